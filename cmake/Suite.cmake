@@ -1,0 +1,102 @@
+# Shared helpers for every component of the suite.
+
+# Warnings on our own code, none left.
+function(suite_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# suite_add_library(NAME [STATIC|SHARED] SOURCES ... [LIBS ...] [PUBLIC_INCLUDE dir])
+# Include root is the source tree, so headers are included as "platform/ini.h".
+function(suite_add_library name)
+  cmake_parse_arguments(A "STATIC;SHARED" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  set(kind STATIC)
+  if(A_SHARED)
+    set(kind SHARED)
+  endif()
+  add_library(${name} ${kind} ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  suite_warnings(${name})
+endfunction()
+
+# suite_add_test(NAME LABEL unit|ui|x11|link SOURCES ... LIBS ... [TIMEOUT s])
+# One GoogleTest program per component; every test case becomes a ctest test.
+function(suite_add_test name)
+  if(SUITE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT A_LABEL)
+    set(A_LABEL unit)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+                                        Threads::Threads)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  suite_warnings(${name})
+  set(env "SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "SUITE_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+          "SUITE_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output" ${A_ENVIRONMENT})
+  if(A_LABEL STREQUAL "ui")
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# suite_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the test command.
+function(suite_add_benchmark name)
+  if(SUITE_FUZZ OR NOT benchmark_FOUND)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  suite_warnings(${name})
+endfunction()
+
+# suite_add_fuzz(NAME SOURCES ... LIBS ... CORPUS dir): a libFuzzer target, only with SUITE_FUZZ.
+# The test command runs each one over its seed corpus for a few seconds.
+function(suite_add_fuzz name)
+  if(NOT SUITE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(NOT TARGET fuzz_all)
+    add_custom_target(fuzz_all)
+  endif()
+  add_dependencies(fuzz_all ${name})
+  # The runner script reads the seed corpus folder of each target from here.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "${A_CORPUS}\n")
+endfunction()
+
+# suite_version_block(TARGET DESCRIPTION "..." [PRODUCT "..."])
+# Embeds the module's version block (the stand-in for a version resource) in the binary, where
+# platform/version_block.h reads it back from the file.
+function(suite_version_block target)
+  cmake_parse_arguments(A "" "DESCRIPTION;PRODUCT;FILE_NAME" "" ${ARGN})
+  if(NOT A_PRODUCT)
+    set(A_PRODUCT "Tervik Survey Office")
+  endif()
+  if(NOT A_FILE_NAME)
+    set(A_FILE_NAME ${target})
+  endif()
+  set(VB_DESCRIPTION "${A_DESCRIPTION}")
+  set(VB_PRODUCT "${A_PRODUCT}")
+  set(VB_FILE_NAME "${A_FILE_NAME}")
+  set(out ${CMAKE_BINARY_DIR}/generated/version/${target}_version_block.cpp)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/version_block.cpp.in ${out} @ONLY)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

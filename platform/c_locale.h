@@ -1,0 +1,21 @@
+#pragma once
+// Numbers as text never depend on the process locale (Qt sets it from the environment):
+// every format and parse of the core goes through here.
+#include <cstdarg>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// printf-style formatting in the "C" locale.
+std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string CFormatV(const char* format, va_list args);
+
+// strtod in the "C" locale; `end` (optional) receives the count of characters used.
+double CStrToD(const char* text, size_t* used = nullptr);
+// Whole-text parses: nullopt unless the trimmed text is one number and nothing else.
+std::optional<double> ParseDouble(std::string_view text);
+std::optional<long long> ParseInt(std::string_view text);
+
+}  // namespace platform
