@@ -1,0 +1,88 @@
+#pragma once
+// A serial port "COMn" over a Linux serial device. The port map `ports.ini` in the Windows
+// folder (section "Ports", keys "COM1".."COM255" and "USB", each a device path) names the
+// device; without it COM1..COM4 are /dev/ttyS0..3 and the USB adapters (/dev/ttyUSB*, then
+// /dev/ttyACM*) follow as COM5 and up.
+//
+// The Windows read time-outs (interval, total multiplier, total constant) are kept by this class
+// with deadlines, since termios cannot express them. Waiting uses poll, never a spin.
+// On a pseudo-terminal only what it can carry is applied (baud, stop bits, INPCK, PARODD);
+// data bits and parity framing are skipped without reporting a refusal.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class Parity { None, Odd, Even, Mark, Space };
+enum class StopBits { One, OnePointFive, Two };  // 1.5 becomes 2 on Linux
+
+struct SerialLineSettings {
+    uint32_t baud = 9600;
+    uint8_t data_bits = 8;
+    Parity parity = Parity::None;
+    StopBits stop_bits = StopBits::One;
+    bool parity_check = false;  // INPCK
+};
+
+// The Windows COMMTIMEOUTS fields that the suite sets.
+struct SerialTimeouts {
+    static constexpr uint32_t kMax = 0xFFFFFFFFu;
+    uint32_t read_interval_ms = 0;
+    uint32_t read_total_multiplier_ms = 0;
+    uint32_t read_total_constant_ms = 0;
+    uint32_t write_total_multiplier_ms = 0;
+    uint32_t write_total_constant_ms = 0;
+};
+
+// The device path mapped to a port name ("COM3", "USB"); empty when unmapped.
+std::string DeviceForPort(std::string_view port_name);
+// Every port name that ports.ini (or the default map) names, in order COM1.., then "USB".
+std::vector<std::string> MappedPortNames();
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+    SerialPort(SerialPort&& other) noexcept;
+    SerialPort& operator=(SerialPort&& other) noexcept;
+
+    // Opens a port by name ("COM3", "USB") or a device path ("/dev/pts/4"), exclusively: a port
+    // that another process holds fails to open. `error` says why.
+    bool Open(std::string_view port_or_device, std::string* error = nullptr);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Device() const { return device_; }
+    bool IsPseudoTerminal() const { return is_pty_; }
+
+    bool SetLine(const SerialLineSettings& settings);
+    SerialLineSettings Line() const { return line_; }
+    void SetTimeouts(const SerialTimeouts& timeouts) { timeouts_ = timeouts; }
+    const SerialTimeouts& Timeouts() const { return timeouts_; }
+
+    // Reads up to `size` bytes under the time-outs, as ReadFile does: returns the count read
+    // (0 on time-out), -1 on a device error.
+    long Read(void* buffer, size_t size);
+    // Writes all bytes (under the write time-outs); returns the count written, -1 on error.
+    long Write(const void* buffer, size_t size);
+    long Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Bytes queued for reading (FIONREAD).
+    size_t QueuedInput() const;
+    bool Purge(bool input, bool output);
+    // Waits until a byte can be read, at most `timeout_ms`.
+    bool WaitReadable(uint32_t timeout_ms) const;
+    int NativeHandle() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    bool is_pty_ = false;
+    std::string device_;
+    SerialLineSettings line_;
+    SerialTimeouts timeouts_;
+};
+
+}  // namespace platform
