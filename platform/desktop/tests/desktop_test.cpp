@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/desktop/process.h"
+#include "platform/desktop/x11_windows.h"
+
+// Xlib last: its macros (None, Bool, Success) clash with C++ names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace platform::desktop;
+
+namespace {
+
+// A plain X11 window of this process, titled and tagged with our pid, as a tool shows one.
+class TestWindow {
+public:
+    TestWindow(Display* d, const char* title) : d_(d) {
+        w_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 20, 200, 100, 0, 0, 0);
+        XStoreName(d, w_, title);
+        long pid = ::getpid();
+        XChangeProperty(d, w_, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+        Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(d, w_, &del, 1);
+        XSelectInput(d, w_, StructureNotifyMask | ButtonPressMask);
+        XMapWindow(d, w_);
+        XSync(d, False);
+    }
+    ~TestWindow() {
+        XDestroyWindow(d_, w_);
+        XSync(d_, False);
+    }
+    Window id() const { return w_; }
+
+    // The next client message or button press, within a second.
+    bool Next(int type, XEvent& out) {
+        for (int i = 0; i < 100; ++i) {
+            while (XPending(d_)) {
+                XNextEvent(d_, &out);
+                if (out.type == type) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    Display* d_;
+    Window w_;
+};
+
+}  // namespace
+
+TEST(X11Windows, FindMoveCloseAndClickAnotherClientsWindow) {
+    X11Display launcher;  // the launcher's own connection
+    ASSERT_TRUE(launcher.Valid()) << "needs an X server (DISPLAY)";
+    Display* tool = XOpenDisplay(nullptr);  // the tool's connection
+    ASSERT_NE(tool, nullptr);
+    {
+        TestWindow w(tool, "OpenConnection");
+        EXPECT_EQ(launcher.FindByTitle("OpenConnection"), w.id());
+        EXPECT_EQ(launcher.FindByTitle("OpenConnectio"), 0u);
+        const auto mine = launcher.FindByProcess(::getpid());
+        ASSERT_EQ(mine.size(), 1u);
+        EXPECT_EQ(mine[0], w.id());
+
+        const Rect target{100, 130, 640, 450};
+        launcher.MoveResize(w.id(), target);
+        XSync(tool, False);
+        Rect got;
+        ASSERT_TRUE(launcher.Geometry(w.id(), got));
+        EXPECT_EQ(got, target);
+
+        ASSERT_TRUE(launcher.RequestClose(w.id()));
+        XEvent e;
+        ASSERT_TRUE(w.Next(ClientMessage, e));
+        EXPECT_EQ(Atom(e.xclient.data.l[0]), XInternAtom(tool, "WM_DELETE_WINDOW", False));
+
+        launcher.SendClick(w.id(), 1, 1);
+        ASSERT_TRUE(w.Next(ButtonPress, e));
+        EXPECT_EQ(e.xbutton.x, 1);
+        EXPECT_EQ(e.xbutton.y, 1);
+    }
+    XCloseDisplay(tool);
+}
+
+TEST(Process, StartsWaitsAndFindsByFileName) {
+    Process p;
+    ASSERT_TRUE(p.Start("/bin/sh", {"-c", "exit 3"}));
+    EXPECT_TRUE(p.WaitForExit(5000));
+    EXPECT_EQ(p.ExitCode(), 3);
+
+    Process sleeper;
+    ASSERT_TRUE(sleeper.Start("/bin/sleep", {"30"}));
+    EXPECT_FALSE(sleeper.WaitForExit(50));
+    const auto found = FindProcessesByFileName("sleep");
+    EXPECT_NE(std::find(found.begin(), found.end(), sleeper.Pid()), found.end());
+    sleeper.Kill();
+    EXPECT_TRUE(sleeper.WaitForExit(5000));
+
+    Process missing;
+    std::string error;
+    EXPECT_FALSE(missing.Start("/nonexistent/tool", {}, &error));
+    EXPECT_FALSE(error.empty());
+}
