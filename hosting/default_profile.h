@@ -1,0 +1,6 @@
+#pragma once
+// The program's default profile ini: its program file name with ".INI", in the Windows folder.
+// The single-instance guard writes there before a program chooses its own profile location.
+#include <string>
+
+std::string DefaultProfileIni();
