@@ -1,0 +1,107 @@
+#include "upload/engine/readers/loader_version_file.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "upload/engine/readers/input_file.h"
+
+namespace ulmar {
+namespace {
+
+constexpr size_t kHeaderSize = 48;
+constexpr size_t kFirstEntrySize = 14;
+constexpr size_t kTableEntrySize = 51;
+
+int32_t Le32(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
+}
+int16_t Le16(const uint8_t* p) {
+    return static_cast<int16_t>(p[0] | p[1] << 8);
+}
+
+std::string Join(const std::vector<std::string>& entries) {
+    std::string joined;
+    for (const auto& e : entries) joined += e + ",";
+    if (!joined.empty()) joined.pop_back();
+    return joined;
+}
+
+// Reads `count` complemented entries of `size` bytes into `table`.
+bool ReadTable(InputFile& file, int32_t count, size_t size, std::vector<std::string>& table) {
+    std::string entry(size, '\0');
+    for (int32_t i = 0; i < count; ++i) {
+        if (!file.ReadExact(entry.data(), size)) return false;
+        std::string text;
+        for (char c : entry) {
+            const char inverted = static_cast<char>(~static_cast<uint8_t>(c));
+            if (inverted == '\0') break;
+            text += inverted;
+        }
+        table.push_back(std::move(text));
+    }
+    return true;
+}
+
+}  // namespace
+
+CS19File::CS19File(const std::string& path) {
+    Load(path);
+}
+
+void CS19File::Load(const std::string& path) {
+    InputFile file(path);
+    if (!file.IsOpen()) return;
+    uint8_t header[kHeaderSize + 12];
+    if (!file.ReadExact(header, kHeaderSize)) return;
+    if (static_cast<uint16_t>(Le16(header + 2)) != 220) return;
+
+    const char b[2] = {static_cast<char>(header[9]), static_cast<char>(header[8])};
+    for (char c : b) {
+        if (c == '\0') break;
+        build_text_ += c;
+    }
+    if (!file.ReadExact(header + kHeaderSize, 12)) return;
+    const int32_t count1 = Le32(header + 48);
+    const int32_t count2 = Le32(header + 52);
+    const int32_t count3 = Le32(header + 56);
+    major_ = Le16(header + 4);
+    minor_ = Le16(header + 6);
+    build_ = Le16(header + 8);
+    for (size_t i = 10; i < 29 && header[i] != 0; ++i) name_ += char(header[i]);
+    all_second_ = count2 == -1;
+    all_third_ = count3 == -1;
+    if (count1 == 0 || count2 == 0 || count3 == 0 || major_ == 0) return;
+
+    // Counts that promise more entries than the file holds would otherwise make the reader
+    // invent entries (or try to read billions of them): such a file is not loaded.
+    const int64_t need =
+        int64_t(kHeaderSize) + 12 + std::max<int32_t>(count1, 0) * int64_t(kFirstEntrySize) +
+        (std::max<int32_t>(count2, 0) + std::max<int32_t>(count3, 0)) * int64_t(kTableEntrySize);
+    if (need > file.Length()) return;
+    if (!ReadTable(file, count1, kFirstEntrySize, first_) ||
+        !ReadTable(file, count2, kTableEntrySize, second_) ||
+        !ReadTable(file, count3, kTableEntrySize, third_)) {
+        first_.clear();
+        second_.clear();
+        third_.clear();
+        return;
+    }
+    if (count3 == 1 && third_.size() == 1 && third_[0] == "all") all_third_ = true;
+    loaded_ = true;
+    path_ = path;
+}
+
+std::string CS19File::GetVersionList() const {
+    return Join(first_);
+}
+
+bool CS19File::MatchesSecondTable(const std::string& text) const {
+    return all_second_ || Join(second_).find(text) != std::string::npos;
+}
+
+bool CS19File::MatchesThirdTable(const std::string& text) const {
+    return all_third_ || Join(third_).find(text) != std::string::npos;
+}
+
+}  // namespace ulmar

@@ -1,0 +1,333 @@
+#include "upload/engine/readers/package_description.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/profile.h"
+#include "platform/text.h"
+
+namespace ulmar {
+namespace {
+
+// Little-endian fields taken one after another; the first field that the file cannot supply
+// marks the whole read as failed.
+class FieldReader {
+public:
+    explicit FieldReader(InputFile& file) : file_(file) {}
+    bool ok() const { return ok_; }
+
+    template <typename T>
+    T Number() {
+        uint8_t bytes[sizeof(T)] = {};
+        if (!Raw(bytes, sizeof(T))) return T{};
+        std::make_unsigned_t<T> value = 0;
+        for (size_t i = sizeof(T); i-- > 0;) value = (value << 8) | bytes[i];
+        return static_cast<T>(value);
+    }
+    template <typename T>
+    void Into(T& field) {
+        field = Number<T>();
+    }
+    bool Raw(void* out, size_t size) {
+        if (!ok_) return false;
+        if (!file_.ReadExact(out, size)) ok_ = false;
+        return ok_;
+    }
+    // A counted text: one length byte, then that many bytes. False (and the read failed) when
+    // the length passes `limit`.
+    template <size_t N>
+    bool Text(TextField<N>& field, size_t limit) {
+        const uint8_t n = Number<uint8_t>();
+        if (!ok_) return false;
+        if (n > limit || n > N) {
+            refused_ = true;
+            return false;
+        }
+        field = {};
+        return Raw(field.data(), n);
+    }
+    // A fixed field of N bytes whose text ends at the first zero, at most N-1 characters.
+    template <size_t N>
+    bool FixedText(TextField<N>& field) {
+        if (!Raw(field.data(), N)) return false;
+        field[N - 1] = '\0';
+        return true;
+    }
+    bool refused() const { return refused_; }
+
+private:
+    InputFile& file_;
+    bool ok_ = true;
+    bool refused_ = false;
+};
+
+bool ReadNamedLongs(FieldReader& r, LdrNamedLong* entries, int count, size_t limit) {
+    for (int i = 0; i < count; ++i) {
+        if (!r.Text(entries[i].name, limit)) return false;
+        r.Into(entries[i].value);
+    }
+    return r.ok();
+}
+
+bool ReadNamedShorts(FieldReader& r, LdrNamedShort* entries, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!r.Text(entries[i].name, 19)) return false;
+        r.Into(entries[i].value);
+    }
+    return r.ok();
+}
+
+bool ReadCRecord(FieldReader& r, LdrObjC& rec) {
+    if (!ReadNamedLongs(r, rec.fixed.data(), 3, 19)) return false;
+    r.Into(rec.count1);
+    if (!r.ok() || rec.count1 > 20) return false;
+    if (!ReadNamedLongs(r, rec.table1.data(), rec.count1, 19)) return false;
+    r.Into(rec.field);
+    r.Into(rec.count2);
+    if (!r.ok() || rec.count2 > 15) return false;
+    for (int i = 0; i < rec.count2; ++i) {
+        if (!r.Text(rec.table2[i].name, 10)) return false;
+        r.Into(rec.table2[i].value1);
+        r.Into(rec.table2[i].value2);
+    }
+    r.Into(rec.last);
+    return r.ok();
+}
+
+bool ReadBasicRecord(FieldReader& r, LdrObjBasic& rec) {
+    if (!ReadNamedShorts(r, rec.fixed.data(), 3)) return false;
+    r.Into(rec.count);
+    if (!r.ok() || rec.count > 20) return false;
+    if (!ReadNamedShorts(r, rec.table.data(), rec.count)) return false;
+    for (auto& w : rec.words) r.Into(w);
+    return r.ok();
+}
+
+bool ReadTextFields(FieldReader& r, LdrObjText& rec) {
+    r.Into(rec.field1);
+    r.Into(rec.field2);
+    r.Into(rec.field3);
+    r.Into(rec.field4);
+    r.Into(rec.field5);
+    r.Into(rec.charset);
+    return r.ok();
+}
+
+bool ReadObjRecord(FieldReader& r, int type, ObjRecord& out) {
+    switch (type) {
+        case 0: {
+            LdrObjText rec;
+            if (!r.Text(rec.name, 20) || !ReadTextFields(r, rec)) return false;
+            out = rec;
+            return true;
+        }
+        case 1: {
+            LdrObjChrset rec;
+            r.Into(rec.field);
+            r.Into(rec.count);
+            if (!r.ok() || rec.count > 9) return false;
+            for (int i = 0; i < rec.count; ++i) r.Raw(&rec.entries[i * 31], 31);
+            if (!r.ok()) return false;
+            out = rec;
+            return true;
+        }
+        case 2: {
+            LdrObjC rec;
+            if (!ReadCRecord(r, rec)) return false;
+            out = rec;
+            return true;
+        }
+        case 3: {
+            LdrObjBasic rec;
+            if (!ReadBasicRecord(r, rec)) return false;
+            out = rec;
+            return true;
+        }
+        case 4: {
+            LdrObjType4 rec;
+            r.Into(rec.field1);
+            r.Into(rec.field2);
+            for (auto& s : rec.shorts) r.Into(s);
+            for (auto& l : rec.longs) r.Into(l);
+            if (!r.ok()) return false;
+            out = rec;
+            return true;
+        }
+        default:  // types 5 and 6 carry no record
+            return true;
+    }
+}
+
+bool ReadObjRecord1100(FieldReader& r, int type, ObjRecord1100& out) {
+    switch (type) {
+        case 100:
+        case 107: {
+            LdrObjText1100 rec;
+            if (!r.FixedText(rec.name) || !ReadTextFields(r, rec) || !r.FixedText(rec.text1) ||
+                !r.FixedText(rec.text2))
+                return false;
+            out = rec;
+            return true;
+        }
+        case 101: {
+            LdrObjChrset1100 rec;
+            r.Into(rec.field);
+            r.Into(rec.byte1);
+            r.Into(rec.byte2);
+            r.Into(rec.count);
+            if (!r.ok() || rec.count > 9) return false;
+            for (int i = 0; i < rec.count; ++i) {
+                r.Raw(&rec.entries[i * 31], 31);
+                rec.entries[i * 31 + 30] = 0;
+            }
+            if (!r.ok()) return false;
+            out = rec;
+            return true;
+        }
+        case 102: {
+            LdrObjC rec;
+            if (!ReadCRecord(r, rec)) return false;
+            out = rec;
+            return true;
+        }
+        case 103: {
+            LdrObjBasic rec;
+            if (!ReadBasicRecord(r, rec)) return false;
+            out = rec;
+            return true;
+        }
+        case 109:
+        case 110:
+            return true;
+        default: {  // 104, 105, 106, 108, 111
+            LdrObjSmall1100 rec;
+            r.Raw(rec.bytes.data(), 2);
+            for (auto& s : rec.shorts) r.Into(s);
+            for (auto& l : rec.longs) r.Into(l);
+            if (!r.ok()) return false;
+            out = rec;
+            return true;
+        }
+    }
+}
+
+int KindOfType(int type) {
+    if ((type >= 100 && type <= 107) || (type >= 109 && type <= 111)) return 1;
+    if (type == 108) return 3;
+    if (type == 202 || type == 204 || type == 211 || type == 220) return 2;
+    if (type >= 0 && type <= 6) return 0;
+    return -1;
+}
+
+// sscanf("%d.%d.%d") into the three version fields; numbers that are missing stay 0.
+void ParseVersion(const std::string& text, int16_t* fields[3]) {
+    size_t pos = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (pos >= text.size() || text[pos] != '.') return;
+            ++pos;
+        }
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+        size_t start = pos;
+        bool negative = false;
+        if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+            negative = text[pos] == '-';
+            ++pos;
+        }
+        const size_t digits = pos;
+        long long value = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            if (value < 1000000000) value = value * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        if (pos == digits) {
+            pos = start;
+            return;
+        }
+        *fields[i] = static_cast<int16_t>(negative ? -value : value);
+    }
+}
+
+// A profile value as the 19-character buffer of the original read saw it.
+std::string ShortValue(const std::string& path, const char* section, const char* key) {
+    std::string value = platform::GetProfileString(path, section, key, "");
+    if (value.size() > 18) value.resize(18);
+    return value;
+}
+
+}  // namespace
+
+int CGenBetaHeader::Read(InputFile& file) {
+    kind_ = -1;
+    gen_ = {};
+    obj_ = {};
+    FieldReader r(file);
+    r.Into(gen_.header_word);
+    gen_.type = r.Number<int16_t>();
+    if (!r.ok()) return kRefused;
+    const int type = gen_.type;
+    const int kind = KindOfType(type);
+
+    if (kind == -1) {
+        const std::string& path = file.Path();
+        const std::string tail =
+            platform::ToLowerAscii(path.size() >= 3 ? path.substr(path.size() - 3) : path);
+        if (tail == "par") return ReadDescriptionIni(file, false);
+        if (tail == "app") return ReadDescriptionIni(file, true);
+        gen1100_.reset();
+        obj1100_.reset();
+        return kRefused;
+    }
+
+    if (kind == 0) {
+        gen1100_.reset();
+        obj1100_.reset();
+        r.Into(gen_.major);
+        r.Into(gen_.minor);
+        if (!r.Text(gen_.name, 19)) return kRefused;
+        for (auto& w : gen_.words) r.Into(w);
+        if (!r.ok() || !ReadObjRecord(r, type, obj_)) return kRefused;
+        kind_ = 0;
+        return kRead;
+    }
+
+    gen1100_.emplace();
+    obj1100_.emplace();
+    LdrObjGen1100& h = *gen1100_;
+    h.header_word = gen_.header_word;
+    h.type = static_cast<uint16_t>(type);
+    r.Into(h.major);
+    r.Into(h.minor);
+    r.Into(h.build);
+    r.FixedText(h.name);
+    for (auto& w : h.words) r.Into(w);
+    if (!r.ok()) return kRefused;
+    gen_.major = static_cast<uint16_t>(h.major);
+    gen_.minor = static_cast<uint16_t>(h.minor);
+    gen_.words[2] = h.words[0];
+    gen_.words[1] = h.words[3];
+    if (kind != 2 && !ReadObjRecord1100(r, type, *obj1100_)) return kRefused;
+    kind_ = kind;
+    return kRead;
+}
+
+int CGenBetaHeader::ReadDescriptionIni(InputFile& file, bool application) {
+    const std::string path = file.Path();
+    file.Close();
+    gen1100_.emplace();
+    obj1100_.emplace();
+    LdrObjGen1100& h = *gen1100_;
+    h.type = application ? 110 : 109;
+    const char* section = application ? "Appl Information" : "HEADER";
+    const std::string name = ShortValue(path, section, application ? "Internal" : "HEADER");
+    const std::string version = ShortValue(path, section, application ? "Version" : "Release");
+    std::memcpy(h.name.data(), name.data(), name.size());
+    int16_t* fields[3] = {&h.major, &h.minor, &h.build};
+    ParseVersion(version, fields);
+    h.header_word = 0;
+    if (!file.Open(path)) return kRefused;
+    kind_ = 1;
+    return kRead;
+}
+
+}  // namespace ulmar

@@ -1,0 +1,40 @@
+#pragma once
+// S-record firmware files as the upload engine sends them: one line at a time, as it stands.
+// The records are neither parsed nor checked here; the instrument checks each line.
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace ulmar {
+
+class CSRecord {
+public:
+    static constexpr size_t kMaxPath = 259;
+
+    bool Open(const std::string& path);
+    void Close() { file_.reset(); }
+    bool IsOpen() const { return file_ != nullptr; }
+    void Rewind();
+    bool Seek(long offset);
+
+    // Reads the next whitespace-delimited token (an S-record line without its line end) into
+    // `buffer` with a terminating zero. A token that does not fit is skipped and reported
+    // through the error flag, so the caller never gets a cut line.
+    bool ReadToken(char* buffer, size_t size);
+    bool ReadToken(std::string& token, size_t max_length);
+    int GetError() const { return error_; }
+    long GetFileLength() const;
+
+    // 0 when the file ends with "S705" exactly sixteen bytes before its end, else 8.
+    static short CheckEndRecord(const std::string& path);
+
+private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    int error_ = 0;
+};
+
+}  // namespace ulmar
