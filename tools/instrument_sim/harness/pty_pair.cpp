@@ -1,0 +1,75 @@
+#include "tools/instrument_sim/harness/pty_pair.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace instrument_sim {
+namespace {
+
+uint32_t BaudOf(speed_t s) {
+    static const std::pair<speed_t, uint32_t> kRates[] = {
+        {B50, 50},         {B75, 75},         {B110, 110},        {B134, 134},
+        {B150, 150},       {B200, 200},       {B300, 300},        {B600, 600},
+        {B1200, 1200},     {B1800, 1800},     {B2400, 2400},      {B4800, 4800},
+        {B9600, 9600},     {B19200, 19200},   {B38400, 38400},    {B57600, 57600},
+        {B115200, 115200}, {B230400, 230400}, {B460800, 460800},  {B500000, 500000},
+        {B576000, 576000}, {B921600, 921600}, {B1000000, 1000000}};
+    for (const auto& [constant, rate] : kRates)
+        if (constant == s) return rate;
+    return 0;
+}
+
+}  // namespace
+
+PtyPair::PtyPair() {
+    const int m = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m < 0) {
+        error_ = std::string("posix_openpt: ") + std::strerror(errno);
+        return;
+    }
+    char name[128];
+    if (::grantpt(m) != 0 || ::unlockpt(m) != 0 || ::ptsname_r(m, name, sizeof name) != 0) {
+        error_ = std::string("cannot unlock the pseudo-terminal: ") + std::strerror(errno);
+        ::close(m);
+        return;
+    }
+    const int s = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (s < 0) {
+        error_ = std::string("cannot open ") + name + ": " + std::strerror(errno);
+        ::close(m);
+        return;
+    }
+    // Raw from the start: a fresh pty echoes, which would send the instrument's bytes back.
+    termios tio{};
+    if (::tcgetattr(s, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(s, TCSANOW, &tio);
+    }
+    ::fcntl(m, F_SETFL, ::fcntl(m, F_GETFL) | O_NONBLOCK);
+    master_ = m;
+    slave_keeper_ = s;
+    slave_path_ = name;
+}
+
+PtyPair::~PtyPair() {
+    if (slave_keeper_ >= 0) ::close(slave_keeper_);
+    if (master_ >= 0) ::close(master_);
+}
+
+MasterLine PtyPair::Line() const {
+    MasterLine line;
+    termios tio{};
+    if (master_ < 0 || ::tcgetattr(master_, &tio) != 0) return line;
+    line.baud = BaudOf(::cfgetospeed(&tio));
+    line.two_stop_bits = (tio.c_cflag & CSTOPB) != 0;
+    line.parity_check = (tio.c_iflag & INPCK) != 0;
+    line.parity_odd = (tio.c_cflag & PARODD) != 0;
+    return line;
+}
+
+}  // namespace instrument_sim
