@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "data_exchange/formats/dxf/dxf_writer.h"
+#include "platform/files.h"
+
+namespace formats {
+namespace {
+
+std::string SourcePath(const std::string& rel) {
+    const char* root = std::getenv("SUITE_SOURCE_DIR");
+    return std::string(root ? root : ".") + "/data_exchange/formats/dxf/tests/" + rel;
+}
+
+// The system interpreter, which has the distribution's ezdxf (a user's own python may not).
+const std::string kPython = "/usr/bin/python3";
+
+std::string RunCommand(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
+    return out;
+}
+
+class DxfWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("dxf_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+TEST_F(DxfWriterTest, WritesTheExpectedFileAndEzdxfReadsIt) {
+    const std::vector<DxfPoint> points = {DxfPoint("", 12.5, -0.25, 0.0),
+                                          DxfPoint("MINE", 1, 2, 3)};
+    const std::vector<DxfText> texts = {{DxfPoint("ignored", 12.5, -0.25, 0.0), "A\r\nB", ""}};
+    DxfPolyline line;
+    line.closed = true;
+    line.vertices = {DxfPoint("", 0, 0, 0), DxfPoint("", 10, 5, 1)};
+    DxfPolyline single;
+    single.vertices = {DxfPoint("", 7, 7, 7)};
+    const auto path = (dir_ / "out.dxf").string();
+    ASSERT_EQ(WriteDxfFile(path, points, texts, {line, single}), 1);
+
+    const auto expected = platform::ReadFile(SourcePath("fixtures/drawing.dxf"));
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(platform::ReadFile(path).value_or(""), platform::ToCrLf(*expected));
+
+    EXPECT_EQ(RunCommand(kPython + " " + SourcePath("dxf_entities.py") + " " + path + " 2>&1"),
+              "POINT POINT 12.500 -0.250 0.000\n"
+              "POINT MINE 1.000 2.000 3.000\n"
+              "TEXT POINTNAME 12.500 -0.250 0.000 [A  B]\n"
+              "POLYLINE LINE closed=1 0.000,0.000,0.000 10.000,5.000,1.000\n");
+}
+
+TEST_F(DxfWriterTest, EmptyDrawingAndUnwritablePath) {
+    const auto path = (dir_ / "empty.dxf").string();
+    ASSERT_EQ(WriteDxfFile(path, {}, {}, {}), 1);
+    const auto bytes = platform::ReadFile(path).value_or("");
+    EXPECT_NE(bytes.find("0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n"),
+              std::string::npos);
+    EXPECT_EQ(RunCommand(kPython + " " + SourcePath("dxf_entities.py") + " " + path + " 2>&1"), "");
+
+    const auto blocked = (dir_ / "no" / "such" / "folder.dxf").string();
+    EXPECT_EQ(WriteDxfFile(blocked, {DxfPoint("P", 1, 2, 3)}, {}, {}), 0);
+    EXPECT_FALSE(std::filesystem::exists(blocked));
+}
+
+}  // namespace
+}  // namespace formats
