@@ -1,0 +1,144 @@
+#include "pointlist_editor/core/ascii_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/c_locale.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "pointlist_editor/core/data_manager.h"
+
+namespace ostrin {
+namespace {
+
+constexpr size_t kCodeChars = 8;
+
+// The standard text-to-number reading: the leading number, 0 when there is none.
+double LeadingNumber(std::string_view field, bool& finite) {
+    char buf[64];
+    // A number longer than this is not one the list can hold; what strtod would read from the
+    // first 63 characters is the same as from the whole field for every sane number.
+    const size_t n = std::min(field.size(), sizeof buf - 1);
+    std::memcpy(buf, field.data(), n);
+    buf[n] = 0;
+    const double v = platform::CStrToD(buf);
+    finite = std::isfinite(v);
+    return finite ? v : 0.0;
+}
+
+}  // namespace
+
+int CountTextLines(std::string_view bytes) {
+    const size_t lf = std::count(bytes.begin(), bytes.end(), '\n');
+    const bool tail = !bytes.empty() && bytes.back() != '\n';
+    return int(std::min<size_t>(lf + tail, size_t(std::numeric_limits<int>::max())));
+}
+
+void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsciiFile& tpl) {
+    dm.data_unit = uint8_t(tpl.unit);
+    const std::string_view seps = tpl.separators;
+    const auto is_sep = [&](char c) { return seps.find(c) != std::string_view::npos; };
+    const long long first = tpl.start_line;
+    // The end of the range: the lines the template leaves out at the end are not read.
+    const long long end = (long long)tpl.max_line - tpl.end_lines_to_ignore;
+    const double factor = UnitFactor(tpl.unit);
+
+    size_t start = 0;
+    for (long long i = 0; start < bytes.size(); ++i) {
+        size_t lf = bytes.find('\n', start);
+        if (lf == std::string_view::npos) lf = bytes.size();
+        std::string_view line = bytes.substr(start, lf - start);
+        start = lf + 1;
+        if (i < first || i >= end) continue;
+        if (!line.empty() && line.back() == '\r' && !is_sep('\r')) line.remove_suffix(1);
+
+        SpreadColumns row{};
+        int mask = 1;
+        bool finite = true;
+        double x = 0, y = 0, h = 0;
+        size_t p = 0;
+        for (const auto& col : tpl.columns) {
+            if (p > line.size()) break;
+            size_t e = p;
+            while (e < line.size() && !is_sep(line[e])) ++e;
+            const std::string_view field = line.substr(p, e - p);
+            while (e < line.size() && is_sep(line[e])) ++e;
+            const bool at_end = e >= line.size() && p >= line.size();
+            p = e;
+            if (at_end) break;  // columns beyond the line's fields stay empty
+            bool ok = true;
+            switch (col.type) {
+                case kColPointId:
+                    SetFieldText(row.point_id, field);
+                    break;
+                case kColNorth:
+                    x = LeadingNumber(field, ok), mask += 2;
+                    break;
+                case kColEast:
+                    y = LeadingNumber(field, ok), mask += 4;
+                    break;
+                case kColHeight:
+                    h = LeadingNumber(field, ok), mask += 8;
+                    break;
+                case kColCode:
+                    SetFieldText(row.code, field.substr(0, kCodeChars));
+                    break;
+                default:
+                    break;
+            }
+            finite = finite && ok;
+            if (e >= line.size()) p = line.size() + 1;
+        }
+        row.north = x * factor;
+        row.east = y * factor;
+        row.height = h * factor;
+        // A number the list cannot hold (inf, nan) leaves the row incomplete.
+        row.kind = !finite      ? kKindNorth
+                   : mask == 15 ? kKindAll
+                   : mask == 7  ? kKindEastNorth
+                   : mask == 9  ? kKindHeight
+                                : kKindNorth;
+        dm.rows.push_back(row);
+    }
+}
+
+bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
+    OstrinHost& host = dm.host();
+    const std::string chosen = host.ChosenTemplateName();
+    const auto bytes = platform::ReadFile(path);
+    if (!bytes) return false;
+    UserAsciiFile& tpl = dm.user_template;
+    if (!chosen.empty() && chosen != text::kNoTemplate) {
+        platform::WriteProfileString(host.SettingsFile(), "LastUsedData", "LastUsedTemplate",
+                                     chosen);
+        const TemplateList list = LoadTemplateList(host.TemplateFilePath());
+        ReadTemplate(list, chosen, tpl);
+        tpl.max_line = CountTextLines(*bytes);
+    } else {
+        tpl.name.clear();
+        tpl.separators.clear();
+        tpl.columns.clear();
+        if (host.RunImportWizard(path, tpl) != kWizardFinish) return false;
+        if (!tpl.name.empty())
+            platform::WriteProfileString(host.SettingsFile(), "LastUsedData", "LastUsedTemplate",
+                                         tpl.name);
+    }
+
+    dm.rows.clear();
+    dm.rows.shrink_to_fit();
+    dm.rows.reserve(size_t(CountTextLines(*bytes)));
+    ParseTemplateLines(dm, *bytes, tpl);
+    const size_t before = dm.rows.size();
+    std::erase_if(dm.rows, [](const SpreadColumns& r) { return !IsCompleteKind(r.kind); });
+    if (dm.rows.size() < dm.rows.capacity() / 4 * 3) dm.rows.shrink_to_fit();
+    if (dm.rows.size() != before)
+        host.Box(text::kWrongCoordinates, platform::MB_OK | platform::MB_ICONINFORMATION);
+    dm.decimals = 3;
+    dm.data_unit = uint8_t(tpl.unit);
+    return true;
+}
+
+}  // namespace ostrin

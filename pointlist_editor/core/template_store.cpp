@@ -1,0 +1,181 @@
+#include "pointlist_editor/core/template_store.h"
+
+#include <algorithm>
+
+#include "platform/c_locale.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+
+namespace ostrin {
+namespace {
+
+constexpr std::string_view kTemplate = "Template";
+constexpr std::string_view kList = "List";
+// A hostile ColCount must not make the reader allocate without bound.
+constexpr int kMaxColumns = 1024;
+
+std::string ListSection() {
+    return std::string(kTemplate) + "_" + std::string(kList);
+}
+std::string TemplateSection(std::string_view name) {
+    return std::string(kTemplate) + "_" + std::string(name);
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += n + ",";
+    return out;
+}
+
+platform::IniDocument LoadDocument(const std::string& path) {
+    auto bytes = platform::ReadFile(path);
+    return platform::IniDocument::Parse(bytes ? *bytes : std::string());
+}
+
+bool Store(const std::string& path, const platform::IniDocument& doc) {
+    return platform::WriteFileAtomically(path, doc.Serialize());
+}
+
+int ReadInt(const platform::IniDocument& doc, std::string_view section, std::string_view key) {
+    auto v = doc.Get(section, key);
+    if (!v) return 0;
+    // The leading decimal number, as the profile functions read integers.
+    std::string_view s = platform::Trim(*v);
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    long long n = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        n = std::min(n * 10 + (s[i] - '0'), 0xFFFFFFFFLL);
+    return static_cast<int>(static_cast<uint32_t>(negative ? -n : n));
+}
+
+}  // namespace
+
+std::string EncodeSeparators(std::string_view separators) {
+    std::string out(separators);
+    for (char& c : out) {
+        if (c == '\t')
+            c = 't';
+        else if (c == ' ')
+            c = 'b';
+    }
+    return out;
+}
+
+std::string DecodeSeparators(std::string_view stored) {
+    std::string out(platform::Trim(stored));
+    for (char& c : out) {
+        if (c == 't')
+            c = '\t';
+        else if (c == 'b')
+            c = ' ';
+    }
+    return out;
+}
+
+TemplateList LoadTemplateList(const std::string& path) {
+    TemplateList list{path, {}};
+    const auto doc = LoadDocument(path);
+    std::string value = doc.Get(ListSection(), kList).value_or("");
+    if (value.size() > 1023) value.resize(1023);
+    const std::string_view s = platform::Trim(value);
+    size_t start = 0;
+    for (size_t comma; (comma = s.find(',', start)) != std::string_view::npos; start = comma + 1)
+        list.names.emplace_back(s.substr(start, comma - start));
+    if (start < s.size()) list.names.emplace_back(s.substr(start));
+    return list;
+}
+
+bool TemplateExists(const TemplateList& list, std::string_view name) {
+    return std::any_of(list.names.begin(), list.names.end(),
+                       [&](const std::string& n) { return platform::EqualsNoCase(n, name); });
+}
+
+bool IsValidTemplateName(std::string_view name) {
+    if (name.empty() || name.size() > UserAsciiFile::kMaxName) return false;
+    if (name.front() == ' ' || name.back() == ' ' || name.front() == '\t' || name.back() == '\t')
+        return false;
+    for (unsigned char c : name)
+        if (c < 32 || c == ',' || c == '[' || c == ']' || c == '=') return false;
+    return true;
+}
+
+bool ReadTemplate(const TemplateList& list, std::string_view name, UserAsciiFile& descriptor) {
+    if (!TemplateExists(list, name)) return false;
+    const auto doc = LoadDocument(list.path);
+    const std::string section = TemplateSection(name);
+    descriptor.unit = ReadInt(doc, section, "Unit");
+    descriptor.max_line = ReadInt(doc, section, "MaxLine");
+    descriptor.end_lines_to_ignore = ReadInt(doc, section, "IngnoreEndLine");
+    descriptor.start_line = ReadInt(doc, section, "StartLine");
+    const int count = std::clamp(ReadInt(doc, section, "ColCount"), 0, kMaxColumns);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = platform::CFormat("%d", i);
+        UserAsciiFile::ColumnData col;
+        col.position = ReadInt(doc, section, "ColPos" + n);
+        col.type = ReadInt(doc, section, "ColType" + n);
+        col.width = ReadInt(doc, section, "ColWidth" + n);
+        descriptor.columns.push_back(col);
+    }
+    std::string sep = doc.Get(section, "Separator").value_or("");
+    if (sep.size() > 1023) sep.resize(1023);
+    descriptor.separators = DecodeSeparators(sep);
+    if (descriptor.separators.size() > UserAsciiFile::kMaxSeparators)
+        descriptor.separators.resize(UserAsciiFile::kMaxSeparators);
+    descriptor.name = std::string(name);
+    return true;
+}
+
+bool WriteTemplate(TemplateList& list, const UserAsciiFile& d) {
+    if (TemplateExists(list, d.name)) return false;
+    // What cannot be stored and read back as it was is refused: a name that would break the
+    // list or the section header, separators beyond the field or that read back as others.
+    if (!IsValidTemplateName(d.name)) return false;
+    if (d.separators.size() > UserAsciiFile::kMaxSeparators ||
+        d.separators.find_first_of("tb") != std::string::npos)
+        return false;
+    auto doc = LoadDocument(list.path);
+    std::vector<std::string> names = list.names;
+    names.push_back(d.name);
+    doc.Set(ListSection(), kList, JoinNames(names));
+    const std::string section = TemplateSection(d.name);
+    doc.Set(section, "Unit", platform::CFormat("%d", d.unit));
+    doc.Set(section, "StartLine", platform::CFormat("%d", d.start_line));
+    doc.Set(section, "MaxLine", platform::CFormat("%d", d.max_line));
+    doc.Set(section, "IngnoreEndLine", platform::CFormat("%d", d.end_lines_to_ignore));
+    doc.Set(section, "Separator", EncodeSeparators(d.separators));
+    doc.Set(section, "ColCount", platform::CFormat("%d", int(d.columns.size())));
+    for (size_t i = 0; i < d.columns.size(); ++i) {
+        const std::string n = platform::CFormat("%zu", i);
+        doc.Set(section, "ColType" + n, platform::CFormat("%d", d.columns[i].type));
+        doc.Set(section, "ColPos" + n, platform::CFormat("%d", d.columns[i].position));
+        doc.Set(section, "ColWidth" + n, platform::CFormat("%d", d.columns[i].width));
+    }
+    // One atomic rewrite: a failed write leaves the file and the list as they were.
+    if (!Store(list.path, doc)) return false;
+    list.names = std::move(names);
+    return true;
+}
+
+bool DeleteTemplate(TemplateList& list, std::string_view name) {
+    auto it = std::find(list.names.begin(), list.names.end(), name);
+    if (it == list.names.end()) return false;
+    std::vector<std::string> names = list.names;
+    names.erase(names.begin() + (it - list.names.begin()));
+    auto doc = LoadDocument(list.path);
+    doc.Set(ListSection(), kList, JoinNames(names));
+    doc.RemoveSection(TemplateSection(name));
+    if (!Store(list.path, doc)) return false;
+    list.names = std::move(names);
+    return true;
+}
+
+bool DeleteAllTemplates(TemplateList& list) {
+    while (!list.names.empty())
+        if (!DeleteTemplate(list, std::string(list.names.front()))) return false;
+    return true;
+}
+
+}  // namespace ostrin
