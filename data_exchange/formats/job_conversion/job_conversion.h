@@ -1,0 +1,56 @@
+#pragma once
+// Writers that turn a job received from a K7 instrument into the target format the user chose.
+// Each Format* function gives the file's bytes (no value when the job part makes no file); each
+// Write* function writes them as a whole and returns false only when a file was due and could
+// not be written.
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data_exchange/formats/landxml/landxml_job.h"
+
+namespace formats {
+
+// Which part of a job was received.
+enum class K7JobPart : int { FixedPoints = 0, Measurements = 1, None = 2 };
+
+// Target format ids of the K7 download list (6 is never offered).
+enum class K7TargetFormat : int {
+    Qxf = 1,
+    Xml = 2,
+    Tpc = 3,
+    South = 4,
+    Tervik = 5,
+    DxfEnh = 7,
+    Txt = 8,
+    Asc = 9,
+};
+
+// TPC, SOUTH and TERVIK point lists: one comma-separated line per point.
+std::optional<std::string> FormatJobPointList(const LandXmlJob& job, K7JobPart part,
+                                              K7TargetFormat format);
+bool WriteJobPointList(const LandXmlJob& job, K7JobPart part, K7TargetFormat format,
+                       const std::string& path);
+
+// The TXT observation table goes through a QXF file beside the destination: first the job is
+// written as QXF (while the job is held), then the table is made from that file, which is
+// deleted afterwards.
+std::string IntermediateQxfPath(const std::string& destination);
+std::optional<std::string> FormatJobQxf(const LandXmlJob& job, K7JobPart part);
+bool WriteJobQxfFile(const LandXmlJob& job, K7JobPart part, const std::string& qxfPath);
+std::string FormatObservationTable(std::string_view qxfBytes);
+// Makes the table when the QXF file exists, then deletes that file.
+bool WriteObservationTable(const std::string& qxfPath, const std::string& destination);
+
+// SDR records; `now` is the local time of the conversion.
+std::optional<std::string> FormatJobSdr(const LandXmlJob& job, K7JobPart part,
+                                        const std::string& destination, const std::tm& now);
+bool WriteJobSdrFile(const LandXmlJob& job, K7JobPart part, const std::string& destination,
+                     const std::tm& now);
+
+// DXF drawing of the known points and normally observed targets, for every job part.
+std::string FormatJobDxf(const LandXmlJob& job);
+bool WriteJobDxfDrawing(const LandXmlJob& job, const std::string& path);
+
+}  // namespace formats

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "data_exchange/formats/job_conversion/job_conversion.h"
+#include "data_exchange/formats/landxml/landxml_reader.h"
+#include "platform/files.h"
+
+namespace formats {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string SourcePath(const std::string& rel) {
+    const char* root = std::getenv("SUITE_SOURCE_DIR");
+    return std::string(root ? root : ".") + "/data_exchange/formats/" + rel;
+}
+
+std::string Expected(const std::string& name) {
+    const auto bytes = platform::ReadFile(SourcePath("job_conversion/tests/fixtures/" + name));
+    EXPECT_TRUE(bytes) << name;
+    return platform::ToCrLf(bytes.value_or(""));
+}
+
+std::string Entities(const std::string& dxfPath) {
+    const std::string command =
+        "/usr/bin/python3 " + SourcePath("dxf/tests/dxf_entities.py") + " " + dxfPath + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
+    return out;
+}
+
+class JobConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("job_conversion_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        ASSERT_EQ(ReadLandXmlJob(job_, SourcePath("landxml/tests/fixtures/job.xml")), 1);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Read(const std::string& name) const {
+        return platform::ReadFile(Path(name)).value_or("<missing>");
+    }
+
+    fs::path dir_;
+    LandXmlJob job_;
+};
+
+TEST_F(JobConversionTest, PointLists) {
+    struct Case {
+        K7TargetFormat format;
+        K7JobPart part;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {K7TargetFormat::Tpc, K7JobPart::Measurements, "job_part1.crd"},
+        {K7TargetFormat::South, K7JobPart::Measurements, "job_part1.dat"},
+        {K7TargetFormat::Tervik, K7JobPart::FixedPoints, "job_part0.mdt"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteJobPointList(job_, c.part, c.format, Path(c.expected)));
+        EXPECT_EQ(Read(c.expected), Expected(c.expected)) << c.expected;
+    }
+    EXPECT_TRUE(WriteJobPointList(job_, K7JobPart::None, K7TargetFormat::Tpc, Path("none.crd")));
+    EXPECT_FALSE(fs::exists(Path("none.crd")));
+    EXPECT_FALSE(WriteJobPointList(job_, K7JobPart::FixedPoints, K7TargetFormat::Tpc,
+                                   Path("missing/folder.crd")));
+}
+
+TEST_F(JobConversionTest, QxfAndObservationTable) {
+    const auto destination = Path("job.txt");
+    const auto qxf = IntermediateQxfPath(destination);
+    EXPECT_EQ(qxf, Path("job.txt.qxf"));
+    ASSERT_TRUE(WriteJobQxfFile(job_, K7JobPart::Measurements, qxf));
+    EXPECT_EQ(platform::ReadFile(qxf).value_or(""), Expected("job_part1.qxf"));
+    ASSERT_TRUE(WriteObservationTable(qxf, destination));
+    EXPECT_EQ(Read("job.txt"), Expected("job_part1.txt"));
+    EXPECT_FALSE(fs::exists(qxf));
+
+    // Fixed points: the QXF file holds only point lines, so the table stays empty.
+    ASSERT_TRUE(WriteJobQxfFile(job_, K7JobPart::FixedPoints, qxf));
+    EXPECT_EQ(platform::ReadFile(qxf).value_or("").substr(0, 50),
+              "*11....+0000000000000001 *41....+00000000000000CP ");
+    ASSERT_TRUE(WriteObservationTable(qxf, destination));
+    EXPECT_EQ(Read("job.txt"), "");
+
+    fs::remove(destination);
+    ASSERT_TRUE(WriteJobQxfFile(job_, K7JobPart::None, qxf));
+    ASSERT_TRUE(WriteObservationTable(qxf, destination));
+    EXPECT_FALSE(fs::exists(qxf));
+    EXPECT_FALSE(fs::exists(destination));
+}
+
+TEST_F(JobConversionTest, TableReadsWordsNotSubstrings) {
+    LandXmlJob job;
+    job.units.angularUnit = 0;  // decimal degrees: words carry one decimal fewer
+    job.points.resize(1);
+    job.points[0].oID = "84.1";
+    job.points[0].role = kRoleControlPoint;
+    job.points[0].data.elevation = 3;
+    job.setups.resize(1);
+    auto& setup = job.setups[0];
+    setup.instrumentPoint.name = "21.S";
+    setup.instrumentPoint.elevation = 1;
+    setup.observations.resize(3);
+    setup.observations[0].target.name = "84.A 21";
+    setup.observations[0].target.code = "21.x";
+    setup.observations[0].horizAngle = 123.4567;
+    setup.observations[0].zenithAngle = 90;
+    setup.observations[0].slopeDistance = 10;
+    setup.observations[0].horizDistance = 9.5;
+    setup.observations[0].target.elevation = 2.5;
+    setup.observations[1].target.name = "00042";
+    setup.observations[1].horizAngle = 1;
+    setup.observations[1].target.elevation = kNoValue;
+    setup.observations[2].target.name = "000";
+    setup.observations[2].slopeDistance = 1;
+    setup.observations[2].target.elevation = kNoValue;
+    const auto qxf = FormatJobQxf(job, K7JobPart::Measurements);
+    ASSERT_TRUE(qxf);
+    EXPECT_EQ(FormatObservationTable(*qxf),
+              "84.A 21,123.4570,90.0000,10.0000,9.5000,1.5000\r\n"
+              "42,1.0000,0.0000,,,\r\n"
+              "0,0.0000,0.0000,1.0000,0.0000,\r\n");
+}
+
+TEST_F(JobConversionTest, SdrFile) {
+    std::tm now{};
+    now.tm_mday = 16;
+    now.tm_mon = 11;
+    now.tm_year = 126;
+    now.tm_hour = 9;
+    now.tm_min = 5;
+    now.tm_sec = 3;
+    ASSERT_TRUE(WriteJobSdrFile(job_, K7JobPart::Measurements, Path("job.asc"), now));
+    EXPECT_EQ(Read("job.asc"), Expected("job_part1.asc"));
+
+    const auto fixed = FormatJobSdr(job_, K7JobPart::FixedPoints, "/data.d/out", now);
+    ASSERT_TRUE(fixed);
+    const auto expected = Expected("job_part1.asc");
+    const auto head = expected.substr(0, expected.find("03NM"));
+    EXPECT_EQ(*fixed, head.substr(0, head.find("10NM")) + "10NM" + std::string(16, ' ') + "\r\n" +
+                          head.substr(head.find("13NMSurveyor")));
+    EXPECT_FALSE(FormatJobSdr(job_, K7JobPart::None, "x.asc", now));
+
+    LandXmlJob gaps;
+    gaps.points.resize(1);
+    gaps.points[0].data.name = "LONGNAME";
+    gaps.points[0].data.northing = kNoValue;
+    gaps.points[0].data.easting = 1;
+    gaps.points[0].data.elevation = kNoValue;
+    gaps.instrument.id = "K7-1";
+    const auto sdr = FormatJobSdr(gaps, K7JobPart::FixedPoints, "a.asc", now);
+    ASSERT_TRUE(sdr);
+    EXPECT_NE(sdr->find("13NMHalvo            #           \r\n"), std::string::npos);
+    EXPECT_NE(sdr->find("08KILONGNAME" + std::string(10, ' ') + "     1.000" +
+                        std::string(10, ' ') + std::string(16, ' ') + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(JobConversionTest, DxfDrawingOpensInEzdxf) {
+    ASSERT_TRUE(WriteJobDxfDrawing(job_, Path("job.dxf")));
+    EXPECT_EQ(Entities(Path("job.dxf")),
+              "POINT POINT 1000.500 5000.123 12.000\n"
+              "POINT POINT 1100.000 5100.000 10.000\n"
+              "POINT POINT 1010.250 5010.500 11.500\n"
+              "TEXT PT_ID 1000.500 5000.123 12.000 [1]\n"
+              "TEXT CODE 1000.500 5000.123 12.000 [CP]\n"
+              "TEXT CO_ORDS 1000.500 5000.123 12.000 [1000.500 5000.123]\n"
+              "TEXT HEIGHT 1000.500 5000.123 12.000 [12.000]\n"
+              "TEXT PT_ID 1100.000 5100.000 10.000 [S1]\n"
+              "TEXT CODE 1100.000 5100.000 10.000 [ST]\n"
+              "TEXT CO_ORDS 1100.000 5100.000 10.000 [1100.000 5100.000]\n"
+              "TEXT HEIGHT 1100.000 5100.000 10.000 [10.000]\n"
+              "TEXT PT_ID 1010.250 5010.500 11.500 [2]\n"
+              "TEXT CODE 1010.250 5010.500 11.500 [TREE]\n"
+              "TEXT CO_ORDS 1010.250 5010.500 11.500 [1010.250 5010.500]\n"
+              "TEXT HEIGHT 1010.250 5010.500 11.500 [11.500]\n");
+}
+
+TEST_F(JobConversionTest, DxfLeavesOutMissingCoordinates) {
+    LandXmlJob job;
+    job.points.resize(3);
+    job.points[0].data.name = "17@2";
+    job.points[0].data.code = "C@D";
+    job.points[0].data.northing = 5000.25;
+    job.points[0].data.easting = 1000.5;
+    job.points[0].data.elevation = kNoValue;
+    job.points[1].data.name = "heightonly";
+    job.points[1].data.northing = kNoValue;
+    job.points[1].data.easting = kNoValue;
+    job.points[1].data.elevation = 4;
+    job.points[2].role = kRoleMeasured;
+    ASSERT_TRUE(WriteJobDxfDrawing(job, Path("gaps.dxf")));
+    EXPECT_EQ(Entities(Path("gaps.dxf")),
+              "POINT POINT 1000.500 5000.250 0.000\n"
+              "TEXT PT_ID 1000.500 5000.250 0.000 [17]\n"
+              "TEXT CODE 1000.500 5000.250 0.000 [C@D]\n"
+              "TEXT CO_ORDS 1000.500 5000.250 0.000 [1000.500 5000.250]\n");
+
+    ASSERT_TRUE(WriteJobDxfDrawing(LandXmlJob{}, Path("empty.dxf")));
+    EXPECT_EQ(Entities(Path("empty.dxf")), "");
+}
+
+}  // namespace
+}  // namespace formats
