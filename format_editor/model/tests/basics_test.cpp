@@ -1,0 +1,201 @@
+// Utilities, message texts, the ini reader and the key readers of the data-file base.
+#include <gtest/gtest.h>
+
+#include "format_editor/model/error_message.h"
+#include "format_editor/model/ft_base.h"
+#include "format_editor/model/ini.h"
+#include "format_editor/model/tests/test_support.h"
+#include "format_editor/model/utility.h"
+
+namespace rosmet {
+namespace {
+
+TEST(RosmetUtility, Conversions) {
+    struct {
+        long long v;
+        int width;
+        const char16_t* text;
+    } cases[] = {{7, 3, u"007"}, {1234, 2, u"1234"}, {5, 0, u"5"}, {5, -1, u"5"}, {-5, 3, u"0-5"}};
+    for (const auto& c : cases) EXPECT_EQ(CUtility::IntToString(c.v, c.width), c.text);
+    EXPECT_EQ(CUtility::TrailingDigits(u"%+010"), u"010");
+    EXPECT_EQ(CUtility::LeadingDigits(u"3f"), u"3");
+    EXPECT_EQ(CUtility::TrailingDigits(u"abc"), u"");
+    EXPECT_EQ(CUtility::LeadingDigits(u"abc"), u"");
+    EXPECT_EQ(CUtility::StringToInt(u" -12x"), -12);
+    EXPECT_EQ(CUtility::StringToInt(u"x"), 0);
+    EXPECT_DOUBLE_EQ(CUtility::StringToDouble(u"2.5mm"), 2.5);
+    EXPECT_EQ(CUtility::FormatDouble(1.0, 8), u"1.00000000");
+    WString list = u"a,b";
+    EXPECT_EQ(CUtility::SplitFirst(list, u","), u"a");
+    EXPECT_EQ(CUtility::SplitFirst(list, u","), u"b");
+    EXPECT_EQ(CUtility::SplitFirst(list, u","), u"");
+}
+
+TEST(RosmetUtility, ItemCodesStatusTextsAndComboItems) {
+    const int code = CUtility::MakeCode(11000000, 3, 2);
+    int base, id, number;
+    CUtility::SplitCode(code, base, id, number);
+    EXPECT_EQ(code, 11003002);
+    EXPECT_EQ(base, 11000000);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(number, 2);
+    EXPECT_FALSE(CUtility::IsOutputCode(24000000));
+    EXPECT_TRUE(CUtility::IsOutputCode(14000000));
+    EXPECT_EQ(CUtility::StatusText(27), u"input mismatch");
+    EXPECT_EQ(CUtility::StatusText(1), u"undefined error");
+    EXPECT_FALSE(CUtility::StatusText(100).empty());
+    EXPECT_EQ(CUtility::ComboItems(522), (std::vector<WString>{u"Only negative", u" Always"}));
+    EXPECT_EQ(CUtility::ComboItems(516), (std::vector<WString>{u"right", u"left"}));
+}
+
+TEST(RosmetErrorMessage, BoxesAndDetails) {
+    test::RecordingSink sink;
+    MessageSink* old = SetMessageSink(&sink);
+    CErrorMessage::ShowMessage(1010, true, WString());
+    CErrorMessage::ShowMessage(1251, false, u" x");
+    SetMessageSink(old);
+    ASSERT_EQ(sink.messages.size(), 2u);
+    EXPECT_EQ(sink.messages[0].text, u"failed to start, couldn't find initialization data !\n");
+    EXPECT_EQ(sink.messages[0].caption, u"error message");
+    EXPECT_TRUE(sink.messages[0].is_error);
+    EXPECT_EQ(sink.messages[1].text, u"can not load the string pool x\n");
+    EXPECT_EQ(sink.messages[1].caption, u"Warning Message");
+    EXPECT_FALSE(sink.messages[1].is_error);
+
+    EXPECT_EQ(CErrorMessage::FormatKeyError(u"", u"K"), u"\n\n[]\nK=");
+    EXPECT_EQ(CErrorMessage::FormatRangeError(u"S", u"K", -1, 0),
+              u"\n\n[S]\nK= (Min >= -1 Max <= 0)");
+    EXPECT_EQ(CErrorMessage::FormatListError(u"S", u"K", u"a,b"), u"\n\n[S]\nK= [a,b]");
+    EXPECT_EQ(CErrorMessage::FormatValueError(u"S", u"K", u"FRT_INI"), u"\n\n[S]\nK= (=FRT_INI)");
+    EXPECT_EQ(CErrorMessage::FormatWriteError(u"S", u"K"),
+              u"\n\n[S]\nK= (write error on  ROSMET.ini file\u3002)");
+}
+
+TEST(RosmetIni, LoadRules) {
+    CIni ini;
+    WString v;
+    EXPECT_FALSE(ini.LoadBytes("\r\n[A]\r\nk=1\r\n"));  // empty first line is a key line
+    EXPECT_FALSE(ini.GetString(u"A", u"k", v));
+    EXPECT_FALSE(ini.LoadBytes("k=1\r\n[A]\r\n"));
+    EXPECT_FALSE(ini.LoadBytes(""));
+    EXPECT_TRUE(ini.Load("/nonexistent/rosmet.ini"));
+    EXPECT_FALSE(ini.GetString(u"A", u"k", v));
+
+    ASSERT_TRUE(ini.LoadBytes(
+        "; comment\r\n[FileHeader]\r\nType=FRT\r\n a=skipped\r\n\tb=tab\r\n[S]\r\nx = 1\r\n"
+        "x=2\r\nv=a=b ;c\r\ne=\r\n[FileHeader]\r\nMore=yes\r\n[T] ; c\r\nk=1\r\n"));
+    EXPECT_TRUE(ini.GetString(u"FileHeader", u"Type", v));
+    EXPECT_EQ(v, u"FRT");
+    EXPECT_TRUE(ini.GetString(u"FileHeader", u"More", v));  // second header continues the first
+    EXPECT_FALSE(ini.GetString(u"FileHeader", u"a", v));
+    EXPECT_TRUE(ini.GetString(u"FileHeader", u"\tb", v));
+    EXPECT_TRUE(ini.GetString(u"S", u"x", v));
+    EXPECT_EQ(v, u"2");  // "x = 1" is not the key x
+    EXPECT_TRUE(ini.GetString(u"S", u"v", v));
+    EXPECT_EQ(v, u"a=b ;c");
+    EXPECT_TRUE(ini.GetString(u"S", u"e", v));
+    EXPECT_EQ(v, u"");
+    EXPECT_FALSE(ini.GetString(u"S", u"X", v));
+    EXPECT_FALSE(ini.GetString(u"T", u"k", v));  // only the bare header is found
+    EXPECT_FALSE(ini.GetString(u"Missing", u"k", v));
+}
+
+TEST(RosmetIni, TypedGettersAndRepeatedKeys) {
+    CIni ini;
+    ASSERT_TRUE(ini.LoadBytes(
+        "[N]\na=7.99\nb=-0.5\nc=16777217\nd=1e3\ne=x\nf=-3.7\nt=untrue\nu=TRUE\nk=1\nz=0\nk=2\n"));
+    struct {
+        const char16_t* key;
+        int value;
+    } ints[] = {{u"a", 7}, {u"b", 0}, {u"c", 16777216}, {u"d", 1000}, {u"e", 0}, {u"f", -3}};
+    for (const auto& c : ints) {
+        int n = -1;
+        EXPECT_TRUE(ini.GetInt(u"N", c.key, n));
+        EXPECT_EQ(n, c.value) << ToUtf8(c.key);
+    }
+    bool b = false;
+    EXPECT_TRUE(ini.GetBool(u"N", u"t", b));
+    EXPECT_TRUE(b);
+    EXPECT_TRUE(ini.GetBool(u"N", u"u", b));
+    EXPECT_FALSE(b);
+    // A repeated key: the copy at or after the previous hit of the section wins.
+    int n = 0;
+    EXPECT_TRUE(ini.GetInt(u"N", u"z", n));
+    EXPECT_TRUE(ini.GetInt(u"N", u"k", n));
+    EXPECT_EQ(n, 2);
+    EXPECT_TRUE(ini.GetInt(u"N", u"a", n));
+    EXPECT_TRUE(ini.GetInt(u"N", u"k", n));
+    EXPECT_EQ(n, 1);
+}
+
+TEST(RosmetIni, LongLinesAreReadWhole) {
+    // A line longer than the old 1022-character buffer neither loses its tail nor the rest of
+    // the file.
+    std::string bytes = "[S]\nlong=" + std::string(1500, 'x') + "\nafter=1\n";
+    CIni ini;
+    ASSERT_TRUE(ini.LoadBytes(bytes));
+    WString v;
+    ASSERT_TRUE(ini.GetString(u"S", u"long", v));
+    EXPECT_EQ(v.size(), 1500u);
+    EXPECT_TRUE(ini.GetString(u"S", u"after", v));
+}
+
+class RosmetKeyReaders : public test::ModelTest {};
+
+TEST_F(RosmetKeyReaders, CollectDetailsAndKeepValues) {
+    ASSERT_TRUE(
+        ini.LoadBytes("[S]\nempty=\nr1=1\nr20=20\nr0=0\nr21=21\nralt=-1\nneg=-5\n"
+                      "d1=2.5mm\nd2=mm\nlist=A,B\nlist2=a,,b\n"));
+    CFTBase b;
+    EXPECT_EQ(b.ReadString(ini, 1, u"S", u"empty", {}, {}, true, -1), u"");
+    EXPECT_TRUE(b.IsValid());
+    EXPECT_EQ(b.ReadInt(ini, 1, u"S", u"missing", false, 0, 0, false, 0), kMissingInt);
+    EXPECT_EQ(b.GetErrorText(), u"\n\n[S]\nmissing=");
+    b.Load();
+    for (const char16_t* k : {u"r1", u"r20", u"ralt"})
+        b.ReadInt(ini, 0, u"S", k, true, 1, 20, true, -1);
+    EXPECT_TRUE(b.IsValid());
+    EXPECT_EQ(b.ReadInt(ini, 0, u"S", u"r0", true, 1, 20, true, -1), 0);
+    EXPECT_EQ(b.GetErrorText(), u"\n\n[S]\nr0= (Min >= 1 Max <= 20) (-1)");
+    b.Load();
+    EXPECT_EQ(b.ReadInt(ini, 0, u"S", u"neg", false, 0, 0, false, 0), -5);
+    EXPECT_EQ(b.ReadDouble(ini, 0, u"S", u"d1"), u"2.5mm");
+    EXPECT_TRUE(b.IsValid());
+    EXPECT_EQ(b.ReadDouble(ini, 0, u"S", u"d2"), u"mm");
+    EXPECT_EQ(b.GetErrorText(), u"\n\n[S]\nd2=invalid floating-point(mm)");
+    b.Load();
+    EXPECT_EQ(b.ReadString(ini, 0, u"S", u"list", u"X", {}, false, -1), u"A,B");
+    EXPECT_EQ(b.GetErrorText(), u"\n\n[S]\nlist= (=X)");
+
+    WString list = b.ReadString(ini, 0, u"S", u"list", {}, {}, false, -1);
+    EXPECT_EQ(b.ReadList(list), u"A");
+    EXPECT_EQ(b.SplitList(list), u"B");
+    EXPECT_EQ(b.SplitList(list), u"");
+    WString list2 = u"a,,b";
+    EXPECT_EQ(b.ReadList(list2), u"a");
+    EXPECT_EQ(b.SplitList(list2), u"");
+    WString none;
+    EXPECT_EQ(b.ReadList(none), u"");
+}
+
+TEST_F(RosmetKeyReaders, WriteStringKeepsOtherLinesAndRefusesWhatTheFileCannotHold) {
+    ini_text = "; keep me\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n";
+    WriteIni();
+    CFTBase b;
+    b.WriteString(u"A", u"x", u"9");
+    EXPECT_TRUE(b.IsValid());
+    EXPECT_EQ(*platform::ReadFile(App().profile_path),
+              "; keep me\r\n[A]\r\nx=9\r\n\r\n[B]\r\ny=2\r\n");
+    b.WriteString(u"A", u"x", u"\u4e2d");
+    EXPECT_EQ(b.GetErrorText(), CErrorMessage::FormatWriteError(u"A", u"x"));
+    EXPECT_EQ(*platform::ReadFile(App().profile_path),
+              "; keep me\r\n[A]\r\nx=9\r\n\r\n[B]\r\ny=2\r\n");
+    // Without a known profile folder nothing is written anywhere.
+    App().profile_path.clear();
+    CFTBase nowhere;
+    nowhere.WriteString(u"A", u"x", u"1");
+    EXPECT_FALSE(nowhere.IsValid());
+}
+
+}  // namespace
+}  // namespace rosmet

@@ -1,0 +1,89 @@
+#include "format_editor/model/utility.h"
+
+#include "format_editor/model/strings.h"
+#include "platform/c_locale.h"
+
+namespace rosmet {
+
+WString CUtility::IntToString(long long value, int width) {
+    WString text = ToW(value);
+    if (width > 0 && text.size() < static_cast<size_t>(width))
+        text.insert(0, static_cast<size_t>(width) - text.size(), u'0');
+    return text;
+}
+
+long CUtility::StringToInt(WStringView text) {
+    return LeadingLong(text);
+}
+
+double CUtility::StringToDouble(WStringView text) {
+    return LeadingDouble(text);
+}
+
+WString CUtility::FormatDouble(double value, int decimals) {
+    if (decimals < 0) decimals = 6;
+    if (decimals > 100) decimals = 100;
+    return W(platform::CFormat("%.*f", decimals, value));
+}
+
+WString CUtility::LeadingDigits(WStringView text) {
+    size_t n = 0;
+    while (n < text.size() && IsDigit(text[n])) ++n;
+    return WString(text.substr(0, n));
+}
+
+WString CUtility::TrailingDigits(WStringView text) {
+    size_t n = text.size();
+    while (n > 0 && IsDigit(text[n - 1])) --n;
+    return WString(text.substr(n));
+}
+
+WString CUtility::SplitNext(WString& text, WStringView separator) {
+    size_t pos = separator.empty() ? WString::npos : text.find(separator);
+    if (pos == WString::npos) {
+        WString all = text;
+        text.clear();
+        return all;
+    }
+    WString head = text.substr(0, pos);
+    text.erase(0, pos + separator.size());
+    return head;
+}
+
+WString CUtility::SplitFirst(WString& text, WStringView separator) {
+    text.append(separator);
+    return SplitNext(text, separator);
+}
+
+WString CUtility::LoadString(unsigned id) {
+    return rosmet::LoadString(id);
+}
+
+WString CUtility::StatusText(unsigned status) {
+    // Code 100 (no default text) has no entry of its own in the table; give it a text so that a
+    // failed preview never shows an empty line.
+    if (status == 100) return u"no default value";
+    return rosmet::LoadString(1118 + status);
+}
+
+std::vector<WString> CUtility::ComboItems(unsigned string_id) {
+    std::vector<WString> items;
+    WString text = rosmet::LoadString(string_id);
+    for (WString item = SplitFirst(text, u","); !item.empty(); item = SplitFirst(text, u","))
+        items.push_back(item);
+    return items;
+}
+
+void CUtility::SplitCode(int code, int& base, int& id, int& number) {
+    base = code / 1000000 * 1000000;
+    id = (code - base) / 1000;
+    number = code % 1000;
+}
+
+int CUtility::GetCodeThousands(int code) {
+    int base, id, number;
+    SplitCode(code, base, id, number);
+    return id;
+}
+
+}  // namespace rosmet
