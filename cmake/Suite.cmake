@@ -114,3 +114,19 @@ function(suite_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# suite_default_files(DESTINATION <subfolder> FILES ...)
+# Default data files of a component (templates, code-list templates, ...). They are copied into
+# build/bin/defaults/<subfolder>; install-data copies each one that is missing into the
+# installation folder, below the same subfolder, and never replaces a file that is there.
+function(suite_default_files)
+  cmake_parse_arguments(A "" "DESTINATION" "FILES" ${ARGN})
+  if(A_DESTINATION MATCHES "^/" OR A_DESTINATION MATCHES "(^|/)\\.\\.(/|$)")
+    message(FATAL_ERROR "suite_default_files: DESTINATION must be a relative folder")
+  endif()
+  foreach(file IN LISTS A_FILES)
+    get_filename_component(source ${file} ABSOLUTE)
+    get_filename_component(name ${file} NAME)
+    configure_file(${source} ${CMAKE_BINARY_DIR}/bin/defaults/${A_DESTINATION}/${name} COPYONLY)
+  endforeach()
+endfunction()

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 extern char** environ;
 
@@ -101,6 +103,21 @@ private:
     std::function<void()> action_;
 };
 
+// Records each box with the value of "Active" at the moment it is shown.
+class BoxesWithActiveFlag : public platform::MessageBoxBackend {
+public:
+    BoxesWithActiveFlag() : previous_(platform::SetMessageBoxBackend(this)) {}
+    ~BoxesWithActiveFlag() override { platform::SetMessageBoxBackend(previous_); }
+    int Show(const platform::MessageBoxRequest& request) override {
+        shown.push_back({request, GetActiveFlag()});
+        return platform::IDOK;
+    }
+    std::vector<std::pair<platform::MessageBoxRequest, uint32_t>> shown;
+
+private:
+    platform::MessageBoxBackend* previous_;
+};
+
 class Guard : public ::testing::Test {
 protected:
     void SetUp() override { TestRoot(); }
@@ -123,7 +140,9 @@ TEST_F(Guard, NameIsTheTitlesFirstLineAndTheEntriesGoToTheDefaultProfile) {
 
         const std::string ini = DefaultProfileIni();
         EXPECT_EQ(platform::DirName(ini), platform::WindowsDir());
-        EXPECT_EQ(platform::GetProfileString(ini, "SingleInstance", "MutexName", ""), c.name);
+        // Profile values read back trimmed, as written names with a leading blank do on Windows.
+        EXPECT_EQ(platform::GetProfileString(ini, "SingleInstance", "MutexName", ""),
+                  platform::Trim(c.name));
         EXPECT_EQ(platform::GetProfileString(ini, "SingleInstance", "ModuleFileName", ""),
                   platform::ProgramPath());
         EXPECT_EQ(platform::GetProfileInt(ini, "SingleInstance", "ThreadId", 0), ::gettid());
@@ -206,4 +225,42 @@ TEST_F(Guard, AnotherProcessFailsWhileTheFirstRunsAndSucceedsOnceItHasEnded) {
         EXPECT_EQ(third.ReadLine(), "held 0") << c.how;
         EXPECT_EQ(third.Wait(), 0) << c.how;
     }
+}
+
+TEST_F(Guard, FailedWindowClassRegistrationShowsItsBoxBracketedWhereAsked) {
+    namespace fs = std::filesystem;
+    const platform::StringTable strings{{7, "Unregistrable"}};
+    const fs::path run = std::getenv("XDG_RUNTIME_DIR");
+    // Find the record a registration writes, then put a folder in its place.
+    fs::path record;
+    {
+        CSingleInstanceGuard probe;
+        ASSERT_EQ(probe.Create(strings, 7), 1);
+        for (const auto& e : fs::directory_iterator(run))
+            if (e.path().filename().string().find("window") != std::string::npos &&
+                e.path().filename().string().find("Unregistrable") != std::string::npos)
+                record = e.path();
+    }
+    ASSERT_FALSE(record.empty());
+    fs::remove(record);
+    fs::create_directory(record);
+
+    struct Case {
+        CSingleInstanceGuard::BoxBracket bracket;
+        uint32_t active_during_box;
+    };
+    for (const Case c : {Case{CSingleInstanceGuard::BoxBracket::WithActiveFlag, 0},
+                         Case{CSingleInstanceGuard::BoxBracket::Plain, 1}}) {
+        SetLauncherActiveFlag(1);
+        BoxesWithActiveFlag boxes;
+        CSingleInstanceGuard guard;
+        EXPECT_EQ(guard.Create(strings, 7, c.bracket), 0);
+        EXPECT_TRUE(guard.HoldsMutex()) << "the mutex stays held until the program ends";
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].first.text, "Failed to register window class!");
+        EXPECT_EQ(boxes.shown[0].first.type, platform::MB_OK | platform::MB_ICONSTOP);
+        EXPECT_EQ(boxes.shown[0].second, c.active_during_box);
+        EXPECT_EQ(GetActiveFlag(), 1u);
+    }
+    fs::remove(record);
 }

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/serial_port.h"
+#include "settings/serial_port_util.h"
+#include "settings/tests/store_fixture.h"
+#include "tools/instrument_sim/harness/pty_pair.h"
+
+namespace {
+
+// Another process that holds a port open until it is told to let go.
+class PortHolder {
+public:
+    explicit PortHolder(const std::string& device) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            platform::SerialPort port;
+            const char ok = port.Open(device) ? '1' : '0';
+            (void)!::write(ready[1], &ok, 1);
+            char c;
+            while (::read(release[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char ok = '0';
+        held_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+    }
+    ~PortHolder() { Release(); }
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+    bool Held() const { return held_; }
+    void Release() {
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+std::vector<std::string> Names(int count, const PortListEntry* entries) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(entries[i].name);
+        EXPECT_EQ(entries[i].flag, 1);
+    }
+    return names;
+}
+
+class Ports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = MakeTestRoot("settings-ports");
+        ::setenv("SUITE_WINDOWS_DIR", root_.c_str(), 1);
+        for (auto& pty : ptys_) ASSERT_TRUE(pty.Ok()) << pty.Error();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    void Map(const std::string& port, const std::string& device) {
+        ASSERT_TRUE(platform::WriteProfileString(root_ + "/ports.ini", "Ports", port, device));
+    }
+    std::string root_;
+    instrument_sim::PtyPair ptys_[4];
+};
+
+}  // namespace
+
+TEST_F(Ports, IsOpenTellsABusyOrMissingPortFromAFreeOne) {
+    Map("COM3", ptys_[0].SlavePath());
+    Map("USB", ptys_[1].SlavePath());
+    EXPECT_EQ(CSerialPortUtil::IsOpen("COM3"), 0);
+    EXPECT_EQ(CSerialPortUtil::IsOpen(ptys_[0].SlavePath()), 0);
+    {
+        PortHolder other(ptys_[0].SlavePath());
+        ASSERT_TRUE(other.Held());
+        EXPECT_EQ(CSerialPortUtil::IsOpen("COM3"), 1);
+        EXPECT_EQ(CSerialPortUtil::IsOpen(ptys_[0].SlavePath()), 1);
+    }
+    EXPECT_EQ(CSerialPortUtil::IsOpen("COM3"), 0) << "free again once the other process ended";
+    EXPECT_EQ(CSerialPortUtil::IsOpen("COM4"), 1) << "not mapped";
+    EXPECT_EQ(CSerialPortUtil::IsOpen("USB"), 1) << "not a port name";
+    EXPECT_EQ(CSerialPortUtil::IsOpen(""), 1);
+}
+
+TEST_F(Ports, PortListHoldsTheFreePortsThenUsbAndIsKeptUntilRefreshed) {
+    Map("COM1", ptys_[0].SlavePath());
+    Map("COM2", ptys_[1].SlavePath());
+    Map("COM3", ptys_[2].SlavePath());
+    Map("COM12", ptys_[3].SlavePath());
+    Map("COM7", root_ + "/no-such-device");
+    auto busy = std::make_unique<PortHolder>(ptys_[1].SlavePath());
+    ASSERT_TRUE(busy->Held());
+
+    const PortListEntry* entries = nullptr;
+    int count = EnumComPorts(&entries, 1);
+    const std::vector<std::string> first = {"COM1", "COM3", "\\\\.\\COM12", "USB"};
+    EXPECT_EQ(Names(count, entries), first);
+
+    busy.reset();  // COM2 is free now, but the list is kept
+    count = EnumComPorts(&entries, 0);
+    EXPECT_EQ(Names(count, entries), first);
+
+    count = EnumComPorts(&entries, 1);
+    EXPECT_EQ(Names(count, entries),
+              (std::vector<std::string>{"COM1", "COM2", "COM3", "\\\\.\\COM12", "USB"}));
+    EXPECT_EQ(CSerialPortUtil::IsOpen(entries[3].name), 0) << "a listed name opens as it stands";
+}

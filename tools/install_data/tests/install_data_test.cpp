@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "settings/af_ini.h"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const platform::RegistryKey kShared(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared");
+const platform::RegistryKey kApp(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Sondrix");
+
+class InstallData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = platform::TempDir() + "/install-data-test-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(tmpl.data()));
+        root_ = tmpl;
+        folder_ = root_ + "/suite";
+        // The program inherits the registry root.
+        ::setenv("SUITE_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
+        defaults_ = std::string(std::getenv("SUITE_SOURCE_DIR")) +
+                    "/tools/install_data/tests/fixtures/defaults";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Runs the program; returns its exit code and keeps what it printed.
+    int Run() {
+        const std::string command = std::string("'") + INSTALL_DATA + "' --defaults '" + defaults_ +
+                                    "' '" + folder_ + "' 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return -1;
+        output_.clear();
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, pipe)) output_ += buf;
+        const int status = ::pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Every file below the root with its bytes and modification time, and the two values.
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> all;
+        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+            if (!e.is_regular_file() ||
+                e.path().filename().string().find(".lock") != std::string::npos)
+                continue;
+            struct stat st {};
+            ::stat(e.path().c_str(), &st);
+            all[e.path().string()] = platform::ReadFile(e.path().string()).value_or("") + "@" +
+                                     std::to_string(st.st_mtim.tv_sec) + "." +
+                                     std::to_string(st.st_mtim.tv_nsec);
+        }
+        all["Path"] = kShared.GetString("Path").value_or("<none>");
+        all["ApplicationPath"] = kApp.GetString("ApplicationPath").value_or("<none>");
+        return all;
+    }
+
+    std::string root_, folder_, defaults_, output_;
+};
+
+}  // namespace
+
+TEST_F(InstallData, NewInstallationIsCompleteAndTheSettingsLibraryLoadsIt) {
+    ASSERT_EQ(Run(), 0) << output_;
+    EXPECT_EQ(kShared.GetString("Path"), folder_);
+    EXPECT_EQ(kApp.GetString("ApplicationPath"), folder_);
+    const auto ini = platform::ReadFile(folder_ + "/Global/af.ini");
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(ini->rfind("[FileHeader]\r\nType=AF_INI\r\n", 0), 0u);
+    EXPECT_EQ(platform::ReadFile(folder_ + "/Templates/Sample/sample.tpl"),
+              platform::ReadFile(defaults_ + "/Templates/Sample/sample.tpl"));
+    EXPECT_TRUE(platform::FileExists(folder_ + "/notes.txt"));
+
+    // Every class the file names is complete for the store and the settings page.
+    ASSERT_EQ(CAfIni::Initialize(), 1);
+    Strings classes;
+    ASSERT_EQ(CAfIni::GetInstalledClasses(classes), 1);
+    for (const char* name :
+         {"VK70", "LVQ", "VKS600", "KX600/800", "RQN700", "KRV1000", "KRV1100", "WMC1100"})
+        EXPECT_NE(std::find(classes.begin(), classes.end(), name), classes.end()) << name;
+    for (const auto& type : classes) {
+        EXPECT_EQ(CAfIni::FindClass(type), type);
+        SETTINGS current, defaults;
+        EXPECT_EQ(CAfIni::GetSettings(type, current), 1) << type;
+        EXPECT_EQ(CAfIni::GetDefaultSettings(type, defaults), 1) << type;
+        EXPECT_EQ(current.dataBits, "8") << type;
+        Strings values;
+        EXPECT_EQ(CAfIni::GetBaudrates(type, values), 1) << type;
+        EXPECT_NE(std::find(values.begin(), values.end(), current.baudRate), values.end());
+        EXPECT_EQ(CAfIni::GetParities(type, values), 1) << type;
+        EXPECT_EQ(CAfIni::GetDatabits(type, values), 1) << type;
+        EXPECT_EQ(CAfIni::GetEndmarks(type, values), 1) << type;
+        EXPECT_EQ(CAfIni::GetStopBits(type, values), 1) << type;
+    }
+    Strings baud;
+    CAfIni::GetBaudrates("KRV1000", baud);
+    EXPECT_EQ(std::find(baud.begin(), baud.end(), "115200"), baud.end())
+        << "the remote-call instruments refuse 115200";
+}
+
+TEST_F(InstallData, SecondRunChangesNothingAndUserFilesSurvive) {
+    ASSERT_EQ(Run(), 0) << output_;
+    const std::string ini = folder_ + "/Global/af.ini";
+    ASSERT_TRUE(platform::WriteProfileString(ini, "COM", "Selected", "2"));
+    ASSERT_TRUE(platform::WriteFileAtomically(folder_ + "/notes.txt", "my own notes\n"));
+    const auto before = Snapshot();
+
+    ASSERT_EQ(Run(), 0) << output_;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_NE(output_.find("nothing to add"), std::string::npos) << output_;
+
+    // A removed default comes back, and only that one.
+    fs::remove(folder_ + "/Templates/Sample/sample.tpl");
+    ASSERT_EQ(Run(), 0) << output_;
+    EXPECT_EQ(output_, "install-data: created " + folder_ + "/Templates/Sample/sample.tpl\n");
+    EXPECT_EQ(platform::GetProfileString(ini, "COM", "Selected", ""), "2");
+    EXPECT_EQ(platform::ReadFile(folder_ + "/notes.txt"), "my own notes\n");
+}
+
+TEST_F(InstallData, RegistryValuesThatExistAreKeptAndNameWhereTheDataGoes) {
+    ASSERT_TRUE(kShared.SetString("Path", root_ + "/shared"));
+    ASSERT_TRUE(kApp.SetString("ApplicationPath", root_ + "/app"));
+    ASSERT_TRUE(platform::MakeDirs(root_ + "/app/Global"));
+    ASSERT_TRUE(platform::WriteFileAtomically(root_ + "/app/Global/af.ini", "not ours\n"));
+
+    ASSERT_EQ(Run(), 0) << output_;
+    EXPECT_EQ(kShared.GetString("Path"), root_ + "/shared");
+    EXPECT_EQ(kApp.GetString("ApplicationPath"), root_ + "/app");
+    EXPECT_EQ(platform::ReadFile(root_ + "/app/Global/af.ini"), "not ours\n");
+    EXPECT_TRUE(platform::FileExists(root_ + "/shared/Templates/Sample/sample.tpl"));
+    EXPECT_FALSE(fs::exists(folder_));
+}
