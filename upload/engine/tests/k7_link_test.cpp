@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "outside/usb_connection/pordex.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "tools/instrument_sim/harness/instrument_runner.h"
+#include "tools/instrument_sim/k7/k7_instrument.h"
+#include "upload/engine/k7/block_phase.h"
+#include "upload/engine/k7/k7_link.h"
+#include "upload/engine/k7/k7_protocol.h"
+#include "upload/engine/tests/temp_dir.h"
+
+namespace ulmar::k7 {
+namespace {
+
+using instrument_sim::K7Instrument;
+using Fault = K7Instrument::Fault;
+
+// Real time, sped up: a time limit of 10 s passes in half a second of waiting, so a lost
+// reply costs the test little while the exchange still waits on the real device.
+class FastClock : public platform::Clock {
+public:
+    static constexpr int kFactor = 20;
+    uint64_t NowMs() override {
+        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count()) *
+               kFactor;
+    }
+    void SleepMs(uint32_t ms) override {
+        std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ms) * 1000 / kFactor));
+    }
+};
+
+std::string RandomImage(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string image(size, '\0');
+    for (auto& c : image) c = char(rng());
+    return image;
+}
+
+enum class Transport { Com, Usb };
+
+// The simulated instrument on a pseudo-terminal that ports.ini names as COM3 and as USB.
+class K7LinkTest : public ::testing::TestWithParam<Transport> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty_.Ok()) << pty_.Error();
+        setenv("SUITE_WINDOWS_DIR", dir_.Path().c_str(), 1);
+        dir_.Write("ports.ini",
+                   "[Ports]\r\nCOM3=" + pty_.SlavePath() + "\r\nUSB=" + pty_.SlavePath() + "\r\n");
+        ASSERT_TRUE(runner_.Start());
+        link_.SetCancelSource(&cancel_, &abort_);
+        if (GetParam() == Transport::Usb) {
+            link_.SetUsb(true);
+            ASSERT_NE(CreatePordexConnection(), 0);
+            link_.SetConnected(true);
+        } else {
+            link_.SetUsb(false);
+            LineSettingsRecord settings;
+            settings.baud_rate = "115200";
+            ASSERT_EQ(link_.OpenComPort(2, settings, 115200), 0);
+        }
+    }
+    void TearDown() override { link_.CloseLink(); }
+
+    uint32_t BlockSize() const {
+        return GetParam() == Transport::Usb ? kUsbBlockSize : kSerialBlockSize;
+    }
+    BlockPhaseConfig Config() const {
+        BlockPhaseConfig c;
+        c.block_size = BlockSize();
+        return c;
+    }
+    std::string LogText() const { return platform::ReadFile(dir_.File("ulmar.log")).value_or(""); }
+    const char* ReadTimeoutLine() const {
+        return GetParam() == Transport::Usb ? "ReadPordexDataPackage() timeout"
+                                            : "ReadFile() timeout";
+    }
+    // Three blocks: the last one only partly image.
+    std::string Image() const { return RandomImage(BlockSize() * 2 + BlockSize() / 3, 11); }
+
+    FastClock fast_clock_;
+    test::TempDir dir_;
+    instrument_sim::PtyPair pty_;
+    K7Instrument sim_;
+    instrument_sim::InstrumentRunner runner_{pty_, sim_};
+    platform::Event cancel_{platform::Event::Reset::Auto};
+    std::atomic<bool> abort_{false};
+    K7Link link_{TransferLog(dir_.File("ulmar.log"))};
+};
+
+TEST_P(K7LinkTest, RequestsAndReplies) {
+    std::string reply;
+    ASSERT_EQ(link_.Exchange(FormatRequest(kImageLength, 300000u), &reply, 10000), 1);
+    int code = -5;
+    EXPECT_TRUE(ParseReply(reply, &code));
+    EXPECT_EQ(code, 0);
+    // Over a serial port the end mark is cut; over USB CR LF stays.
+    EXPECT_EQ(reply, GetParam() == Transport::Usb ? "%K7P,30001,0:0\r\n" : "%K7P,30001,0:0");
+    sim_.QueueReplyCodes(kOpen, {kLowBattery});
+    ASSERT_EQ(link_.Exchange(FormatRequest(kOpen), &reply, 10000), 1);
+    EXPECT_FALSE(ParseReply(reply, &code));
+    EXPECT_EQ(code, kLowBattery);
+    EXPECT_EQ(sim_.Snapshot().args.at(kImageLength), "300000");
+
+    // A request whose first byte is 0 sends nothing and succeeds.
+    const size_t sent = runner_.Recorder().FromPc().size();
+    EXPECT_EQ(link_.Exchange(std::string_view("\0abc", 4), &reply, 10000), 1);
+    EXPECT_EQ(runner_.Recorder().FromPc().size(), sent);
+}
+
+TEST_P(K7LinkTest, ImageArrivesWhole) {
+    const std::string image = Image();
+    std::string reply;
+    ASSERT_EQ(link_.Exchange(FormatRequest(kImageLength, uint32_t(image.size())), &reply, 10000),
+              1);
+    std::vector<std::pair<int, uint64_t>> frames;
+    BlockPhaseHooks hooks;
+    hooks.on_frame = [&](int block, uint64_t end) { frames.emplace_back(block, end); };
+    ASSERT_EQ(RunBlockPhase(link_, image, Config(), hooks).result, BlockPhaseResult::Done);
+    const uint64_t b = BlockSize();
+    EXPECT_EQ(frames, (std::vector<std::pair<int, uint64_t>>{{0, b}, {1, 2 * b}, {2, 3 * b}}));
+    const auto state = sim_.Snapshot();
+    EXPECT_EQ(state.frame_blocks, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(state.image_complete);
+    EXPECT_TRUE(state.image == image);
+}
+
+TEST_P(K7LinkTest, CorruptedBlockIsSentAgain) {
+    platform::ScopedClock clock(fast_clock_);
+    const std::string image = Image();
+    std::string reply;
+    ASSERT_EQ(link_.Exchange(FormatRequest(kImageLength, uint32_t(image.size())), &reply, 10000),
+              1);
+    sim_.CorruptIncomingFrame(1);
+    const BlockPhaseOutcome out = RunBlockPhase(link_, image, Config());
+    EXPECT_EQ(out.result, BlockPhaseResult::Done);
+    const auto state = sim_.Snapshot();
+    EXPECT_EQ(state.bad_crc_frames, std::vector<int>{1});
+    EXPECT_EQ(state.frame_blocks, (std::vector<int>{0, 1, 1, 2}));
+    EXPECT_TRUE(state.image == image);
+}
+
+TEST_P(K7LinkTest, LostReplyEndsThePhaseByTimeOut) {
+    platform::ScopedClock clock(fast_clock_);
+    sim_.FaultFrameReply(1, Fault::Drop);
+    const BlockPhaseOutcome out = RunBlockPhase(link_, Image(), Config(), {}, &abort_);
+    EXPECT_EQ(out.result, BlockPhaseResult::Failed);
+    EXPECT_TRUE(out.no_reply);
+    EXPECT_EQ(out.block, 1);
+    EXPECT_EQ(out.frame.substr(0, 22), "%K7Q,30000,0:00000001,");
+    EXPECT_NE(LogText().find(ReadTimeoutLine()), std::string::npos) << LogText();
+    EXPECT_FALSE(abort_);
+}
+
+TEST_P(K7LinkTest, CancelInTheMiddle) {
+    platform::ScopedClock clock(fast_clock_);
+    sim_.FaultFrameReply(1, Fault::Drop);  // the instrument is slow to answer block 1
+    BlockPhaseHooks hooks;
+    hooks.on_frame = [&](int block, uint64_t) {
+        if (block == 1) cancel_.Set();
+    };
+    const BlockPhaseOutcome out = RunBlockPhase(link_, Image(), Config(), hooks, &abort_);
+    EXPECT_EQ(out.result, BlockPhaseResult::Cancelled);
+    EXPECT_TRUE(abort_);
+    EXPECT_FALSE(cancel_.IsSet());  // seeing the cancel consumed it
+    EXPECT_EQ(sim_.Snapshot().frame_blocks, (std::vector<int>{0, 1}));
+    const std::string log = LogText();
+    EXPECT_NE(log.find("trans thread has been killed"), std::string::npos) << log;
+    EXPECT_EQ(log.find(ReadTimeoutLine()), std::string::npos) << log;
+}
+
+TEST_P(K7LinkTest, RepliesThatSteerTheBlocks) {
+    platform::ScopedClock clock(fast_clock_);
+    const std::string image = Image();
+    struct Case {
+        const char* what;
+        std::function<void(K7Instrument&)> script;
+        BlockPhaseResult result;
+        std::vector<int> frames;
+        int code;
+    } cases[] = {
+        {"jump to the block named",
+         [](K7Instrument& s) { s.ScriptFrameReply(0, 0, 2); },
+         BlockPhaseResult::Done,
+         {0, 2},
+         0},
+        {"29959 starts again with block 0",
+         [](K7Instrument& s) { s.ScriptFrameReply(2, kRestartImage); },
+         BlockPhaseResult::Done,
+         {0, 1, 2, 0, 1, 2},
+         0},
+        {"resend code on the last block",
+         [](K7Instrument& s) { s.ScriptFrameReply(2, 29954, 2); },
+         BlockPhaseResult::Done,
+         {0, 1, 2, 2},
+         0},
+        {"other code ends the phase",
+         [](K7Instrument& s) { s.ScriptFrameReply(1, kLowBattery); },
+         BlockPhaseResult::Failed,
+         {0, 1},
+         kLowBattery},
+        {"corrupted reply",
+         [](K7Instrument& s) { s.FaultFrameReply(0, Fault::Corrupt); },
+         BlockPhaseResult::Failed,
+         {0},
+         kNoTag},
+        {"repeated reply",
+         [](K7Instrument& s) { s.FaultFrameReply(0, Fault::Repeat); },
+         BlockPhaseResult::Done,
+         {0, 1, 2},
+         0},
+        {"a block beyond the image",
+         [](K7Instrument& s) { s.ScriptFrameReply(0, 0, 3); },
+         BlockPhaseResult::Failed,
+         {0},
+         0},
+        {"a negative block",
+         [](K7Instrument& s) { s.ScriptFrameReply(0, kIdError, -7); },
+         BlockPhaseResult::Failed,
+         {0},
+         kIdError},
+    };
+    for (auto& c : cases) {
+        K7Instrument sim;
+        instrument_sim::PtyPair pty;
+        ASSERT_TRUE(pty.Ok());
+        c.script(sim);
+        instrument_sim::InstrumentRunner runner(pty, sim);
+        ASSERT_TRUE(runner.Start());
+        dir_.Write("ports.ini",
+                   "[Ports]\r\nCOM3=" + pty.SlavePath() + "\r\nUSB=" + pty.SlavePath() + "\r\n");
+        K7Link link(TransferLog(dir_.File("case.log")));
+        link.SetUsb(GetParam() == Transport::Usb);
+        if (link.IsUsb()) {
+            DeletePordexConnection();
+            ASSERT_NE(CreatePordexConnection(), 0);
+        } else {
+            LineSettingsRecord settings;
+            ASSERT_EQ(link.OpenComPort(2, settings, 9600), 0);
+        }
+        const BlockPhaseOutcome out = RunBlockPhase(link, image, Config());
+        EXPECT_EQ(out.result, c.result) << c.what;
+        EXPECT_EQ(out.code, c.code) << c.what;
+        EXPECT_EQ(sim.Snapshot().frame_blocks, c.frames) << c.what;
+        link.CloseLink();
+    }
+}
+
+TEST_P(K7LinkTest, BlockAskedForTooOftenEndsThePhase) {
+    platform::ScopedClock clock(fast_clock_);
+    // Eleven replies in a row name block 1: ten repeats.
+    for (int frame = 1; frame <= 10; ++frame) sim_.ScriptFrameReply(frame, kTransferTimeout, 1);
+    BlockPhaseOutcome out = RunBlockPhase(link_, Image(), Config());
+    EXPECT_EQ(out.result, BlockPhaseResult::Failed);
+    EXPECT_TRUE(out.repeats);
+    EXPECT_EQ(sim_.Snapshot().frame_blocks.size(), 11u);
+    EXPECT_NE(LogText().find("Block ID =        1 retran over max times"), std::string::npos)
+        << LogText();
+}
+
+TEST_P(K7LinkTest, EchoIsNoAnswer) {
+    platform::ScopedClock clock(fast_clock_);
+    sim_.SetEcho(true);
+    std::string reply = "stale";
+    EXPECT_EQ(link_.Exchange(FormatRequest(kOpen), &reply, 10000), 0);
+    EXPECT_NE(LogText().find("written bytes == received bytes"), std::string::npos);
+    // A frame looped back is no answer either (it is longer than any reply).
+    EXPECT_EQ(RunBlockPhase(link_, Image(), Config()).result, BlockPhaseResult::Failed);
+}
+
+TEST_P(K7LinkTest, OverlongReplyNeverCompletes) {
+    platform::ScopedClock clock(fast_clock_);
+    sim_.SetIdentification(std::string(70, 'V'));
+    std::string reply;
+    EXPECT_EQ(link_.Exchange("%K7Q,5004:\r\n", &reply, 3000), 0);
+    EXPECT_NE(LogText().find(ReadTimeoutLine()), std::string::npos);
+}
+
+TEST_P(K7LinkTest, WakeUp) {
+    EXPECT_EQ(link_.WakeUp(), 1);
+    EXPECT_EQ(sim_.Snapshot().wake_ups, 3);
+    EXPECT_TRUE(link_.IsConnected());
+    sim_.SetEcho(true);
+    EXPECT_EQ(link_.WakeUp(), 0);
+    EXPECT_FALSE(link_.IsConnected());  // a failed wake-up closes the link
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, K7LinkTest, ::testing::Values(Transport::Com, Transport::Usb),
+                         [](const auto& info) {
+                             return info.param == Transport::Usb ? "Usb" : "Com";
+                         });
+
+}  // namespace
+}  // namespace ulmar::k7
