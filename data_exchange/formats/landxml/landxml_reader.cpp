@@ -1,5 +1,6 @@
 #include "data_exchange/formats/landxml/landxml_reader.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -20,13 +21,17 @@ std::string Text(const CXmlNode& node, const char* name) {
 
 // The children of `node` as a list; a list the wrapper cannot give counts as no children.
 template <typename Visit>
-void ForEachChild(const CXmlNode& node, Visit visit) {
-    const CXmlNodeList list = node.GetChildElements();
+void ForEachChild(const CXmlNodeList& list, Visit visit) {
     const long count = list.GetCount();
     for (long i = 0; i < count; ++i) {
         CXmlNode child = list.GetItem(i);
         visit(child);
     }
+}
+
+template <typename Visit>
+void ForEachChild(const CXmlNode& node, Visit visit) {
+    ForEachChild(node.GetChildElements(), visit);
 }
 
 bool IsBlank(char c) {
@@ -62,7 +67,9 @@ void ReadObservations(std::vector<LandXmlObservation>& observations, int& count,
                       const CXmlNode& setup, const PointsByName& points) {
     observations.clear();
     count = 0;
-    ForEachChild(setup, [&](CXmlNode& child) {
+    const CXmlNodeList children = setup.GetChildElements();
+    observations.reserve(static_cast<size_t>(std::max(0L, children.GetCount())));
+    ForEachChild(children, [&](CXmlNode& child) {
         if (child.GetName() != "RawObservation") return;
         ++count;
         LandXmlObservation obs;
@@ -271,7 +278,9 @@ int ReadLandXmlPoints(std::vector<LandXmlPoint>& points, int& count, CXmlDocumen
         // A Feature before the group's first point belongs to no point and is dropped.
         LandXmlPoint scratch;
         bool haveCurrent = false;
-        ForEachChild(group, [&](CXmlNode& child) {
+        const CXmlNodeList children = group.GetChildElements();
+        points.reserve(points.size() + static_cast<size_t>(std::max(0L, children.GetCount())));
+        ForEachChild(children, [&](CXmlNode& child) {
             const std::string name = child.GetName();
             if (name == "CgPoint") {
                 ++count;
