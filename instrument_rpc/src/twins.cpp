@@ -1,0 +1,1 @@
+// Stdcall twins (VB_ functions).

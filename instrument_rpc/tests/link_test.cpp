@@ -1,0 +1,133 @@
+// The serial link: sending with byte stuffing, line assembly, time-outs, parameters.
+#include <cstring>
+
+#include "instrument_rpc/src/state.h"
+#include "instrument_rpc/tests/link_fixture.h"
+
+namespace rpc_test {
+namespace {
+
+using LineTest = LinkTest;
+
+TEST_F(LineTest, BinarySendStuffsCrAndEscapeButNotTheTerminator) {
+    Connect(true);
+    const uint8_t bytes[] = {0x0D, 0xDD, 0x41};
+    ASSERT_EQ(COM_Output(bytes, 3), 0);
+    ASSERT_TRUE(runner_.Recorder().WaitFromPc(7, 2000));
+    EXPECT_EQ(FromPc(), std::string("\xDD\x02\xDD\xDD\x41\r\n", 7));
+
+    COM_SetComFormat(COM_ASCII);
+    runner_.Recorder().Clear();
+    ASSERT_EQ(COM_Output(bytes, 3), 0);
+    ASSERT_TRUE(runner_.Recorder().WaitFromPc(5, 2000));
+    EXPECT_EQ(FromPc(), std::string("\x0D\xDD\x41\r\n", 5));
+}
+
+TEST_F(LineTest, LinesAreAssembledFromWhatArrives) {
+    Connect();
+    struct Case {
+        std::string sent;
+        std::string line;
+    } cases[] = {
+        {"%R1P,0,1:0\r\n", "%R1P,0,1:0"},
+        {"\n\x01\x7F\xDDxy\r\n", "xy"},  // control bytes before a line are dropped
+        {std::string("A\xDD\x02"
+                     "B\xDD\xDD"
+                     "C\r\n"),
+         std::string("A\rB\xDD"
+                     "C")},
+        {"@", "@"},
+    };
+    for (const auto& c : cases) {
+        runner_.Send(c.sent);
+        char buffer[64];
+        short length = -1;
+        ASSERT_EQ(COM_Input(buffer, sizeof buffer, length), 0) << c.line;
+        EXPECT_EQ(std::string(buffer, length), c.line);
+    }
+}
+
+TEST_F(LineTest, TimeOutsAndOverflow) {
+    Connect();
+    char buffer[16];
+    short length;
+    COM_SetTimeOut(0);
+    EXPECT_EQ(COM_Input(buffer, sizeof buffer, length), 3077);
+    COM_SetTimeOut(1);
+    // A line that goes silent right after an escape byte ends in the time-out, not a hang.
+    runner_.Send("ab\xDD");
+    EXPECT_EQ(COM_Input(buffer, sizeof buffer, length), 3077);
+    COM_ResetBuffers();
+    runner_.Send(std::string(40, 'z') + "\r\n");
+    EXPECT_EQ(COM_Input(buffer, sizeof buffer, length), 3100);
+    EXPECT_EQ(length, 16);
+    EXPECT_LT(std::strlen(buffer), sizeof buffer);
+}
+
+TEST_F(LineTest, ParametersAndTheirChecks) {
+    COM_PARAMS p{0, 0, 0, 7, 1, 9};
+    EXPECT_EQ(COM_SetParams(static_cast<COM_PARAMS_TYPE>(0), p), 0);  // stored unchecked
+    COM_PARAMS got{};
+    COM_GetParams(static_cast<COM_PARAMS_TYPE>(0), got);
+    EXPECT_EQ(got.baud, 2) << "every set reads back as the active set";
+    EXPECT_EQ(COM_SetTerminator(static_cast<COM_PARAMS_TYPE>(1), "\r"), 2);
+    EXPECT_EQ(COM_SetTerminator(static_cast<COM_PARAMS_TYPE>(0), "\rx"), 0);
+    EXPECT_EQ(COM_SetPCAccuracy(16), 2);
+    EXPECT_EQ(COM_SetMode(static_cast<COM_MODE>(2)), 5);
+
+    COM_PARAMS seven_none{2, 0, 0, 1, 1, 1};
+    EXPECT_EQ(COM_SetParams(static_cast<COM_PARAMS_TYPE>(1), seven_none), 2);
+    EXPECT_EQ(seven_none.parity, 1) << "parity 0 becomes 1 in the caller's record";
+    COM_PARAMS bad_baud{5, 1, 1, 1, 1, 1};
+    EXPECT_EQ(COM_SetParams(static_cast<COM_PARAMS_TYPE>(1), bad_baud), 2);
+
+    EXPECT_EQ(COM_OpenPort(24), 2);
+    COM_SetMode(COM_LOCAL);
+    EXPECT_EQ(COM_OpenPort(3), 0);
+    EXPECT_FALSE(garvik::Link().port.IsOpen());
+    EXPECT_EQ(COM_NullProc(), 5);
+    COM_SetMode(COM_REMOTE);
+    EXPECT_EQ(COM_End(), 0);
+    EXPECT_EQ(COM_End(), 10);
+    EXPECT_EQ(COM_OpenPort(2), 10);
+    COM_Init();
+}
+
+TEST_F(LineTest, NewParametersAreAnnouncedThenApplied) {
+    Connect();
+    COM_PARAMS same{};
+    COM_GetParams(static_cast<COM_PARAMS_TYPE>(1), same);
+    ASSERT_EQ(COM_SetParams(static_cast<COM_PARAMS_TYPE>(1), same), 0);
+    EXPECT_TRUE(sim_.Requests().empty());
+
+    ASSERT_EQ(COM_SetBaudRate(COM_BAUD_19200), 0);
+    auto requests = sim_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].number, 105);
+    EXPECT_EQ(requests[0].args, "0,0,27,1,1,\"\\x0d\\x0a\",1,1");
+    EXPECT_EQ(pty_.Line().baud, 19200u);
+    COM_BAUD_RATE baud;
+    EXPECT_EQ(COM_GetBaudRate(baud), 0);
+    EXPECT_EQ(baud, COM_BAUD_19200);
+}
+
+TEST_F(LineTest, PortThatCannotBeOpenedShowsTheBox) {
+    EXPECT_EQ(COM_OpenPort(3), 3103);
+    auto shown = boxes_.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "OpenConnection");
+    EXPECT_EQ(shown[0].text.rfind("Port: COM4, Error ", 0), 0u) << shown[0].text;
+}
+
+TEST_F(LineTest, SecondInitClosesThePort) {
+    Connect();
+    ASSERT_TRUE(garvik::Link().port.IsOpen());
+    COM_Init();
+    EXPECT_FALSE(garvik::Link().port.IsOpen());
+    // The port can be opened again at once (nothing holds it).
+    COM_BAUD_RATE baud = COM_BAUD_9600;
+    EXPECT_EQ(COM_OpenConnection(kPort, baud, 0), 0);
+}
+
+}  // namespace
+}  // namespace rpc_test

@@ -1,0 +1,1 @@
+// Stateful instrument model.

@@ -1,0 +1,104 @@
+#pragma once
+// A simulated remote-call instrument: answers ASCII and binary requests (checksum, transaction
+// numbers, acknowledge), sends state lines, sleeps and switches off, and answers only when the
+// PC's line settings match its own. Faults can be injected reply by reply. Procedures are
+// handlers by number; RpcModel (model.h) installs the stateful ones.
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tools/instrument_sim/harness/instrument.h"
+#include "tools/instrument_sim/rpc/wire.h"
+
+namespace instrument_sim::rpc {
+
+enum class Fault {
+    Silence,           // no reply at all
+    WrongTransaction,  // the reply carries another transaction number
+    BadChecksum,       // binary reply with a wrong checksum byte
+    GarbageBefore,     // bytes before the reply
+    DropAfterEscape,   // the byte after the first 0xDD escape of the reply is lost
+    CutAfterEscape,    // the reply ends right after its first 0xDD escape byte
+    ServerChecksum,    // reply with communication code 3101
+    PacketError,       // reply with communication code 3078
+    QuestionFirst,     // a '?' line before the reply
+};
+
+// One line the instrument received, with the line settings it arrived at.
+struct ReceivedLine {
+    std::string bytes;  // unstuffed, without the terminator
+    MasterLine line;
+    bool answered = false;
+};
+
+// A request the instrument decoded.
+struct Request {
+    bool binary = false;
+    uint16_t number = 0;
+    uint16_t transaction = 0;
+    bool checksum = false;
+    std::string args;  // the data part, as on the line (unstuffed)
+};
+
+struct Reply {
+    uint16_t code = 0;
+    std::string results;  // already coded in the request's form (ResultWriter)
+};
+
+// The instrument's own line settings.
+struct LineSettings {
+    uint32_t baud = 9600;
+    bool parity = false;  // even or odd parity (7 data bits)
+    bool odd = false;
+};
+
+class RpcInstrument : public Instrument {
+public:
+    using Handler = std::function<Reply(const Request&, ArgReader&, ResultWriter&)>;
+
+    RpcInstrument();
+
+    std::string OnBytes(std::string_view from_pc, const MasterLine& line) override;
+
+    // Configuration (any thread).
+    void SetLine(const LineSettings& line);
+    void SetBinaryAvailable(bool available);
+    void SetHandler(uint16_t number, Handler handler);
+    void InjectFault(Fault fault, int count = 1);
+    void ClearFaults();
+    // Sends the state line of a new state (0 off, 1 asleep, 2 on) on the next answer, as the
+    // instrument does when it changes state on its own.
+    std::string StateLine(int state) const;
+
+    // What happened (any thread).
+    std::vector<ReceivedLine> Lines() const;
+    std::vector<Request> Requests() const;
+    int State() const;
+    bool SignOff() const;
+    void ClearLog();
+
+private:
+    std::string HandleLine(const std::string& line, const MasterLine& settings);
+    std::string Answer(const Request& request);
+    std::string Frame(const Request& request, uint16_t code, const std::string& results,
+                      bool comm_code);
+    bool TakeFault(Fault fault);
+    static std::string Stuff(const std::string& bytes);
+
+    mutable std::mutex mutex_;
+    LineSettings settings_;
+    bool binary_available_ = true;
+    std::map<uint16_t, Handler> handlers_;
+    std::deque<Fault> faults_;
+    std::string partial_;
+    bool escape_ = false;
+    std::vector<ReceivedLine> lines_;
+    std::vector<Request> requests_;
+    int state_ = 2;
+    bool sign_off_ = false;
+};
+
+}  // namespace instrument_sim::rpc
