@@ -1,9 +1,16 @@
 #include "pointlist_editor/core/ascii_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -18,6 +25,21 @@ constexpr size_t kCodeChars = 8;
 
 // The standard text-to-number reading: the leading number, 0 when there is none.
 double LeadingNumber(std::string_view field, bool& finite) {
+    // Fast path for plain decimal numbers; anything else (hex, odd prefixes) goes to strtod.
+    std::string_view f = field;
+    while (!f.empty() && (f.front() == ' ' || (f.front() >= '\t' && f.front() <= '\r')))
+        f.remove_prefix(1);
+    if (!f.empty() && f.front() == '+') f.remove_prefix(1);
+    if (!f.empty() &&
+        ((f.front() >= '0' && f.front() <= '9') || f.front() == '-' || f.front() == '.') &&
+        f.find_first_of("xXiInN") == std::string_view::npos) {
+        double v = 0;
+        const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
+        if (r.ec == std::errc()) {
+            finite = std::isfinite(v);
+            return finite ? v : 0.0;
+        }
+    }
     char buf[64];
     // A number longer than this is not one the list can hold; what strtod would read from the
     // first 63 characters is the same as from the whole field for every sane number.
@@ -27,6 +49,31 @@ double LeadingNumber(std::string_view field, bool& finite) {
     const double v = platform::CStrToD(buf);
     finite = std::isfinite(v);
     return finite ? v : 0.0;
+}
+
+// The whole file in one allocation of its size.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    std::string out;
+    out.resize(size_t(st.st_size));
+    size_t have = 0;
+    for (;;) {
+        if (have == out.size()) out.resize(out.size() + 65536);  // the file grew meanwhile
+        const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        have += size_t(n);
+    }
+    out.resize(have);
+    return out;
 }
 
 }  // namespace
@@ -39,8 +86,9 @@ int CountTextLines(std::string_view bytes) {
 
 void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsciiFile& tpl) {
     dm.data_unit = uint8_t(tpl.unit);
-    const std::string_view seps = tpl.separators;
-    const auto is_sep = [&](char c) { return seps.find(c) != std::string_view::npos; };
+    bool sep_table[256] = {};
+    for (unsigned char c : tpl.separators) sep_table[c] = true;
+    const auto is_sep = [&](char c) { return sep_table[static_cast<unsigned char>(c)]; };
     const long long first = tpl.start_line;
     // The end of the range: the lines the template leaves out at the end are not read.
     const long long end = (long long)tpl.max_line - tpl.end_lines_to_ignore;
@@ -108,7 +156,7 @@ void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsci
 bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
     OstrinHost& host = dm.host();
     const std::string chosen = host.ChosenTemplateName();
-    const auto bytes = platform::ReadFile(path);
+    const auto bytes = ReadWholeFile(path);
     if (!bytes) return false;
     UserAsciiFile& tpl = dm.user_template;
     if (!chosen.empty() && chosen != text::kNoTemplate) {

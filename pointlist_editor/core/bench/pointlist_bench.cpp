@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/c_locale.h"
@@ -61,7 +62,8 @@ std::string TempPath(const char* name) {
 
 size_t HeapInUse() {
     malloc_trim(0);
-    return mallinfo2().uordblks;
+    const auto m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // the heap and the blocks mapped on their own
 }
 
 void BM_QxfWrite(benchmark::State& state) {
@@ -84,11 +86,14 @@ void BM_QxfRead(benchmark::State& state) {
     }
     double per_point = 0;
     for (auto _ : state) {
-        const size_t before = HeapInUse();
-        CDataManager dm(host);
-        benchmark::DoNotOptimize(ReadQxfFile(dm, path));
         state.PauseTiming();
-        per_point = double(HeapInUse() - before) / double(dm.rows.size());
+        const size_t before = HeapInUse();
+        auto dm = std::make_unique<CDataManager>(host);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ReadQxfFile(*dm, path));
+        state.PauseTiming();
+        per_point = double(HeapInUse() - before) / double(dm->rows.size());
+        dm.reset();
         state.ResumeTiming();
     }
     state.counters["bytes_per_point"] = per_point;
@@ -117,11 +122,14 @@ void BM_AsciiRead(benchmark::State& state) {
     }
     double per_point = 0;
     for (auto _ : state) {
-        const size_t before = HeapInUse();
-        CDataManager dm(host);
-        benchmark::DoNotOptimize(ReadTemplateAsciiFile(path, dm));
         state.PauseTiming();
-        per_point = double(HeapInUse() - before) / double(dm.rows.size());
+        const size_t before = HeapInUse();
+        auto dm = std::make_unique<CDataManager>(host);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ReadTemplateAsciiFile(path, *dm));
+        state.PauseTiming();
+        per_point = double(HeapInUse() - before) / double(dm->rows.size());
+        dm.reset();
         state.ResumeTiming();
     }
     state.counters["bytes_per_point"] = per_point;
