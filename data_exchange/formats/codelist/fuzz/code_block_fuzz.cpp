@@ -1,0 +1,28 @@
+// Random bytes through the code-block reader, then as a whole QXF file into a code-list
+// database import (into a temporary folder).
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "data_exchange/formats/codelist/code_block.h"
+#include "data_exchange/formats/codelist/codelist_qxf.h"
+#include "platform/files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (std::string_view line : code_block::SplitLines(text)) {
+        for (const std::string& value : code_block::ParseLine(line))
+            if (value.size() > code_block::kValueWidth) __builtin_trap();
+    }
+    static const std::string dir = [] {
+        std::string d = platform::MakeTempFile("code-block-fuzz-");
+        std::remove(d.c_str());
+        platform::MakeDirs(d);
+        return d;
+    }();
+    const std::string qxf = dir + "/in.qxf";
+    platform::WriteFileAtomically(qxf, text);
+    QXFToCodelistDb(qxf.c_str(), (dir + "/out.crf").c_str(), nullptr, 2);
+    return 0;
+}
