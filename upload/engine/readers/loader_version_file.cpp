@@ -75,9 +75,9 @@ void CS19File::Load(const std::string& path) {
 
     // Counts that promise more entries than the file holds would otherwise make the reader
     // invent entries (or try to read billions of them): such a file is not loaded.
-    const int64_t need =
-        int64_t(kHeaderSize) + 12 + std::max<int32_t>(count1, 0) * int64_t(kFirstEntrySize) +
-        (std::max<int32_t>(count2, 0) + std::max<int32_t>(count3, 0)) * int64_t(kTableEntrySize);
+    auto entries = [](int32_t count) { return int64_t(std::max<int32_t>(count, 0)); };
+    const int64_t need = int64_t(kHeaderSize) + 12 + entries(count1) * int64_t(kFirstEntrySize) +
+                         (entries(count2) + entries(count3)) * int64_t(kTableEntrySize);
     if (need > file.Length()) return;
     if (!ReadTable(file, count1, kFirstEntrySize, first_) ||
         !ReadTable(file, count2, kTableEntrySize, second_) ||

@@ -88,6 +88,7 @@ TEST(LoaderVersionFile, FilesThatAreNotLoaded) {
     Fixture zero_count;
     zero_count.third.clear();
     Fixture huge_count;  // promises far more entries than the file holds
+    huge_count.count2 = 0x7FFFFFFF;
     huge_count.count3 = 0x7FFFFFFF;
     const std::string truncated = Fixture().Build();
     struct Case {
