@@ -1,0 +1,30 @@
+#pragma once
+// The digital level's measurement files (.mdt): their lines grouped into level lines, double
+// runs split into right and left lines, and data lines moved to the line of their code.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lunmark {
+
+// Tokens between separators, runs counting as one. Empty when the text is empty or the
+// separator does not occur at a position above 0 (after leading white space is cut).
+std::vector<std::string> SplitTokens(std::string_view text, char separator = ' ');
+
+struct LevelLine {
+    std::string name;
+    std::vector<std::string> data;  // data lines, trimmed
+};
+
+inline constexpr size_t kMaxLevelLines = 100;
+
+struct LevelFile {
+    std::vector<LevelLine> lines;       // at most kMaxLevelLines
+    std::vector<std::string> messages;  // what was wrong with the file, for the user
+    bool complete = true;               // false when reading stopped early
+};
+
+// Reads the text of a level file.
+LevelFile ParseLevelFile(std::string_view bytes);
+
+}  // namespace lunmark
