@@ -72,6 +72,16 @@ TEST_F(JobConversionTest, PointLists) {
         ASSERT_TRUE(WriteJobPointList(job_, c.part, c.format, Path(c.expected)));
         EXPECT_EQ(Read(c.expected), Expected(c.expected)) << c.expected;
     }
+    // A station without a name gets no line; a target that matched no job point neither.
+    LandXmlJob job;
+    job.setups.resize(1);
+    job.setups[0].observations.resize(2);
+    job.setups[0].observations[0].target.name = "unknown";
+    job.setups[0].observations[1].target.id = "7";
+    job.setups[0].observations[1].target.elevation = kNoValue;
+    EXPECT_EQ(FormatJobPointList(job, K7JobPart::Measurements, K7TargetFormat::South),
+              "7, ,0.000,0.000,\r\n");
+
     EXPECT_TRUE(WriteJobPointList(job_, K7JobPart::None, K7TargetFormat::Tpc, Path("none.crd")));
     EXPECT_FALSE(fs::exists(Path("none.crd")));
     EXPECT_FALSE(WriteJobPointList(job_, K7JobPart::FixedPoints, K7TargetFormat::Tpc,
