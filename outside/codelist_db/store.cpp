@@ -344,8 +344,6 @@ int16_t Store::AllLayers(std::vector<_DBM_LAYER>* layers) {
 
 // Codes and shortcuts ------------------------------------------------------------------------
 
-constexpr const char* kCodeColumns = "SELECT number, layer, code, description, kind FROM code ";
-
 int16_t Store::FillCode(Statement& s, _DBM_THEMCODE* code) {
     const int rc = s.Step();
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? DBM_NOT_FOUND : DBM_ERR_STORAGE;

@@ -8,6 +8,7 @@
 #include "data_exchange/formats/codelist/code_block.h"
 #include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -5,6 +5,7 @@
 
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kExtensions[] = {".qxf", ".cde", ".frt", ".ovx", ".crf"};
