@@ -66,10 +66,8 @@ int K7Link::OpenComPort(int port_index, const LineSettingsRecord& settings, uint
 }
 
 void K7Link::CloseLink() {
-    if (usb_)
-        DeletePordexConnection();
-    else
-        port_.Close();
+    if (usb_) DeletePordexConnection();
+    port_.Close();  // also when the flag went to USB after the port was opened
     connected_ = false;
 }
 

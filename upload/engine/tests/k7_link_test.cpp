@@ -292,6 +292,139 @@ TEST_P(K7LinkTest, WakeUp) {
     EXPECT_FALSE(link_.IsConnected());  // a failed wake-up closes the link
 }
 
+// The serial side alone: opening the port with the instrument's settings, end marks, the
+// missing port and the 4-digit frames of the boot loader.
+class K7SerialTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty_.Ok()) << pty_.Error();
+        setenv("SUITE_WINDOWS_DIR", dir_.Path().c_str(), 1);
+        dir_.Write("ports.ini", "[Ports]\r\nCOM12=" + pty_.SlavePath() + "\r\n");
+        ASSERT_TRUE(runner_.Start());
+        link_.SetUsb(false);
+    }
+    test::TempDir dir_;
+    instrument_sim::PtyPair pty_;
+    K7Instrument sim_;
+    instrument_sim::InstrumentRunner runner_{pty_, sim_};
+    K7Link link_{TransferLog(dir_.File("ulmar.log"))};
+};
+
+TEST(K7LineSettings, Mapping) {
+    struct Case {
+        const char* baud;
+        const char* end_mark;
+        bool ok;
+    } cases[] = {{"115200", "CRLF", true}, {"38400", "CR", true}, {"2400", "CRLF", true},
+                 {"57600", "CRLF", false}, {"9600", "LF", false}, {"9600 ", "CRLF", false}};
+    for (const auto& c : cases) {
+        LineSettingsRecord r;
+        r.baud_rate = c.baud;
+        r.end_mark = c.end_mark;
+        EXPECT_EQ(ApplyLineSettings(r).ok, c.ok) << c.baud << " " << c.end_mark;
+    }
+    LineSettingsRecord r;
+    r.parity = 3;
+    r.stop_bits = "1.5";
+    r.data_bits = "8";
+    r.end_mark = "CR";
+    const MappedLineSettings m = ApplyLineSettings(r);
+    ASSERT_TRUE(m.ok);
+    EXPECT_EQ(m.line.parity, platform::Parity::Odd);
+    EXPECT_EQ(m.line.stop_bits, platform::StopBits::OnePointFive);
+    EXPECT_EQ(m.line.data_bits, 8);
+    EXPECT_EQ(m.end_mark, "\r");
+    r.parity = 7;  // not one of the three: no parity
+    r.stop_bits = "3";
+    EXPECT_EQ(ApplyLineSettings(r).line.parity, platform::Parity::None);
+    EXPECT_EQ(ApplyLineSettings(r).line.stop_bits, platform::StopBits::One);
+    EXPECT_EQ(ComPortName(11), "COM12");
+    EXPECT_EQ(ComPortName(8), "COM9");
+}
+
+TEST_F(K7SerialTest, OpensWithTheDocumentBaudRateAndTheInstrumentsFraming) {
+    LineSettingsRecord settings;
+    settings.baud_rate = "9600";  // the settings' rate is checked; the document's is set
+    settings.stop_bits = "2";
+    settings.parity = 2;
+    ASSERT_EQ(link_.OpenComPort(11, settings, 38400), 0);
+    EXPECT_TRUE(link_.IsConnected());
+    EXPECT_EQ(pty_.Line().baud, 38400u);
+    EXPECT_TRUE(pty_.Line().two_stop_bits);
+    EXPECT_EQ(link_.Port().Timeouts().read_interval_ms, 5u);
+    EXPECT_EQ(link_.Port().Timeouts().read_total_constant_ms, 100u);
+    link_.CloseLink();
+    EXPECT_FALSE(link_.IsConnected());
+    EXPECT_FALSE(link_.Port().IsOpen());
+
+    settings.baud_rate = "57600";
+    EXPECT_EQ(link_.OpenComPort(11, settings, 38400), 8);
+    settings.baud_rate = "9600";
+    EXPECT_EQ(link_.OpenComPort(3, settings, 38400), 8);  // COM4 is not mapped to a device
+    EXPECT_FALSE(link_.IsConnected());
+}
+
+TEST_F(K7SerialTest, EndMarkCr) {
+    LineSettingsRecord settings;
+    settings.end_mark = "CR";
+    ASSERT_EQ(link_.OpenComPort(11, settings, 9600), 0);
+    std::string reply;
+    ASSERT_EQ(link_.Exchange(FormatRequest(kOpen), &reply, 10000), 1);
+    EXPECT_EQ(reply, "%K7P,30005,0:0\r");  // one character cut: the CR stays
+    int code = -5;
+    EXPECT_TRUE(ParseReply(reply, &code));
+}
+
+TEST_F(K7SerialTest, NoOpenPortShowsNoFile) {
+    std::vector<std::string> shown;
+    link_.SetNoPortNotice([&](const std::string& text) { shown.push_back(text); });
+    std::string reply = "stale";
+    EXPECT_EQ(link_.Exchange(FormatRequest(kOpen), &reply, 10000), 0);
+    EXPECT_EQ(shown, std::vector<std::string>{"no file!"});
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(runner_.Recorder().FromPc(), "");
+}
+
+TEST_F(K7SerialTest, BootFramesOfTheFourDigitForm) {
+    LineSettingsRecord settings;
+    ASSERT_EQ(link_.OpenComPort(11, settings, 115200), 0);
+    const std::string image = RandomImage(kSerialBlockSize + 100, 5);
+    std::string reply;
+    ASSERT_EQ(link_.Exchange(FormatRequest(kBootLength, uint32_t(image.size())), &reply, 10000), 1);
+    BlockPhaseConfig boot;
+    boot.request = kBootBlocks;
+    boot.crc_frames = false;
+    boot.repeat_limit = 3;
+    boot.restart_on_29959 = false;
+    EXPECT_EQ(RunBlockPhase(link_, image, boot).result, BlockPhaseResult::Done);
+    auto state = sim_.Snapshot();
+    EXPECT_TRUE(state.image == image);
+    EXPECT_EQ(runner_.Recorder().FromPc().find("%K7Q,30015,0:0001,00002048,0,"),
+              runner_.Recorder().FromPc().size() - kSerialBlockSize - 29);
+
+    // 29959 is no restart for the boot engine, and three repeats end its phase.
+    sim_.ScriptFrameReply(2, kRestartImage);
+    EXPECT_EQ(RunBlockPhase(link_, image, boot).result, BlockPhaseResult::Failed);
+    ASSERT_EQ(link_.Exchange(FormatRequest(kBootLength, uint32_t(image.size())), &reply, 10000), 1);
+    for (int frame = 3; frame <= 6; ++frame) sim_.ScriptFrameReply(frame, kIdError, 0);
+    const BlockPhaseOutcome out = RunBlockPhase(link_, image, boot);
+    EXPECT_TRUE(out.repeats);
+    EXPECT_EQ(sim_.Snapshot().frame_blocks.size(), 7u);  // frames 3 to 6: four replies naming 0
+}
+
+TEST_F(K7SerialTest, TransferLogLines) {
+    TransferLog log(dir_.File("t.log"));
+    log.Write(",use com3 trans\n");
+    log.Write(",n=0,used time = 12\n\n");
+    const std::string text = *platform::ReadFile(dir_.File("t.log"));
+    ASSERT_EQ(text.size(), 2 * std::string("time = 12:00:00").size() + 17 + 23);
+    EXPECT_EQ(text.substr(0, 7), "time = ");
+    EXPECT_EQ(text[9], ':');
+    EXPECT_EQ(text.substr(15, 17), ",use com3 trans\r\n");
+    EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
+    TransferLog().Write(",nowhere\n");  // no path: nothing written, nothing fails
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, K7LinkTest, ::testing::Values(Transport::Com, Transport::Usb),
                          [](const auto& info) {
                              return info.param == Transport::Usb ? "Usb" : "Com";
