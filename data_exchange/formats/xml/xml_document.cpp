@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
 #include <mutex>
 
 #include "platform/files.h"
@@ -54,8 +55,13 @@ bool CXmlDocument::Load(const std::string& path) {
     if (!CreateDocument()) return false;
     const auto bytes = platform::ReadFile(path);
     if (!bytes || bytes->size() > static_cast<size_t>(INT_MAX)) return false;
-    xmlDoc* doc = xmlReadMemory(bytes->data(), static_cast<int>(bytes->size()), nullptr, nullptr,
-                                kParseOptions);
+    // The parse errors of a bad file are not wanted on the console; the result says enough.
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxt*)> context(xmlNewParserCtxt(),
+                                                                     xmlFreeParserCtxt);
+    if (!context) return false;
+    context->sax->serror = [](void*, xmlError*) {};
+    xmlDoc* doc = xmlCtxtReadMemory(context.get(), bytes->data(), static_cast<int>(bytes->size()),
+                                    nullptr, nullptr, kParseOptions);
     if (!doc) return false;
     doc_ = Own(doc);
     return true;
