@@ -322,3 +322,24 @@ void COM_SetEroWindowFactory(EroWindowFactory factory);
 
 // ---- Remote procedures ----
 #include "instrument_rpc/procedures.h"
+
+// ---- VB_ twins ----
+// Plain functions with the semantics of their function. Twins of remote procedures take their
+// scalar inputs by reference. Twins that receive a text write its length into the 32-bit word in
+// front of the caller's buffer (while automatic string translation is on, the default): the
+// buffer must have that word and hold kRpcTextSize bytes.
+#define VB(name, params, call, text) short name params;
+#include "instrument_rpc/twins.def"
+#undef VB
+short VB_COM_AutoTranslateStrings(BOOLE on);
+short VB_COM_Init();
+short VB_COM_Start(long unused);
+short VB_COM_STOP();
+short VB_COM_OpenPort(short port, long baud_code, long parity_code, long data_bits_code, long);
+short VB_COM_NewParameters(short port, long baud_code, long parity_code, long data_bits_code);
+BOOLE VB_COM_IsPortOpen(long unused);
+short VB_COM_SetProtocol(long unused);
+short VB_COM_T_GetTimeout(long& seconds);
+short VB_COM_T_SetTimeout(short& seconds);
+short VB_COM_RegisterERO();
+short VB_COM_GetComplexEROResult(short& result);

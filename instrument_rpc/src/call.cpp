@@ -144,6 +144,9 @@ short RpcCallEx(uint16_t n, Coder arg_coder, void* args, Coder res_coder, void* 
     // Two passes that only read past '?' lines decoded no header: nothing to decode.
     if (header_result == -1) return 3078;
     if (header_result != 0) return header_result;
+    // An error reply that carries no results at all keeps the instrument's own code: reporting
+    // it as a decoding failure would hide why the call failed.
+    if (number != 0 && position >= line_length) return static_cast<short>(number);
     if (short r =
             Decode(line + position, static_cast<short>(line_length - position), res_coder, results))
         return r;

@@ -1,0 +1,101 @@
+// Calls per second over a pseudo-terminal against the simulator answering at once, CPU per call,
+// and the CPU a two-second wait for nothing costs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "instrument_rpc/garvik107.h"
+#include "platform/message_box.h"
+#include "tools/instrument_sim/harness/instrument_runner.h"
+#include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/rpc/rpc_instrument.h"
+
+namespace {
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+struct Link {
+    Link(bool binary) {
+        dir = std::filesystem::temp_directory_path() / ("rpc-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "ports.ini") << "[Ports]\nCOM3=" << pty.SlavePath() << "\n";
+        setenv("SUITE_WINDOWS_DIR", dir.c_str(), 1);
+        sim.SetBinaryAvailable(binary);
+        sim.SetHandler(5004, [](const instrument_sim::rpc::Request&,
+                                instrument_sim::rpc::ArgReader&,
+                                instrument_sim::rpc::ResultWriter& out) {
+            out.Text("TPS1205");
+            return instrument_sim::rpc::Reply{};
+        });
+        runner.Start();
+        COM_Init();
+        COM_ShowDialogs(FALSE);
+        COM_BAUD_RATE baud = COM_BAUD_9600;
+        ok = COM_OpenConnection(2, baud, 0) == 0;
+    }
+    ~Link() {
+        COM_End();
+        runner.Stop();
+        std::filesystem::remove_all(dir);
+    }
+    platform::ScriptedMessageBoxes boxes;
+    instrument_sim::PtyPair pty;
+    instrument_sim::rpc::RpcInstrument sim;
+    instrument_sim::InstrumentRunner runner{pty, sim, 5};
+    std::filesystem::path dir;
+    bool ok = false;
+};
+
+void Calls(benchmark::State& state) {
+    Link link(state.range(0) != 0);
+    if (!link.ok) {
+        state.SkipWithError("no instrument");
+        return;
+    }
+    char name[64];
+    double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        if (CSV_GetInstrumentName(name, sizeof name) != 0) {
+            state.SkipWithError("call failed");
+            break;
+        }
+    }
+    double cpu = ProcessCpuSeconds() - cpu0;
+    state.counters["calls_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["process_cpu_us_per_call"] = cpu * 1e6 / static_cast<double>(state.iterations());
+}
+BENCHMARK(Calls)->Arg(0)->Arg(1)->ArgName("binary")->UseRealTime();
+
+void WaitForNothing(benchmark::State& state) {
+    Link link(false);
+    if (!link.ok) {
+        state.SkipWithError("no instrument");
+        return;
+    }
+    COM_SetTimeOut(2);
+    char line[64];
+    short length;
+    for (auto _ : state) {
+        double cpu0 = ProcessCpuSeconds();
+        auto wall0 = std::chrono::steady_clock::now();
+        short r = COM_Input(line, sizeof line, length);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        state.counters["cpu_percent_of_wall"] = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
+        if (r != 3077) state.SkipWithError("expected a time-out");
+    }
+}
+BENCHMARK(WaitForNothing)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
