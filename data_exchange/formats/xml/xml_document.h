@@ -24,7 +24,6 @@ public:
     // the wrapper holds an empty document.
     bool Load(const std::string& path);
     void Clear();
-    bool HoldsDocument() const { return doc_ != nullptr; }
 
     // The root element, or an empty node.
     CXmlNode GetDocumentElement() const;
