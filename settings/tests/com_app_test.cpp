@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/message_box.h"
+#include "platform/version_block.h"
 #include "settings/com_app.h"
 #include "settings/library_strings.h"
 
@@ -37,4 +38,10 @@ TEST(ComApp, LibraryResourcesNestAndRestoreTheProgramsSource) {
     UseLibraryResources(0);  // unbalanced: nothing to undo
     EXPECT_EQ(CurrentResourceSource(), &program);
     SetResourceSource(previous);
+}
+
+TEST(ComApp, LibraryCarriesItsVersionBlock) {
+    const auto block = platform::ReadVersionBlock(SELVANE_LIBRARY);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->String("FileDescription"), "Shared settings library");
 }
