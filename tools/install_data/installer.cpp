@@ -64,7 +64,12 @@ std::string FolderValue(const std::string& key_path, const std::string& name,
                         const std::string& folder, InstallReport& report) {
     const platform::RegistryKey key(platform::RegRoot::LocalMachine, key_path);
     const auto value = key.GetString(name);
-    if (value && !value->empty()) return *value;
+    if (value && !value->empty()) {
+        if (*value != folder)
+            report.notes.push_back("HKEY_LOCAL_MACHINE\\" + key_path + "\\" + name + " names " +
+                                   *value + ", kept");
+        return *value;
+    }
     if (!key.SetString(name, folder)) {
         report.error = "cannot write the registry value " + key_path + "\\" + name;
         return {};

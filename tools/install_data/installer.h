@@ -7,6 +7,7 @@
 
 struct InstallReport {
     std::vector<std::string> created;  // what this run added, one line each
+    std::vector<std::string> notes;    // registry values kept that name another folder
     std::string error;                 // empty on success
 };
 

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
 
     const InstallReport report = InstallDefaults(folder, defaults);
+    for (const auto& line : report.notes) std::printf("install-data: %s\n", line.c_str());
     for (const auto& line : report.created) std::printf("install-data: created %s\n", line.c_str());
     if (!report.error.empty()) {
         std::fprintf(stderr, "install-data: %s\n", report.error.c_str());

@@ -138,6 +138,10 @@ TEST_F(InstallData, RegistryValuesThatExistAreKeptAndNameWhereTheDataGoes) {
     ASSERT_TRUE(platform::WriteFileAtomically(root_ + "/app/Global/af.ini", "not ours\n"));
 
     ASSERT_EQ(Run(), 0) << output_;
+    EXPECT_NE(
+        output_.find("SOFTWARE\\Tervik\\Sondrix\\ApplicationPath names " + root_ + "/app, kept"),
+        std::string::npos)
+        << output_;
     EXPECT_EQ(kShared.GetString("Path"), root_ + "/shared");
     EXPECT_EQ(kApp.GetString("ApplicationPath"), root_ + "/app");
     EXPECT_EQ(platform::ReadFile(root_ + "/app/Global/af.ini"), "not ours\n");
