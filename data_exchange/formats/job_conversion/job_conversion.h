@@ -33,14 +33,17 @@ std::optional<std::string> FormatJobPointList(const LandXmlJob& job, K7JobPart p
 bool WriteJobPointList(const LandXmlJob& job, K7JobPart part, K7TargetFormat format,
                        const std::string& path);
 
-// The TXT observation table goes through a QXF file beside the destination: first the job is
-// written as QXF (while the job is held), then the table is made from that file, which is
-// deleted afterwards.
-std::string IntermediateQxfPath(const std::string& destination);
+// The TXT observation table goes through an intermediate QXF file: first the job is written as
+// QXF (while the job is held), then the table is made from that file, which is deleted
+// afterwards. The intermediate file is a new, uniquely named file in the temporary folder, so
+// that no file of the user's is ever overwritten by it.
 std::optional<std::string> FormatJobQxf(const LandXmlJob& job, K7JobPart part);
-bool WriteJobQxfFile(const LandXmlJob& job, K7JobPart part, const std::string& qxfPath);
+// Phase 1: the path of the intermediate file; empty when the job part makes no file or the file
+// could not be written (nothing is left behind then).
+std::string WriteIntermediateQxf(const LandXmlJob& job, K7JobPart part);
 std::string FormatObservationTable(std::string_view qxfBytes);
-// Makes the table when the QXF file exists, then deletes that file.
+// Phase 2: makes the table from the intermediate file when there is one, then deletes it.
+// False only when a table was due and could not be written.
 bool WriteObservationTable(const std::string& qxfPath, const std::string& destination);
 
 // SDR records; `now` is the local time of the conversion.

@@ -127,9 +127,16 @@ std::optional<std::string> FormatJobQxf(const LandXmlJob& job, K7JobPart part) {
     return out;
 }
 
-bool WriteJobQxfFile(const LandXmlJob& job, K7JobPart part, const std::string& qxfPath) {
+std::string WriteIntermediateQxf(const LandXmlJob& job, K7JobPart part) {
     const auto bytes = FormatJobQxf(job, part);
-    return !bytes || platform::WriteFileAtomically(qxfPath, *bytes);
+    if (!bytes) return {};
+    const std::string path = platform::MakeTempFile("job_qxf_");
+    if (path.empty()) return {};
+    if (!platform::WriteFileAtomically(path, *bytes)) {
+        std::remove(path.c_str());
+        return {};
+    }
+    return path;
 }
 
 std::string FormatObservationTable(std::string_view qxf) {
@@ -169,11 +176,10 @@ std::string FormatObservationTable(std::string_view qxf) {
 }
 
 bool WriteObservationTable(const std::string& qxfPath, const std::string& destination) {
+    if (qxfPath.empty()) return true;  // the job part made no intermediate file
     const auto qxf = platform::ReadFile(qxfPath);
-    if (!qxf) return true;  // no intermediate file: the job part made no table
-    const bool written = platform::WriteFileAtomically(destination, FormatObservationTable(*qxf));
     std::remove(qxfPath.c_str());
-    return written;
+    return qxf && platform::WriteFileAtomically(destination, FormatObservationTable(*qxf));
 }
 
 }  // namespace formats

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "data_exchange/formats/job_conversion/job_conversion.h"
@@ -90,25 +91,28 @@ TEST_F(JobConversionTest, PointLists) {
 
 TEST_F(JobConversionTest, QxfAndObservationTable) {
     const auto destination = Path("job.txt");
-    const auto qxf = IntermediateQxfPath(destination);
-    EXPECT_EQ(qxf, Path("job.txt.qxf"));
-    ASSERT_TRUE(WriteJobQxfFile(job_, K7JobPart::Measurements, qxf));
+    // A file the user has beside the destination is never touched.
+    std::ofstream(Path("job.txt.qxf")) << "mine";
+    const auto qxf = WriteIntermediateQxf(job_, K7JobPart::Measurements);
+    ASSERT_FALSE(qxf.empty());
     EXPECT_EQ(platform::ReadFile(qxf).value_or(""), Expected("job_part1.qxf"));
     ASSERT_TRUE(WriteObservationTable(qxf, destination));
     EXPECT_EQ(Read("job.txt"), Expected("job_part1.txt"));
     EXPECT_FALSE(fs::exists(qxf));
+    EXPECT_EQ(Read("job.txt.qxf"), "mine");
 
     // Fixed points: the QXF file holds only point lines, so the table stays empty.
-    ASSERT_TRUE(WriteJobQxfFile(job_, K7JobPart::FixedPoints, qxf));
-    EXPECT_EQ(platform::ReadFile(qxf).value_or("").substr(0, 50),
+    const auto points = WriteIntermediateQxf(job_, K7JobPart::FixedPoints);
+    EXPECT_EQ(platform::ReadFile(points).value_or("").substr(0, 50),
               "*11....+0000000000000001 *41....+00000000000000CP ");
-    ASSERT_TRUE(WriteObservationTable(qxf, destination));
+    ASSERT_TRUE(WriteObservationTable(points, destination));
     EXPECT_EQ(Read("job.txt"), "");
+    EXPECT_FALSE(fs::exists(points));
 
     fs::remove(destination);
-    ASSERT_TRUE(WriteJobQxfFile(job_, K7JobPart::None, qxf));
-    ASSERT_TRUE(WriteObservationTable(qxf, destination));
-    EXPECT_FALSE(fs::exists(qxf));
+    const auto none = WriteIntermediateQxf(job_, K7JobPart::None);
+    EXPECT_EQ(none, "");
+    ASSERT_TRUE(WriteObservationTable(none, destination));
     EXPECT_FALSE(fs::exists(destination));
 }
 

@@ -112,8 +112,7 @@ void BM_ReadAndWriteEveryFormat(benchmark::State& state) {
         WriteJobPointList(job, part, K7TargetFormat::Tervik, out("job.mdt"));
         WriteJobDxfDrawing(job, out("job.dxf"));
         WriteJobSdrFile(job, part, out("job.asc"), now);
-        const auto qxf = IntermediateQxfPath(out("job.txt"));
-        WriteJobQxfFile(job, part, qxf);
+        const auto qxf = WriteIntermediateQxf(job, part);
         FreeJobLists(job);
         WriteObservationTable(qxf, out("job.txt"));
     }
