@@ -320,6 +320,8 @@ int CPSEngineWin32::Scan(const char16_t* text) {
         if (s.format->FindFormatString(&r, {2, kind, s.block_type, 0}, -1) != kOk || !r ||
             r->GetKey().kind != kind)
             continue;
+        s.mark = s.fill = s.position = 0;  // each of the two sees the text of its own call
+        s.ring[0] = 0;
         if (Append(text) != kOk) return kNoMemory;
         s.record = r;
         const int a = MatchString();
@@ -337,6 +339,10 @@ int CPSEngineWin32::Scan(const char16_t* text) {
     if (text && Append(text) != kOk) return kNoMemory;
     s.flags &= static_cast<uint16_t>(~kNoneMatched);
     bool waiting = s.flags & kIncomplete;
+    if (!waiting && s.mark == s.fill) {  // nothing left to match
+        if (!text) s.flags |= kDone;
+        return Outcome();
+    }
     while (true) {
         int a;
         if (waiting && text) {
