@@ -27,7 +27,7 @@ public:
     // as it was).
     bool GetText(std::string& text) const;
     // The attribute of that qualified name. A missing attribute gives TRUE and empty text; an
-    // empty node or a node without attributes gives FALSE.
+    // empty node or one that is no element gives FALSE.
     bool GetAttribute(const std::string& name, std::string& text) const;
 
     std::string GetValue() const;
