@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/c_locale.h"
+#include "platform/files.h"
 
 namespace lunmark {
 namespace {
@@ -164,6 +165,12 @@ std::vector<std::string> SplitTokens(std::string_view text, char separator) {
 
 LevelFile ParseLevelFile(std::string_view bytes) {
     return Reader().Run(bytes);
+}
+
+std::optional<LevelFile> ReadLevelFile(const std::string& path) {
+    const auto bytes = platform::ReadFile(path);
+    if (!bytes) return std::nullopt;
+    return ParseLevelFile(*bytes);
 }
 
 }  // namespace lunmark

@@ -1,6 +1,7 @@
 #pragma once
 // The digital level's measurement files (.mdt): their lines grouped into level lines, double
 // runs split into right and left lines, and data lines moved to the line of their code.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,7 @@ struct LevelFile {
 
 // Reads the text of a level file.
 LevelFile ParseLevelFile(std::string_view bytes);
+// Reads a level file; nullopt when it cannot be opened (the caller's store stays as it was).
+std::optional<LevelFile> ReadLevelFile(const std::string& path);
 
 }  // namespace lunmark

@@ -97,6 +97,10 @@ TEST(LevelFile, LinesThatDoNotCountAndDataBeforeTheFirstHeader) {
     EXPECT_EQ(ParseLevelFile("Line@L9 1 2 3 4 5 6\n").lines[0].name, "L9");
 }
 
+TEST(LevelFile, MissingFile) {
+    EXPECT_FALSE(ReadLevelFile("/nonexistent/dir/line.mdt"));
+}
+
 TEST(LevelFile, AtMostAHundredLevelLines) {
     std::string file;
     for (int i = 0; i < 101; ++i) file += Header(platform::CFormat("L%d", i)) + Data({"P"});
