@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "platform/c_locale.h"
-#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/text.h"
