@@ -425,6 +425,36 @@ TEST_F(K7SerialTest, TransferLogLines) {
     TransferLog().Write(",nowhere\n");  // no path: nothing written, nothing fails
 }
 
+// An instrument that takes nothing: a frame that cannot drain must end by the time limit, not
+// hang the transfer.
+TEST(K7LinkWrite, UndrainedWriteEndsByTimeLimit) {
+    FastClock fast;
+    platform::ScopedClock clock(fast);
+    for (const bool usb : {false, true}) {
+        test::TempDir dir;
+        instrument_sim::PtyPair pty;  // nobody reads the master
+        ASSERT_TRUE(pty.Ok());
+        setenv("SUITE_WINDOWS_DIR", dir.Path().c_str(), 1);
+        dir.Write("ports.ini",
+                  "[Ports]\r\nCOM1=" + pty.SlavePath() + "\r\nUSB=" + pty.SlavePath() + "\r\n");
+        K7Link link(TransferLog(dir.File("ulmar.log")));
+        link.SetUsb(usb);
+        if (usb)
+            ASSERT_NE(CreatePordexConnection(), 0);
+        else
+            ASSERT_EQ(link.OpenComPort(0, LineSettingsRecord{}, 115200), 0);
+        const std::string frame =
+            BuildBlockFrame(nullptr, 0, kUsbBlockSize * 4, true, 0, kImageBlocks);
+        std::string reply;
+        EXPECT_EQ(link.Exchange(frame, &reply, 1000), 0) << usb;
+        const std::string log = platform::ReadFile(dir.File("ulmar.log")).value_or("");
+        EXPECT_NE(log.find(usb ? "WritePordexDataPackage() timeout" : "WriteFile() timeout"),
+                  std::string::npos)
+            << log;
+        link.CloseLink();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, K7LinkTest, ::testing::Values(Transport::Com, Transport::Usb),
                          [](const auto& info) {
                              return info.param == Transport::Usb ? "Usb" : "Com";
