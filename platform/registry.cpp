@@ -301,7 +301,7 @@ bool ModifyKey(RegRoot root, const std::string& path, Change change) {
     bool foreign = false;
     KeyFile key = LoadKey(dir, parts.empty() ? std::string() : parts.back(), &foreign);
     const bool exists = FileExists(JoinPath(dir, kValuesFile));
-    if (!change(key) && exists && !foreign) return true;
+    if (!change(key) && exists) return true;  // nothing to write; a foreign file stays
     if (foreign && !SetAside(dir)) return false;
     return WriteFileAtomically(JoinPath(dir, kValuesFile), Serialize(key));
 }

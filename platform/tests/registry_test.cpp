@@ -90,6 +90,8 @@ TEST_F(RegistryTest, AForeignFileReadsAsMissingAndIsKeptAside) {
         EXPECT_EQ(ReadFile(KeyFilePath()), garbage) << "a read must not rewrite it";
     }
     const std::string last = *ReadFile(KeyFilePath());
+    EXPECT_FALSE(key.DeleteValue("Active"));
+    EXPECT_EQ(ReadFile(KeyFilePath()), last) << "nothing to delete, nothing to rewrite";
     ASSERT_TRUE(key.SetDword("Active", 0));
     EXPECT_EQ(key.GetDword("Active"), 0u);
     EXPECT_EQ(ReadFile(KeyFilePath() + ".foreign-1"), last);
