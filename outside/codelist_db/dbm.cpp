@@ -17,7 +17,6 @@ namespace {
 
 struct State {
     std::mutex lock;
-    std::string workFolder;
     std::map<int16_t, std::unique_ptr<Store>> handles;
     int16_t lastHandle = 0;
 };
@@ -28,6 +27,10 @@ State& TheState() {
 }
 
 std::atomic<char> g_separator{'\x01'};
+
+// The working folder belongs to the calling thread: a driver's worker that selects a folder and
+// then opens a database there cannot be misled by another thread's choice in between.
+thread_local std::string t_workFolder;
 
 constexpr uint8_t kLibraryMajor = 1;
 constexpr uint8_t kLibraryMinor = 0;
@@ -46,8 +49,8 @@ enum class By { Any, Name, File };
 
 // The file a list record names in the working folder: its file name (".crf" added when it has
 // no extension), else its list name and ".crf". Names that would leave the folder are refused.
-int16_t Resolve(const State& st, const _DBM_CODELIST& rec, By by, Target* out) {
-    if (st.workFolder.empty()) return DBM_ERR_FOLDER;
+int16_t Resolve(const State&, const _DBM_CODELIST& rec, By by, Target* out) {
+    if (t_workFolder.empty()) return DBM_ERR_FOLDER;
     std::string file = FieldText(rec.fileName, sizeof rec.fileName);
     out->listName = FieldText(rec.name, sizeof rec.name);
     if (by == By::Name || (by == By::Any && file.empty())) {
@@ -58,7 +61,7 @@ int16_t Resolve(const State& st, const _DBM_CODELIST& rec, By by, Target* out) {
     }
     if (file.empty() || !platform::IsSafeFileName(file) || file.find('\\') != std::string::npos)
         return DBM_ERR_ARGUMENT;
-    out->path = platform::JoinPath(st.workFolder, file);
+    out->path = platform::JoinPath(t_workFolder, file);
     out->control = EndsWithNoCase(file, ".ref");
     return DBM_OK;
 }
@@ -115,12 +118,10 @@ int16_t WithStore(int16_t handle, const std::function<int16_t(Store&)>& work) {
 using namespace codelist_db;
 
 int16_t DBM_SetWorkDB(const char* folder) {
-    State& st = TheState();
-    std::lock_guard lock(st.lock);
     std::error_code ec;
     if (!folder || !*folder || !std::filesystem::is_directory(folder, ec)) return DBM_ERR_FOLDER;
-    st.workFolder = folder;
-    while (st.workFolder.size() > 1 && st.workFolder.back() == '/') st.workFolder.pop_back();
+    t_workFolder = folder;
+    while (t_workFolder.size() > 1 && t_workFolder.back() == '/') t_workFolder.pop_back();
     return DBM_OK;
 }
 
@@ -341,7 +342,7 @@ int16_t DBM_ExtractCLstFromCtrlDB(_DBM_CODELIST* list) {
     std::error_code ec;
     if (std::filesystem::exists(target.path, ec)) return DBM_EXISTS;
     std::vector<std::string> controls;
-    for (const auto& entry : std::filesystem::directory_iterator(st.workFolder, ec))
+    for (const auto& entry : std::filesystem::directory_iterator(t_workFolder, ec))
         if (entry.is_regular_file(ec) && EndsWithNoCase(entry.path().filename().string(), ".ref"))
             controls.push_back(entry.path().string());
     std::sort(controls.begin(), controls.end());

@@ -107,8 +107,8 @@ static_assert(offsetof(_DBM_ATTRIB, name) == 4 && offsetof(_DBM_ATTRIB, valueTyp
               offsetof(_DBM_ATTRIB, value) == 292 && sizeof(_DBM_ATTRIB) == 300);
 static_assert(sizeof(DBM_CODE_SHORTCUT) == 4 && sizeof(_DBM_RELEASE) == 27);
 
-// Folder of the following path-based calls (create, open, find and remove of a code list,
-// extract). Fails when it is no folder.
+// Folder of the calling thread's following path-based calls (create, open, find and remove of
+// a code list, extract). Fails when it is no folder.
 int16_t DBM_SetWorkDB(const char* folder);
 
 // The file is the record's file name (".crf" added when it has no extension), else its list

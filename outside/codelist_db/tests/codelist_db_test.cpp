@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "outside/codelist_db/dbm.h"
 #include "platform/files.h"
@@ -306,6 +307,20 @@ TEST_F(CodelistDb, ExtractCopiesOneListOutOfAControlDatabase) {
     EXPECT_EQ(DBM_Close(h), DBM_OK);
     ASSERT_EQ(DBM_Find(&l, DBM_KEY_LIST_NAME, DBM_COMP_EQUAL), DBM_OK);
     EXPECT_EQ(l.listClass, 9);
+}
+
+TEST_F(CodelistDb, EachThreadKeepsItsWorkingFolder) {
+    int16_t h = -1;
+    ASSERT_EQ(CreateAndOpen("Here", &h), DBM_OK);
+    ASSERT_EQ(DBM_Close(h), DBM_OK);
+    fs::create_directories(dir_ / "other");
+    std::thread([&] { EXPECT_EQ(DBM_SetWorkDB((dir_ / "other").c_str()), DBM_OK); }).join();
+    _DBM_CODELIST l = List("Here");
+    EXPECT_EQ(DBM_Find(&l, DBM_KEY_LIST_NAME, DBM_COMP_EQUAL), DBM_OK);
+    std::thread([&] {
+        _DBM_CODELIST t = List("Here");
+        EXPECT_EQ(DBM_Find(&t, DBM_KEY_LIST_NAME, DBM_COMP_EQUAL), DBM_ERR_FOLDER);
+    }).join();
 }
 
 TEST(CodelistDbDates, ModifiedJulianDates) {
