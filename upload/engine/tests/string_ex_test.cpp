@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/message_box.h"
 #include "upload/engine/readers/string_ex.h"
 
 namespace ulmar {
@@ -44,6 +45,19 @@ TEST(StringEx, TrimConcatenateCompare) {
     EXPECT_EQ(sum, CStringEx("xyz"));
     EXPECT_EQ(std::string("1") + CStringEx("2"), CStringEx("12"));
     EXPECT_FALSE(CStringEx("Abc") == CStringEx("abc"));
+}
+
+TEST(StringEx, MessageBoxShowsTheText) {
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(platform::IDNO);
+    const CStringEx text("Caf\xE9 loaded");  // Windows-1252 bytes
+    EXPECT_EQ(text.MessageBox(platform::MB_YESNO | platform::MB_ICONQUESTION, "Ulmar"),
+              platform::IDNO);
+    const auto shown = boxes.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Caf\xC3\xA9 loaded");
+    EXPECT_EQ(shown[0].caption, "Ulmar");
+    EXPECT_EQ(shown[0].type, unsigned(platform::MB_YESNO | platform::MB_ICONQUESTION));
 }
 
 }  // namespace
