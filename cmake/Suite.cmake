@@ -43,10 +43,13 @@ function(suite_add_test name)
   if(A_LABEL STREQUAL "ui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
+  # The discovery script splits list-valued properties, so the environment reaches each test
+  # through `env` as the test's launcher instead (used for discovery and every run alike).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # suite_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the test command.
