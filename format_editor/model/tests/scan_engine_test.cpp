@@ -14,7 +14,7 @@ protected:
         format_ = std::make_unique<CFormat>();
         adaptor.delivered.clear();
         FormatStringRecord* r = nullptr;
-        ASSERT_EQ(format.NewFormatString(&r, {2, kind, 5, 0}), kOk);
+        ASSERT_EQ(format_->NewFormatString(&r, {2, kind, 5, 0}), kOk);
         r->SetText(text);
         uint16_t code = 0;
         for (uint16_t t : types) r->AddVariable({++code, 0, t, 0, 0});
