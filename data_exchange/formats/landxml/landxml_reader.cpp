@@ -19,7 +19,8 @@ std::string Text(const CXmlNode& node, const char* name) {
     return Cut(node.GetAttributeString(name));
 }
 
-// The children of `node` as a list; a list the wrapper cannot give counts as no children.
+// Visits the element children in document order; a list the wrapper cannot give counts as no
+// children.
 template <typename Visit>
 void ForEachChild(const CXmlNodeList& list, Visit visit) {
     const long count = list.GetCount();
