@@ -1,0 +1,29 @@
+#pragma once
+// Controls carry their numeric id as object name, so code and tests find control 1039 of a
+// dialog as the dialog's own handlers do.
+#include <QString>
+#include <QWidget>
+
+namespace platform::ui {
+
+inline QString ControlName(int id) {
+    return QString::number(id);
+}
+
+// Gives `widget` the id and returns it, for use inline when a dialog builds its controls.
+template <typename W>
+W* WithId(W* widget, int id) {
+    widget->setObjectName(ControlName(id));
+    return widget;
+}
+
+// The control of `id` below `parent`, or nullptr.
+template <typename W = QWidget>
+W* Control(const QObject* parent, int id) {
+    return parent ? parent->findChild<W*>(ControlName(id)) : nullptr;
+}
+
+// Enables or disables the control of `id`, when there is one.
+void EnableControl(const QObject* parent, int id, bool enable);
+
+}  // namespace platform::ui

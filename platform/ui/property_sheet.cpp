@@ -1,0 +1,189 @@
+#include "platform/ui/property_sheet.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "platform/message_box.h"
+#include "platform/ui/control_id.h"
+
+namespace platform::ui {
+
+PropertyPage::PropertyPage(const QString& title, QWidget* parent)
+    : QWidget(parent), title_(title) {}
+
+PropertyPage::~PropertyPage() = default;
+
+PropertySheet::PropertySheet(const QString& caption, QWidget* parent, Style style)
+    : QDialog(parent), style_(style) {
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* layout = new QVBoxLayout(this);
+    if (style_ == Style::Tabs) {
+        tabs_ = new QTabWidget(this);
+        layout->addWidget(tabs_);
+        connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { OnTabChanged(i); });
+    } else {
+        stack_ = new QStackedWidget(this);
+        layout->addWidget(stack_);
+    }
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto add = [&](ButtonId id, const QString& text) {
+        auto* b = WithId(new QPushButton(text, this), int(id));
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    };
+    if (style_ == Style::Tabs) {
+        QPushButton* ok = add(kOk, tr("OK"));
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, [this] { OnOkClicked(); });
+        connect(add(kCancel, tr("Cancel")), &QPushButton::clicked, this, [this] { reject(); });
+        connect(add(kApply, tr("&Apply")), &QPushButton::clicked, this, [this] {
+            if (PropertyPage* p = ActivePage()) p->OnApply();
+        });
+    } else {
+        connect(add(kBack, tr("< &Back")), &QPushButton::clicked, this, [this] { OnBack(); });
+        connect(add(kNext, tr("&Next >")), &QPushButton::clicked, this, [this] { OnNext(); });
+        connect(add(kFinish, tr("Finish")), &QPushButton::clicked, this, [this] { OnFinish(); });
+        connect(add(kCancel, tr("Cancel")), &QPushButton::clicked, this, [this] { reject(); });
+    }
+    add(kHelp, tr("Help"));
+    layout->addLayout(row);
+}
+
+PropertySheet::~PropertySheet() {
+    DetachPages();
+}
+
+void PropertySheet::DetachPages() {
+    // The pages belong to the caller: take them out before Qt deletes the sheet's children.
+    for (auto& p : pages_) {
+        if (!p) continue;
+        p->hide();
+        p->setParent(nullptr);
+        p->sheet_ = nullptr;
+    }
+    pages_.clear();
+}
+
+void PropertySheet::AddPage(PropertyPage* page) {
+    page->sheet_ = this;
+    pages_.emplace_back(page);
+    switching_ = true;
+    if (tabs_)
+        tabs_->addTab(page, page->Title());
+    else
+        stack_->addWidget(page);
+    switching_ = false;
+}
+
+PropertyPage* PropertySheet::Page(int index) const {
+    return index >= 0 && index < PageCount() ? pages_[size_t(index)].data() : nullptr;
+}
+
+PropertyPage* PropertySheet::ActivePage() const {
+    return Page(active_);
+}
+
+QPushButton* PropertySheet::Button(ButtonId id) const {
+    return Control<QPushButton>(this, int(id));
+}
+
+void PropertySheet::ShowApplyButton(bool show) {
+    if (QPushButton* b = Button(kApply)) b->setVisible(show);
+}
+
+void PropertySheet::ShowHelpButton(bool show) {
+    if (QPushButton* b = Button(kHelp)) b->setVisible(show);
+}
+
+bool PropertySheet::SetActivePage(int index) {
+    PropertyPage* next = Page(index);
+    if (!next) return false;
+    if (index == active_) return true;
+    if (PropertyPage* current = ActivePage(); current && !current->OnKillActive()) return false;
+    if (!next->initialized_) {
+        next->initialized_ = true;
+        next->OnInitDialog();
+    }
+    if (!next->OnSetActive()) return false;
+    active_ = index;
+    switching_ = true;
+    if (tabs_)
+        tabs_->setCurrentIndex(index);
+    else
+        stack_->setCurrentIndex(index);
+    switching_ = false;
+    UpdateWizardButtons();
+    return true;
+}
+
+void PropertySheet::OnTabChanged(int index) {
+    if (switching_ || index == active_) return;
+    if (!SetActivePage(index)) {
+        switching_ = true;
+        tabs_->setCurrentIndex(active_);
+        switching_ = false;
+    }
+}
+
+bool PropertySheet::OnInitDialog() {
+    return SetActivePage(0);
+}
+
+int PropertySheet::DoModal() {
+    active_ = -1;
+    for (auto& p : pages_)
+        if (p) p->initialized_ = false;
+    OnInitDialog();
+    const int result = exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    OnDestroy();
+    return result;
+}
+
+bool PropertySheet::ApplyAll() {
+    if (PropertyPage* current = ActivePage(); current && !current->OnKillActive()) return false;
+    for (auto& p : pages_)
+        if (p && p->initialized_ && !p->OnApply()) return false;
+    return true;
+}
+
+void PropertySheet::OnOkClicked() {
+    if (ApplyAll()) done(QDialog::Accepted);
+}
+
+void PropertySheet::reject() {
+    for (auto& p : pages_)
+        if (p && p->initialized_) p->OnCancel();
+    QDialog::reject();
+}
+
+void PropertySheet::OnNext() {
+    PropertyPage* p = ActivePage();
+    if (p && p->OnWizardNext()) SetActivePage(active_ + 1);
+}
+
+void PropertySheet::OnBack() {
+    PropertyPage* p = ActivePage();
+    if (p && p->OnWizardBack()) SetActivePage(active_ - 1);
+}
+
+void PropertySheet::OnFinish() {
+    PropertyPage* p = ActivePage();
+    if (p && p->OnWizardFinish()) done(QDialog::Accepted);
+}
+
+void PropertySheet::UpdateWizardButtons() {
+    if (style_ != Style::Wizard) return;
+    const bool last = active_ == PageCount() - 1;
+    Button(kBack)->setEnabled(active_ > 0);
+    Button(kNext)->setVisible(!last);
+    Button(kFinish)->setVisible(last);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,21 @@
+#pragma once
+// The one conversion pair between the suite's byte text (Windows-1252 in std::string) and the
+// QString of a widget, and the UTF-8 of string tables.
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace platform::ui {
+
+QString FromBytes(std::string_view cp1252);
+// Characters that Windows-1252 cannot hold become '?', as the ANSI conversion does.
+std::string ToBytes(const QString& text);
+
+inline QString FromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+inline std::string ToUtf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+}  // namespace platform::ui

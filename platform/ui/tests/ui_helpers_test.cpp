@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/ui/control_id.h"
+#include "platform/ui/property_sheet.h"
+#include "platform/ui/qt_message_box.h"
+#include "platform/ui/qt_text.h"
+
+namespace ui = platform::ui;
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "platform_ui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A page that records its hooks and refuses where told.
+class ProbePage : public ui::PropertyPage {
+public:
+    using PropertyPage::PropertyPage;
+    bool OnInitDialog() override {
+        ++inits;
+        return true;
+    }
+    bool OnSetActive() override {
+        ++activations;
+        return true;
+    }
+    bool OnKillActive() override { return allow_leave; }
+    bool OnApply() override {
+        ++applies;
+        return allow_apply;
+    }
+    int inits = 0, activations = 0, applies = 0;
+    bool allow_leave = true, allow_apply = true;
+};
+
+// Runs `action` once the modal loop that follows is running.
+void Soon(std::function<void()> action) {
+    QTimer::singleShot(0, std::move(action));
+}
+
+}  // namespace
+
+TEST(QtText, Cp1252RoundTripAndUnmappable) {
+    App();
+    EXPECT_EQ(ui::FromBytes("\x80 5\xB0"), QString::fromUtf8("€ 5°"));
+    EXPECT_EQ(ui::ToBytes(QString::fromUtf8("€ 5°")), "\x80 5\xB0");
+    EXPECT_EQ(ui::ToBytes(QString::fromUtf8("空")), "?");
+}
+
+TEST(ControlIds, FoundByNumber) {
+    App();
+    QWidget dialog;
+    auto* combo = ui::WithId(new QComboBox(&dialog), 1039);
+    EXPECT_EQ(ui::Control<QComboBox>(&dialog, 1039), combo);
+    EXPECT_EQ(ui::Control<QComboBox>(&dialog, 1036), nullptr);
+    ui::EnableControl(&dialog, 1039, false);
+    EXPECT_FALSE(combo->isEnabled());
+}
+
+TEST(PropertySheet, OkStaysOpenWhileAPageRefusesAndPagesOutliveTheSheet) {
+    App();
+    ProbePage first("First"), second("Second");
+    first.allow_apply = false;
+    int result = 0;
+    {
+        ui::PropertySheet sheet("Sheet");
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        Soon([&] {
+            sheet.Button(ui::PropertySheet::kOk)->click();  // refused: still open
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_EQ(second.inits, 0);  // never shown, never applied
+            first.allow_apply = true;
+            sheet.Button(ui::PropertySheet::kOk)->click();
+        });
+        result = sheet.DoModal();
+    }
+    EXPECT_EQ(result, platform::IDOK);
+    EXPECT_EQ(first.inits, 1);
+    EXPECT_EQ(first.applies, 2);
+    EXPECT_EQ(second.applies, 0);
+    EXPECT_EQ(first.parent(), nullptr);  // handed back, not deleted with the sheet
+}
+
+TEST(PropertySheet, PageThatRefusesToLeaveKeepsItsTab) {
+    App();
+    ProbePage first("First"), second("Second");
+    ui::PropertySheet sheet("Sheet");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    first.allow_leave = false;
+    Soon([&] {
+        EXPECT_FALSE(sheet.SetActivePage(1));
+        EXPECT_EQ(sheet.ActiveIndex(), 0);
+        first.allow_leave = true;
+        EXPECT_TRUE(sheet.SetActivePage(1));
+        EXPECT_EQ(second.inits, 1);
+        sheet.reject();
+    });
+    EXPECT_EQ(sheet.DoModal(), platform::IDCANCEL);
+    EXPECT_EQ(first.applies + second.applies, 0);
+}
+
+TEST(QtMessageBoxes, AnswersWithTheClickedButton) {
+    App();
+    ui::QtMessageBoxes backend;
+    Soon([] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Save changes?");
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(platform::MessageBox("Save changes?", "Tool",
+                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION),
+              platform::IDNO);
+}
