@@ -6,6 +6,7 @@
 #include "format_editor/model/edit_var.h"
 #include "format_editor/model/format_template.h"
 #include "format_editor/model/profile.h"
+#include "format_editor/model/rosmet_doc.h"
 #include "format_editor/model/template_manager.h"
 #include "format_editor/model/tests/test_support.h"
 
@@ -273,6 +274,82 @@ TEST_F(RosmetDoc, NameFollowsTheFileSilently) {
     test::Replace(named, "%NGOOD", "%Nsite12");
     ASSERT_TRUE(Open(named, "site12.frt"));
     EXPECT_EQ(doc->GetFormat().GetName(), u"site12");
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+}  // namespace
+}  // namespace rosmet
+
+namespace rosmet {
+namespace {
+
+TEST_F(RosmetDoc, DocumentNewOpenAndSave) {
+    App().m_pActiveTemplate = manager->FindTemplate(u"KRV700_Basic");
+    CROSMETDoc fresh(engine);
+    ASSERT_TRUE(fresh.OnNewDocument());
+    EXPECT_TRUE(fresh.IsModified());
+    EXPECT_EQ(fresh.GetTemplate()->m_strName, u"KRV700_Basic");
+
+    const std::string path = dir.File("good.frt");
+    ASSERT_TRUE(platform::WriteFileAtomically(path, good));
+    CROSMETDoc opened(engine);
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_FALSE(opened.IsModified());
+    // Save refused while the view's check fails; the file stays as it was.
+    opened.SetSoftwareCheck([] { return false; });
+    opened.SetModifiedFlag();
+    EXPECT_FALSE(opened.OnSaveDocument(path));
+    EXPECT_TRUE(opened.IsModified());
+    opened.SetSoftwareCheck(nullptr);
+    ASSERT_TRUE(opened.OnSaveDocument(dir.File("copy.frt")));
+    EXPECT_FALSE(opened.IsModified());
+
+    struct {
+        const char* name;
+        std::string bytes;
+        unsigned id;
+        const char16_t* detail;
+    } cases[] = {
+        {"letter form", "@frt_orig\r\n%Nx\r\n", 1203, u""},
+        {"unknown template",
+         [&] {
+             std::string t = good;
+             test::Replace(t, "@l:KRV700_Basic", "@l:KRV900_Pro");
+             return t;
+         }(),
+         1202, u"\nKRV900_Pro"},
+        {"empty template name",
+         [&] {
+             std::string t = good;
+             test::Replace(t, "@l:KRV700_Basic", "@l:");
+             return t;
+         }(),
+         1202, u""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::WriteFileAtomically(path, c.bytes));
+        sink.messages.clear();
+        CROSMETDoc doc(engine);
+        EXPECT_FALSE(doc.OnOpenDocument(path)) << c.name;
+        ASSERT_EQ(sink.messages.size(), 1u) << c.name;
+        EXPECT_EQ(sink.messages[0].id, c.id) << c.name;
+        EXPECT_EQ(sink.messages[0].detail, c.detail) << c.name;
+    }
+}
+
+TEST_F(RosmetDoc, InstallationDefaultsLoad) {
+    // The default profile and template of the installation start the editor.
+    ini_text = *platform::ReadFile(test::FixtureDir() + "/../../defaults/ROSMET.ini");
+    tpl_text = *platform::ReadFile(test::FixtureDir() + "/../../defaults/ROSMET.tpl");
+    WriteIni();
+    WriteTpl();
+    App().m_pProfile = nullptr;
+    App().m_pTemplateManager = nullptr;
+    profile = std::make_unique<CROSMETProfile>();
+    ASSERT_TRUE(profile->Load());
+    manager = std::make_unique<CFormatTemplateManager>();
+    ASSERT_TRUE(manager->Load());
+    EXPECT_NE(manager->FindTemplate(u"KRV700_Basic"), nullptr);
     EXPECT_TRUE(sink.messages.empty());
 }
 
