@@ -264,9 +264,10 @@ int CGenBetaHeader::Read(InputFile& file) {
     FieldReader r(file);
     r.Into(gen_.header_word);
     gen_.type = r.Number<int16_t>();
-    if (!r.ok()) return kRefused;
     const int type = gen_.type;
-    const int kind = KindOfType(type);
+    // A file too short for a type is no binary object; its name may still make it a
+    // description ini file.
+    const int kind = r.ok() ? KindOfType(type) : -1;
 
     if (kind == -1) {
         const std::string& path = file.Path();

@@ -175,6 +175,12 @@ TEST_F(PackageDescriptionTest, DescriptionIniFiles) {
     EXPECT_EQ(h->build, 0);
     EXPECT_EQ(FieldText(h->name), std::string(18, 'L'));  // a value counts up to 18 characters
 
+    // A description too short to hold a type is still read by its name, empty as it is.
+    ASSERT_EQ(Read("tiny.app", "[A"), 0);
+    EXPECT_EQ(reader_.GetKind(), 1);
+    EXPECT_EQ(reader_.GetGenHeader1100()->type, 110);
+    EXPECT_EQ(FieldText(reader_.GetGenHeader1100()->name), "");
+
     // A known binary type wins over the name.
     ASSERT_EQ(Read("odd.par", GeneralHeader(5).str()), 0);
     EXPECT_EQ(reader_.GetKind(), 0);
