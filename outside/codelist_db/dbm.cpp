@@ -47,17 +47,18 @@ bool EndsWithNoCase(std::string_view s, std::string_view end) {
 
 enum class By { Any, Name, File };
 
-// The file a list record names in the working folder: its file name (".crf" added when it has
-// no extension), else its list name and ".crf". Names that would leave the folder are refused.
+// The file a list record names in the working folder: its file name, else its list name (".crf"
+// added to either unless it ends in ".crf" or ".ref"). Names that would leave the folder are
+// refused.
 int16_t Resolve(const State&, const _DBM_CODELIST& rec, By by, Target* out) {
     if (t_workFolder.empty()) return DBM_ERR_FOLDER;
     std::string file = FieldText(rec.fileName, sizeof rec.fileName);
     out->listName = FieldText(rec.name, sizeof rec.name);
     if (by == By::Name || (by == By::Any && file.empty())) {
-        file = out->listName;
-        if (!EndsWithNoCase(file, ".crf")) file += ".crf";
-    } else if (!file.empty() && file.find('.') == std::string::npos) {
-        file += ".crf";
+        file = out->listName.empty() ? "" : out->listName + ".crf";
+        if (EndsWithNoCase(out->listName, ".crf")) file = out->listName;
+    } else if (!file.empty()) {
+        file = DatabaseFileName(file);
     }
     if (file.empty() || !platform::IsSafeFileName(file) || file.find('\\') != std::string::npos)
         return DBM_ERR_ARGUMENT;
@@ -104,6 +105,11 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 constexpr int64_t kMjdOfUnixEpoch = 40587;
 
 }  // namespace
+
+std::string DatabaseFileName(std::string_view name) {
+    if (EndsWithNoCase(name, ".crf") || EndsWithNoCase(name, ".ref")) return std::string(name);
+    return std::string(name) + ".crf";
+}
 
 int16_t WithStore(int16_t handle, const std::function<int16_t(Store&)>& work) {
     State& st = TheState();

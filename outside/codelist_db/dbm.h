@@ -5,6 +5,8 @@
 // before it fills them. Every call answers a 16-bit result, 0 for success.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "outside/ovix/ovx.h"
 
@@ -111,8 +113,8 @@ static_assert(sizeof(DBM_CODE_SHORTCUT) == 4 && sizeof(_DBM_RELEASE) == 27);
 // a code list, extract). Fails when it is no folder.
 int16_t DBM_SetWorkDB(const char* folder);
 
-// The file is the record's file name (".crf" added when it has no extension), else its list
-// name and ".crf", in the working folder. In a control database the list is chosen by name.
+// The file is DatabaseFileName of the record's file name, else its list name and ".crf", in the
+// working folder. In a control database the list is chosen by name.
 int16_t DBM_Open(_DBM_CODELIST* list, int16_t* handle, int mode);
 int16_t DBM_Create(_DBM_CODELIST* list);
 int16_t DBM_Close(int16_t handle);  // commits what the handle changed
@@ -154,6 +156,12 @@ void DBM_SetItemSeparator(char separator);
 // Writes the list open under `handle` as an exchange file at `outputPath`: the records of
 // `headerFile` (an exchange file, possibly still without its end line) first, then the list.
 int16_t DBI_WriteDBCodelistToOVIX(int16_t handle, const char* outputPath, const char* headerFile);
+
+namespace codelist_db {
+// The database file a record's file name stands for: the name itself when it ends in ".crf" or
+// ".ref" (any case), else the name and ".crf".
+std::string DatabaseFileName(std::string_view name);
+}  // namespace codelist_db
 
 // Modified Julian date back to a date and time (whole seconds).
 _OVX_DATIME MjdToDateTime(double mjd);

@@ -324,10 +324,9 @@ int OVIXToCodelistDb(const char* ovixPath, const char* databasePath, const char*
 
     std::string folder, name, ext;
     SplitDirAndName(databasePath, &folder, &name, &ext);
-    ReplaceOnSuccess target(databasePath);
+    ReplaceOnSuccess target(databasePath, codelist_db::DatabaseFileName(name + ext));
     if (!target.ok()) return conversion::kFailed;
-    if (CreateNamed(folder, platform::BaseName(target.tempPath()), name) != DBM_OK)
-        return conversion::kFailed;
+    if (CreateNamed(target.tempFolder(), name + ext, name) != DBM_OK) return conversion::kFailed;
     const int analysed =
         OVX_Analyse(ovixPath, errors.path(), CodelistImportCallback, 100, nullptr, nullptr);
     const int16_t closed = CloseCodelistDb();

@@ -129,11 +129,11 @@ int QXFToCodelistDb(const char* qxfPath, const char* databasePath, const char* /
 
     std::string folder, name, ext;
     SplitDirAndName(databasePath, &folder, &name, &ext);
-    ReplaceOnSuccess target(databasePath);
+    ReplaceOnSuccess target(databasePath, codelist_db::DatabaseFileName(name + ext));
     if (!target.ok()) return conversion::kFailed;
     int16_t handle = -1;
-    if (OpenOrCreateCodelistDb(folder, platform::BaseName(target.tempPath()), name,
-                               kImportListClass, &handle) != DBM_OK)
+    if (OpenOrCreateCodelistDb(target.tempFolder(), name + ext, name, kImportListClass, &handle) !=
+        DBM_OK)
         return conversion::kFailed;
 
     int result = conversion::kDone;

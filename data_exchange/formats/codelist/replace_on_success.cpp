@@ -1,26 +1,32 @@
 #include "data_exchange/formats/codelist/replace_on_success.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include "platform/files.h"
 #include "platform/paths.h"
 
-ReplaceOnSuccess::ReplaceOnSuccess(const std::string& destination) : destination_(destination) {
+ReplaceOnSuccess::ReplaceOnSuccess(const std::string& destination, const std::string& innerName)
+    : destination_(destination) {
     const std::string dir = platform::DirName(destination);
-    temp_ = platform::MakeTempFile("." + platform::BaseName(destination) + ".",
-                                   dir.empty() ? "." : dir);
+    std::string tmpl = (dir.empty() ? std::string(".") : dir) + "/.import-XXXXXX";
+    if (!platform::IsSafeFileName(innerName) || !::mkdtemp(tmpl.data())) return;
+    folder_ = tmpl;
+    temp_ = platform::JoinPath(folder_, innerName);
 }
 
 ReplaceOnSuccess::~ReplaceOnSuccess() {
-    if (committed_ || temp_.empty()) return;
+    if (folder_.empty()) return;
     std::remove(temp_.c_str());
     std::remove((temp_ + "-journal").c_str());
+    ::rmdir(folder_.c_str());
 }
 
 bool ReplaceOnSuccess::Commit() {
-    if (temp_.empty()) return false;
+    if (folder_.empty()) return false;
     // The new file takes the mode of the one it replaces; a new one the usual mode under umask.
     struct stat st {};
     if (::stat(destination_.c_str(), &st) == 0) {
@@ -30,7 +36,5 @@ bool ReplaceOnSuccess::Commit() {
         ::umask(mask);
         ::chmod(temp_.c_str(), 0666 & ~mask);
     }
-    if (std::rename(temp_.c_str(), destination_.c_str()) != 0) return false;
-    committed_ = true;
-    return true;
+    return std::rename(temp_.c_str(), destination_.c_str()) == 0;
 }

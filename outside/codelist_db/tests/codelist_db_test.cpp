@@ -193,11 +193,14 @@ TEST_F(CodelistDb, RefusalsAndTheirResults) {
     EXPECT_EQ(DBM_Close(h), DBM_OK);
     EXPECT_EQ(DBM_Open(&l, &h, 0), DBM_ERR_ARGUMENT);
 
-    for (const char* bad : {"../escape", "a/b", "..", "with\\back"}) {
+    // ".." becomes "...crf", a plain name in the folder.
+    for (const char* bad : {"../escape", "a/b", "with\\back", "cr\rlf"}) {
         _DBM_CODELIST b = List("x", bad);
         EXPECT_EQ(DBM_Create(&b), DBM_ERR_ARGUMENT) << bad;
         EXPECT_EQ(DBM_Open(&b, &h, DBM_OPEN_WRITE), DBM_ERR_ARGUMENT) << bad;
     }
+    _DBM_CODELIST nameless = List("", "");
+    EXPECT_EQ(DBM_Create(&nameless), DBM_ERR_ARGUMENT);
     _DBM_CODELIST missing = List("Missing");
     EXPECT_EQ(DBM_Open(&missing, &h, DBM_OPEN_WRITE), DBM_ERR_NO_FILE);
     EXPECT_EQ(DBM_Find(&missing, DBM_KEY_LIST_NAME, DBM_COMP_EQUAL), DBM_NOT_FOUND);
@@ -307,6 +310,21 @@ TEST_F(CodelistDb, ExtractCopiesOneListOutOfAControlDatabase) {
     EXPECT_EQ(DBM_Close(h), DBM_OK);
     ASSERT_EQ(DBM_Find(&l, DBM_KEY_LIST_NAME, DBM_COMP_EQUAL), DBM_OK);
     EXPECT_EQ(l.listClass, 9);
+}
+
+TEST_F(CodelistDb, FileNamesFollowListNames) {
+    // Created with the name as file name, opened by the name alone: the same "<name>.crf".
+    for (const char* name : {"v1.2", "Plain", "x.crf"}) {
+        _DBM_CODELIST create = List(name, name);
+        ASSERT_EQ(DBM_Create(&create), DBM_OK) << name;
+        _DBM_CODELIST open = List(name);
+        int16_t h = -1;
+        ASSERT_EQ(DBM_Open(&open, &h, DBM_OPEN_READ), DBM_OK) << name;
+        EXPECT_EQ(DBM_Close(h), DBM_OK);
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "v1.2.crf"));
+    EXPECT_TRUE(fs::exists(dir_ / "Plain.crf"));
+    EXPECT_TRUE(fs::exists(dir_ / "x.crf"));
 }
 
 TEST_F(CodelistDb, EachThreadKeepsItsWorkingFolder) {
