@@ -39,10 +39,7 @@ public:
     bool Text(TextField<N>& field, size_t limit) {
         const uint8_t n = Number<uint8_t>();
         if (!ok_) return false;
-        if (n > limit || n > N) {
-            refused_ = true;
-            return false;
-        }
+        if (n > limit || n > N) return false;
         field = {};
         return Raw(field.data(), n);
     }
@@ -53,12 +50,10 @@ public:
         field[N - 1] = '\0';
         return true;
     }
-    bool refused() const { return refused_; }
 
 private:
     InputFile& file_;
     bool ok_ = true;
-    bool refused_ = false;
 };
 
 bool ReadNamedLongs(FieldReader& r, LdrNamedLong* entries, int count, size_t limit) {
@@ -228,7 +223,6 @@ void ParseVersion(const std::string& text, int16_t* fields[3]) {
             ++pos;
         }
         while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-        size_t start = pos;
         bool negative = false;
         if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
             negative = text[pos] == '-';
@@ -240,10 +234,7 @@ void ParseVersion(const std::string& text, int16_t* fields[3]) {
             if (value < 1000000000) value = value * 10 + (text[pos] - '0');
             ++pos;
         }
-        if (pos == digits) {
-            pos = start;
-            return;
-        }
+        if (pos == digits) return;
         *fields[i] = static_cast<int16_t>(negative ? -value : value);
     }
 }
