@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 
 #include <fcntl.h>
@@ -84,7 +85,8 @@ int CountTextLines(std::string_view bytes) {
     return int(std::min<size_t>(lf + tail, size_t(std::numeric_limits<int>::max())));
 }
 
-void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsciiFile& tpl) {
+void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsciiFile& tpl,
+                        size_t* dropped) {
     dm.data_unit = uint8_t(tpl.unit);
     bool sep_table[256] = {};
     for (unsigned char c : tpl.separators) sep_table[c] = true;
@@ -149,6 +151,10 @@ void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsci
                    : mask == 7  ? kKindEastNorth
                    : mask == 9  ? kKindHeight
                                 : kKindNorth;
+        if (dropped && !IsCompleteKind(row.kind)) {
+            ++*dropped;
+            continue;
+        }
         dm.rows.push_back(row);
     }
 }
@@ -177,13 +183,26 @@ bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
 
     dm.rows.clear();
     dm.rows.shrink_to_fit();
-    dm.rows.reserve(size_t(CountTextLines(*bytes)));
-    ParseTemplateLines(dm, *bytes, tpl);
-    const size_t before = dm.rows.size();
-    std::erase_if(dm.rows, [](const SpreadColumns& r) { return !IsCompleteKind(r.kind); });
-    if (dm.rows.size() < dm.rows.capacity() / 4 * 3) dm.rows.shrink_to_fit();
-    if (dm.rows.size() != before)
-        host.Box(text::kWrongCoordinates, platform::MB_OK | platform::MB_ICONINFORMATION);
+    size_t dropped = 0;
+    try {
+        // Room for every line of the range at once, so that the table never doubles; a range
+        // too large for memory (a file of empty lines) reads without it.
+        const long long lines = CountTextLines(*bytes);
+        const long long range =
+            std::min<long long>(lines, (long long)tpl.max_line - tpl.end_lines_to_ignore) -
+            std::max<long long>(tpl.start_line, 0);
+        try {
+            if (range > 0) dm.rows.reserve(size_t(range));
+        } catch (const std::bad_alloc&) {
+        }
+        ParseTemplateLines(dm, *bytes, tpl, &dropped);
+        if (dm.rows.size() < dm.rows.capacity() / 4 * 3) dm.rows.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+        dm.rows.clear();
+        dm.rows.shrink_to_fit();
+        return false;
+    }
+    if (dropped) host.Box(text::kWrongCoordinates, platform::MB_OK | platform::MB_ICONINFORMATION);
     dm.decimals = 3;
     dm.data_unit = uint8_t(tpl.unit);
     return true;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -302,24 +303,54 @@ bool ReadQxfFile(CDataManager& dm, const std::string& path) {
         ~Closer() { ::close(fd); }
     } closer{fd};
     // One row per line at most: room for them all at once, so the table never doubles.
-    size_t lines = 1;
+    // A row comes only from a point line ("11" or "*11" at its start): room for them all.
+    size_t points = 0;
     {
         std::vector<char> buf(1 << 16);
         ssize_t n;
-        while ((n = ::read(fd, buf.data(), buf.size())) > 0)
-            lines += std::count(buf.begin(), buf.begin() + n, '\n');
+        int col = 0;
+        char head[3] = {};
+        while ((n = ::read(fd, buf.data(), buf.size())) > 0) {
+            const char* p = buf.data();
+            const char* end = p + n;
+            while (p < end) {
+                if (col >= 3) {
+                    p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+                    if (!p) break;
+                    ++p;
+                    col = 0;
+                    continue;
+                }
+                const char c = *p++;
+                if (c == '\n') {
+                    col = 0;
+                    continue;
+                }
+                head[col++] = c;
+                if (col == 2 && head[0] == '1' && head[1] == '1') {
+                    ++points;
+                    col = 3;
+                } else if (col == 3 && head[0] == '*' && head[1] == '1' && head[2] == '1') {
+                    ++points;
+                }
+            }
+        }
         if (n < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return false;
     }
-    dm.rows.clear();
-    dm.rows.shrink_to_fit();
-    dm.rows.reserve(lines);
-    return ReadPieces(dm, [fd](char* out, size_t n) -> size_t {
-        for (;;) {
-            const ssize_t got = ::read(fd, out, n);
-            if (got < 0 && errno == EINTR) continue;
-            return got > 0 ? size_t(got) : 0;
-        }
-    });
+    try {
+        dm.rows.clear();
+        dm.rows.shrink_to_fit();
+        dm.rows.reserve(points);
+        return ReadPieces(dm, [fd](char* out, size_t n) -> size_t {
+            for (;;) {
+                const ssize_t got = ::read(fd, out, n);
+                if (got < 0 && errno == EINTR) continue;
+                return got > 0 ? size_t(got) : 0;
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        return false;  // no memory for the rows: no message, as for a file that cannot be read
+    }
 }
 
 bool ReadQxfBytes(CDataManager& dm, std::string_view bytes) {
