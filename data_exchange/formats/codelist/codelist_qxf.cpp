@@ -43,7 +43,7 @@ std::string AttributeValue(const _DBM_ATTRIB& a, bool* cut) {
         const double position = std::trunc(a.value);
         if (!items.empty() && position <= 1)
             value = items.front();
-        else if (position <= double(items.size()))
+        else if (position > 1 && position <= double(items.size()))
             value = items[size_t(position) - 1];
     } else if (a.valueType == 1) {
         value = text;

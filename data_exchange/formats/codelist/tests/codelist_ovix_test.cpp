@@ -14,15 +14,17 @@ TEST_F(CodelistOvix, PointsAsQxfCoordinateLines) {
                        "34 name=\"P1\" easting=1.2 northing=-3.4567 height=0\r\n" +
                        "34 name=\"SKIP\" easting=1 flags=1\r\n" + kEnd);
     ASSERT_EQ(OVIXPointsToQXF(Path("m.ovx").c_str(), Path("m.qxf").c_str(), nullptr, 1), 0);
-    const std::string line = "*11....+00000000000000P1 81...0+0000000000001200 "
-                             "82...0-0000000000003457 83...0+0000000000000000 \r\n";
+    const std::string line =
+        "*11....+00000000000000P1 81...0+0000000000001200 "
+        "82...0-0000000000003457 83...0+0000000000000000 \r\n";
     EXPECT_EQ(line.size(), 99u);
     EXPECT_EQ(Read("m.qxf"), line);
 
     Write("f.ovx", kHead + "6 length_unit=12\r\n34 name=\"P1\" easting=1.2\r\n" + kEnd);
     ASSERT_EQ(OVIXPointsToQXF(Path("f.ovx").c_str(), Path("f.qxf").c_str(), nullptr, 1), 0);
-    EXPECT_EQ(Read("f.qxf"), "*11....+00000000000000P1 81...1+0000000000003937 "
-                             "82...1+0000000000000000 83...1+0000000000000000 \r\n");
+    EXPECT_EQ(Read("f.qxf"),
+              "*11....+00000000000000P1 81...1+0000000000003937 "
+              "82...1+0000000000000000 83...1+0000000000000000 \r\n");
 }
 
 TEST_F(CodelistOvix, PointsThatDoNotFitWarn) {
@@ -45,7 +47,9 @@ TEST_F(CodelistOvix, PointConversionRefusals) {
     EXPECT_EQ(OVIXPointsToQXF(Path("bad.ovx").c_str(), qxf.c_str(), nullptr, 1), 4);
     Write("cut.ovx", kHead + "34 name=\"A\"\r\n");
     EXPECT_EQ(OVIXPointsToQXF(Path("cut.ovx").c_str(), qxf.c_str(), nullptr, 1), 4);
-    Write("foreign.ovx", "\x7f" "ELF");
+    Write("foreign.ovx",
+          "\x7f"
+          "ELF");
     EXPECT_EQ(OVIXPointsToQXF(Path("foreign.ovx").c_str(), qxf.c_str(), nullptr, 1), 1);
     EXPECT_EQ(OVIXPointsToQXF(Path("none.ovx").c_str(), qxf.c_str(), nullptr, 1), 1);
     EXPECT_EQ(OVIXPointsToQXF(Path("bad.ovx").c_str(), qxf.c_str(), nullptr, 2), 3);
@@ -90,17 +94,26 @@ TEST_F(CodelistOvix, ImportOfCodesAttributesAndChoiceLists) {
                         3,
                         12,
                         {{"Colour", 1, DBM_ATTR_CHOICE | DBM_ATTR_VALUE,
-                          "red\x01" "green\x01" "blue", 2},
-                         {"Shape", 1, DBM_ATTR_CHOICE, "red\x01" "green\x01" "blue", 0}}};
-    expected["POST"] = {"",
-                        "",
-                        1,
-                        -1,
-                        {{"Label", 1, DBM_ATTR_MANDATORY | DBM_ATTR_VALUE, "A1", 0},
-                         {"Plain", 1, DBM_ATTR_FIXED, "", 0},
-                         {"Width", 2,
-                          DBM_ATTR_RANGE | DBM_ATTR_VALUE | DBM_ATTR_FIXED | DBM_ATTR_OPTION,
-                          "-1.500000\x01" "2.000000", 0.5}}};
+                          "red\x01"
+                          "green\x01"
+                          "blue",
+                          2},
+                         {"Shape", 1, DBM_ATTR_CHOICE,
+                          "red\x01"
+                          "green\x01"
+                          "blue",
+                          0}}};
+    expected["POST"] = {
+        "",
+        "",
+        1,
+        -1,
+        {{"Label", 1, DBM_ATTR_MANDATORY | DBM_ATTR_VALUE, "A1", 0},
+         {"Plain", 1, DBM_ATTR_FIXED, "", 0},
+         {"Width", 2, DBM_ATTR_RANGE | DBM_ATTR_VALUE | DBM_ATTR_FIXED | DBM_ATTR_OPTION,
+          "-1.500000\x01"
+          "2.000000",
+          0.5}}};
     EXPECT_EQ(back.codes, expected);
 
     _DBM_CODELIST rec{};
@@ -161,13 +174,12 @@ TEST_F(CodelistOvix, ExportRefusals) {
     EXPECT_EQ(CodelistDbToOVIX(nullptr, ovx.c_str(), nullptr, 2), 7);
     EXPECT_EQ(CodelistDbToOVIX(Path("L.crf").c_str(), ovx.c_str(), nullptr, 1), 3);
     EXPECT_EQ(CodelistDbToOVIX(Path("none.crf").c_str(), ovx.c_str(), nullptr, 2), 1);
-    EXPECT_EQ(CodelistDbToOVIX(Path("L.crf").c_str(), Path("no/dir/l.ovx").c_str(), nullptr, 2),
-              1);
+    EXPECT_EQ(CodelistDbToOVIX(Path("L.crf").c_str(), Path("no/dir/l.ovx").c_str(), nullptr, 2), 1);
     EXPECT_FALSE(fs::exists(ovx));
     ASSERT_EQ(CodelistDbToOVIX(Path("L.crf").c_str(), ovx.c_str(), nullptr, 2), 0);
     const std::string text = Read("l.ovx");
     EXPECT_EQ(text.rfind(kHead.substr(0, 14) + "1 numbers=1,2\r\n5 version=1 converter=\"OVIX "
-                                              "Converter, Version 1.0\"\r\n",
+                                               "Converter, Version 1.0\"\r\n",
                          0),
               0u)
         << text;

@@ -42,14 +42,16 @@ TEST_F(CodelistQxf, DatabaseValuesAsTheyFitTheirWords) {
                         {"Range", 2, DBM_ATTR_RANGE,
                          "1.5\x01"
                          "9",
-                         0}}};
+                         0},
+                        {"NoItems", 1, DBM_ATTR_CHOICE | DBM_ATTR_VALUE, "", 0}}};
     Build(dir_.string(), "L", l);
     EXPECT_EQ(CodelistDbToQXF(Path("L.crf").c_str(), Path("l.qxf").c_str(), nullptr, 2), 6);
-    EXPECT_EQ(Read("l.qxf"),
-              "41....+    BARE \r\n"
-              "41....+    LONG 42....+abcdefg~ \r\n"
-              "41....+    PICK 42....+       a 43....+       b 44....+         "
-              "45....+       x 46....+      42 47....+  -1.500 48....+     1.5 \r\n");
+    EXPECT_EQ(
+        Read("l.qxf"),
+        "41....+    BARE \r\n"
+        "41....+    LONG 42....+abcdefg~ \r\n"
+        "41....+    PICK 42....+       a 43....+       b 44....+         "
+        "45....+       x 46....+      42 47....+  -1.500 48....+     1.5 49....+         \r\n");
 }
 
 TEST_F(CodelistQxf, SurplusAndLongNumbersWarn) {
