@@ -6,6 +6,26 @@
 #include <cstring>
 
 namespace ulmar {
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A record "S<type><count>..." holds `count` bytes after the count: 4 + 2 * count characters.
+// A line cut or run together with another would reach the instrument as a different record.
+// The checksum stays the instrument's to check.
+bool LengthFieldMatches(const std::string& token) {
+    if (token.empty() || token[0] != 'S') return true;  // not a record: passed on as it is
+    if (token.size() < 4) return false;
+    const int high = HexDigit(token[2]), low = HexDigit(token[3]);
+    return high >= 0 && low >= 0 && token.size() == 4 + 2 * size_t(high * 16 + low);
+}
+
+}  // namespace
 
 bool CSRecord::Open(const std::string& path) {
     file_.reset();
@@ -50,7 +70,7 @@ bool CSRecord::ReadToken(std::string& token, size_t max_length) {
         else
             too_long = true;
     }
-    if (std::ferror(f) || too_long) {
+    if (std::ferror(f) || too_long || !LengthFieldMatches(token)) {
         token.clear();
         error_ = 1;
         return false;

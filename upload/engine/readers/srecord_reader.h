@@ -1,6 +1,6 @@
 #pragma once
 // S-record firmware files as the upload engine sends them: one line at a time, as it stands.
-// The records are neither parsed nor checked here; the instrument checks each line.
+// Only a record's length field is checked against its line; the checksum is the instrument's.
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -19,8 +19,9 @@ public:
     bool Seek(long offset);
 
     // Reads the next whitespace-delimited token (an S-record line without its line end) into
-    // `buffer` with a terminating zero. A token that does not fit is skipped and reported
-    // through the error flag, so the caller never gets a cut line.
+    // `buffer` with a terminating zero. A token that does not fit, and a record whose length
+    // field does not match its line, are skipped and reported through the error flag, so the
+    // caller never sends a cut or garbled line.
     bool ReadToken(char* buffer, size_t size);
     bool ReadToken(std::string& token, size_t max_length);
     int GetError() const { return error_; }

@@ -62,25 +62,43 @@ TEST(SRecordReader, EndRecordCheckOnSmallFiles) {
     EXPECT_EQ(CSRecord::CheckEndRecord(dir.File("missing")), 8);
 }
 
-TEST(SRecordReader, LinesPassAsTheyStandAndOverlongTokensAreRefused) {
+TEST(SRecordReader, BadLengthsAndOverlongTokensAreRefused) {
     test::TempDir dir;
-    // The length field of the second line does not match it: not this reader's to judge.
-    const std::string path =
-        dir.Write("a.s19", "\r\nS1130000AA\r\n\r\n\n  S9030000FC\r\n" + std::string(700, 'S'));
+    // A wrong checksum is not this reader's to judge: the line passes as it stands.
+    const std::string good = "S1050000AABB00";
+    const std::string bad_checksum = "S9030000FF";
+    struct Case {
+        const char* what;
+        std::string token;
+    } refused[] = {
+        {"length field too big", "S1130000AA"},
+        {"length field too small", "S1020000AABB"},
+        {"no hex in the length field", "S1G50000AABB"},
+        {"too short for a length field", "S1"},
+        {"longer than the buffer", "S1" + std::string(698, '0')},
+    };
+    for (const auto& c : refused) {
+        const std::string path =
+            dir.Write("a.s19", "\r\n" + good + "\r\n\r\n\n  " + c.token + "\r\n" + bad_checksum);
+        CSRecord rec;
+        ASSERT_TRUE(rec.Open(path));
+        EXPECT_EQ(AllTokens(rec), std::vector<std::string>{good}) << c.what;
+        EXPECT_EQ(rec.GetError(), 1) << c.what;
+        char buffer[600] = "x";
+        EXPECT_TRUE(rec.ReadToken(buffer, sizeof buffer)) << c.what;  // the caller may go on
+        EXPECT_EQ(buffer, bad_checksum) << c.what;
+    }
     CSRecord rec;
-    ASSERT_TRUE(rec.Open(path));
-    EXPECT_EQ(AllTokens(rec), (std::vector<std::string>{"S1130000AA", "S9030000FC"}));
-    EXPECT_EQ(rec.GetError(), 1);  // the 700-character token did not fit
-    char small[11];
-    rec.Rewind();
+    ASSERT_TRUE(rec.Open(dir.Write("b.s19", good + "\n")));
+    char small[15];
     ASSERT_TRUE(rec.ReadToken(small, sizeof small));  // exactly fits
-    EXPECT_STREQ(small, "S1130000AA");
-    ASSERT_TRUE(rec.ReadToken(small, sizeof small));
-    EXPECT_FALSE(rec.ReadToken(small, sizeof small));
+    EXPECT_STREQ(small, good.c_str());
+    EXPECT_FALSE(rec.ReadToken(small, sizeof small));  // the end
+    EXPECT_EQ(rec.GetError(), 0);
+    rec.Rewind();
+    EXPECT_FALSE(rec.ReadToken(small, sizeof small - 1));  // one short
     EXPECT_EQ(rec.GetError(), 1);
     EXPECT_STREQ(small, "");
-    EXPECT_FALSE(rec.ReadToken(small, sizeof small));  // the end now
-    EXPECT_EQ(rec.GetError(), 0);
 }
 
 TEST(SRecordReader, OpenFailures) {
