@@ -90,7 +90,22 @@ bool IsOurs(const Connection& db) {
     if (tag.Step() != SQLITE_ROW || tag.Text(0) != kFormatTag) return false;
     Statement other(db.get(),
                     "SELECT count(*) FROM sqlite_schema WHERE type NOT IN ('table', 'index')");
-    return other.Step() == SQLITE_ROW && other.Int(0) == 0;
+    if (other.Step() != SQLITE_ROW || other.Int(0) != 0) return false;
+    // Record numbers are whole 16-bit numbers; anything else (a file written by other means)
+    // could make a reader that walks the records go round in circles.
+    Statement numbers(db.get(), R"sql(
+SELECT (SELECT count(*) FROM layer
+        WHERE typeof(list) != 'integer' OR typeof(number) != 'integer'
+           OR number NOT BETWEEN 1 AND 65535)
+     + (SELECT count(*) FROM code
+        WHERE typeof(list) != 'integer' OR typeof(number) != 'integer'
+           OR typeof(layer) != 'integer' OR number NOT BETWEEN 1 AND 65535
+           OR layer NOT BETWEEN 0 AND 65535)
+     + (SELECT count(*) FROM attribute
+        WHERE typeof(list) != 'integer' OR typeof(number) != 'integer'
+           OR typeof(code) != 'integer' OR number NOT BETWEEN 1 AND 65535
+           OR code NOT BETWEEN 0 AND 65535))sql");
+    return numbers.Step() == SQLITE_ROW && numbers.Int(0) == 0;
 }
 
 int16_t InsertList(const Connection& db, const Header& h, int64_t* id) {

@@ -228,7 +228,18 @@ TEST_F(CodelistDb, ForeignAndHostileFilesAreNoDatabase) {
               SQLITE_OK);
     sqlite3_close(db);
 
-    for (const char* name : {"empty", "text", "cut", "other", "trig"}) {
+    // Numbers no reader can walk: text in a number column, a number past 16 bits.
+    for (const char* sql : {"UPDATE code SET number = 'abc'", "UPDATE layer SET number = 70000"}) {
+        const std::string name = std::string("num") + sql[7];
+        ASSERT_EQ(CreateAndOpen(name.c_str(), &h), DBM_OK);
+        AddCode(h, AddLayer(h, "L"), "C");
+        ASSERT_EQ(DBM_Close(h), DBM_OK);
+        ASSERT_EQ(sqlite3_open((dir_ / (name + ".crf")).c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    for (const char* name : {"empty", "text", "cut", "other", "trig", "numc", "numl"}) {
         _DBM_CODELIST l = List(name);
         EXPECT_NE(DBM_Open(&l, &h, DBM_OPEN_READ), DBM_OK) << name;
         EXPECT_NE(DBM_Open(&l, &h, DBM_OPEN_WRITE), DBM_OK) << name;
