@@ -385,6 +385,17 @@ TEST_F(K7SerialTest, NoOpenPortShowsNoFile) {
     EXPECT_EQ(runner_.Recorder().FromPc(), "");
 }
 
+TEST_F(K7SerialTest, ImageOfExactlyTwoBlocks) {
+    ASSERT_EQ(link_.OpenComPort(11, LineSettingsRecord{}, 115200), 0);
+    const std::string image = RandomImage(2 * kSerialBlockSize, 3);
+    ASSERT_EQ(RunBlockPhase(link_, image, BlockPhaseConfig{}).result, BlockPhaseResult::Done);
+    const std::string sent = runner_.Recorder().FromPc();
+    ASSERT_EQ(sent.size(), 2 * (44 + kSerialBlockSize));
+    EXPECT_EQ(sent.substr(0, 33), "%K7Q,30000,0:00000000,00002048,1,");
+    EXPECT_EQ(sent.substr(44 + kSerialBlockSize, 33), "%K7Q,30000,0:00000001,00002048,0,");
+    EXPECT_TRUE(sim_.Snapshot().image == image);
+}
+
 TEST_F(K7SerialTest, BootFramesOfTheFourDigitForm) {
     LineSettingsRecord settings;
     ASSERT_EQ(link_.OpenComPort(11, settings, 115200), 0);
