@@ -84,6 +84,7 @@ TEST_F(CallTest, RetriesAndPasses) {
         {"server checksum twice", Fault::ServerChecksum, 2, 5, 3101, 2},
         {"server checksum once", Fault::ServerChecksum, 1, 0, 0, 2},
         {"question line first", Fault::QuestionFirst, 1, 0, 0, 1},
+        {"two question lines: no reply header to decode", Fault::QuestionFirst, 2, 0, 3078, 1},
         {"wrong transaction, no retry", Fault::WrongTransaction, 1, 0, 3093, 1},
         {"wrong transaction, one retry", Fault::WrongTransaction, 1, 1, 0, 2},
         {"garbage before the reply", Fault::GarbageBefore, 1, 0, 0, 1},

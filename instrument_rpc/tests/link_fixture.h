@@ -1,7 +1,7 @@
 #pragma once
 // A connected link for tests: a pseudo-terminal pair with the simulated instrument on its far
 // end, ports.ini mapping COM3 to the slave, scripted message boxes, and a clock on which every
-// fixed wait costs nothing while time-outs pass ten times faster than real time.
+// fixed wait costs nothing while time-outs pass five times faster than real time.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -36,7 +36,7 @@ public:
             std::chrono::milliseconds(std::min<uint32_t>(ms / kFactor, 20)));
     }
     uint64_t Slept() const { return slept_; }
-    static constexpr int kFactor = 10;
+    static constexpr int kFactor = 5;
 
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -273,7 +273,8 @@ TEST_F(ProceduresTest, EachProcedureSendsItsRequestLine) {
     // What came back went where it belongs.
     EXPECT_EQ(std::string(text).empty(), false);
     EXPECT_STREQ(langs[0].name, "ENGLISH");
-    EXPECT_EQ(edm.number, 0.5);
+    const double edm_number = edm.number;  // the record packs its double on 4 bytes
+    EXPECT_EQ(edm_number, 0.5);
 }
 
 TEST_F(ProceduresTest, ModelAnswersAndKeepsItsStateInItsFolder) {

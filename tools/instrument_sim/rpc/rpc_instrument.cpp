@@ -206,7 +206,7 @@ std::string RpcInstrument::Answer(const Request& request) {
     reply = it->second(request, in, out);
     if (reply.results.empty()) reply.results = out.Data();
     std::string prefix;
-    if (TakeFault(Fault::QuestionFirst)) prefix = "?\r\n";
+    while (TakeFault(Fault::QuestionFirst)) prefix += "?\r\n";
     return prefix + Frame(request, reply.code, reply.results, false);
 }
 

@@ -24,7 +24,7 @@ enum class Fault {
     CutAfterEscape,    // the reply ends right after its first 0xDD escape byte
     ServerChecksum,    // reply with communication code 3101
     PacketError,       // reply with communication code 3078
-    QuestionFirst,     // a '?' line before the reply
+    QuestionFirst,     // a "?" line before the reply (one per fault in a row)
 };
 
 // One line the instrument received, with the line settings it arrived at.
