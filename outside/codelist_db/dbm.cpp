@@ -301,7 +301,7 @@ int16_t DBM_DTtoMJD(const _OVX_DATIME* dt, double* mjd) {
     return DBM_OK;
 }
 
-_OVX_DATIME MjdToDateTime(double mjd) {
+_OVX_DATIME codelist_db::MjdToDateTime(double mjd) {
     const int64_t totalSeconds = int64_t(std::llround((mjd - kMjdOfUnixEpoch) * 86400.0));
     int64_t z = (totalSeconds >= 0 ? totalSeconds : totalSeconds - 86399) / 86400;
     const int64_t secs = totalSeconds - z * 86400;

@@ -158,10 +158,12 @@ void DBM_SetItemSeparator(char separator);
 int16_t DBI_WriteDBCodelistToOVIX(int16_t handle, const char* outputPath, const char* headerFile);
 
 namespace codelist_db {
+
 // The database file a record's file name stands for: the name itself when it ends in ".crf" or
 // ".ref" (any case), else the name and ".crf".
 std::string DatabaseFileName(std::string_view name);
-}  // namespace codelist_db
 
-// Modified Julian date back to a date and time (whole seconds).
+// A modified Julian date back to a date and time (whole seconds), the reverse of DBM_DTtoMJD.
 _OVX_DATIME MjdToDateTime(double mjd);
+
+}  // namespace codelist_db

@@ -366,10 +366,10 @@ TEST(CodelistDbDates, ModifiedJulianDates) {
         double mjd = -1;
         ASSERT_EQ(DBM_DTtoMJD(&c.date, &mjd), DBM_OK);
         EXPECT_DOUBLE_EQ(mjd, c.mjd);
-        const _OVX_DATIME back = MjdToDateTime(mjd);
+        const _OVX_DATIME back = codelist_db::MjdToDateTime(mjd);
         EXPECT_EQ(std::memcmp(&back, &c.date, sizeof back), 0) << c.mjd;
     }
-    const _OVX_DATIME seconds = MjdToDateTime(60000.0 + 59.0 / 86400.0);
+    const _OVX_DATIME seconds = codelist_db::MjdToDateTime(60000.0 + 59.0 / 86400.0);
     EXPECT_EQ(seconds.second, 59);
     const _OVX_DATIME bad{2024, 13, 1, 0, 0, 0, 0};
     double mjd = 0;
