@@ -39,8 +39,9 @@ void ResetCallState() {
 
 void ParseStateLine(const char* line) {
     if (std::strncmp(line, kStateLine, 29) == 0) {
-        char c = line[29] ? (line[30] ? (line[31] ? line[32] : 0) : 0) : 0;
-        if (c >= '0' && c <= '9') Call().krv_state = c - '0';
+        // The new state is the digit at position 33 ("...:%R1P,1,0:0,<state>").
+        if (strnlen(line, 33) == 33 && line[32] >= '0' && line[32] <= '9')
+            Call().krv_state = line[32] - '0';
     } else if (std::strncmp(line, kOnLine, 29) == 0) {
         Call().krv_state = COM_KRV_ON;
     }

@@ -13,9 +13,7 @@ EroWindowFactory g_factory = nullptr;
 constexpr uint32_t kAbortWaitMs = 4000;
 
 void DestroyWindow() {
-    EroState& e = Ero();
-    delete e.window;
-    e.window = nullptr;
+    Ero().window.reset();
 }
 
 void OnAbortButton() {
@@ -97,7 +95,7 @@ short StartERO(unsigned short) {
     short r = RpcCall(32768, CodeVoid, nullptr, CodeVoid, nullptr);
     if (r != 0 && r != 3074) return r;
     DestroyWindow();
-    if (g_factory) e.window = g_factory(e.shown == TRUE, Link().owner, OnAbortButton);
+    if (g_factory) e.window.reset(g_factory(e.shown == TRUE, Link().owner, OnAbortButton));
     if (!e.window) {
         // Without a factory the program chose to show no window: only a failed one is an error.
         if (g_factory) ShowError(1513);

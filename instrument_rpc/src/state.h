@@ -1,6 +1,7 @@
 #pragma once
 // The library's module-wide state: one set per process, nothing on the heap but the port.
 #include <cstdint>
+#include <memory>
 
 #include "instrument_rpc/garvik107.h"
 #include "instrument_rpc/src/coding.h"
@@ -48,7 +49,7 @@ struct EroState {
     bool active = false;
     bool aborting = false;
     uint32_t abort_time = 0;
-    EroWindow* window = nullptr;
+    std::unique_ptr<EroWindow> window;
     BOOLE shown = TRUE;
     short result = 1;
     bool polling = false;

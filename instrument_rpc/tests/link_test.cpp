@@ -1,4 +1,5 @@
 // The serial link: sending with byte stuffing, line assembly, time-outs, parameters.
+#include <cstdio>
 #include <cstring>
 
 #include "instrument_rpc/src/state.h"
@@ -127,6 +128,26 @@ TEST_F(LineTest, SecondInitClosesThePort) {
     // The port can be opened again at once (nothing holds it).
     COM_BAUD_RATE baud = COM_BAUD_9600;
     EXPECT_EQ(COM_OpenConnection(kPort, baud, 0), 0);
+}
+
+}  // namespace
+}  // namespace rpc_test
+
+namespace rpc_test {
+namespace {
+
+TEST(Banner, NameVersionOfTheLibraryFileAndBuildDate) {
+    SW_VERSION v{};
+    ASSERT_EQ(COM_WinVersion(v), 0);
+    EXPECT_STREQ(v.name, "TEKVOR/WIN-32");
+    short major = -1, minor = -1, build = -1;
+    ASSERT_EQ(COM_GetWinSWVersion(major, minor, build), 0);
+    ASSERT_GE(major, 0) << "the library file carries its version block";
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%d.%02d", major, minor);
+    EXPECT_STREQ(v.version, expected);
+    EXPECT_EQ(std::strlen(v.date), 11u) << v.date;
+    EXPECT_EQ(v.date[3], ' ');
 }
 
 }  // namespace
