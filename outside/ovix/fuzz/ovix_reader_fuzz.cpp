@@ -18,7 +18,11 @@ int Reencode(int type, void* record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = platform::MakeTempFile("ovix-fuzz-");
+    static const struct Input {
+        std::string path = platform::MakeTempFile("ovix-fuzz-");
+        ~Input() { std::remove(path.c_str()); }
+    } input;
+    const std::string& path = input.path;
     platform::WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(data), size));
     OVX_Analyse(path.c_str(), nullptr, Reencode, 100, nullptr, nullptr);
     return 0;

@@ -16,12 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& value : code_block::ParseLine(line))
             if (value.size() > code_block::kValueWidth) __builtin_trap();
     }
-    static const std::string dir = [] {
-        std::string d = platform::MakeTempFile("code-block-fuzz-");
-        std::remove(d.c_str());
-        platform::MakeDirs(d);
-        return d;
-    }();
+    // A private folder for the inputs, removed when the fuzzer ends.
+    static const struct Folder {
+        std::string path = platform::MakeTempFile("code-block-fuzz-");
+        Folder() {
+            std::remove(path.c_str());
+            platform::MakeDirs(path);
+        }
+        ~Folder() { std::filesystem::remove_all(path); }
+    } folder;
+    const std::string& dir = folder.path;
     const std::string qxf = dir + "/in.qxf";
     platform::WriteFileAtomically(qxf, text);
     QXFToCodelistDb(qxf.c_str(), (dir + "/out.crf").c_str(), nullptr, 2);
