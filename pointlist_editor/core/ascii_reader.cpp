@@ -105,7 +105,7 @@ void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsci
         if (i < first || i >= end) continue;
         if (!line.empty() && line.back() == '\r' && !is_sep('\r')) line.remove_suffix(1);
 
-        SpreadColumns row{};
+        SpreadColumns& row = dm.rows.emplace_back();  // built in place, taken back if dropped
         int mask = 1;
         bool finite = true;
         double x = 0, y = 0, h = 0;
@@ -153,9 +153,8 @@ void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsci
                                 : kKindNorth;
         if (dropped && !IsCompleteKind(row.kind)) {
             ++*dropped;
-            continue;
+            dm.rows.pop_back();
         }
-        dm.rows.push_back(row);
     }
 }
 

@@ -45,7 +45,7 @@ public:
 
     OstrinHost& host() const { return *host_; }
 
-    std::vector<SpreadColumns> rows;
+    RowTable rows;
     CPointItems points;
     uint8_t decimals = 3;
     uint8_t data_unit = kUnitMetre;

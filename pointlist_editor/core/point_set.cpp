@@ -309,8 +309,39 @@ void CBasicPointItems::Grow(int n) {
 
 void CBasicPointItems::SortIndex() {
     if (sort_key_ < 0 || index_.empty()) return;
-    std::sort(index_.begin(), index_.end(),
-              [this](const CPointItem* a, const CPointItem* b) { return Precedes(a, b); });
+    if (sort_key_ == 0) {
+        // The same order as PointPrecedes, with each id's number read once, not per compare.
+        struct Keyed {
+            long long number;
+            std::string_view id;
+            CPointItem* item;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(index_.size());
+        for (CPointItem* item : index_) {
+            const std::string_view id = item ? item->GetRecord()->Id() : std::string_view();
+            keyed.push_back({LeadingInteger(id), id, item});
+        }
+        const bool down = direction_ == 2;
+        auto less = [](const Keyed& a, const Keyed& b) {
+            if (a.number && b.number) return a.number < b.number;
+            if (a.number) return true;
+            if (b.number) return false;
+            return CompareBytes(a.id, b.id) < 0;
+        };
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            if (!a.item) return false;
+            if (!b.item) return true;
+            if (a.id.empty()) return false;
+            if (b.id.empty()) return true;
+            if (a.id == b.id) return false;
+            return down ? less(b, a) : less(a, b);
+        });
+        for (size_t i = 0; i < keyed.size(); ++i) index_[i] = keyed[i].item;
+    } else {
+        std::sort(index_.begin(), index_.end(),
+                  [this](const CPointItem* a, const CPointItem* b) { return Precedes(a, b); });
+    }
     Renumber();
 }
 

@@ -82,7 +82,13 @@ std::optional<std::string> FormatQxf(const CDataManager& dm, int file_kind, std:
         if (!wide) id = LastChars(id, 8);
         const bool minus = id.front() == '-';
         if (minus) id.remove_prefix(1);
-        line += platform::CFormat(wide ? "*11%04i%c" : "11%04i%c", block, minus ? '-' : '+');
+        if (wide) line += '*';
+        line += "11";
+        line += char('0' + block / 1000);
+        line += char('0' + block / 100 % 10);
+        line += char('0' + block / 10 % 10);
+        line += char('0' + block % 10);
+        line += minus ? '-' : '+';
         AppendPadded(line, id, width);
         line += ' ';
 

@@ -1,8 +1,13 @@
 #pragma once
 // The point-list editor's row record: one point per grid line, values always in metres.
+#include <sys/mman.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <vector>
 
 namespace ostrin {
 
@@ -57,5 +62,40 @@ inline void SetFieldText(char (&field)[kTextField], std::string_view text) {
     std::memset(field, 0, kTextField);
     if (n) std::memcpy(field, text.data(), n);
 }
+
+// The row table's allocator: a large table lies in huge pages where the system offers them,
+// so that filling a million rows does not take a page fault for every 4 KiB.
+template <class T>
+struct RowAllocator {
+    using value_type = T;
+    static constexpr size_t kHuge = size_t(2) << 20;
+
+    RowAllocator() = default;
+    template <class U>
+    RowAllocator(const RowAllocator<U>&) {}
+
+    T* allocate(size_t n) {
+        if (n > size_t(-1) / sizeof(T) - kHuge) throw std::bad_alloc();
+        const size_t bytes = n * sizeof(T);
+        if (bytes < 2 * kHuge) return static_cast<T*>(::operator new(bytes));
+        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* p = std::aligned_alloc(kHuge, rounded);
+        if (!p) throw std::bad_alloc();
+        ::madvise(p, rounded, MADV_HUGEPAGE);  // advice only: without it the table still works
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) {
+        if (n * sizeof(T) < 2 * kHuge)
+            ::operator delete(p);
+        else
+            std::free(p);
+    }
+    template <class U>
+    bool operator==(const RowAllocator<U>&) const {
+        return true;
+    }
+};
+
+using RowTable = std::vector<SpreadColumns, RowAllocator<SpreadColumns>>;
 
 }  // namespace ostrin

@@ -70,6 +70,24 @@ TEST(PointOrder, ByIdNumberThenText) {
     }
 }
 
+TEST(PointOrder, SortAgreesWithTheOrderOfTwoPoints) {
+    const char* ids[] = {"", "0", "7", "007", "7a", "-3", " 12", "A", "a", "B7", "+5", "10", "9z"};
+    for (uint16_t direction : {0, 2}) {
+        CBasicPointItems set;
+        set.SetSortDirection(direction);
+        unsigned x = 7;
+        for (int i = 0; i < 400; ++i) {
+            x = x * 1103515245u + 12345u;
+            const DbPoint p = Point(ids[(x >> 8) % std::size(ids)]);
+            set.Add(&p);
+        }
+        set.Sort(0);
+        for (int i = 1; i < set.GetCount(); ++i)
+            ASSERT_FALSE(set.Precedes(set.GetAt(i), set.GetAt(i - 1)))
+                << set.GetAt(i - 1)->GetRecord()->Id() << " / " << set.GetAt(i)->GetRecord()->Id();
+    }
+}
+
 TEST(PointOrder, MissingCoordinatesGoLastInBothDirections) {
     for (uint16_t direction : {0, 2}) {
         CBasicPointItems set;
