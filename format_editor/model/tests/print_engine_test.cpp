@@ -29,6 +29,8 @@ protected:
     int Print(WStringView format, std::initializer_list<Value> values, WString* out) {
         FormatStringRecord r;
         r.SetText(format);
+        adaptor.numbers.clear();
+        adaptor.texts.clear();
         uint16_t code = 0;
         for (const Value& v : values) {
             ++code;
