@@ -150,7 +150,7 @@ bool ParseCoordinateText(double values[3], const std::string& text) {
 }
 
 CXmlNode ChooseSurvey(const CXmlDocument& document) {
-    const CXmlNode root = document.GetDocumentElement();
+    CXmlNode root = document.GetDocumentElement();
     bool seen = false;
     CXmlNode chosen;
     ForEachChild(root, [&](CXmlNode& child) {
@@ -161,11 +161,9 @@ CXmlNode ChooseSurvey(const CXmlDocument& document) {
             chosen = child;
         }
     });
-    if (!seen) {
-        // Without any Survey the document element's (absent) Survey child stands in; it holds
-        // nothing, so it reads as no Survey.
-        return {};
-    }
+    // Without any element named exactly "Survey", the first child whose local name is Survey
+    // stands in, whatever its prefix and header (an absent one reads as no Survey).
+    if (!seen) return root.SelectChild("Survey", false);
     return chosen;
 }
 

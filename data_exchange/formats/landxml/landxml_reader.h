@@ -23,7 +23,8 @@ int ReadLandXmlSetups(std::vector<LandXmlSetup>& setups, int& count, CXmlDocumen
                       const LandXmlJob& job);
 int ReadLandXmlEdmSettings(LandXmlEdmSettings& edm, CXmlNode feature);
 
-// The "Survey" element whose header has no name (the last such), or an empty node.
+// The last "Survey" element whose header has no name, or an empty node when Surveys were seen
+// but none qualified; without any "Survey", the first child named Survey by its local name.
 CXmlNode ChooseSurvey(const CXmlDocument& document);
 
 // Northing, easting, elevation from the text of a point element: fields split at runs of

@@ -141,7 +141,10 @@ TEST_F(LandXmlReaderTest, SurveyChoice) {
         {"<Survey><SurveyHeader name='x'/>" + setup + "</Survey>", false},
         {"<Survey/>", false},
         {"", false},
-        {"<p:Survey xmlns:p='urn:p'>" + setup + "</p:Survey>", false},
+        // Not named "Survey", so it stands in only while no element of that exact name is
+        // there, and then whatever its header says.
+        {"<p:Survey xmlns:p='urn:p'><SurveyHeader name='x'/>" + setup + "</p:Survey>", true},
+        {"<p:Survey xmlns:p='urn:p'>" + setup + "</p:Survey><Survey/>", false},
     };
     for (const auto& c : cases) {
         const auto job = Read(c.body);

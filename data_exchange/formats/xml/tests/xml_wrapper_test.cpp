@@ -107,6 +107,8 @@ TEST_F(XmlWrapperTest, ChildSelectionNamesAndText) {
                                "  <Outer>a<Inner>b<![CDATA[c]]></Inner>d</Outer>\n"
                                "</LandXML>\n")));
     auto root = doc.GetDocumentElement();
+    // Line breaks and indentation between elements leave no text behind.
+    EXPECT_EQ(root.GetValue(), "abcd");
     auto list = root.GetChildElements();
     ASSERT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.GetItem(0).GetName(), "p:Survey");
