@@ -211,6 +211,14 @@ TEST_F(RosmetDoc, LoadFailuresShowTheirMessage) {
     EXPECT_EQ(sink.messages[0].text,
               u"cannot load format file.\n Results Analysis: Insufficient Memory \n error at "
               u"line: 25");
+    // Without a template the table has 27 slots and any string is too many.
+    sink.messages.clear();
+    const std::string path = dir.File("good.frt");
+    CDocFormat bare(engine);
+    WString name;
+    ASSERT_TRUE(bare.ReadTemplateName(path, name));
+    EXPECT_FALSE(bare.LoadFormat(path));
+    EXPECT_EQ(sink.Ids(), std::vector<unsigned>{1115});
     sink.messages.clear();
     std::string broken = good;
     test::Replace(broken, "@Ds----", "@Dx");
