@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "data_exchange/formats/job_conversion/job_conversion.h"
@@ -87,10 +88,6 @@ std::string TableName(const Word* w) {
 
 }  // namespace
 
-std::string IntermediateQxfPath(const std::string& destination) {
-    return destination + ".qxf";
-}
-
 std::optional<std::string> FormatJobQxf(const LandXmlJob& job, K7JobPart part) {
     if (part == K7JobPart::None) return std::nullopt;
     const QXFJobView view(job);
@@ -141,7 +138,8 @@ std::string WriteIntermediateQxf(const LandXmlJob& job, K7JobPart part) {
 
 std::string FormatObservationTable(std::string_view qxf) {
     std::string out;
-    double stationHeight = 0.0;
+    // Empty after a station line without a height: no height difference can be given then.
+    std::optional<double> stationHeight = 0.0;
     size_t start = 0;
     while (start < qxf.size()) {
         size_t end = qxf.find('\n', start);
@@ -152,7 +150,8 @@ std::string FormatObservationTable(std::string_view qxf) {
 
         const auto words = ParseWords(line);
         if (Find(words, 84)) {
-            stationHeight = Value(Find(words, 86));
+            const Word* height = Find(words, 86);
+            stationHeight = height ? std::optional<double>(Value(height)) : std::nullopt;
             continue;
         }
         if (!Find(words, 21)) continue;
@@ -162,9 +161,10 @@ std::string FormatObservationTable(std::string_view qxf) {
         const double slope = Value(Find(words, 31));
         if (slope > 0.000001) {
             const Word* target = Find(words, 83);
-            // Without a target height there is no height difference to give.
-            const std::string dh =
-                target ? platform::CFormat("%.4f", Value(target) - stationHeight) : std::string();
+            // Without a target or station height there is no height difference to give.
+            const std::string dh = target && stationHeight
+                                       ? platform::CFormat("%.4f", Value(target) - *stationHeight)
+                                       : std::string();
             out += platform::CFormat("%s,%.4f,%.4f,%.4f,%.4f,", name.c_str(), horizontal, zenith,
                                      slope, Value(Find(words, 32)));
             out += dh + "\r\n";

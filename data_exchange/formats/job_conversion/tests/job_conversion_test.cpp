@@ -149,6 +149,31 @@ TEST_F(JobConversionTest, TableReadsWordsNotSubstrings) {
               "0,0.0000,0.0000,1.0000,0.0000,\r\n");
 }
 
+TEST_F(JobConversionTest, RepeatedTargetsAndStationWithoutHeight) {
+    LandXmlJob job;
+    job.units.angularUnit = 2;
+    job.setups.resize(1);
+    auto& setup = job.setups[0];
+    setup.instrumentPoint.name = "S";
+    setup.instrumentPoint.elevation = kNoValue;
+    setup.observations.resize(2);
+    for (int i = 0; i < 2; ++i) {
+        auto& o = setup.observations[i];
+        o.target.name = "T";
+        o.horizAngle = 10 + i;
+        o.slopeDistance = 5 + i;
+        o.target.elevation = 2;
+    }
+    const auto qxf = FormatJobQxf(job, K7JobPart::Measurements);
+    ASSERT_TRUE(qxf);
+    // Each observation keeps its own values under its own block number.
+    EXPECT_NE(qxf->find("*110001+000000000000000T 21.022+0000000001000000 "), std::string::npos);
+    EXPECT_NE(qxf->find("*110002+000000000000000T 21.022+0000000001100000 "), std::string::npos);
+    EXPECT_EQ(FormatObservationTable(*qxf),
+              "T,10.0000,0.0000,5.0000,0.0000,\r\n"
+              "T,11.0000,0.0000,6.0000,0.0000,\r\n");
+}
+
 TEST_F(JobConversionTest, SdrFile) {
     std::tm now{};
     now.tm_mday = 16;
