@@ -15,6 +15,7 @@
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "upload/engine/k7/block_phase.h"
+#include "upload/engine/tests/settings_install.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ void BM_K7BlockPhase(benchmark::State& state) {
     ulmar::k7::K7Link link;
     link.SetUsb(usb);
     if (usb ? CreatePordexConnection() == 0
-            : link.OpenComPort(2, ulmar::k7::LineSettingsRecord{}, 115200) != 0) {
+            : !ulmar::test::StoreInstrumentSettings(SETTINGS{}) ||
+                  link.OpenComPort(2, ulmar::test::kTestInstrument, 115200) != 0) {
         state.SkipWithError("cannot open the link");
         return;
     }

@@ -9,31 +9,32 @@
 #include "outside/usb_connection/pordex.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"
+#include "settings/af_ini.h"
 #include "upload/engine/k7/k7_protocol.h"
 
 namespace ulmar::k7 {
 
-MappedLineSettings ApplyLineSettings(const LineSettingsRecord& record) {
+MappedLineSettings ApplyLineSettings(const SETTINGS& record) {
     MappedLineSettings out;
     static const std::pair<const char*, uint32_t> kBauds[] = {{"115200", 115200}, {"38400", 38400},
                                                               {"19200", 19200},   {"9600", 9600},
                                                               {"4800", 4800},     {"2400", 2400}};
     for (const auto& [text, baud] : kBauds)
-        if (record.baud_rate == text) out.baud = baud;
+        if (record.baudRate == text) out.baud = baud;
     if (out.baud == 0) return out;
     out.line.baud = out.baud;
-    const auto bits = platform::ParseInt(record.data_bits);
+    const auto bits = platform::ParseInt(record.dataBits);
     out.line.data_bits = static_cast<uint8_t>(bits && *bits > 0 && *bits < 256 ? *bits : 0);
     // Stop-bit texts and parity codes beyond the three known ones get one stop bit, no parity.
-    out.line.stop_bits = record.stop_bits == "2"     ? platform::StopBits::Two
-                         : record.stop_bits == "1.5" ? platform::StopBits::OnePointFive
-                                                     : platform::StopBits::One;
+    out.line.stop_bits = record.stopBits == "2"     ? platform::StopBits::Two
+                         : record.stopBits == "1.5" ? platform::StopBits::OnePointFive
+                                                    : platform::StopBits::One;
     out.line.parity = record.parity == 2   ? platform::Parity::Even
                       : record.parity == 3 ? platform::Parity::Odd
                                            : platform::Parity::None;
-    if (record.end_mark == "CRLF")
+    if (record.endMark == "CRLF")
         out.end_mark = "\r\n";
-    else if (record.end_mark == "CR")
+    else if (record.endMark == "CR")
         out.end_mark = "\r";
     else
         return out;
@@ -45,11 +46,16 @@ std::string ComPortName(int port_index) {
     return "COM" + std::to_string(port_index + 1);
 }
 
-int K7Link::OpenComPort(int port_index, const LineSettingsRecord& settings, uint32_t baud) {
+int K7Link::OpenComPort(int port_index, const std::string& instrument, uint32_t baud) {
+    // An instrument without stored settings keeps the record's defaults, as the settings
+    // library hands them out.
+    SETTINGS settings;
+    CAfIni::GetSettings(instrument, settings);
     const MappedLineSettings mapped = ApplyLineSettings(settings);
     if (!mapped.ok) return 8;
     end_mark_ = mapped.end_mark;
     port_.Close();
+    connected_ = false;
     if (!port_.Open(ComPortName(port_index))) return 8;
     platform::SerialLineSettings line = mapped.line;
     line.baud = baud;

@@ -9,18 +9,10 @@
 
 #include "platform/event.h"
 #include "platform/serial_port.h"
+#include "settings/settings_record.h"
 #include "upload/engine/k7/transfer_log.h"
 
 namespace ulmar::k7 {
-
-// An instrument's serial-line settings as the settings library keeps them (its SETTINGS).
-struct LineSettingsRecord {
-    int parity = 1;  // 1 none, 2 even, 3 odd
-    std::string end_mark = "CRLF";
-    std::string data_bits = "7";
-    std::string baud_rate = "9600";
-    std::string stop_bits = "1";
-};
 
 // The settings mapped for the port; nullopt-like `ok` false when a text is not one the link
 // knows (a baud rate other than the six, an end mark other than "CRLF" and "CR").
@@ -30,7 +22,7 @@ struct MappedLineSettings {
     platform::SerialLineSettings line;
     std::string end_mark;
 };
-MappedLineSettings ApplyLineSettings(const LineSettingsRecord& record);
+MappedLineSettings ApplyLineSettings(const SETTINGS& record);
 
 // The port name of a port index (0 for "COM1"). Windows needs "\\.\" before names from COM10
 // on; the port map of this system takes the plain name for every port.
@@ -49,8 +41,8 @@ public:
         cancel_ = cancel;
         abort_ = abort;
     }
-    // Shows the message "no file!" when a serial exchange finds no open port; the owner
-    // brackets it for the launcher. Without one the message is only logged.
+    // Shows the message "no file!" when a serial exchange finds no open port. The owner shows
+    // it on the user-interface thread, bracketed by "Active"; without a notice nothing is shown.
     void SetNoPortNotice(std::function<void(const std::string&)> notice) {
         no_port_notice_ = std::move(notice);
     }
@@ -64,9 +56,10 @@ public:
     const TransferLog& Log() const { return log_; }
     platform::SerialPort& Port() { return port_; }
 
-    // Opens and configures COM<index+1> with the instrument's settings and the given baud
-    // rate: 0 on success, 8 on failure.
-    int OpenComPort(int port_index, const LineSettingsRecord& settings, uint32_t baud);
+    // Opens and configures COM<index+1> with the framing of the named instrument's current
+    // settings (from the settings library) and the document's baud rate: 0 on success, 8 on
+    // failure.
+    int OpenComPort(int port_index, const std::string& instrument, uint32_t baud);
     // Ends the USB connection or closes the port; the link is no longer connected.
     void CloseLink();
 

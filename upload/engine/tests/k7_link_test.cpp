@@ -13,6 +13,7 @@
 #include "upload/engine/k7/block_phase.h"
 #include "upload/engine/k7/k7_link.h"
 #include "upload/engine/k7/k7_protocol.h"
+#include "upload/engine/tests/settings_install.h"
 #include "upload/engine/tests/temp_dir.h"
 
 namespace ulmar::k7 {
@@ -44,6 +45,12 @@ std::string RandomImage(size_t size, unsigned seed) {
     return image;
 }
 
+// Opens the port as the engine does: the instrument's settings come from the settings store.
+int OpenCom(K7Link& link, int port_index, const SETTINGS& settings, uint32_t baud) {
+    if (!test::StoreInstrumentSettings(settings)) return -1;
+    return link.OpenComPort(port_index, test::kTestInstrument, baud);
+}
+
 enum class Transport { Com, Usb };
 
 // The simulated instrument on a pseudo-terminal that ports.ini names as COM3 and as USB.
@@ -62,9 +69,9 @@ protected:
             link_.SetConnected(true);
         } else {
             link_.SetUsb(false);
-            LineSettingsRecord settings;
-            settings.baud_rate = "115200";
-            ASSERT_EQ(link_.OpenComPort(2, settings, 115200), 0);
+            SETTINGS settings;
+            settings.baudRate = "115200";
+            ASSERT_EQ(OpenCom(link_, 2, settings, 115200), 0);
         }
     }
     void TearDown() override { link_.CloseLink(); }
@@ -242,8 +249,8 @@ TEST_P(K7LinkTest, RepliesThatSteerTheBlocks) {
             DeletePordexConnection();
             ASSERT_NE(CreatePordexConnection(), 0);
         } else {
-            LineSettingsRecord settings;
-            ASSERT_EQ(link.OpenComPort(2, settings, 9600), 0);
+            SETTINGS settings;
+            ASSERT_EQ(OpenCom(link, 2, settings, 9600), 0);
         }
         const BlockPhaseOutcome out = RunBlockPhase(link, image, Config());
         EXPECT_EQ(out.result, c.result) << c.what;
@@ -318,16 +325,16 @@ TEST(K7LineSettings, Mapping) {
     } cases[] = {{"115200", "CRLF", true}, {"38400", "CR", true}, {"2400", "CRLF", true},
                  {"57600", "CRLF", false}, {"9600", "LF", false}, {"9600 ", "CRLF", false}};
     for (const auto& c : cases) {
-        LineSettingsRecord r;
-        r.baud_rate = c.baud;
-        r.end_mark = c.end_mark;
+        SETTINGS r;
+        r.baudRate = c.baud;
+        r.endMark = c.end_mark;
         EXPECT_EQ(ApplyLineSettings(r).ok, c.ok) << c.baud << " " << c.end_mark;
     }
-    LineSettingsRecord r;
+    SETTINGS r;
     r.parity = 3;
-    r.stop_bits = "1.5";
-    r.data_bits = "8";
-    r.end_mark = "CR";
+    r.stopBits = "1.5";
+    r.dataBits = "8";
+    r.endMark = "CR";
     const MappedLineSettings m = ApplyLineSettings(r);
     ASSERT_TRUE(m.ok);
     EXPECT_EQ(m.line.parity, platform::Parity::Odd);
@@ -335,7 +342,7 @@ TEST(K7LineSettings, Mapping) {
     EXPECT_EQ(m.line.data_bits, 8);
     EXPECT_EQ(m.end_mark, "\r");
     r.parity = 7;  // not one of the three: no parity
-    r.stop_bits = "3";
+    r.stopBits = "3";
     EXPECT_EQ(ApplyLineSettings(r).line.parity, platform::Parity::None);
     EXPECT_EQ(ApplyLineSettings(r).line.stop_bits, platform::StopBits::One);
     EXPECT_EQ(ComPortName(11), "COM12");
@@ -343,11 +350,11 @@ TEST(K7LineSettings, Mapping) {
 }
 
 TEST_F(K7SerialTest, OpensWithTheDocumentBaudRateAndTheInstrumentsFraming) {
-    LineSettingsRecord settings;
-    settings.baud_rate = "9600";  // the settings' rate is checked; the document's is set
-    settings.stop_bits = "2";
+    SETTINGS settings;
+    settings.baudRate = "9600";  // the settings' rate is checked; the document's is set
+    settings.stopBits = "2";
     settings.parity = 2;
-    ASSERT_EQ(link_.OpenComPort(11, settings, 38400), 0);
+    ASSERT_EQ(OpenCom(link_, 11, settings, 38400), 0);
     EXPECT_TRUE(link_.IsConnected());
     EXPECT_EQ(pty_.Line().baud, 38400u);
     EXPECT_TRUE(pty_.Line().two_stop_bits);
@@ -357,17 +364,21 @@ TEST_F(K7SerialTest, OpensWithTheDocumentBaudRateAndTheInstrumentsFraming) {
     EXPECT_FALSE(link_.IsConnected());
     EXPECT_FALSE(link_.Port().IsOpen());
 
-    settings.baud_rate = "57600";
-    EXPECT_EQ(link_.OpenComPort(11, settings, 38400), 8);
-    settings.baud_rate = "9600";
-    EXPECT_EQ(link_.OpenComPort(3, settings, 38400), 8);  // COM4 is not mapped to a device
+    settings.baudRate = "57600";
+    EXPECT_EQ(OpenCom(link_, 11, settings, 38400), 8);
+    settings.baudRate = "9600";
+    EXPECT_EQ(OpenCom(link_, 3, settings, 38400), 8);  // COM4 is not mapped to a device
     EXPECT_FALSE(link_.IsConnected());
+
+    // An instrument the store does not know keeps the record's defaults: CR LF, 7 data bits.
+    ASSERT_EQ(link_.OpenComPort(11, "VK99", 9600), 0);
+    EXPECT_EQ(link_.EndMark(), "\r\n");
 }
 
 TEST_F(K7SerialTest, EndMarkCr) {
-    LineSettingsRecord settings;
-    settings.end_mark = "CR";
-    ASSERT_EQ(link_.OpenComPort(11, settings, 9600), 0);
+    SETTINGS settings;
+    settings.endMark = "CR";
+    ASSERT_EQ(OpenCom(link_, 11, settings, 9600), 0);
     std::string reply;
     ASSERT_EQ(link_.Exchange(FormatRequest(kOpen), &reply, 10000), 1);
     EXPECT_EQ(reply, "%K7P,30005,0:0\r");  // one character cut: the CR stays
@@ -386,7 +397,7 @@ TEST_F(K7SerialTest, NoOpenPortShowsNoFile) {
 }
 
 TEST_F(K7SerialTest, ImageOfExactlyTwoBlocks) {
-    ASSERT_EQ(link_.OpenComPort(11, LineSettingsRecord{}, 115200), 0);
+    ASSERT_EQ(OpenCom(link_, 11, SETTINGS{}, 115200), 0);
     const std::string image = RandomImage(2 * kSerialBlockSize, 3);
     ASSERT_EQ(RunBlockPhase(link_, image, BlockPhaseConfig{}).result, BlockPhaseResult::Done);
     const std::string sent = runner_.Recorder().FromPc();
@@ -397,8 +408,8 @@ TEST_F(K7SerialTest, ImageOfExactlyTwoBlocks) {
 }
 
 TEST_F(K7SerialTest, BootFramesOfTheFourDigitForm) {
-    LineSettingsRecord settings;
-    ASSERT_EQ(link_.OpenComPort(11, settings, 115200), 0);
+    SETTINGS settings;
+    ASSERT_EQ(OpenCom(link_, 11, settings, 115200), 0);
     const std::string image = RandomImage(kSerialBlockSize + 100, 5);
     std::string reply;
     ASSERT_EQ(link_.Exchange(FormatRequest(kBootLength, uint32_t(image.size())), &reply, 10000), 1);
@@ -453,7 +464,7 @@ TEST(K7LinkWrite, UndrainedWriteEndsByTimeLimit) {
         if (usb)
             ASSERT_NE(CreatePordexConnection(), 0);
         else
-            ASSERT_EQ(link.OpenComPort(0, LineSettingsRecord{}, 115200), 0);
+            ASSERT_EQ(OpenCom(link, 0, SETTINGS{}, 115200), 0);
         const std::string frame =
             BuildBlockFrame(nullptr, 0, kUsbBlockSize * 4, true, 0, kImageBlocks);
         std::string reply;
