@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +62,9 @@ TEST_F(XmlWrapperTest, UnloadedAndFailedLoadsGiveEmptyRoot) {
     CXmlDocument folder;
     EXPECT_FALSE(CXmlDocument::FileExists(dir_.string()));
     EXPECT_FALSE(folder.Load(dir_.string()));
+    const auto pipe = (dir_ / "pipe.xml").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(folder.Load(pipe));  // returns at once, no writer needed
 }
 
 TEST_F(XmlWrapperTest, MissingFileKeepsLoadedDocument) {
