@@ -1,11 +1,15 @@
 // Utilities, message texts, the ini reader and the key readers of the data-file base.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "format_editor/model/data_paths.h"
 #include "format_editor/model/error_message.h"
 #include "format_editor/model/ft_base.h"
 #include "format_editor/model/ini.h"
 #include "format_editor/model/tests/test_support.h"
 #include "format_editor/model/utility.h"
+#include "platform/registry.h"
 
 namespace rosmet {
 namespace {
@@ -195,6 +199,29 @@ TEST_F(RosmetKeyReaders, WriteStringKeepsOtherLinesAndRefusesWhatTheFileCannotHo
     CFTBase nowhere;
     nowhere.WriteString(u"A", u"x", u"1");
     EXPECT_FALSE(nowhere.IsValid());
+}
+
+TEST(RosmetDataPaths, FromTheRegistryAndNeverAGuessedPlace) {
+    test::ScratchDir dir;
+    const char* old = std::getenv("SUITE_REGISTRY_ROOT");
+    const std::string saved = old ? old : "";
+    ::setenv("SUITE_REGISTRY_ROOT", dir.path().c_str(), 1);
+    DataFilePaths none = ResolveDataFilePaths();
+    EXPECT_EQ(none.profile, "");
+    EXPECT_EQ(none.templates, "");
+    EXPECT_EQ(none.pool, "");
+    platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Sondrix")
+        .SetString("ApplicationPath", "/opt/tervik");
+    platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared")
+        .SetString("Path", "/srv/shared");
+    DataFilePaths p = ResolveDataFilePaths();
+    EXPECT_EQ(p.profile, "/opt/tervik/Global/ROSMET.ini");
+    EXPECT_EQ(p.pool, "/opt/tervik/pool.dat");
+    EXPECT_EQ(p.templates, "/srv/shared/Templates/Rosmet/ROSMET.tpl");
+    if (old)
+        ::setenv("SUITE_REGISTRY_ROOT", saved.c_str(), 1);
+    else
+        ::unsetenv("SUITE_REGISTRY_ROOT");
 }
 
 }  // namespace
