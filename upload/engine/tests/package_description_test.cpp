@@ -152,6 +152,9 @@ TEST_F(PackageDescriptionTest, Header1100FillsBothHeaders) {
     EXPECT_EQ(reader_.GetKind(), 3);
     ASSERT_EQ(Read("v.bin", Header1100(220).str() + "version records"), 0);
     EXPECT_EQ(reader_.GetKind(), 2);
+    std::string rest(16, '\0');  // the 46 bytes of the header, nothing more, were read
+    EXPECT_EQ(file_.Read(rest.data(), rest.size()), 15u);
+    EXPECT_EQ(rest.substr(0, 15), "version records");
 }
 
 TEST_F(PackageDescriptionTest, DescriptionIniFiles) {
