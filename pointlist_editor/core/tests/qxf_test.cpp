@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pointlist_editor/core/qxf_reader.h"
 #include "pointlist_editor/core/qxf_writer.h"
 #include "pointlist_editor/core/tests/test_host.h"
@@ -308,6 +310,66 @@ TEST(QxfWriter, WrittenFileReadsBackToTheSameRows) {
             EXPECT_NEAR(b.height, a.height, 1e-9);
         }
         EXPECT_TRUE(host.boxes.empty());
+    }
+}
+
+}  // namespace
+}  // namespace ostrin
+
+namespace ostrin {
+namespace {
+
+TEST(QxfWriter, RandomListsReadBackInEveryUnitAndWidth) {
+    struct Combo {
+        uint8_t unit, decimals;
+    } combos[] = {{1, 3}, {1, 4}, {1, 5}, {2, 3}, {2, 4}};
+    unsigned x = 99;
+    auto next = [&] { return x = x * 1103515245u + 12345u, (x >> 4); };
+    // Ids as the word carries them: its padding is '0', so an id with leading zeros comes
+    // back without them, as the instruments read it too.
+    const char alphabet[] = "ABCXYZ0123456789";
+    for (int kind : {kKindQxf8, kKindQxf16}) {
+        for (const auto& c : combos) {
+            testing::TestHost host;
+            CDataManager dm(host);
+            dm.data_unit = c.unit;
+            dm.decimals = c.decimals;
+            // The largest magnitude that still fits the word in this unit and precision.
+            const double limit = (kind == kKindQxf8 ? 99999999.0 : 9.0e14) /
+                                 std::pow(10.0, c.decimals) * UnitFactor(c.unit);
+            for (int i = 0; i < 500; ++i) {
+                std::string id;
+                const size_t len = 1 + next() % (kind == kKindQxf8 ? 8 : 16);
+                for (size_t k = 0; k < len; ++k) id += alphabet[next() % (sizeof alphabet - 1)];
+                if (id[0] == '0') id[0] = 'Q';
+                if (next() % 4 == 0 && id.size() > 1 && id[1] != '0') id[0] = '-';
+                auto coordinate = [&] {
+                    return (double(next() % 2000001) / 1000000.0 - 1.0) * limit;
+                };
+                dm.rows.push_back(
+                    Row(id, coordinate(), coordinate(), coordinate(), uint8_t(1 + next() % 3)));
+            }
+            const std::string path = host.dir.File("random.qxf");
+            ASSERT_TRUE(WriteQxfFile(dm, path, kind)) << (host.boxes.empty() ? "" : host.boxes[0]);
+            CDataManager back(host);
+            ASSERT_TRUE(ReadQxfFile(back, path));
+            ASSERT_EQ(back.rows.size(), dm.rows.size());
+            EXPECT_EQ(back.data_unit, c.unit);
+            EXPECT_EQ(back.decimals, c.decimals);
+            const double step = UnitFactor(c.unit) / std::pow(10.0, c.decimals);
+            for (size_t i = 0; i < dm.rows.size(); ++i) {
+                const auto &a = dm.rows[i], &b = back.rows[i];
+                ASSERT_EQ(FieldText(b.point_id), FieldText(a.point_id)) << i;
+                ASSERT_EQ(b.kind, a.kind) << i;
+                if (a.kind != kKindHeight) {
+                    ASSERT_NEAR(b.east, a.east, step * 0.5 + std::fabs(a.east) * 1e-15) << i;
+                    ASSERT_NEAR(b.north, a.north, step * 0.5 + std::fabs(a.north) * 1e-15) << i;
+                }
+                if (a.kind != kKindEastNorth) {
+                    ASSERT_NEAR(b.height, a.height, step * 0.5 + std::fabs(a.height) * 1e-15) << i;
+                }
+            }
+        }
     }
 }
 
