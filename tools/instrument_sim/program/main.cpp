@@ -1,0 +1,139 @@
+// instrument-sim: a simulated instrument on a pseudo-terminal, for trying the suite by hand.
+//
+//   instrument-sim [--protocol rpc|k7|echo] [--folder DIR] [--port COMn] [--baud N] [--parity]
+//
+// It opens a pseudo-terminal pair, runs the chosen instrument on the master side, prints the
+// device that the suite opens, and (with --port) maps that port to it in ports.ini of the
+// Windows folder, so that a program of the suite finds the instrument on that port. It runs
+// until interrupted (Ctrl+C) and then removes the mapping it wrote.
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/c_locale.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "tools/instrument_sim/harness/instrument.h"
+#include "tools/instrument_sim/harness/instrument_runner.h"
+#include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/k7/k7_instrument.h"
+#include "tools/instrument_sim/rpc/model.h"
+#include "tools/instrument_sim/rpc/rpc_instrument.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) {
+    g_stop = 1;
+}
+
+struct Options {
+    std::string protocol = "rpc";
+    std::string folder;
+    std::string port;
+    uint32_t baud = 9600;
+    bool parity = false;
+};
+
+int Usage(const char* self) {
+    std::fprintf(stderr,
+                 "usage: %s [--protocol rpc|k7|echo] [--folder DIR] [--port COMn] [--baud N] "
+                 "[--parity]\n"
+                 "  --folder  where the remote-call instrument keeps its state and memory card\n"
+                 "            (default: a new folder in the temporary folder)\n"
+                 "  --port    map this port to the simulator in ports.ini while it runs\n",
+                 self);
+    return 2;
+}
+
+std::optional<Options> Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--protocol" || a == "--folder" || a == "--port" || a == "--baud") {
+            const char* v = value();
+            if (!v) return std::nullopt;
+            if (a == "--protocol") o.protocol = v;
+            if (a == "--folder") o.folder = v;
+            if (a == "--port") o.port = v;
+            if (a == "--baud") {
+                auto n = platform::ParseInt(v);
+                if (!n || *n <= 0) return std::nullopt;
+                o.baud = uint32_t(*n);
+            }
+        } else if (a == "--parity") {
+            o.parity = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (o.protocol != "rpc" && o.protocol != "k7" && o.protocol != "echo") return std::nullopt;
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = Parse(argc, argv);
+    if (!options) return Usage(argv[0]);
+
+    instrument_sim::PtyPair pty;
+    if (!pty.Ok()) {
+        std::fprintf(stderr, "instrument-sim: %s\n", pty.Error().c_str());
+        return 1;
+    }
+
+    std::unique_ptr<instrument_sim::Instrument> instrument;
+    std::unique_ptr<instrument_sim::rpc::RpcModel> model;
+    if (options->protocol == "rpc") {
+        std::string folder = options->folder;
+        if (folder.empty()) {
+            std::string tmpl = platform::TempDir() + "/instrument-sim-XXXXXX";
+            if (!::mkdtemp(tmpl.data())) {
+                std::perror("instrument-sim: mkdtemp");
+                return 1;
+            }
+            folder = tmpl;
+        }
+        auto rpc = std::make_unique<instrument_sim::rpc::RpcInstrument>();
+        rpc->SetLine({options->baud, options->parity, false});
+        model = std::make_unique<instrument_sim::rpc::RpcModel>(folder);
+        model->Install(*rpc);
+        std::printf("state folder: %s\n", folder.c_str());
+        instrument = std::move(rpc);
+    } else if (options->protocol == "k7") {
+        instrument = std::make_unique<instrument_sim::K7Instrument>();
+    } else {
+        instrument = std::make_unique<instrument_sim::EchoInstrument>();
+    }
+
+    instrument_sim::InstrumentRunner runner(pty, *instrument);
+    if (!runner.Start()) {
+        std::fprintf(stderr, "instrument-sim: cannot start the instrument\n");
+        return 1;
+    }
+    if (!options->port.empty() &&
+        !platform::WriteProfileString("ports.ini", "Ports", options->port, pty.SlavePath())) {
+        std::fprintf(stderr, "instrument-sim: cannot write ports.ini\n");
+        return 1;
+    }
+    std::printf("%s instrument on %s%s%s\n", options->protocol.c_str(), pty.SlavePath().c_str(),
+                options->port.empty() ? "" : " as ", options->port.c_str());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop) ::pause();
+
+    runner.Stop();
+    if (!options->port.empty())
+        platform::WriteProfileString("ports.ini", "Ports", options->port, std::nullopt);
+    return 0;
+}
