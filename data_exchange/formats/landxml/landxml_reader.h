@@ -29,8 +29,8 @@ CXmlNode ChooseSurvey(const CXmlDocument& document);
 
 // Northing, easting, elevation from the text of a point element: fields split at runs of
 // white space; one field is the elevation alone, two are northing and easting, and a missing
-// value is kNoValue. TRUE when there were one to three fields (no text: northing and easting
-// kNoValue, elevation 0.0); more fields give FALSE and leave `values` untouched.
+// value is kNoValue; no text at all gives northing and easting kNoValue and elevation 0.0.
+// TRUE for up to three fields; more give FALSE and leave `values` untouched.
 bool ParseCoordinateText(double values[3], const std::string& text);
 
 }  // namespace formats
