@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "hosting/active_flags.h"
@@ -38,15 +40,23 @@ int CSingleInstanceGuard::Create(const platform::StringTable& strings, unsigned 
     name_ = std::string(title.substr(0, title.find('\n'))) + " Class";
 
     // A second instance started while the first is ending waits about half a second for it.
+    using Failure = platform::NamedMutex::Failure;
     bool held = mutex_.Create(name_);
-    for (int attempt = 0; !held && attempt < kRetries; ++attempt) {
+    for (int attempt = 0;
+         !held && mutex_.LastFailure() == Failure::HeldElsewhere && attempt < kRetries; ++attempt) {
         platform::Sleep(kRetryPauseMs);
         held = mutex_.Create(name_);
     }
-    if (!held) {
+    if (!held && mutex_.LastFailure() == Failure::HeldElsewhere) {
         platform::Sleep(kRetryPauseMs);
         RaiseFirstInstance(name_);
         return 0;
+    }
+    if (!held) {
+        // A lock that cannot be made says nothing about another instance: the program runs
+        // unguarded, and the registration below reports a runtime folder that is unusable.
+        std::fprintf(stderr, "%s: cannot create the single-instance lock: %s\n", name_.c_str(),
+                     std::strerror(mutex_.SystemError()));
     }
 
     if (!platform::RegisterWindowClass(name_)) {

@@ -306,7 +306,7 @@ long SerialPort::Read(void* buffer, size_t size) {
             deadline = interval_deadline;
         int wait_ms = -1;  // no deadline: wait until the buffer is full
         if (deadline >= 0) {
-            if (now >= deadline) return long(got);
+            if (now >= deadline) return got == 0 && HungUp() ? -1 : long(got);
             wait_ms = int(std::min<int64_t>(deadline - now, 1 << 30));
         }
         pollfd p{fd_, POLLIN, 0};
@@ -370,6 +370,14 @@ bool SerialPort::WaitReadable(uint32_t timeout_ms) const {
         if (r > 0) return (p.revents & POLLIN) != 0;
         if (r == 0 || errno != EINTR) return false;
     }
+}
+
+bool SerialPort::HungUp() const {
+    if (fd_ < 0) return true;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if (!(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    return QueuedInput() == 0;
 }
 
 }  // namespace platform

@@ -65,7 +65,8 @@ public:
     const SerialTimeouts& Timeouts() const { return timeouts_; }
 
     // Reads up to `size` bytes under the time-outs, as ReadFile does: returns the count read
-    // (0 on time-out), -1 on a device error.
+    // (0 on time-out), -1 on a device error or when the line has hung up with nothing read
+    // (also for a read that returns at once, so an empty line is told from a gone one).
     long Read(void* buffer, size_t size);
     // Writes all bytes (under the write time-outs); returns the count written, -1 on error.
     long Write(const void* buffer, size_t size);
@@ -75,6 +76,10 @@ public:
     bool Purge(bool input, bool output);
     // Waits until a byte can be read, at most `timeout_ms`.
     bool WaitReadable(uint32_t timeout_ms) const;
+    // Whether the line has gone away (the device was unplugged, the far end of a
+    // pseudo-terminal closed) and nothing is left to read; a closed port counts as hung up.
+    // Does not wait.
+    bool HungUp() const;
     int NativeHandle() const { return fd_; }
 
 private:

@@ -20,13 +20,17 @@ namespace {
 
 // The folder of this user's locks and records. Without a runtime folder of the session they go
 // to a private folder in the temporary folder, which other users cannot plant files in.
+// Empty, with errno set, when that folder is not usable.
 std::string InstanceDir() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
     const std::string dir = JoinPath(TempDir(), "tervik-" + std::to_string(::getuid()));
     ::mkdir(dir.c_str(), 0700);
     struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    if (::lstat(dir.c_str(), &st) != 0) return {};
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        errno = S_ISDIR(st.st_mode) ? EPERM : ENOTDIR;
         return {};
+    }
     if ((st.st_mode & 077) != 0) ::chmod(dir.c_str(), 0700);
     return dir;
 }
@@ -85,30 +89,45 @@ NamedMutex::~NamedMutex() {
 }
 
 NamedMutex::NamedMutex(NamedMutex&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      name_(std::move(other.name_)),
+      failure_(other.failure_),
+      errno_(other.errno_) {}
 
 NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept {
     if (this != &other) {
         Release();
         fd_ = std::exchange(other.fd_, -1);
         name_ = std::move(other.name_);
+        failure_ = other.failure_;
+        errno_ = other.errno_;
     }
     return *this;
 }
 
+bool NamedMutex::Fail(Failure failure, int error) {
+    failure_ = failure;
+    errno_ = error;
+    return false;
+}
+
 bool NamedMutex::Create(std::string_view name) {
     Release();
+    failure_ = Failure::None;
+    errno_ = 0;
+    errno = 0;
     const std::string path = PathFor("mutex", name);
-    if (path.empty()) return false;
+    if (path.empty()) return Fail(Failure::CannotCreate, errno ? errno : EACCES);
     // The file stays when released: unlinking it would let two processes lock different files.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return Fail(Failure::CannotCreate, errno);
     int r;
     while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (r != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        return Fail(error == EWOULDBLOCK ? Failure::HeldElsewhere : Failure::CannotCreate, error);
     }
     fd_ = fd;
     name_ = std::string(name);

@@ -18,16 +18,29 @@ public:
     NamedMutex(NamedMutex&& other) noexcept;
     NamedMutex& operator=(NamedMutex&& other) noexcept;
 
-    // Creates the mutex of that name. Returns false when another process holds it already
-    // (as CreateMutex with ERROR_ALREADY_EXISTS) or it cannot be made.
+    // Why the last Create returned false.
+    enum class Failure {
+        None,           // the last Create succeeded (or none was made)
+        HeldElsewhere,  // another holder has it, as CreateMutex with ERROR_ALREADY_EXISTS
+        CannotCreate,   // the lock file could not be made: SystemError() says why
+    };
+
+    // Creates the mutex of that name. Returns false when another holder has it already or it
+    // cannot be made; LastFailure() tells the two apart.
     bool Create(std::string_view name);
+    Failure LastFailure() const { return failure_; }
+    int SystemError() const { return errno_; }  // errno of a CannotCreate, else 0
     void Release();
     bool Held() const { return fd_ >= 0; }
     const std::string& Name() const { return name_; }
 
 private:
+    bool Fail(Failure failure, int error);
+
     int fd_ = -1;
     std::string name_;
+    Failure failure_ = Failure::None;
+    int errno_ = 0;
 };
 
 // The window registered under a class name by the instance that holds its mutex.

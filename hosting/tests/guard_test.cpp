@@ -264,3 +264,48 @@ TEST_F(Guard, FailedWindowClassRegistrationShowsItsBoxBracketedWhereAsked) {
     }
     fs::remove(record);
 }
+
+TEST_F(Guard, ALockThatCannotBeMadeIsNoOtherInstance) {
+    namespace fs = std::filesystem;
+    const platform::StringTable strings{{8, "Lockless"}};
+    const std::string run = std::getenv("XDG_RUNTIME_DIR");
+    // The lock's path is taken by a folder: the lock cannot be made, the window record can.
+    fs::path lock;
+    {
+        CSingleInstanceGuard probe;
+        ASSERT_EQ(probe.Create(strings, 8), 1);
+        for (const auto& e : fs::directory_iterator(run))
+            if (e.path().filename().string().find("mutex") != std::string::npos &&
+                e.path().filename().string().find("Lockless") != std::string::npos)
+                lock = e.path();
+    }
+    ASSERT_FALSE(lock.empty());
+    fs::remove(lock);
+    fs::create_directory(lock);
+    {
+        platform::FakeClock clock(0);
+        platform::ScopedClock scoped(clock);
+        CSingleInstanceGuard guard;
+        EXPECT_EQ(guard.Create(strings, 8), 1) << "runs unguarded";
+        EXPECT_FALSE(guard.HoldsMutex());
+        EXPECT_EQ(clock.NowMs(), 0u) << "no retries for a lock that cannot be made";
+        EXPECT_TRUE(boxes_.Shown().empty());
+    }
+    fs::remove(lock);
+
+    // A runtime folder that is not there: the registration fails with its box, not silently.
+    ::setenv("XDG_RUNTIME_DIR", (run + "/missing").c_str(), 1);
+    {
+        platform::FakeClock clock(0);
+        platform::ScopedClock scoped(clock);
+        SetLauncherActiveFlag(1);
+        BoxesWithActiveFlag boxes;
+        CSingleInstanceGuard guard;
+        EXPECT_EQ(guard.Create(strings, 8), 0);
+        EXPECT_EQ(clock.NowMs(), 0u);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].first.text, "Failed to register window class!");
+        EXPECT_EQ(boxes.shown[0].second, 0u);
+    }
+    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+}

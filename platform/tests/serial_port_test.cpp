@@ -269,5 +269,35 @@ TEST_F(SerialPortTest, TimedOutReadSleepsAndAHangUpEndsARead) {
     EXPECT_EQ(port.Read(buf, sizeof buf), -1);
 }
 
+TEST(SerialPortHangUp, AGoneLineIsToldFromAnEmptyOneInEveryReadMode) {
+    struct Case {
+        const char* what;
+        SerialTimeouts timeouts;
+    } cases[] = {
+        {"returns at once", {kMax, 0, 0}},
+        {"returns on the first byte", {kMax, kMax, 200}},
+        {"total time-out", {0, 0, 200}},
+        {"interval only", {50, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Pty pty;
+        SerialPort port;
+        ASSERT_TRUE(port.Open(pty.slave())) << c.what;
+        port.SetTimeouts(c.timeouts);
+        char buf[8];
+        EXPECT_FALSE(port.HungUp()) << c.what;
+        if (c.timeouts.read_interval_ms == kMax) {
+            EXPECT_EQ(port.Read(buf, sizeof buf), 0) << c.what << ": an empty line";
+        }
+        pty.Send("ab");
+        ASSERT_TRUE(port.WaitReadable(500));
+        EXPECT_EQ(port.Read(buf, 2), 2) << c.what;
+
+        pty.CloseMaster();
+        EXPECT_TRUE(port.HungUp()) << c.what;
+        EXPECT_EQ(port.Read(buf, sizeof buf), -1) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "platform/files.h"
@@ -112,6 +115,41 @@ TEST_F(SingleInstanceTest, MutexIsHeldByOneProcessAndFreedWhenItEnds) {
     NamedMutex moved(std::move(after));
     EXPECT_TRUE(moved.Held());
     EXPECT_FALSE(after.Held());
+}
+
+TEST_F(SingleInstanceTest, ABusyMutexIsToldFromOneThatCannotBeMade) {
+    NamedMutex mine;
+    ASSERT_TRUE(mine.Create("Brevant"));
+    EXPECT_EQ(mine.LastFailure(), NamedMutex::Failure::None);
+    NamedMutex other;
+    EXPECT_FALSE(other.Create("Brevant"));
+    EXPECT_EQ(other.LastFailure(), NamedMutex::Failure::HeldElsewhere);
+
+    ScopedEnv missing{"XDG_RUNTIME_DIR", dir.File("missing")};
+    EXPECT_FALSE(other.Create("Kelmo"));
+    EXPECT_EQ(other.LastFailure(), NamedMutex::Failure::CannotCreate);
+    EXPECT_EQ(other.SystemError(), ENOENT);
+    EXPECT_FALSE(other.Held());
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLocksGoToAPrivateTemporaryFolder) {
+    ScopedEnv no_runtime{"XDG_RUNTIME_DIR", ""};
+    ScopedEnv tmp{"TMPDIR", dir.path()};
+    const std::string folder = dir.File("tervik-" + std::to_string(::getuid()));
+    {
+        NamedMutex m;
+        ASSERT_TRUE(m.Create("Brevant"));
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    // A file in the folder's place makes the lock fail with a reason, not as a busy lock.
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(WriteFileAtomically(folder, "planted"));
+    NamedMutex m;
+    EXPECT_FALSE(m.Create("Brevant"));
+    EXPECT_EQ(m.LastFailure(), NamedMutex::Failure::CannotCreate);
+    EXPECT_EQ(m.SystemError(), ENOTDIR);
 }
 
 TEST_F(SingleInstanceTest, NamesWithSlashesStayInTheFolder) {
