@@ -53,7 +53,9 @@ double LeadingNumber(std::string_view field, bool& finite) {
 }
 
 // The whole file in one allocation of its size.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+using FileBytes = std::vector<char, RowAllocator<char>>;
+
+std::optional<FileBytes> ReadWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct Closer {
@@ -62,7 +64,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     } closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0) return std::nullopt;
-    std::string out;
+    FileBytes out;
     out.resize(size_t(st.st_size));
     size_t have = 0;
     for (;;) {
@@ -161,7 +163,10 @@ void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsci
 bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
     OstrinHost& host = dm.host();
     const std::string chosen = host.ChosenTemplateName();
-    const auto bytes = ReadWholeFile(path);
+    const auto file = ReadWholeFile(path);
+    const std::optional<std::string_view> bytes =
+        file ? std::optional<std::string_view>(std::string_view(file->data(), file->size()))
+             : std::nullopt;
     if (!bytes) return false;
     UserAsciiFile& tpl = dm.user_template;
     if (!chosen.empty() && chosen != text::kNoTemplate) {

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "pointlist_editor/core/data_manager.h"
+#include "pointlist_editor/core/text_buffer.h"
 
 namespace ostrin {
 namespace {
@@ -17,7 +18,8 @@ std::string_view TrimRight(std::string_view s) {
 }
 
 // Right-aligned in a field of `width`, padded on the left with '0'.
-void AppendPadded(std::string& out, std::string_view text, size_t width) {
+template <class Out>
+void AppendPadded(Out& out, std::string_view text, size_t width) {
     if (text.size() < width) out.append(width - text.size(), '0');
     out.append(text);
 }
@@ -49,13 +51,14 @@ char QxfUnitDigit(const CDataManager& dm) {
     return 0;
 }
 
-std::optional<std::string> FormatQxf(const CDataManager& dm, int file_kind, std::string* problem) {
+template <class Out>
+bool FormatQxfTo(const CDataManager& dm, int file_kind, Out& out, std::string* problem) {
     const bool wide = file_kind == kKindQxf16;
     const size_t width = wide ? 16 : 8;
     const char digit = QxfUnitDigit(dm);
-    auto refuse = [&](std::string why) -> std::optional<std::string> {
+    auto refuse = [&](std::string why) {
         if (problem) *problem = std::move(why);
-        return std::nullopt;
+        return false;
     };
     if (!digit)
         return refuse(
@@ -63,15 +66,13 @@ std::optional<std::string> FormatQxf(const CDataManager& dm, int file_kind, std:
             "decimals, US survey foot with 3 or 4 decimals). The file was not saved.");
     const double limit = std::pow(10.0, double(width));
 
-    std::string out;
     out.reserve(dm.rows.size() * (wide ? 110 : 70));
-    std::string line;
+    Out& line = out;  // rows are written straight into the text; a refusal drops it whole
     int block = 0;
     for (size_t i = 0; i < dm.rows.size(); ++i) {
         const SpreadColumns& r = dm.rows[i];
         if (++block >= 10000) block = 1;
         if (!IsCompleteKind(r.kind)) continue;
-        line.clear();
         std::string_view id = TrimRight(FieldText(r.point_id));
         // A line without word 11 is not a QXF line: the file could not be read again.
         if (id.empty())
@@ -139,20 +140,25 @@ std::optional<std::string> FormatQxf(const CDataManager& dm, int file_kind, std:
                        "as QXF with 16-character words. The file was not saved.",
                 i + 1));
         line += "\r\n";
-        out += line;
     }
+    return true;
+}
+
+std::optional<std::string> FormatQxf(const CDataManager& dm, int file_kind, std::string* problem) {
+    std::string out;
+    if (!FormatQxfTo(dm, file_kind, out, problem)) return std::nullopt;
     return out;
 }
 
 bool WriteQxfFile(const CDataManager& dm, const std::string& path, int file_kind) {
     if (path.empty()) return false;
     std::string problem;
-    const auto bytes = FormatQxf(dm, file_kind, &problem);
-    if (!bytes) {
+    TextBuffer bytes;
+    if (!FormatQxfTo(dm, file_kind, bytes, &problem)) {
         dm.host().Box(problem, platform::MB_OK | platform::MB_ICONSTOP);
         return false;
     }
-    if (!platform::WriteFileAtomically(path, *bytes)) {
+    if (!platform::WriteFileAtomically(path, bytes.view())) {
         dm.host().Box(text::kQxfNotFound, platform::MB_OK | platform::MB_ICONSTOP);
         return false;
     }
