@@ -1,0 +1,24 @@
+#pragma once
+// The launcher's string table.
+#include "platform/string_table.h"
+
+namespace brevant {
+
+enum StringId : unsigned {
+    IDS_NO_EXECUTABLE = 15006,
+    IDS_OPEN_FAILED = 15007,
+    IDS_DEFAULT_PAGE = 15009,
+    IDS_TITLE = 15011,
+    // Messages for tools that misbehave, beyond the start-up ones.
+    IDS_NO_WINDOW = 15020,
+    IDS_ENDED = 15021,
+    IDS_STILL_RUNNING = 15022,
+};
+
+// The id the single-instance guard takes the launcher's name from. The table has no such
+// string, so the guard's name is " Class".
+inline constexpr unsigned kGuardTitleId = 102;
+
+const platform::StringTable& Strings();
+
+}  // namespace brevant

@@ -1,0 +1,388 @@
+// The launcher and stand-in tools under a real X server: tabs, start, placement, switching,
+// the close protocol, the input gate, the connection-box timer and the remembered sequence.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "hosting/active_flags.h"
+#include "launcher/brevant_dlg.h"
+#include "launcher/launcher_strings.h"
+#include "platform/desktop/process.h"
+#include "platform/desktop/x11_windows.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/ui/snapshot.h"
+
+namespace fs = std::filesystem;
+using platform::desktop::Rect;
+using platform::desktop::X11Display;
+
+namespace {
+
+// One folder for the whole run: registry, Windows folder, lock files and the tools' logs, all
+// inherited by the processes the tests start.
+const std::string& Root() {
+    static const std::string root = [] {
+        std::string tmpl = platform::TempDir() + "/launcher-x11-XXXXXX";
+        std::string dir = ::mkdtemp(tmpl.data()) ? tmpl : platform::TempDir();
+        for (const char* sub : {"registry", "windows", "run", "control"})
+            platform::MakeDirs(dir + "/" + sub);
+        ::chmod((dir + "/run").c_str(), 0700);
+        ::setenv("SUITE_REGISTRY_ROOT", (dir + "/registry").c_str(), 1);
+        ::setenv("SUITE_WINDOWS_DIR", (dir + "/windows").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
+        ::setenv("LAUNCHER_TEST_TOOL_DIR", (dir + "/control").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return dir;
+    }();
+    return root;
+}
+
+QApplication& App() {
+    Root();
+    static int argc = 1;
+    static char name[] = "launcher_x11_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class LauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        tools_ =
+            Root() + "/tools-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(tools_);
+        platform::MakeDirs(tools_);
+        for (const auto& e : fs::directory_iterator(Root() + "/control")) fs::remove(e.path());
+        fs::remove(Root() + "/windows/Brevant.INI");
+        SetLauncherActiveFlag(1);
+        SetBeClosedFlag(1);
+    }
+    void TearDown() override {
+        dialog_.reset();
+        SetLauncherActiveFlag(1);
+        fs::remove_all(tools_);
+    }
+
+    void Install(const std::string& name, const std::string& mode = {}) {
+        const std::string path = tools_ + "/" + name;
+        fs::copy_file(TEST_TOOL, path, fs::copy_options::overwrite_existing);
+        ::chmod(path.c_str(), 0755);
+        if (!mode.empty()) SetMode(name, mode);
+    }
+    static void SetMode(const std::string& name, const std::string& mode) {
+        platform::WriteFileAtomically(Root() + "/control/" + name + ".mode", mode);
+    }
+    static std::string Log(const std::string& name) {
+        return platform::ReadFile(Root() + "/control/" + name + ".log").value_or("");
+    }
+    static bool Logged(const std::string& name, const std::string& line) {
+        return Log(name).find(line + "\n") != std::string::npos;
+    }
+    static int Starts(const std::string& name) {
+        const std::string log = Log(name);
+        int n = 0;
+        for (size_t at = log.find("started"); at != std::string::npos;
+             at = log.find("started", at + 1))
+            ++n;
+        return n;
+    }
+    static void Sequence(const std::string& text) {
+        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", text);
+    }
+    static std::string StoredSequence() {
+        return platform::GetProfileString("Brevant.INI", "LastUserData", "LastSequence", "<none>");
+    }
+
+    CBrevantDlg& Launch(brevant::ToolHost::Timing timing = {}) {
+        dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
+        dialog_->show();
+        WaitUntil([&] { return dialog_->windowHandle() && dialog_->windowHandle()->isExposed(); });
+        dialog_->OnInitDialog();
+        return *dialog_;
+    }
+    QStringList TabTexts() const {
+        QStringList out;
+        for (int i = 0; i < dialog_->Tabs()->count(); ++i) out << dialog_->Tabs()->tabText(i);
+        return out;
+    }
+    void ClickTab(int tab) {
+        QTest::mouseClick(dialog_->Tabs(), Qt::LeftButton, {},
+                          dialog_->Tabs()->tabRect(tab).center());
+    }
+    // The hosted window's geometry as the X server has it.
+    Rect HostedGeometry() const {
+        Rect r;
+        x11_.Geometry(dialog_->Host().Window(), r);
+        return r;
+    }
+
+    std::string tools_;
+    X11Display x11_;
+    platform::ScriptedMessageBoxes boxes_;
+    std::unique_ptr<CBrevantDlg> dialog_;
+};
+
+TEST_F(LauncherTest, TabsForPresentFilesToolPlacedUnderTheStripAndSequenceWrittenInTabOrder) {
+    ASSERT_TRUE(x11_.Valid());
+    Install("Ostrin");
+    Install("travan");
+    Sequence("3,1,0,");  // no program file for module 1
+    CBrevantDlg& dialog = Launch();
+
+    EXPECT_EQ(TabTexts(), (QStringList{"Ostrin", "Travan"}));
+    EXPECT_EQ(dialog.Sequence(), (std::vector<int>{3, 1, 0}));
+    EXPECT_EQ(dialog.Menu()->findChild<QAction*>("32780"), nullptr);
+    EXPECT_NE(dialog.Menu()->findChild<QAction*>("32782"), nullptr);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    ASSERT_TRUE(dialog.Host().HasTool());
+    EXPECT_TRUE(WaitUntil([] { return Logged("Ostrin", "started /HOST"); }));
+    EXPECT_EQ(Log("travan"), "");
+    EXPECT_EQ(GetActiveFlag(), 1u);
+
+    const Rect expected = dialog.ToolRect();
+    const QPoint origin = dialog.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(expected, (Rect{origin.x(), origin.y() + 30, dialog.width(), dialog.height() - 30}));
+    EXPECT_TRUE(WaitUntil([&] { return HostedGeometry() == expected; }));
+    platform::ui::SaveSnapshot(&dialog, "launcher_window");
+
+    // The hosted window moves along with the launcher, except while "Active" is 2.
+    dialog.move(dialog.x() + 40, dialog.y() + 25);
+    EXPECT_TRUE(WaitUntil([&] { return HostedGeometry() == dialog.ToolRect(); }));
+    const Rect before = HostedGeometry();
+    SetLauncherActiveFlag(2);
+    dialog.move(dialog.x() - 40, dialog.y() - 25);
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(HostedGeometry(), before);
+    SetLauncherActiveFlag(1);
+
+    // Tabs dragged into a new order are remembered in that order; the missing tool drops out.
+    dialog.Tabs()->moveTab(0, 1);
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(StoredSequence(), "0,3,");
+    EXPECT_TRUE(Logged("Ostrin", "closed"));
+}
+
+TEST_F(LauncherTest, SwitchingTabsClosesTheToolAndStartsTheNext) {
+    Install("travan");
+    Install("Ostrin");
+    Sequence("0,3,");
+    CBrevantDlg& dialog = Launch();
+    const long first = dialog.Host().Pid();
+    ClickTab(1);
+    EXPECT_TRUE(Logged("travan", "closed"));
+    EXPECT_FALSE(platform::desktop::IsProcessAlive(first) &&
+                 !platform::desktop::FindProcessesByFileName("travan").empty());
+    EXPECT_TRUE(Logged("Ostrin", "started /HOST"));
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
+    EXPECT_NE(dialog.Host().Pid(), first);
+    EXPECT_TRUE(WaitUntil([&] { return HostedGeometry() == dialog.ToolRect(); }));
+
+    // A tool whose file went away: message 15007, and the previous tool runs again.
+    fs::remove(tools_ + "/travan");
+    ClickTab(0);
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, "application open failed");
+    EXPECT_EQ(boxes_.Shown()[0].type, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    EXPECT_TRUE(dialog.Host().HasTool());
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
+    EXPECT_EQ(Starts("Ostrin"), 2);
+}
+
+TEST_F(LauncherTest, RefusedCloseKeepsTheToolAndResetsBeClosed) {
+    Install("travan", "refuse");
+    Install("Ostrin");
+    Sequence("0,3,");
+    CBrevantDlg& dialog = Launch();
+    const long pid = dialog.Host().Pid();
+    ClickTab(1);
+    EXPECT_TRUE(Logged("travan", "prompt"));
+    EXPECT_TRUE(Logged("travan", "refused"));
+    EXPECT_EQ(dialog.Host().Pid(), pid);
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(Log("Ostrin"), "");
+    EXPECT_TRUE(IsBeClosedFlagSet());
+
+    // Closing the launcher is refused the same way; once the tool agrees, it closes.
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(StoredSequence(), "<none>");
+    SetMode("travan", "");
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(StoredSequence(), "0,3,");
+}
+
+TEST_F(LauncherTest, InputIsIgnoredWhileTheToolShowsModalUi) {
+    Install("travan", "hold-active");
+    Install("Ostrin");
+    Sequence("0,3,");
+    CBrevantDlg& dialog = Launch();
+    ASSERT_TRUE(WaitUntil([] { return Logged("travan", "inactive"); }));
+
+    ClickTab(1);
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+    QTest::mouseClick(&dialog, Qt::RightButton, {}, QPoint(400, 300));  // no menu
+    EXPECT_FALSE(dialog.Menu()->isVisible());
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Log("Ostrin"), "");
+
+    SetLauncherActiveFlag(1);  // the tool's dialog has closed
+    ClickTab(1);
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
+    EXPECT_TRUE(Logged("Ostrin", "started /HOST"));
+}
+
+TEST_F(LauncherTest, ConnectionBoxOfTheHostedToolIsClosedAndOthersAreLeftAlone) {
+    Install("travan", "open-connection");
+    Sequence("0,");
+    QWidget foreign;  // a box of the same title that is not the hosted tool's
+    foreign.setWindowTitle("OpenConnection");
+    foreign.show();
+    CBrevantDlg& dialog = Launch();
+    ASSERT_TRUE(WaitUntil([] { return Logged("travan", "box"); }));
+    const auto opened = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitUntil([] { return Logged("travan", "box-closed"); }, 3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(1200));
+    EXPECT_TRUE(WaitUntil([] { return Logged("travan", "click 1 1"); }, 2000));
+    EXPECT_TRUE(foreign.isVisible());
+    EXPECT_TRUE(dialog.Host().HasTool());
+}
+
+TEST_F(LauncherTest, ToolThatCrashesWhileInactiveLeavesTheLauncherUsable) {
+    Install("travan", "crash-inactive");
+    Install("Ostrin");
+    Sequence("0,3,");
+    CBrevantDlg& dialog = Launch();
+    ASSERT_TRUE(WaitUntil([] { return Logged("travan", "inactive"); }));
+    EXPECT_TRUE(WaitUntil([&] { return !dialog.Host().HasTool(); }, 5000));
+    EXPECT_EQ(GetActiveFlag(), 1u);
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, brevant::Strings().Load(brevant::IDS_ENDED));
+    ClickTab(1);
+    EXPECT_TRUE(Logged("Ostrin", "started /HOST"));
+}
+
+TEST_F(LauncherTest, StartUpSkipsToolsThatCannotRun) {
+    Install("Ostrin", "no-window");  // hangs in its start-up
+    Install("travan");
+    Sequence("1,3,0,");  // module 1 has no file
+    brevant::ToolHost::Timing timing;
+    timing.show_timeout_ms = 1500;
+    CBrevantDlg& dialog = Launch(timing);
+    const auto shown = boxes_.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "application open failed");
+    EXPECT_EQ(shown[1].text, brevant::Strings().Load(brevant::IDS_NO_WINDOW));
+    EXPECT_TRUE(Logged("travan", "started /HOST"));
+    EXPECT_TRUE(dialog.Host().HasTool());
+    EXPECT_TRUE(
+        WaitUntil([] { return platform::desktop::FindProcessesByFileName("Ostrin").empty(); }));
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);  // the tab of the tool that runs
+}
+
+TEST_F(LauncherTest, NoToolAtAllShowsTheNoExecutableMessage) {
+    CBrevantDlg& dialog = Launch();  // default sequence, no program files
+    std::vector<std::string> texts;
+    for (const auto& box : boxes_.Shown()) texts.push_back(box.text);
+    // One box per listed tool whose file is missing, none for the unused positions.
+    EXPECT_EQ(texts, (std::vector<std::string>{"application open failed", "application open failed",
+                                               "application open failed",
+                                               "no executable file, open failed"}));
+    EXPECT_EQ(dialog.Tabs()->count(), 0);
+    EXPECT_FALSE(dialog.Started());
+    EXPECT_TRUE(dialog.isVisible());
+    platform::ui::SaveSnapshot(&dialog, "launcher_without_tools");
+}
+
+TEST_F(LauncherTest, MenuAddsAndRemovesTabs) {
+    Install("travan");
+    Install("Ostrin");
+    Sequence("0,3,");
+    CBrevantDlg& dialog = Launch();
+    dialog.OnMenuToggle(32782);  // the first tab stays
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, "the default page can not be closed");
+    EXPECT_EQ(dialog.Tabs()->count(), 2);
+
+    dialog.OnMenuToggle(32781);  // added without testing for its file
+    EXPECT_EQ(TabTexts(), (QStringList{"Travan", "Ostrin", "Rosmet"}));
+    EXPECT_EQ(dialog.Sequence(), (std::vector<int>{0, 3, 2}));
+
+    ClickTab(1);
+    ASSERT_TRUE(Logged("Ostrin", "started /HOST"));
+    dialog.OnMenuToggle(32777);  // the running tool's tab: the first tool runs again
+    EXPECT_EQ(TabTexts(), (QStringList{"Travan", "Rosmet"}));
+    EXPECT_EQ(dialog.Sequence(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+    EXPECT_TRUE(Logged("Ostrin", "closed"));
+    EXPECT_EQ(Starts("travan"), 2);
+    dialog.close();
+    EXPECT_EQ(StoredSequence(), "0,2,");
+}
+
+// The real program: found tools, the launch argument, placement, one instance, closing.
+TEST_F(LauncherTest, ProgramHostsItsFirstToolAndRemembersTheSequence) {
+    const std::string launcher = tools_ + "/Brevant";
+    fs::copy_file(BREVANT, launcher);
+    ::chmod(launcher.c_str(), 0755);
+    Install("travan");
+    Install("ulmar");
+    Sequence("1,0,");
+    platform::desktop::Process process;
+    ASSERT_TRUE(process.Start(launcher, {}));
+    ASSERT_TRUE(WaitUntil([] { return Logged("ulmar", "shown"); }, 10000));
+
+    X11Display x11;
+    platform::desktop::WindowId window = 0, tool = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (auto w : x11.FindByProcess(process.Pid()))
+            if (x11.Title(w) == "Brevant") window = w;
+        const auto tools =
+            x11.FindByProcess(platform::desktop::FindProcessesByFileName("ulmar").at(0));
+        tool = tools.empty() ? 0 : tools[0];
+        Rect l, t;
+        return window && tool && x11.Geometry(window, l) && x11.Geometry(tool, t) &&
+               t == Rect{l.x, l.y + 30, l.width, l.height - 30};
+    }));
+    EXPECT_TRUE(Logged("ulmar", "started /HOST"));
+
+    // A second launcher gives way after its retries, without a message.
+    platform::desktop::Process second;
+    ASSERT_TRUE(second.Start(launcher, {}));
+    EXPECT_TRUE(second.WaitForExit(5000));
+    EXPECT_EQ(second.ExitCode(), 1);
+
+    x11.RequestClose(window);
+    EXPECT_TRUE(process.WaitForExit(10000));
+    EXPECT_TRUE(Logged("ulmar", "closed"));
+    EXPECT_EQ(StoredSequence(), "1,0,");
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "launcher/modules.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+
+using brevant::FormatSequence;
+using brevant::ParseSequence;
+
+TEST(Sequence, ParsesModuleNumbersBeforeEachComma) {
+    const struct {
+        const char* text;
+        std::vector<int> modules;
+    } cases[] = {
+        {"0,1,3,", {0, 1, 3}},
+        {"3,0,", {3, 0}},
+        {"0,1,3", {0, 1}},  // text after the last comma is ignored
+        {"7,7,", {7, 7}},
+        {" 4 ,2x,", {4, 2}},  // the leading number of a piece, as the C conversion reads it
+        {"", {}},
+        // Numbers that name no tool never reach the list: no tab, no start of a bare folder.
+        {"-1,6,8,99999999999,abc,,5,", {5}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseSequence(c.text), c.modules) << c.text;
+    EXPECT_EQ(FormatSequence({3, 0, 7}), "3,0,7,");
+    EXPECT_EQ(FormatSequence({}), "");
+}
+
+TEST(Sequence, LoadsTheDefaultWithoutAnIniFileAndStoresInTheWindowsFolder) {
+    std::string dir = platform::TempDir() + "/launcher-seq-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(dir.data()));
+    ::setenv("SUITE_WINDOWS_DIR", dir.c_str(), 1);
+    EXPECT_EQ(brevant::LoadSequence(), (std::vector<int>{0, 1, 3}));
+
+    ASSERT_TRUE(brevant::StoreSequence({3, 0}));
+    EXPECT_EQ(platform::ReadFile(dir + "/Brevant.INI").value_or(""),
+              "[LastUserData]\r\nLastSequence=3,0,\r\n");
+    EXPECT_EQ(brevant::LoadSequence(), (std::vector<int>{3, 0}));
+
+    // Only the first 127 characters are read.
+    std::string long_text(122, ' ');
+    long_text += "2,4,";
+    platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1," + long_text);
+    EXPECT_EQ(brevant::LoadSequence(), (std::vector<int>{1, 2}));
+    std::filesystem::remove_all(dir);
+}

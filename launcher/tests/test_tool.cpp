@@ -1,0 +1,111 @@
+// A stand-in tool for the launcher's tests. It takes the launch argument and runs the guard as
+// the tools do, shows one window titled with its program file name, and logs what happens to
+// it into "<name>.log" in $LAUNCHER_TEST_TOOL_DIR. The words of "<name>.mode" there tell it
+// how to misbehave:
+//   refuse           answers a close with a save prompt that the user cancels ("BeClosed" 0)
+//   hold-active      writes "Active" 0 once shown, as an open modal dialog does
+//   crash-inactive   writes "Active" 0 once shown and crashes a moment later
+//   open-connection  opens an "OpenConnection" box once shown
+//   no-window        never shows a window
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "hosting/active_flags.h"
+#include "hosting/launch_argument.h"
+#include "hosting/single_instance_guard.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace {
+
+std::string g_name;
+
+std::string ControlFile(const char* ending) {
+    const char* dir = std::getenv("LAUNCHER_TEST_TOOL_DIR");
+    return std::string(dir ? dir : platform::TempDir().c_str()) + "/" + g_name + ending;
+}
+
+bool Mode(const std::string& word) {
+    const std::string text = platform::ReadFile(ControlFile(".mode")).value_or("");
+    return text.find(word) != std::string::npos;
+}
+
+void Log(const std::string& line) {
+    std::ofstream(ControlFile(".log"), std::ios::app) << line << "\n" << std::flush;
+}
+
+class ToolWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (Mode("refuse")) {
+            // The save prompt: modal while it is up, then the user's Cancel.
+            SetLauncherActiveFlag(0);
+            Log("prompt");
+            QTimer::singleShot(300, this, [] {
+                SetBeClosedFlag(0);
+                SetLauncherActiveFlag(1);
+                Log("refused");
+            });
+            event->ignore();
+            return;
+        }
+        Log("closed");
+        event->accept();
+        QApplication::quit();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        Log("click " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_name = platform::BaseName(argv[0]);
+    bool launched = false;
+    for (int i = argc - 1; i >= 1 && !launched; --i) launched = argv[i] == kLaunchArgument;
+    if (!launched) return 2;
+
+    static const std::string title = g_name + " test tool";
+    static const platform::StringTable strings{{1, title}};
+    CSingleInstanceGuard guard;
+    if (!guard.Create(strings, 1)) return 3;
+
+    QApplication app(argc, argv);
+    std::string args;
+    for (int i = 1; i < argc; ++i) args += std::string(i > 1 ? " " : "") + argv[i];
+    Log("started " + args);
+    if (Mode("no-window")) return app.exec();
+
+    ToolWindow window;
+    window.setWindowTitle(QString::fromStdString(g_name));
+    window.resize(320, 200);
+    window.show();
+    Log("shown");
+
+    if (Mode("hold-active") || Mode("crash-inactive")) {
+        QTimer::singleShot(100, [] {
+            SetLauncherActiveFlag(0);
+            Log("inactive");
+        });
+    }
+    if (Mode("crash-inactive")) QTimer::singleShot(800, [] { std::abort(); });
+    if (Mode("open-connection")) {
+        QTimer::singleShot(200, &window, [&window] {
+            QMessageBox box(QMessageBox::Warning, "OpenConnection", "The port cannot be opened.",
+                            QMessageBox::Ok, &window);
+            Log("box");
+            box.exec();
+            Log("box-closed");
+        });
+    }
+    return app.exec();
+}
