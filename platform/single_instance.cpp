@@ -18,11 +18,15 @@
 namespace platform {
 namespace {
 
-// The folder of this user's locks and records. Without a runtime folder of the session they go
-// to a private folder in the temporary folder, which other users cannot plant files in.
-// Empty, with errno set, when that folder is not usable.
+// The folder of this user's locks and records. Without a usable runtime folder of the session
+// (none, or a stale one) they go to a private folder in the temporary folder, which other users
+// cannot plant files in. Empty, with errno set, when that folder is not usable either.
 std::string InstanceDir() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        struct stat st {};
+        if (::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && ::access(runtime, W_OK | X_OK) == 0)
+            return runtime;
+    }
     const std::string dir = JoinPath(TempDir(), "tervik-" + std::to_string(::getuid()));
     ::mkdir(dir.c_str(), 0700);
     struct stat st {};

@@ -14,6 +14,7 @@
 #include "hosting/single_instance_guard.h"
 #include "hosting/tests/test_env.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -293,7 +294,14 @@ TEST_F(Guard, ALockThatCannotBeMadeIsNoOtherInstance) {
     }
     fs::remove(lock);
 
-    // A runtime folder that is not there: the registration fails with its box, not silently.
+    // No usable folder at all (a stale runtime folder, and a file where the private temporary
+    // one would be): the registration fails with its box, not silently.
+    const std::string tmp = run + "/tmp";
+    fs::create_directory(tmp);
+    ASSERT_TRUE(platform::WriteFileAtomically(tmp + "/tervik-" + std::to_string(::getuid()), ""));
+    const char* old_tmp = std::getenv("TMPDIR");
+    const std::string saved_tmp = old_tmp ? old_tmp : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (run + "/missing").c_str(), 1);
     {
         platform::FakeClock clock(0);
@@ -308,4 +316,8 @@ TEST_F(Guard, ALockThatCannotBeMadeIsNoOtherInstance) {
         EXPECT_EQ(boxes.shown[0].second, 0u);
     }
     ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    if (old_tmp)
+        ::setenv("TMPDIR", saved_tmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }

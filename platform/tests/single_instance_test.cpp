@@ -125,26 +125,35 @@ TEST_F(SingleInstanceTest, ABusyMutexIsToldFromOneThatCannotBeMade) {
     EXPECT_FALSE(other.Create("Brevant"));
     EXPECT_EQ(other.LastFailure(), NamedMutex::Failure::HeldElsewhere);
 
-    ScopedEnv missing{"XDG_RUNTIME_DIR", dir.File("missing")};
+    // The lock's path is taken by a folder.
+    NamedMutex blocked;
+    ASSERT_TRUE(blocked.Create("Kelmo"));
+    blocked.Release();
+    const std::string lock = dir.File("tervik-mutex-Kelmo");
+    ASSERT_TRUE(FileExists(lock));
+    std::filesystem::remove(lock);
+    std::filesystem::create_directory(lock);
     EXPECT_FALSE(other.Create("Kelmo"));
     EXPECT_EQ(other.LastFailure(), NamedMutex::Failure::CannotCreate);
-    EXPECT_EQ(other.SystemError(), ENOENT);
+    EXPECT_EQ(other.SystemError(), EISDIR);
     EXPECT_FALSE(other.Held());
 }
 
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLocksGoToAPrivateTemporaryFolder) {
-    ScopedEnv no_runtime{"XDG_RUNTIME_DIR", ""};
     ScopedEnv tmp{"TMPDIR", dir.path()};
     const std::string folder = dir.File("tervik-" + std::to_string(::getuid()));
-    {
+    for (const std::string& runtime : {std::string(), dir.File("stale-session")}) {
+        ScopedEnv no_runtime{"XDG_RUNTIME_DIR", runtime};
         NamedMutex m;
-        ASSERT_TRUE(m.Create("Brevant"));
+        ASSERT_TRUE(m.Create("Brevant")) << runtime;
         struct stat st {};
         ASSERT_EQ(::stat(folder.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_TRUE(FileExists(folder + "/tervik-mutex-Brevant"));
+        std::filesystem::remove_all(folder);
     }
     // A file in the folder's place makes the lock fail with a reason, not as a busy lock.
-    std::filesystem::remove_all(folder);
+    ScopedEnv no_runtime{"XDG_RUNTIME_DIR", ""};
     ASSERT_TRUE(WriteFileAtomically(folder, "planted"));
     NamedMutex m;
     EXPECT_FALSE(m.Create("Brevant"));
