@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -26,7 +25,8 @@ State& TheState() {
     return state;
 }
 
-std::atomic<char> g_separator{'\x01'};
+// Byte between the items of a choice list or a range in an attribute record's text.
+constexpr char kItemSeparator = '\x01';
 
 // The working folder belongs to the calling thread: a driver's worker that selects a folder and
 // then opens a database there cannot be misled by another thread's choice in between.
@@ -195,8 +195,8 @@ int16_t DBM_Read(int16_t handle, _DBM_THEMCODE* code, int sequence) {
 
 int16_t DBM_Read(int16_t handle, _DBM_ATTRIB* attribute, int sequence) {
     if (!attribute) return DBM_ERR_ARGUMENT;
-    return WithStore(handle,
-                     [&](Store& s) { return s.ReadAttribute(attribute, sequence, g_separator); });
+    return WithStore(
+        handle, [&](Store& s) { return s.ReadAttribute(attribute, sequence, kItemSeparator); });
 }
 
 int16_t DBM_Find(_DBM_CODELIST* list, int key, int /*comparison*/) {
@@ -234,7 +234,7 @@ int16_t DBM_Find(int16_t handle, _DBM_THEMCODE* code, int key, int /*comparison*
 int16_t DBM_Find(int16_t handle, _DBM_ATTRIB* attribute, int key, int /*comparison*/) {
     if (!attribute) return DBM_ERR_ARGUMENT;
     return WithStore(handle,
-                     [&](Store& s) { return s.FindAttribute(attribute, key, g_separator); });
+                     [&](Store& s) { return s.FindAttribute(attribute, key, kItemSeparator); });
 }
 
 int16_t DBM_Find(int16_t handle, DBM_CODE_SHORTCUT* shortcut, int key, int /*comparison*/) {
@@ -254,7 +254,7 @@ int16_t DBM_Add(int16_t handle, _DBM_THEMCODE* code) {
 
 int16_t DBM_Add(int16_t handle, _DBM_ATTRIB* attribute) {
     if (!attribute) return DBM_ERR_ARGUMENT;
-    return WithStore(handle, [&](Store& s) { return s.AddAttribute(attribute, g_separator); });
+    return WithStore(handle, [&](Store& s) { return s.AddAttribute(attribute, kItemSeparator); });
 }
 
 int16_t DBM_Add(int16_t handle, DBM_CODE_SHORTCUT* shortcut) {
@@ -368,8 +368,4 @@ int16_t DBM_ExtractCLstFromCtrlDB(_DBM_CODELIST* list) {
         return rc;
     }
     return DBM_NOT_FOUND;
-}
-
-void DBM_SetItemSeparator(char separator) {
-    g_separator = separator;
 }

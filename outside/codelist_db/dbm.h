@@ -80,8 +80,8 @@ struct _DBM_ATTRIB {
     uint16_t code;
     char name[31];
     uint8_t valueType;  // 1 text, 2 real, 3 integer
-    char text[255];     // items of a choice list or a range, or the default text
-    uint8_t flags;      // DBM_ATTR_*
+    char text[255];  // items of a choice list or a range (separated by byte 1), or the default text
+    uint8_t flags;   // DBM_ATTR_*
     double value;
 };
 
@@ -147,11 +147,6 @@ int16_t DBM_GetDBMVersion(int databaseType, _DBM_RELEASE* release);
 // Copies the list of the record's name from a control database (".ref") of the working folder
 // into a new code-list database "<name>.crf" there.
 int16_t DBM_ExtractCLstFromCtrlDB(_DBM_CODELIST* list);
-
-// The byte that separates the items of a choice list or a range in an attribute's text, on
-// the way in and out (items are stored one by one). Byte 1 unless a program keeps them
-// otherwise (the code-list editor separates them by blanks).
-void DBM_SetItemSeparator(char separator);
 
 // Writes the list open under `handle` as an exchange file at `outputPath`: the records of
 // `headerFile` (an exchange file, possibly still without its end line) first, then the list.

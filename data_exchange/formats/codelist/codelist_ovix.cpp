@@ -192,7 +192,7 @@ int ImportAttribute(const OVX_ATTRIBUTE& r) {
         }
         SetFieldText(a.text, sizeof a.text, text);
         a.flags |= DBM_ATTR_CHOICE;
-    } else if (a.valueType != 1) {
+    } else if (!(r.flags & 1) && a.valueType != 1) {
         // A text attribute has no range: its limits would be sent as its value.
         SetFieldText(a.text, sizeof a.text,
                      platform::CFormat("%f", r.lowest) + kItemSeparator +

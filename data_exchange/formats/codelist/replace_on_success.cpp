@@ -27,14 +27,10 @@ ReplaceOnSuccess::~ReplaceOnSuccess() {
 
 bool ReplaceOnSuccess::Commit() {
     if (folder_.empty()) return false;
-    // The new file takes the mode of the one it replaces; a new one the usual mode under umask.
+    // The new file takes the mode of the one it replaces; a new one keeps the mode it was
+    // created with (under the umask). The umask is not read here: changing it, even for a
+    // moment, would affect files that other threads create meanwhile.
     struct stat st {};
-    if (::stat(destination_.c_str(), &st) == 0) {
-        ::chmod(temp_.c_str(), st.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(temp_.c_str(), 0666 & ~mask);
-    }
+    if (::stat(destination_.c_str(), &st) == 0) ::chmod(temp_.c_str(), st.st_mode & 07777);
     return std::rename(temp_.c_str(), destination_.c_str()) == 0;
 }

@@ -22,12 +22,8 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ASSERT_EQ(DBM_SetWorkDB(dir_.c_str()), DBM_OK);
-        DBM_SetItemSeparator('\x01');
     }
-    void TearDown() override {
-        DBM_SetItemSeparator('\x01');
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
 
     static _DBM_CODELIST List(const char* name, const char* file = "") {
         _DBM_CODELIST l{};
@@ -88,7 +84,7 @@ TEST_F(CodelistDb, ContentsComeBackInLayerAndCodeOrder) {
     DBM_CODE_SHORTCUT sc{kerb, 7};
     ASSERT_EQ(DBM_Add(h, &sc), DBM_OK);
     AddAttr(h, kerb, "Height", "", DBM_ATTR_VALUE | DBM_ATTR_MANDATORY, 2, 0.15);
-    AddAttr(h, oak, "Age", "young\x01old", DBM_ATTR_CHOICE | DBM_ATTR_VALUE, 1, 2);
+    AddAttr(h, oak, "Age", "young tree\x01old", DBM_ATTR_CHOICE | DBM_ATTR_VALUE, 1, 2);
     AddAttr(h, kerb, "Colour", "grey", DBM_ATTR_VALUE, 1, 1.0);
     ASSERT_EQ(DBM_Close(h), DBM_OK);
 
@@ -124,16 +120,10 @@ TEST_F(CodelistDb, ContentsComeBackInLayerAndCodeOrder) {
     a = {};
     a.code = oak;
     ASSERT_EQ(DBM_Find(h, &a, DBM_KEY_OF_CODE, DBM_COMP_EQUAL), DBM_OK);
-    EXPECT_STREQ(a.text, "young\x01old");
+    // Items are separated by byte 1 only, so an item may hold blanks.
+    EXPECT_STREQ(a.text, "young tree\x01old");
     ASSERT_EQ(DBM_Read(h, &a, DBM_SEQ_NEXT), DBM_OK);  // the next code's first attribute
     EXPECT_EQ(a.code, kerb);
-
-    // The editor keeps items blank-separated and reads them so.
-    DBM_SetItemSeparator(' ');
-    a = {};
-    a.code = oak;
-    ASSERT_EQ(DBM_Find(h, &a, DBM_KEY_OF_CODE, DBM_COMP_EQUAL), DBM_OK);
-    EXPECT_STREQ(a.text, "young old");
 
     DBM_CODE_SHORTCUT found{kerb, 0};
     ASSERT_EQ(DBM_Find(h, &found, DBM_KEY_OF_CODE, DBM_COMP_EQUAL), DBM_OK);

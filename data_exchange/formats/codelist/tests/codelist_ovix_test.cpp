@@ -81,6 +81,8 @@ TEST_F(CodelistOvix, ImportOfCodesAttributesAndChoiceLists) {
               "22 name=\"Width\" type=101 code=\"POST\" lowest=-1.5 highest=2 value=0.5 "
               "option=130\r\n"
               "22 name=\"Width\" type=102 code=\"POST\" flags=2\r\n"  // exists: no error
+              // Choice bit without a list number: neither a choice list nor a range.
+              "22 name=\"Odd\" type=101 code=\"POST\" flags=1 lowest=1 highest=2 value=3\r\n"
               "34 name=\"P\"\r\n" +
               kEnd);
     ASSERT_EQ(OVIXToCodelistDb(Path("in.ovx").c_str(), Path("Signs.crf").c_str(), nullptr, 2), 0);
@@ -113,7 +115,8 @@ TEST_F(CodelistOvix, ImportOfCodesAttributesAndChoiceLists) {
          {"Width", 2, DBM_ATTR_RANGE | DBM_ATTR_VALUE | DBM_ATTR_FIXED | DBM_ATTR_OPTION,
           "-1.500000\x01"
           "2.000000",
-          0.5}}};
+          0.5},
+         {"Odd", 2, DBM_ATTR_VALUE, "", 3}}};
     EXPECT_EQ(back.codes, expected);
 
     _DBM_CODELIST rec{};
