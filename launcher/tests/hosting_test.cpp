@@ -1,6 +1,7 @@
 // The launcher and stand-in tools under a real X server: tabs, start, placement, switching,
 // the close protocol, the input gate, the connection-box timer and the remembered sequence.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -83,6 +84,10 @@ protected:
     }
     void TearDown() override {
         dialog_.reset();
+        // Tools a test left running (refused closes, the launcher's own Escape) end here.
+        for (const char* name : {"travan", "ulmar", "Ostrin", "Brevant"})
+            for (long pid : platform::desktop::FindProcessesByFileName(name))
+                ::kill(pid_t(pid), SIGKILL);
         SetLauncherActiveFlag(1);
         fs::remove_all(tools_);
     }
@@ -217,7 +222,7 @@ TEST_F(LauncherTest, SwitchingTabsClosesTheToolAndStartsTheNext) {
 TEST_F(LauncherTest, RefusedCloseKeepsTheToolAndResetsBeClosed) {
     Install("travan", "refuse");
     Install("Ostrin");
-    Sequence("0,3,");
+    Sequence("0,3,7,");  // no program file for module 7
     CBrevantDlg& dialog = Launch();
     const long pid = dialog.Host().Pid();
     ClickTab(1);
@@ -231,7 +236,7 @@ TEST_F(LauncherTest, RefusedCloseKeepsTheToolAndResetsBeClosed) {
     // Closing the launcher is refused the same way; once the tool agrees, it closes.
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(StoredSequence(), "<none>");
+    EXPECT_EQ(StoredSequence(), "0,3,7,");  // not written
     SetMode("travan", "");
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
