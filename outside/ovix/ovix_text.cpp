@@ -225,6 +225,8 @@ bool StoreValue(const Field& f, std::string_view text, uint8_t* rec, std::string
                 *error = std::string("text of \"") + f.key + "\" too long";
                 return false;
             }
+            // A field given twice keeps its last text whole.
+            std::memset(p, 0, f.width);
             std::memcpy(p, text.data(), text.size());
             return true;
         case Kind::I32List: {

@@ -132,6 +132,16 @@ TEST_F(OvixFile, CallbackStopsTheAnalyser) {
     EXPECT_EQ(g_seen[1].type, 34);
 }
 
+TEST_F(OvixFile, AFieldGivenTwiceKeepsItsLastValue) {
+    WriteText("#OVIX-TEXT 1\n17 name=\"Longer\" number=1 name=\"B\" number=2\n#END\n");
+    ASSERT_EQ(Analyse(), OVX_OK);
+    OVX_LAYER expected{};
+    expected.number = 2;
+    std::strcpy(expected.name, "B");
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].bytes, Bytes(expected));
+}
+
 TEST_F(OvixFile, BadFilesAreRefusedWithTheLineAtFault) {
     struct Case {
         const char* text;
