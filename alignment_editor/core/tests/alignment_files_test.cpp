@@ -10,13 +10,13 @@
 namespace dorvek {
 namespace {
 
-class Files : public ::testing::Test {
+class AlignmentFiles : public ::testing::Test {
 protected:
-    Files() {
+    AlignmentFiles() {
         std::string t = (std::filesystem::temp_directory_path() / "dorvek-XXXXXX").string();
         dir_ = ::mkdtemp(t.data());
     }
-    ~Files() override { std::filesystem::remove_all(dir_); }
+    ~AlignmentFiles() override { std::filesystem::remove_all(dir_); }
     std::string Write(const std::string& name, std::string_view bytes) {
         EXPECT_TRUE(platform::WriteFileAtomically(dir_ + "/" + name, bytes));
         return dir_ + "/" + name;
@@ -24,7 +24,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(Files, MainPointFileReadWriteAndReadAgain) {
+TEST_F(AlignmentFiles, MainPointFileReadWriteAndReadAgain) {
     std::vector<std::string> messages;
     const auto table =
         ReadMainPointFile(Write("a.hln",
@@ -65,7 +65,7 @@ TEST_F(Files, MainPointFileReadWriteAndReadAgain) {
     EXPECT_FALSE(WriteMainPointFile(dir_ + "/no/such/dir.hln", *table));
 }
 
-TEST_F(Files, IntersectionPointFile) {
+TEST_F(AlignmentFiles, IntersectionPointFile) {
     std::vector<std::string> messages;
     const auto table = ReadIntersectionPointFile(
         Write("a.ipt", "0,1,2,30.1500,500,60,40\r\n1,2,3\r\n"), &messages);
@@ -79,7 +79,7 @@ TEST_F(Files, IntersectionPointFile) {
     EXPECT_EQ(FormatIntersectionPointFile({(*table)[0]}), "0,1,2,30.1500,500,60,40\r\n");
 }
 
-TEST_F(Files, UploadLinesChecks) {
+TEST_F(AlignmentFiles, UploadLinesChecks) {
     struct Case {
         std::string line;
         DataType type;
@@ -111,7 +111,7 @@ TEST_F(Files, UploadLinesChecks) {
     EXPECT_EQ(messages.size(), 1u);
 }
 
-TEST_F(Files, ReceivedData) {
+TEST_F(AlignmentFiles, ReceivedData) {
     EXPECT_EQ(ReceivedDataDialog(DataTypeFromName("Stakeout result"))->extension, "str");
     EXPECT_EQ(ReceivedDataDialog(DataTypeFromName("Transection"))->filter,
               text::kTransectionFilter);

@@ -26,7 +26,7 @@ std::vector<std::string> Points(const LevelLine& line) {
     return out;
 }
 
-TEST(SplitTokens, Cases) {
+TEST(LevelSplitTokens, Cases) {
     using V = std::vector<std::string>;
     EXPECT_EQ(SplitTokens(""), V{});
     EXPECT_EQ(SplitTokens("word"), V{});

@@ -23,7 +23,7 @@ struct Reader {
     bool Read(const std::string& bytes) { return ReadQxfBytes(dm, bytes); }
 };
 
-TEST(QxfReader, PointLineOfEightCharacterWords) {
+TEST(PointListQxfReader, PointLineOfEightCharacterWords) {
     Reader r;
     ASSERT_TRUE(r.Read(W("11", "0012", '+', "0000P012") + W("81", "..00", '+', "00012345") +
                        W("82", "..00", '-', "00000500") + W("83", "..00", '+', "00000100") +
@@ -40,7 +40,7 @@ TEST(QxfReader, PointLineOfEightCharacterWords) {
     EXPECT_TRUE(r.host.boxes.empty());
 }
 
-TEST(QxfReader, SixteenCharacterWordsAndUnitsDigits) {
+TEST(PointListQxfReader, SixteenCharacterWordsAndUnitsDigits) {
     Reader r;
     ASSERT_TRUE(r.Read("*" + W("11", "0012", '+', "000000000000P012") +
                        W("81", "..06", '+', "0000000000012345") +
@@ -57,7 +57,7 @@ TEST(QxfReader, SixteenCharacterWordsAndUnitsDigits) {
     EXPECT_EQ(r.dm.data_unit, kUnitUsFoot);
 }
 
-TEST(QxfReader, PointIds) {
+TEST(PointListQxfReader, PointIds) {
     struct Case {
         char sign;
         std::string data, id;
@@ -77,7 +77,7 @@ TEST(QxfReader, PointIds) {
     }
 }
 
-TEST(QxfReader, CodeLineBelongsToTheFollowingPointLineOfTheSameForm) {
+TEST(PointListQxfReader, CodeLineBelongsToTheFollowingPointLineOfTheSameForm) {
     const std::string code =
         W("41", "0001", '+', "0000TREE") + W("42", "....", '+', "00000OAK") + "\r\n";
     const std::string point8 =
@@ -100,7 +100,7 @@ TEST(QxfReader, CodeLineBelongsToTheFollowingPointLineOfTheSameForm) {
     }
 }
 
-TEST(QxfReader, TargetAndStationWordsResolveTheKind) {
+TEST(PointListQxfReader, TargetAndStationWordsResolveTheKind) {
     const std::string id = W("11", "0001", '+', "000000P1");
     auto v = [](const char* index, const char* data) { return W(index, "..00", '+', data); };
     struct Case {
@@ -134,7 +134,7 @@ TEST(QxfReader, TargetAndStationWordsResolveTheKind) {
     }
 }
 
-TEST(QxfReader, FormatErrorsFailTheFile) {
+TEST(PointListQxfReader, FormatErrorsFailTheFile) {
     const std::string id = W("11", "0001", '+', "000000P1");
     const std::string cases[] = {
         id + "21....+00000000X" + W("83", "..00", '+', "00000001") + "\r\n",  // no blank before
@@ -157,7 +157,7 @@ TEST(QxfReader, FormatErrorsFailTheFile) {
     }
 }
 
-TEST(QxfReader, TolerantCases) {
+TEST(PointListQxfReader, TolerantCases) {
     const std::string id = W("11", "0001", '+', "000000P1");
     struct Case {
         std::string bytes;
@@ -180,7 +180,7 @@ TEST(QxfReader, TolerantCases) {
     }
 }
 
-TEST(QxfReader, LinesAcrossPieceBoundariesAndACodeLineEndingAPiece) {
+TEST(PointListQxfReader, LinesAcrossPieceBoundariesAndACodeLineEndingAPiece) {
     // 950 lines of 34 bytes and 9 of 50 fill 32750 bytes; the 18-byte code line then ends the
     // first 32 KiB piece exactly, and its point line opens the next piece.
     std::string bytes;
@@ -199,7 +199,7 @@ TEST(QxfReader, LinesAcrossPieceBoundariesAndACodeLineEndingAPiece) {
     EXPECT_EQ(FieldText(r.dm.rows[958].code), "");
 }
 
-TEST(QxfWriter, EightAndSixteenCharacterLines) {
+TEST(PointListQxfWriter, EightAndSixteenCharacterLines) {
     TestHost host;
     CDataManager dm(host);
     dm.rows.push_back(Row("P12", 1234.567, 98.7, 0, kKindEastNorth, "TREE"));
@@ -221,7 +221,7 @@ TEST(QxfWriter, EightAndSixteenCharacterLines) {
               "*110002+000000ABCDEFGHIJ 83..10-0000000000000000 \r\n");
 }
 
-TEST(QxfWriter, RoundingUnitsDigitsAndBlockNumbers) {
+TEST(PointListQxfWriter, RoundingUnitsDigitsAndBlockNumbers) {
     TestHost host;
     CDataManager dm(host);
     dm.rows.assign(10000, Row("1", 12.3454, 12.3456, 0, kKindEastNorth));
@@ -247,7 +247,7 @@ TEST(QxfWriter, RoundingUnitsDigitsAndBlockNumbers) {
     EXPECT_NE(FormatQxf(dm, kKindQxf8, nullptr)->find("81..11+00001000 "), std::string::npos);
 }
 
-TEST(QxfWriter, RefusesWhatTheFileCannotHold) {
+TEST(PointListQxfWriter, RefusesWhatTheFileCannotHold) {
     TestHost host;
     CDataManager dm(host);
     const std::string path = host.dir.Write("keep.qxf", "old contents");
@@ -284,7 +284,7 @@ TEST(QxfWriter, RefusesWhatTheFileCannotHold) {
     EXPECT_EQ(host.boxes, std::vector<std::string>{std::string(text::kQxfNotFound)});
 }
 
-TEST(QxfWriter, WrittenFileReadsBackToTheSameRows) {
+TEST(PointListQxfWriter, WrittenFileReadsBackToTheSameRows) {
     TestHost host;
     for (int kind : {kKindQxf8, kKindQxf16}) {
         CDataManager dm(host);
@@ -319,7 +319,7 @@ TEST(QxfWriter, WrittenFileReadsBackToTheSameRows) {
 namespace ostrin {
 namespace {
 
-TEST(QxfWriter, RandomListsReadBackInEveryUnitAndWidth) {
+TEST(PointListQxfWriter, RandomListsReadBackInEveryUnitAndWidth) {
     struct Combo {
         uint8_t unit, decimals;
     } combos[] = {{1, 3}, {1, 4}, {1, 5}, {2, 3}, {2, 4}};
