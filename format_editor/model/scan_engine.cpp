@@ -311,6 +311,13 @@ int CPSEngineWin32::Scan(const char16_t* text) {
         s.flags |= kStopped | kDone;
         return 0;
     };
+    // Once header and restriction are done the data phase starts on an empty ring.
+    auto begin_data = [&] {
+        s.mark = s.fill = s.position = 0;
+        s.ring[0] = 0;
+        s.flags &= static_cast<uint16_t>(~(kMatched | kIncomplete));
+        s.flags |= kStartOver;
+    };
     // Header and restriction strings: each matched once, against the text of one call.
     for (const auto& [kind, done] : {std::pair<uint8_t, uint16_t>{4, kHeaderDone},
                                      std::pair<uint8_t, uint16_t>{6, kRestrictionDone}}) {
@@ -318,8 +325,10 @@ int CPSEngineWin32::Scan(const char16_t* text) {
         FormatStringRecord* r = nullptr;
         s.flags |= done;
         if (s.format->FindFormatString(&r, {2, kind, s.block_type, 0}, -1) != kOk || !r ||
-            r->GetKey().kind != kind)
+            r->GetKey().kind != kind) {
+            if (kind == 6) begin_data();
             continue;
+        }
         s.mark = s.fill = s.position = 0;  // each of the two sees the text of its own call
         s.ring[0] = 0;
         if (Append(text) != kOk) return kNoMemory;
@@ -328,13 +337,8 @@ int CPSEngineWin32::Scan(const char16_t* text) {
         if (a == kAttemptStopped || a == kAttemptFailed) return stop();
         if (a == kAttemptMatched) Deliver();
         s.flags &= static_cast<uint16_t>(~kIncomplete);
-        if (kind == 6) s.mark = s.fill = s.position = 0, s.ring[0] = 0, s.flags |= kStartOver;
+        if (kind == 6) begin_data();
         return Outcome();
-    }
-    if (!(s.flags & (kStartOver | kIncomplete | kMatched | kNoneMatched))) {
-        s.mark = s.fill = s.position = 0;
-        s.ring[0] = 0;
-        s.flags |= kStartOver;
     }
     if (text && Append(text) != kOk) return kNoMemory;
     s.flags &= static_cast<uint16_t>(~kNoneMatched);

@@ -119,6 +119,32 @@ TEST_F(RosmetScan, HeaderRestrictionAndStops) {
     EXPECT_EQ(fresh.Scan(u"1"), 0);
 }
 
+TEST_F(RosmetScan, DataFollowsAHeaderWithoutRestriction) {
+    FormatStringRecord* r = nullptr;
+    format.NewFormatString(&r, {2, 4, 5, 0});
+    r->SetText(u"H");
+    format.NewFormatString(&r, {2, 1, 5, 0});
+    r->SetText(u"%d;");
+    r->AddVariable({1, 0, 4, 0, 0});
+    ASSERT_EQ(engine.BeginScan(&format, 5), kOk);
+    EXPECT_EQ(engine.Scan(u"H"), kOk);
+    EXPECT_EQ(engine.Scan(u"5;"), kOk);
+    EXPECT_EQ(engine.Scan(u"6;"), kOk);
+    EXPECT_EQ(Got(), (std::vector<WString>{u"5", u"6"}));
+    // Only a restriction string: it takes the first call, the data the next ones.
+    CFormat only;
+    only.NewFormatString(&r, {2, 6, 5, 0});
+    r->SetText(u"R");
+    only.NewFormatString(&r, {2, 1, 5, 0});
+    r->SetText(u"%d;");
+    r->AddVariable({1, 0, 4, 0, 0});
+    adaptor.delivered.clear();
+    ASSERT_EQ(engine.BeginScan(&only, 5), kOk);
+    EXPECT_EQ(engine.Scan(u"R"), kOk);
+    EXPECT_EQ(engine.Scan(u"7;"), kOk);
+    EXPECT_EQ(Got(), std::vector<WString>{u"7"});
+}
+
 TEST_F(RosmetScan, RingNeverLosesUnreadText) {
     Data(u"%s;", {11});
     const WString chunk(1000, u'a');
