@@ -244,10 +244,11 @@ unsigned FrtLineParser::ParseFrtLine(WStringView line) {
     WString text;
     if (!c.Quoted(text)) return kInvalidFormatFile;
     r->SetText(text);
-    // Output file header and footer carry nothing after their text; an input header carries
-    // its variables like a data string, since the writer writes them.
+    // File header and footer lines carry nothing after their text, except an input header,
+    // which carries its variables like a data string, since the writer writes them.
+    const bool input_header = direction == 2 && kind == 4;
     const bool header_or_footer = kind == 4 || kind == 5;
-    if (header_or_footer && direction != 2) return c.End() ? kOk : kInvalidFormatFile;
+    if (header_or_footer && !input_header) return c.End() ? kOk : kInvalidFormatFile;
     if (kind == 3 && c.Peek() != u';') return kInvalidFormatFile;
     while (!c.End() && c.Peek() != u';' && c.Peek() != u'\n') {
         unsigned unit, type, width, flags, code;
@@ -261,9 +262,9 @@ unsigned FrtLineParser::ParseFrtLine(WStringView line) {
                         static_cast<uint8_t>(flags)});
     }
     if (c.End() || c.Peek() == u'\n') return kOk;
-    if (kind == 2 || header_or_footer) {
-        // An input header has no application ids.
-        if (direction != 2 || kind == 2 || c.i + 1 != c.s.size()) return kInvalidFormatFile;
+    if (kind == 2 || input_header) {
+        // An input header has no application ids: at most the ';' that ends its variables.
+        if (kind == 2 || c.i + 1 != c.s.size()) return kInvalidFormatFile;
         return kOk;
     }
     ++c.i;  // ';'
@@ -603,16 +604,25 @@ unsigned CFormatEx::Write(int variant, std::string& bytes) const {
             if (!r || !r->HasText()) continue;
             const FormatStringKey& k = r->GetKey();
             if (k.direction != 1 && k.direction != 2) return kInvalidFormatFile;
+            // Every number has a fixed count of digits in the line: a larger value would give a
+            // line that no reader takes back, so the save is refused rather than write it.
+            if (k.kind > 9 || k.block_type > 99 || k.number > 999) return kInvalidFormatFile;
             WString l = k.direction == 1 ? u"$1" : u"$2";
             l += ToW(k.kind) + Pad(k.block_type, 2) + Pad(k.number, 3);
             l += quoted(r->GetText());
-            for (const FormatVariable& v : r->Variables())
+            for (const FormatVariable& v : r->Variables()) {
+                if (v.unit_type > 9 || v.data_type > 99 || v.width_class > 99 || v.flags > 9 ||
+                    v.code > 999)
+                    return kInvalidFormatFile;
                 l += ToW(v.unit_type) + Pad(v.data_type, 2) + Pad(v.width_class, 2) + ToW(v.flags) +
                      Pad(v.code, 3);
+            }
             if (r->GetVariableCount() > 0 || r->GetApplicationCount() > 0) l += u";";
             if (k.direction == 1)
-                for (int a = 0; a < r->GetApplicationCount(); ++a)
+                for (int a = 0; a < r->GetApplicationCount(); ++a) {
+                    if (r->GetApplication(a) > 999) return kInvalidFormatFile;
                     l += Pad(r->GetApplication(a), 3);
+                }
             line(l);
         }
     } else if (variant == 2) {

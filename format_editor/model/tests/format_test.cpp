@@ -305,6 +305,35 @@ TEST(RosmetFrtFile, InputHeaderVariablesReadBack) {
     CFormatEx back;
     ASSERT_EQ(back.ReadBytes(bytes), kOk);
     EXPECT_EQ(back.GetAt(0)->GetVariableCount(), 1);
+    // An input footer stays without variables, like the output header and footer.
+    const size_t at = bytes.find("$2410000");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = '5';
+    CFormatEx footer;
+    EXPECT_EQ(footer.ReadBytes(bytes), kInvalidFormatFile);
+}
+
+TEST(RosmetFrtFile, NumbersBeyondTheirDigitsAreRefusedNotWritten) {
+    // A flag value of 12 (negative with cut) would write two digits where the reader takes one,
+    // so every later field of the line would be misread.
+    test::ScratchDir dir;
+    const std::string path = dir.File("road.frt");
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "old"));
+    for (FormatVariable v : {FormatVariable{11, 2, 8, 0, 12}, FormatVariable{1000, 2, 8, 0, 1},
+                             FormatVariable{11, 2, 100, 0, 1}}) {
+        CFormatEx f;
+        FormatStringRecord* r = Add(f, {1, 1, 5, 0}, u"%.3f");
+        r->AddVariable(v);
+        EXPECT_EQ(f.Save(path.c_str(), 1), kInvalidFormatFile);
+        EXPECT_EQ(*platform::ReadFile(path), "old");
+    }
+    CFormatEx f;
+    Add(f, {1, 1, 100, 0}, u"x");
+    EXPECT_EQ(f.Save(path.c_str(), 1), kInvalidFormatFile);
+    CFormatEx g;
+    Add(g, {1, 1, 5, 0}, u"x", {1000});
+    EXPECT_EQ(g.Save(path.c_str(), 1), kInvalidFormatFile);
+    EXPECT_EQ(*platform::ReadFile(path), "old");
 }
 
 TEST(RosmetFrtFile, FailedSaveLeavesTheOldFile) {
