@@ -77,6 +77,10 @@ TEST_F(DetectFileKindTest, CodelistDatabaseOnlyWhenItOpens) {
     ASSERT_EQ(DBM_Create(&list), DBM_OK);
     EXPECT_EQ(Detect((dir_ / "Roads.crf").string()), KC(2, 2));
     EXPECT_EQ(Detect((dir_ / "Roads.CRF").string()), KC(1, 0));  // file names keep their case
+    std::strcpy(list.name, "Upper");
+    std::strcpy(list.fileName, "Upper.CRF");
+    ASSERT_EQ(DBM_Create(&list), DBM_OK);
+    EXPECT_EQ(Detect((dir_ / "Upper.CRF").string()), KC(2, 2));  // extension in capitals
     EXPECT_EQ(Detect(Write("junk.crf", "junk")), KC(1, 0));
     EXPECT_EQ(Detect((dir_ / "absent.crf").string()), KC(1, 0));
     EXPECT_EQ(Detect("nofolder.crf"), KC(1, 0));
