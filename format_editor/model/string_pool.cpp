@@ -184,11 +184,20 @@ unsigned CFormatStringPool::Deserialize(std::string_view bytes) {
     Reader in(bytes);
     uint32_t count = 0;
     if (!in.U32(count)) return bytes.empty() ? kOk : kLoadError;
-    for (uint32_t n = 0; n < count; ++n) {
-        // Every block must have the size its field holds; anything else stops the load here.
+    // Each block is read with the length written before it into a field of fixed size: a
+    // shorter block fills the start of the field (the rest stays zero), a longer one does not
+    // fit and stops the load here, keeping the records before.
+    auto block_into = [&in](uint32_t field, std::string& out) {
         uint32_t len = 0;
         std::string_view block;
-        if (!in.U32(len) || len != kInfoBytes || !in.Bytes(len, block)) return kLoadError;
+        if (!in.U32(len) || len > field || !in.Bytes(len, block)) return false;
+        out.assign(field, '\0');
+        out.replace(0, block.size(), block);
+        return true;
+    };
+    std::string block;
+    for (uint32_t n = 0; n < count; ++n) {
+        if (!block_into(kInfoBytes, block)) return kLoadError;
         PoolStringInfo info;
         for (size_t t = 0; t < 5; ++t) {
             WString text;
@@ -199,13 +208,17 @@ unsigned CFormatStringPool::Deserialize(std::string_view bytes) {
             }
             info.texts[t] = text;
         }
-        if (!in.U32(len) || len != kKeyBytes || !in.Bytes(len, block)) return kLoadError;
+        if (!block_into(kKeyBytes, block)) return kLoadError;
         FormatStringKey key{static_cast<uint8_t>(block[0]), static_cast<uint8_t>(block[1]),
                             static_cast<uint8_t>(block[2]), U16(block, 4)};
-        if (!in.U32(len) || len % 2 != 0 || len > kMaxFormatText * 2 || !in.Bytes(len, block))
+        // The text: length / 2 code units, an odd last byte ignored; at most the 1927
+        // characters of a record's text.
+        uint32_t len = 0;
+        std::string_view text_bytes;
+        if (!in.U32(len) || len / 2 > kMaxFormatText || !in.Bytes(len, text_bytes))
             return kLoadError;
         WString text;
-        for (size_t i = 0; i < len / 2; ++i) text.push_back(U16(block, i * 2));
+        for (size_t i = 0; i < len / 2; ++i) text.push_back(U16(text_bytes, i * 2));
         uint32_t vars = 0;
         if (!in.U32(vars) || vars > 65535) return kLoadError;
         auto record = std::make_unique<PoolStringRecord>();
@@ -213,7 +226,7 @@ unsigned CFormatStringPool::Deserialize(std::string_view bytes) {
         record->SetKey(key);
         record->SetText(text);
         for (uint32_t v = 0; v < vars; ++v) {
-            if (!in.U32(len) || len != kVariableBytes || !in.Bytes(len, block)) return kLoadError;
+            if (!block_into(kVariableBytes, block)) return kLoadError;
             record->AddVariable({U16(block, 0), U16(block, 2), U16(block, 4), U16(block, 6),
                                  static_cast<uint8_t>(block[8])});
         }

@@ -33,7 +33,8 @@ public:
 
     // The file form of the pool.
     std::string Serialize() const;
-    // Reads records from bytes; stops at the first damaged block with 28, keeping those before.
+    // Reads records from bytes; a block longer than its field or an early end stops with 28,
+    // keeping the records before.
     unsigned Deserialize(std::string_view bytes);
 
 private:

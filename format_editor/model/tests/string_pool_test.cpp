@@ -79,9 +79,9 @@ TEST(RosmetStringPool, DamagedFilesKeepTheRecordsBefore) {
         {"count larger than the records", std::string("\x03", 1) + good.substr(1), 2},
         {"oversized info block",
          good.substr(0, first) + std::string("\x01\x05\0\0", 4) + good.substr(first + 4)},
-        {"odd text length", good.substr(0, first + 4 + 1280 + 4 + 6) +
-                                std::string("\x0b\0\0\0", 4) +
-                                good.substr(first + 4 + 1280 + 4 + 6 + 4)},
+        {"text length one too long", good.substr(0, first + 4 + 1280 + 4 + 6) +
+                                         std::string("\x0b\0\0\0", 4) +
+                                         good.substr(first + 4 + 1280 + 4 + 6 + 4)},
         {"huge variable count", good.substr(0, first + 4 + 1280 + 10 + 4 + 10) +
                                     std::string("\xff\xff\xff\x7f", 4) +
                                     good.substr(first + 4 + 1280 + 10 + 4 + 10 + 4)},
@@ -91,6 +91,19 @@ TEST(RosmetStringPool, DamagedFilesKeepTheRecordsBefore) {
         EXPECT_EQ(back.Deserialize(c.bytes), kLoadError) << c.name;
         EXPECT_EQ(back.GetCount(), c.kept) << c.name;
     }
+    // Blocks are read with the length written before them: a short info or variable block
+    // fills the start of its field, an odd text length drops its last byte.
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    std::string hand = u32(1) + u32(4) + std::string("n\0\0\0", 4) + u32(6) +
+                       std::string("\x01\x01\x05\0\x02\0", 6) + u32(5) + std::string("a\0b\0!", 5) +
+                       u32(1) + u32(2) + std::string("\x15\0", 2);
+    CFormatStringPool shortened("");
+    ASSERT_EQ(shortened.Deserialize(hand), kOk);
+    PoolStringRecord* h = nullptr;
+    ASSERT_EQ(shortened.Find(u"n", &h), kOk);
+    EXPECT_EQ(h->GetText(), u"ab");
+    EXPECT_EQ(h->GetKey(), (FormatStringKey{1, 1, 5, 2}));
+    EXPECT_EQ(h->Variables().at(0), (FormatVariable{21, 0, 0, 0, 0}));
     // An info text without its terminator is cut at 127 characters.
     std::string unterminated = good;
     for (size_t i = 0; i < 256; i += 2) unterminated[8 + i] = 'n', unterminated[9 + i] = 0;
