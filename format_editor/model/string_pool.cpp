@@ -1,6 +1,8 @@
 #include "format_editor/model/string_pool.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -62,8 +64,10 @@ CFormatStringPool::~CFormatStringPool() {
 unsigned CFormatStringPool::SetFileName(const char* name) {
     if (!name) return kNullArgument;
     if (m_strPath.empty()) {
-        // There is no working folder to lean on: a bare name lies in the Windows folder.
-        m_strPath = platform::ResolveInWindowsDir(name);
+        // The name lies in the current folder.
+        std::error_code ec;
+        const std::filesystem::path here = std::filesystem::current_path(ec);
+        if (!ec) m_strPath = platform::JoinPath(here.string(), name);
     }
     return kOk;
 }

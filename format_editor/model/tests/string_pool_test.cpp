@@ -1,6 +1,8 @@
 // "pool.dat": exact sizes, order, searches, and damaged files that keep what came before.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "format_editor/model/string_pool.h"
 #include "format_editor/model/tests/test_support.h"
 
@@ -62,6 +64,20 @@ TEST(RosmetStringPool, FileFormRoundTripsWithExactSizes) {
     EXPECT_EQ(back.GetAt(u"none", &r), kNotFound);
     EXPECT_EQ(r, nullptr);
     EXPECT_EQ(back.GetCount(), 2);
+}
+
+TEST(RosmetStringPool, SetFileNameUsesTheCurrentFolder) {
+    test::ScratchDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    CFormatStringPool pool("");
+    EXPECT_EQ(pool.SetFileName(nullptr), kNullArgument);
+    EXPECT_EQ(pool.SetFileName("pool.dat"), kOk);
+    EXPECT_EQ(pool.SetFileName("other.dat"), kOk);  // a path once set stays
+    pool.SetModified();
+    EXPECT_EQ(pool.Save(), kOk);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(*platform::ReadFile(dir.File("pool.dat")), std::string(4, '\0'));
 }
 
 TEST(RosmetStringPool, DamagedFilesKeepTheRecordsBefore) {
