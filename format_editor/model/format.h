@@ -38,6 +38,7 @@ struct FormatVariable {
 constexpr size_t kMaxFormatText = 1927;
 constexpr size_t kMaxNameText = 199;
 constexpr size_t kMaxInfoText = 127;
+constexpr size_t kMaxInstrumentText = 8;
 
 class FormatStringRecord {
 public:
@@ -232,7 +233,9 @@ public:
     const WString& GetAbout() const { return m_header.about; }
     const WString& GetFormatType() const { return m_header.format_type; }
     const WString& SetFileType(WStringView t) { return Set(m_header.file_type, t, 8); }
-    const WString& SetInstrument(WStringView t) { return Set(m_header.instrument, t, 8); }
+    const WString& SetInstrument(WStringView t) {
+        return Set(m_header.instrument, t, kMaxInstrumentText);
+    }
     const WString& SetVersion(WStringView t) { return Set(m_header.version, t, 7); }
     const WString& SetAuthor(WStringView t) { return Set(m_header.author, t, kMaxNameText); }
     const WString& SetCompany(WStringView t) { return Set(m_header.company, t, kMaxNameText); }

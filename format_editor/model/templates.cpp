@@ -1,5 +1,6 @@
 // The template file model: manager, templates, application entries, slots and the pool.
 #include "format_editor/model/error_message.h"
+#include "format_editor/model/format.h"
 #include "format_editor/model/format_template.h"
 #include "format_editor/model/ini.h"
 #include "format_editor/model/rosmet_context.h"
@@ -307,6 +308,12 @@ bool CFormatTemplateManager::Load() {
     bool ok = true;
     WString list = ReadRequired(*m_pIni, kTpl, u"Instruments", u"InstrumentList");
     for (WString x = ReadList(list); !x.empty(); x = SplitList(list)) {
+        // A format file holds at most 8 characters of its instrument: a longer name would give
+        // files that the check of their instrument refuses when they are opened again.
+        if (x.size() > kMaxInstrumentText) {
+            CErrorMessage::ShowMessage(1010, true, WString());
+            ok = false;
+        }
         WString templates = ReadRequired(*m_pIni, kTpl, u"Template_" + x, u"TemplateList");
         for (WString t = ReadList(templates); !t.empty(); t = SplitList(templates)) {
             m_templates.push_back(std::make_unique<CFormatTemplate>(this, t, x));

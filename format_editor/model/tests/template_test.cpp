@@ -65,6 +65,8 @@ TEST_F(RosmetTemplateTest, StartStoppingFaults) {
         {"duplicate pool name", "Name2=Easting", "Name2=PointId", 1},
         {"duplicate pool code", "Code2=21", "Code2=11", 1},
         {"no instruments", "InstrumentList=KRV700,KRV500", "InstrumentList=,KRV700", 1},
+        {"instrument name over 8 characters", "InstrumentList=KRV700,KRV500",
+         "InstrumentList=KRV700,KRV500XYZ", 1},
         {"generalities out of range", "PrintFDefaultStrings=1", "PrintFDefaultStrings=2", 1},
         {"duplicate output slot", "[KRV700_Basic_Export_Coord]\r\nID=11",
          "[KRV700_Basic_Export_Coord]\r\nID=10", 1},
