@@ -476,6 +476,9 @@ short COM_Input(char* buffer, short size, short& length) {
     uint32_t start = platform::GetTickCount();
     length = 0;
     if (size > 0) buffer[0] = 0;
+    // A new line: the partner of an escape that an abandoned line never got is not taken from
+    // this one (it would swallow the acknowledge '@' or the first byte of a reply).
+    Link().escape_pending = false;
     long timeout = static_cast<long>(Link().timeout_s) * 1000;
     for (;;) {
         BOOLE complete = GetChars(buffer, length, size);

@@ -112,6 +112,7 @@ TEST_F(CallTest, BinaryLineCutAfterAnEscapeEndsInATimeOut) {
     sim_.InjectFault(Fault::CutAfterEscape);
     char name[32];
     EXPECT_EQ(CSV_GetInstrumentName(name, sizeof name), 3077);
+    EXPECT_EQ(COM_NullProc(), 0) << "the next reply is read from its first byte";
     sim_.InjectFault(Fault::DropAfterEscape);
     EXPECT_EQ(CSV_GetInstrumentName(name, sizeof name), 3102)
         << "the checksum catches the lost byte";
