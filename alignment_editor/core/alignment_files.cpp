@@ -40,7 +40,20 @@ std::string JoinLine(std::initializer_list<std::string_view> columns) {
     }
     line.erase(0, 1);  // the one comma before the first column; empty fields stay
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return line + "\r\n";
+    // CR LF through a text-mode stream: the files of this editor have always ended their lines
+    // with CR CR LF, and every reader of them drops the CRs.
+    return line + "\r\r\n";
+}
+
+// What a text-mode stream writes: every LF becomes CR LF.
+std::string TextMode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
 }
 
 }  // namespace
@@ -206,7 +219,7 @@ std::optional<SaveDialogSpec> ReceivedDataDialog(DataType type) {
 bool SaveReceivedData(const std::string& path, const std::vector<std::string>& entries) {
     std::string all;
     for (const auto& e : entries) all += e;
-    return platform::WriteFileAtomically(path, platform::ToCrLf(all));
+    return platform::WriteFileAtomically(path, TextMode(all));
 }
 
 }  // namespace dorvek

@@ -44,7 +44,7 @@ std::optional<std::vector<MainPoint>> ReadMainPointFile(const std::string& path,
 std::optional<std::vector<IntersectionPoint>> ReadIntersectionPointFile(
     const std::string& path, std::vector<std::string>* messages);
 
-// The file's text: one line per row, CR LF line ends.
+// The file's text: one line per row, each ended by CR CR LF.
 std::string FormatMainPointFile(const std::vector<MainPoint>& table);
 std::string FormatIntersectionPointFile(const std::vector<IntersectionPoint>& table);
 // Atomic writes; false (the old file untouched) when the file cannot be written.
@@ -63,7 +63,8 @@ struct SaveDialogSpec {
 };
 // Default extension, initial name and filter of the save dialog; nullopt for other types.
 std::optional<SaveDialogSpec> ReceivedDataDialog(DataType type);
-// The received entries one after the other, line ends as CR LF.
+// The received entries one after the other, every LF written as CR LF (an entry's CR LF
+// becomes CR CR LF).
 bool SaveReceivedData(const std::string& path, const std::vector<std::string>& entries);
 
 }  // namespace dorvek

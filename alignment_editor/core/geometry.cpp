@@ -157,8 +157,10 @@ std::vector<MainPoint> ComputeCurveMainPoints(const IntersectionPoint& previous,
 
 bool AddMainPointRow(std::vector<MainPoint>& table, const MainPoint& row) {
     if (!table.empty()) {
-        const double last = TextToNumber(table.back().chainage);
-        const double now = TextToNumber(row.chainage);
+        // Chainages compare as the table shows them, to the millimetre.
+        const auto at = [](const std::string& t) { return TextToNumber(F3(TextToNumber(t))); };
+        const double last = at(table.back().chainage);
+        const double now = at(row.chainage);
         if (now == last) {
             MainPoint& t = table.back();
             t.chainage = row.chainage;

@@ -43,15 +43,15 @@ TEST_F(AlignmentFiles, MainPointFileReadWriteAndReadAgain) {
     EXPECT_EQ((*table)[4].chainage, "");
     EXPECT_EQ(messages, std::vector<std::string>{std::string(text::kInvalidMainPoint)});
 
-    // Written once with CR LF; "Error" and the empty leading field survive the round trip.
+    // Lines end with CR CR LF; "Error" and the empty leading field survive the round trip.
     const std::string path = dir_ + "/b.hln";
     ASSERT_TRUE(WriteMainPointFile(path, *table));
     EXPECT_EQ(*platform::ReadFile(path),
-              "0.000,0,99999999.999,10.000,20.000\r\n"
-              "12.5,2,-99999999.999,1,2\r\n"
-              "20,Error,100,1,2\r\n"
-              ",,,,\r\n"
-              ",1,100,1,2\r\n");
+              "0.000,0,99999999.999,10.000,20.000\r\r\n"
+              "12.5,2,-99999999.999,1,2\r\r\n"
+              "20,Error,100,1,2\r\r\n"
+              ",,,,\r\r\n"
+              ",1,100,1,2\r\r\n");
     messages.clear();
     const auto back = ReadMainPointFile(path, &messages);
     ASSERT_TRUE(back);
@@ -76,7 +76,7 @@ TEST_F(AlignmentFiles, IntersectionPointFile) {
     EXPECT_EQ((*table)[1].index, "2");
     EXPECT_EQ((*table)[1].chainage, "");
     EXPECT_EQ(messages, std::vector<std::string>{std::string(text::kInvalidCrossPoint)});
-    EXPECT_EQ(FormatIntersectionPointFile({(*table)[0]}), "0,1,2,30.1500,500,60,40\r\n");
+    EXPECT_EQ(FormatIntersectionPointFile({(*table)[0]}), "0,1,2,30.1500,500,60,40\r\r\n");
 }
 
 TEST_F(AlignmentFiles, UploadLinesChecks) {
@@ -118,7 +118,7 @@ TEST_F(AlignmentFiles, ReceivedData) {
     EXPECT_FALSE(ReceivedDataDialog(DataTypeFromName("Other")));
     const std::string path = dir_ + "/r.str";
     ASSERT_TRUE(SaveReceivedData(path, {"a,1\r\n", "b,2\n", "c"}));
-    EXPECT_EQ(*platform::ReadFile(path), "a,1\r\nb,2\r\nc");
+    EXPECT_EQ(*platform::ReadFile(path), "a,1\r\r\nb,2\r\nc");
 }
 
 }  // namespace

@@ -144,6 +144,18 @@ TEST(AlignmentGeometry, WholeAlignmentMergesCoincidentPoints) {
     EXPECT_EQ(ComputeMainPoints(one, table, nullptr), ComputeStatus::kTooFewPoints);
 }
 
+TEST(AlignmentGeometry, MergeRuleComparesChainagesToTheMillimetre) {
+    // The first row keeps the typed chainage; a main point at the same millimetre merges.
+    std::vector<MainPoint> table = {{"1", "100.0004", kLine, kInfiniteRadius, "0", "0"}};
+    EXPECT_TRUE(AddMainPointRow(table, {"", "100.000", kCircle, "50.000", "1.000", "2.000"}));
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0], (MainPoint{"1", "100.000", kCircle, "50.000", "1.000", "2.000"}));
+    EXPECT_TRUE(AddMainPointRow(table, {"", "150.000", kLine, kInfiniteRadius, "3", "4"}));
+    EXPECT_EQ(table.back().index, "2");
+    EXPECT_FALSE(AddMainPointRow(table, {"", "149.999", kSpiral, "50.000", "5", "6"}));
+    EXPECT_EQ(table.size(), 2u);
+}
+
 TEST(AlignmentGeometry, RadiusLimitsAndRefusedCurves) {
     const IntersectionPoint q = Ip(0, 0, 0);
     IntersectionPoint tiny = Ip(100, 100, 0, "30");
