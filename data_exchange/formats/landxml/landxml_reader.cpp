@@ -278,7 +278,10 @@ int ReadLandXmlPoints(std::vector<LandXmlPoint>& points, int& count, CXmlDocumen
         LandXmlPoint scratch;
         bool haveCurrent = false;
         const CXmlNodeList children = group.GetChildElements();
-        points.reserve(points.size() + static_cast<size_t>(std::max(0L, children.GetCount())));
+        // Room for the group, growing at least twofold so that many small groups stay linear.
+        const size_t needed =
+            points.size() + static_cast<size_t>(std::max(0L, children.GetCount()));
+        if (needed > points.capacity()) points.reserve(std::max(needed, 2 * points.capacity()));
         ForEachChild(children, [&](CXmlNode& child) {
             const std::string name = child.GetName();
             if (name == "CgPoint") {

@@ -99,6 +99,31 @@ void BM_ReadLandXmlJob(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLandXmlJob)->Unit(benchmark::kMillisecond);
 
+// Many small point groups: the point list must grow in proportion, not once per group.
+void BM_ReadManyPointGroups(benchmark::State& state) {
+    static const std::string path = [] {
+        const auto p = (WorkDir() / "groups.xml").string();
+        std::ofstream out(p, std::ios::binary);
+        out << "<LandXML>";
+        for (int g = 0; g < 20000; ++g) {
+            out << "<CgPoints>";
+            for (int i = 0; i < 5; ++i) {
+                out << platform::CFormat("<CgPoint name=\"P%d\" code=\"C\">1 2 3</CgPoint>",
+                                         g * 5 + i);
+            }
+            out << "</CgPoints>";
+        }
+        out << "</LandXML>";
+        return p;
+    }();
+    for (auto _ : state) {
+        LandXmlJob job;
+        ReadLandXmlJob(job, path);
+        if (job.pointCount != 100000) state.SkipWithError("points missing");
+    }
+}
+BENCHMARK(BM_ReadManyPointGroups)->Unit(benchmark::kMillisecond);
+
 void BM_ReadAndWriteEveryFormat(benchmark::State& state) {
     const auto& path = JobFile();
     const auto out = [](const char* name) { return (WorkDir() / name).string(); };
