@@ -12,6 +12,21 @@
 #include "format_editor/model/utility.h"
 
 namespace rosmet {
+namespace {
+
+// Upper case of the letters a file name can hold (Windows-1252), as the name check compares.
+void ToUpper(WString& text) {
+    for (char16_t& c : text) {
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            c = static_cast<char16_t>(c - 32);
+        else if (c == 0xFF)
+            c = 0x178;
+        else if (c == 0x161 || c == 0x153 || c == 0x17E)
+            c = static_cast<char16_t>(c - 1);
+    }
+}
+
+}  // namespace
 
 CDocFormatCheck::CDocFormatCheck(CDocFormat* doc, CFormatEx* format)
     : m_pDocFormat(doc), m_pFormat(format), m_pTemplate(doc ? doc->GetTemplate() : nullptr) {}
@@ -38,16 +53,14 @@ bool CDocFormatCheck::CheckNameAndUnits(const std::string& path) {
     WString name;
     m_pDocFormat->GetFileHeader(u"%N", name);
     WString file = FromUtf8(path);
-    for (char16_t& c : file)
-        if (c < 128) c = static_cast<char16_t>(std::toupper(c));
+    ToUpper(file);
     const size_t slash = file.rfind(u'/');
     if (slash != WString::npos) {
         file.erase(0, slash + 1);
         const size_t dot = file.rfind(u'.');
         if (dot != WString::npos) file.erase(dot);
         WString upper = name;
-        for (char16_t& c : upper)
-            if (c < 128) c = static_cast<char16_t>(std::toupper(c));
+        ToUpper(upper);
         if (upper != file) m_pDocFormat->SetFileHeader(u"%N", file);
     }
     return CheckUnit(u"#W", u"Angular") && CheckUnit(u"#L", u"Linear") &&

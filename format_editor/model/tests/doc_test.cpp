@@ -282,6 +282,8 @@ TEST_F(RosmetDoc, NameFollowsTheFileSilently) {
     test::Replace(named, "%NGOOD", "%Nsite12");
     ASSERT_TRUE(Open(named, "site12.frt"));
     EXPECT_EQ(doc->GetFormat().GetName(), u"site12");
+    ASSERT_TRUE(Open(good, "caf\xc3\xa9.frt"));  // the letters of the code page, too
+    EXPECT_EQ(doc->GetFormat().GetName(), u"CAF\u00c9");
     EXPECT_TRUE(sink.messages.empty());
 }
 
