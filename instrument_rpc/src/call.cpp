@@ -168,7 +168,7 @@ BOOLE ProbeServer(const COM_PARAMS* set) {
     SendTerminator();
     Pause(500);
     SendFixed("%R1Q,0:");
-    char reply[80];
+    char reply[80] = {};  // a reply cut short leaves no stale bytes to search
     short length = 0;
     COM_Input(reply, sizeof reply, length);
     l.timeout_s = 5;

@@ -111,7 +111,7 @@ void WaitForInput(uint32_t ms) {
     if (l.pending_begin < l.pending_end) return;
     // Short slices keep the time-out on the replaceable clock and the CPU idle.
     int slice = static_cast<int>(std::min<uint32_t>(ms, 20));
-    if (l.port.IsOpen())
+    if (l.port.IsOpen() && !l.port.HungUp())
         l.port.WaitReadable(static_cast<uint32_t>(slice));
     else
         ::poll(nullptr, 0, slice);
@@ -484,6 +484,9 @@ short COM_Input(char* buffer, short size, short& length) {
         BOOLE complete = GetChars(buffer, length, size);
         if (length >= size) return 3100;
         if (complete) return 0;
+        // The device has gone (unplugged, far end closed): no byte will ever come, and waiting
+        // on it would spin; the time-out may be endless.
+        if (Link().port.IsOpen() && Link().port.HungUp()) return 3076;
         uint32_t elapsed = platform::GetTickCount() - start;
         if (timeout >= 0 && elapsed >= static_cast<uint32_t>(timeout)) return 3077;
         WaitForInput(timeout < 0 ? 20u : static_cast<uint32_t>(timeout) - elapsed);

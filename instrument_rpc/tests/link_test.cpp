@@ -1,4 +1,7 @@
 // The serial link: sending with byte stuffing, line assembly, time-outs, parameters.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +66,21 @@ TEST_F(LineTest, TimeOutsAndOverflow) {
     EXPECT_EQ(COM_Input(buffer, sizeof buffer, length), 3100);
     EXPECT_EQ(length, 16);
     EXPECT_LT(std::strlen(buffer), sizeof buffer);
+}
+
+TEST_F(LineTest, LineThatHangsUpEndsTheWaitWithAReceiveError) {
+    Connect();
+    runner_.Stop();
+    // The far end goes away: the master side of the pair is closed under its descriptor.
+    int null_fd = ::open("/dev/null", O_RDWR);
+    ASSERT_GE(null_fd, 0);
+    ASSERT_GE(::dup2(null_fd, pty_.MasterFd()), 0);
+    ::close(null_fd);
+    COM_SetTimeOut(-1);
+    char buffer[16];
+    short length;
+    EXPECT_EQ(COM_Input(buffer, sizeof buffer, length), 3076);
+    EXPECT_EQ(COM_NullProc(), 3075) << "a call fails on its request";
 }
 
 TEST_F(LineTest, ParametersAndTheirChecks) {
