@@ -51,14 +51,17 @@ short EncodeHeader(char* out, int type, uint16_t number, const void* data, short
     return 0;
 }
 
-short ReadShort(const char* text, short& position, short length) {
+short ReadShort(const char* text, short& position, short length, bool* too_long) {
     uint32_t value = 0;
     while (position < length && text[position] >= '0' && text[position] <= '9') {
         if (value <= 0xFFFF) value = value * 10 + static_cast<uint32_t>(text[position] - '0');
         ++position;
     }
     // A run too long for a header number saturates instead of wrapping into a plausible one.
-    if (value > 0xFFFF) value = 0xFFFF;
+    if (value > 0xFFFF) {
+        value = 0xFFFF;
+        if (too_long) *too_long = true;
+    }
     return static_cast<short>(value);
 }
 
@@ -90,18 +93,22 @@ short DecodeHeader(const char* line, short length, int expected, short& position
         if (request) f.format = COM_ASCII;
         if (at(i) != ',') return 3078;
         ++i;
-        number = static_cast<uint16_t>(ReadShort(line, i, length));
+        // A number that does not fit 16 bits is no header (it must not pass for 65535, the
+        // end of an extended operation).
+        bool too_long = false;
+        number = static_cast<uint16_t>(ReadShort(line, i, length, &too_long));
         if (at(i) == ',') {
             ++i;
-            transaction = static_cast<uint16_t>(ReadShort(line, i, length));
+            transaction = static_cast<uint16_t>(ReadShort(line, i, length, &too_long));
         }
         if (at(i) != ':') return 3078;
         ++i;
         if (!request) {
-            uint16_t code = static_cast<uint16_t>(ReadShort(line, i, length));
+            uint16_t code = static_cast<uint16_t>(ReadShort(line, i, length, &too_long));
             if (number == 0) number = code;
             if (i < length) ++i;
         }
+        if (too_long) return 3078;
     } else if (line[i] == '!') {
         ++i;
         if (i >= length) return 3078;

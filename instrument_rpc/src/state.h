@@ -90,7 +90,8 @@ enum PacketType { kRequest = 0, kReply = 1, kEither = 2 };
 short EncodeHeader(char* out, int type, uint16_t number, const void* data, short data_length,
                    short& header_length);
 short DecodeHeader(const char* line, short length, int expected, short& position, uint16_t& number);
-short ReadShort(const char* text, short& position, short length);
+// A run of more than 16 bits reads as 65535 and sets `too_long` when given.
+short ReadShort(const char* text, short& position, short length, bool* too_long = nullptr);
 short SendReply(short code);
 short EncodeAndSend(Coder coder, void* results, uint16_t code);
 BOOLE DecodeAndSend(Coder coder, void* arguments);

@@ -37,6 +37,8 @@ TEST_F(FramingTest, AsciiReplies) {
         {"%X1P,0,1:0", 1, 3078, 0, ""},
         {"%R1Q,5,1:", 1, 3078, 0, ""},
         {"%R1P,0,1;0", 1, 3078, 0, ""},
+        {"%R1P,0,1:1234567890123", 1, 3078, 0, ""},
+        {"%R1P,65536,1:0", 1, 3078, 0, ""},
         {"      ", 1, 3094, 0, ""},
         {"@", 6, 0, 0, ""},
     };
@@ -63,6 +65,8 @@ TEST_F(FramingTest, RequestsFromTheInstrumentSetFormatAndTransaction) {
     EXPECT_EQ(Framing().format, COM_ASCII);
     EXPECT_EQ(Framing().transaction, 0);
     EXPECT_EQ(Decode("@", garvik::kRequest, position, number), 3078);
+    EXPECT_EQ(Decode("%R1Q,99999999999999,0:7", garvik::kRequest, position, number), 3078)
+        << "an over-long number is not the finishing request 65535";
 
     // A binary request with checksum switches to binary and takes the flags.
     std::string frame("!\x43\xFF\xFF", 4);
