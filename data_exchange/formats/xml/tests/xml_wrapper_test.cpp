@@ -173,6 +173,12 @@ TEST_F(XmlWrapperTest, ExternalEntitiesAreNeverLoaded) {
     EXPECT_EQ(root.GetValue().find("SECRET"), std::string::npos);
     EXPECT_EQ(root.GetValue().find("FROM-DTD"), std::string::npos);
     EXPECT_EQ(root.SelectChild("C", false).GetValue(), "x");
+
+    // Nor through a parameter entity of the internal subset.
+    CXmlDocument viaParameter;
+    viaParameter.Load(Write("pe.xml", "<!DOCTYPE R [<!ENTITY % p SYSTEM 'file://" + dtd +
+                                          "'> %p;]>\n<R>&injected;<C>y</C></R>"));
+    EXPECT_EQ(viaParameter.GetDocumentElement().GetValue().find("FROM-DTD"), std::string::npos);
 }
 
 TEST_F(XmlWrapperTest, InternalEntityBombIsNotExpanded) {
