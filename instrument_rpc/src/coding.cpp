@@ -204,7 +204,11 @@ bool AFloatDec(CODE_STREAM* s, void* v, void*) {
     return true;
 }
 bool AFloatEnc(CODE_STREAM* s, void* v, void*) {
-    return WriteText(s, platform::CFormat("%.6e,", *static_cast<float*>(v)));
+    // The exponent has three digits, as in the double text ("1.500000e+000").
+    std::string t = platform::CFormat("%.6e", *static_cast<float*>(v));
+    size_t e = t.find('e');
+    if (e != std::string::npos && t.size() - e < 5) t.insert(e + 2, 5 - (t.size() - e), '0');
+    return WriteText(s, t + ',');
 }
 template <typename T, bool Signed>
 bool ANumDec(CODE_STREAM* s, void* v, void*) {

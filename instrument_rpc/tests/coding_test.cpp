@@ -96,6 +96,13 @@ TEST_F(CodingTest, DoubleTextFollowsThePcAccuracyWhateverTheLocale) {
         ASSERT_TRUE(FormatDouble(c.value, c.digits, out, sizeof out));
         EXPECT_STREQ(out, c.text) << c.value << " with " << c.digits;
     }
+    // The 32-bit form, which no record uses, writes its exponent the same way.
+    float f = 1.5f;
+    char buffer[32] = {};
+    CODE_STREAM& s = garvik::Stream();
+    InitStream(&s, buffer, sizeof buffer, kEncode, COM_ASCII);
+    ASSERT_TRUE(AsciiOps()[kSlotFloat + 1](&s, &f, nullptr));
+    EXPECT_STREQ(buffer, "1.500000e+000,");
     double d = 0;
     EXPECT_EQ(Dec("1.25e-016,", {F(d)}), 0);
     EXPECT_DOUBLE_EQ(d, 1.25e-16);
