@@ -41,6 +41,9 @@ struct UserAsciiFile {
     std::vector<ColumnData> columns;
 };
 
+// The template file's name, in the folder the program's settings give.
+inline constexpr std::string_view kTemplateFileName = "ostrin.tpl";
+
 struct TemplateList {
     std::string path;
     std::vector<std::string> names;

@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "pointlist_editor/core/ascii_export.h"
 #include "pointlist_editor/core/data_manager.h"
+#include "pointlist_editor/core/template_store.h"
 
 namespace ostrin::testing {
 
@@ -50,7 +51,9 @@ public:
     }
     int RequestedKind() const override { return requested_kind; }
     std::string ChosenTemplateName() const override { return chosen_template; }
-    std::string TemplateFilePath() const override { return dir.File("ostrin.tpl"); }
+    std::string TemplateFilePath() const override {
+        return dir.File(std::string(kTemplateFileName));
+    }
     std::string SettingsFile() const override { return dir.File("Ostrin.INI"); }
     int RunImportWizard(const std::string&, UserAsciiFile& d) override {
         ++wizard_runs;
