@@ -17,6 +17,9 @@ struct LevelLine {
     std::vector<std::string> data;  // data lines, trimmed
 };
 
+// The open dialog's filter (string 111).
+inline constexpr std::string_view kLevelFileFilter = "ASCII format data file(*.mdt)|*.mdt||";
+
 inline constexpr size_t kMaxLevelLines = 100;
 
 struct LevelFile {
