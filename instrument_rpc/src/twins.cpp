@@ -9,9 +9,10 @@ using namespace garvik;
 
 namespace garvik {
 // Writes the text's length into the 32-bit word in front of the caller's buffer (the length word
-// of a Basic string), when automatic string translation is on and the call succeeded.
-void SetVBStringLength(short result, char* text) {
-    if (result != 0 || !text || !Twin().translate) return;
+// of a Basic string), when automatic string translation is on, whatever the call's result: the
+// word then always tells what the buffer holds (an empty text after a refused one).
+void SetVBStringLength(short, char* text) {
+    if (!text || !Twin().translate) return;
     int32_t length = static_cast<int32_t>(strnlen(text, kRpcTextSize));
     std::memcpy(text - sizeof length, &length, sizeof length);
 }

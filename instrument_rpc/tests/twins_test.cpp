@@ -26,11 +26,12 @@ class TwinsTest : public LinkTest {
 protected:
     void SetUp() override {
         LinkTest::SetUp();
-        sim_.SetHandler(5004, [](const Request&, ArgReader&, ResultWriter& out) {
-            out.Text("TPS1205AB");
+        sim_.SetHandler(5004, [this](const Request&, ArgReader&, ResultWriter& out) {
+            out.Text(name_);
             return Reply{};
         });
     }
+    std::string name_ = "TPS1205AB";
 };
 
 TEST_F(TwinsTest, TextResultsGetTheirLengthWord) {
@@ -43,6 +44,13 @@ TEST_F(TwinsTest, TextResultsGetTheirLengthWord) {
     ASSERT_EQ(VB_CSV_GetInstrumentName(basic_string.text), 0);
     EXPECT_STREQ(basic_string.text, "TPS1205AB");
     EXPECT_EQ(basic_string.length, 9);
+
+    // A refused text leaves the buffer empty, and the word says so.
+    name_ = std::string(300, 'N');
+    basic_string.length = -1;
+    ASSERT_EQ(VB_CSV_GetInstrumentName(basic_string.text), 3074);
+    EXPECT_EQ(basic_string.length, 0);
+    name_ = "TPS1205AB";
 
     VB_COM_AutoTranslateStrings(FALSE);
     basic_string.length = -1;
