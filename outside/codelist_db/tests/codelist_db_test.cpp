@@ -112,7 +112,7 @@ TEST_F(CodelistDb, ContentsComeBackInLayerAndCodeOrder) {
     EXPECT_STREQ(a.name, "Height");
     EXPECT_EQ(a.valueType, 2);
     EXPECT_EQ(a.flags, DBM_ATTR_VALUE | DBM_ATTR_MANDATORY);
-    EXPECT_EQ(a.value, 0.15);
+    EXPECT_EQ(double(a.value), 0.15);  // a copy: the field is packed
     ASSERT_EQ(DBM_Read(h, &a, DBM_SEQ_NEXT), DBM_OK);
     EXPECT_STREQ(a.name, "Colour");
     EXPECT_STREQ(a.text, "grey");
@@ -252,7 +252,7 @@ TEST_F(CodelistDb, HeaderFindUpdateVersionAndRemove) {
     ASSERT_EQ(DBM_Find(&l, DBM_KEY_LIST_FILE, DBM_COMP_EQUAL), DBM_OK);
     EXPECT_STREQ(l.name, "Site");
     EXPECT_STREQ(l.description, "Surveyor");
-    EXPECT_EQ(l.created, 60000.5);
+    EXPECT_EQ(double(l.created), 60000.5);
     EXPECT_EQ(l.listClass, 5000);
     EXPECT_STREQ(l.fileName, "Site.crf");
     std::strcpy(l.description, "Office");

@@ -153,7 +153,7 @@ inline List Dump(const std::string& folder, const std::string& fileName) {
         codes.push_back(code);
     for (const _DBM_THEMCODE& c : codes) {
         Code& dst = out.codes[c.code];
-        dst.layer = c.layer ? layerNames[c.layer] : "";
+        dst.layer = c.layer ? layerNames[uint16_t(c.layer)] : "";
         dst.description = c.description;
         dst.kind = c.kind;
         DBM_CODE_SHORTCUT sc{c.number, 0};
