@@ -645,7 +645,10 @@ unsigned CFormatEx::Write(int variant, std::string& bytes) const {
             t.push_back(letter);
             t += quoted(r ? r->GetText() : WString());
             if (r)
-                for (const FormatVariable& v : r->Variables()) t += Pad(v.code, 3);
+                for (const FormatVariable& v : r->Variables()) {
+                    if (v.code > 999) return kInvalidFormatFile;  // three digits in the line
+                    t += Pad(v.code, 3);
+                }
             line(t);
         }
         for (const auto& [type, letter] : blocks) {

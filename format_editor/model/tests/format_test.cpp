@@ -333,6 +333,9 @@ TEST(RosmetFrtFile, NumbersBeyondTheirDigitsAreRefusedNotWritten) {
     CFormatEx g;
     Add(g, {1, 1, 5, 0}, u"x", {1000});
     EXPECT_EQ(g.Save(path.c_str(), 1), kInvalidFormatFile);
+    CFormatEx letter;
+    Add(letter, {1, 1, 10, 0}, u"x")->AddVariable({1000, 0, 0, 0, 1});
+    EXPECT_EQ(letter.Save(path.c_str(), 2), kInvalidFormatFile);
     EXPECT_EQ(*platform::ReadFile(path), "old");
 }
 
