@@ -86,12 +86,21 @@ protected:
         dialog_.reset();
         // Tools a test left running (refused closes, the launcher's own Escape) end here.
         for (const char* name : {"travan", "ulmar", "Ostrin", "Brevant"})
-            for (long pid : platform::desktop::FindProcessesByFileName(name))
-                ::kill(pid_t(pid), SIGKILL);
+            for (long pid : Running(name)) ::kill(pid_t(pid), SIGKILL);
         SetLauncherActiveFlag(1);
         fs::remove_all(tools_);
     }
 
+    // Processes of this test's copy of a program (tests run in parallel with the same names).
+    std::vector<long> Running(const std::string& name) const {
+        std::vector<long> out;
+        for (long pid : platform::desktop::FindProcessesByFileName(name)) {
+            std::error_code ec;
+            const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+            if (!ec && exe.string().starts_with(tools_ + "/")) out.push_back(pid);
+        }
+        return out;
+    }
     void Install(const std::string& name, const std::string& mode = {}) {
         const std::string path = tools_ + "/" + name;
         fs::copy_file(TEST_TOOL, path, fs::copy_options::overwrite_existing);
@@ -201,8 +210,7 @@ TEST_F(LauncherTest, SwitchingTabsClosesTheToolAndStartsTheNext) {
     const long first = dialog.Host().Pid();
     ClickTab(1);
     EXPECT_TRUE(Logged("travan", "closed"));
-    EXPECT_FALSE(platform::desktop::IsProcessAlive(first) &&
-                 !platform::desktop::FindProcessesByFileName("travan").empty());
+    EXPECT_TRUE(Running("travan").empty());
     EXPECT_TRUE(Logged("Ostrin", "started /HOST"));
     EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
     EXPECT_NE(dialog.Host().Pid(), first);
@@ -307,8 +315,7 @@ TEST_F(LauncherTest, StartUpSkipsToolsThatCannotRun) {
     EXPECT_EQ(shown[1].text, brevant::Strings().Load(brevant::IDS_NO_WINDOW));
     EXPECT_TRUE(Logged("travan", "started /HOST"));
     EXPECT_TRUE(dialog.Host().HasTool());
-    EXPECT_TRUE(
-        WaitUntil([] { return platform::desktop::FindProcessesByFileName("Ostrin").empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return Running("Ostrin").empty(); }));
     EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);  // the tab of the tool that runs
 }
 
@@ -369,8 +376,9 @@ TEST_F(LauncherTest, ProgramHostsItsFirstToolAndRemembersTheSequence) {
     ASSERT_TRUE(WaitUntil([&] {
         for (auto w : x11.FindByProcess(process.Pid()))
             if (x11.Title(w) == "Brevant") window = w;
-        const auto tools =
-            x11.FindByProcess(platform::desktop::FindProcessesByFileName("ulmar").at(0));
+        const auto running = Running("ulmar");
+        const auto tools = running.empty() ? std::vector<platform::desktop::WindowId>{}
+                                           : x11.FindByProcess(running[0]);
         tool = tools.empty() ? 0 : tools[0];
         Rect l, t;
         return window && tool && x11.Geometry(window, l) && x11.Geometry(tool, t) &&
