@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "upload/engine/readers/input_file.h"
+#include "upload/engine/readers/loader_records.h"
 
 namespace ulmar {
 namespace {
@@ -18,6 +20,20 @@ int32_t Le32(const uint8_t* p) {
 }
 int16_t Le16(const uint8_t* p) {
     return static_cast<int16_t>(p[0] | p[1] << 8);
+}
+
+// The 48-byte header is the library's header of the 1100 series as it lies in memory: the name
+// at 10, two bytes of padding, the four words at 32.
+LDR_OBJ_GEN_1100_TYPE DecodeHeader(const uint8_t* p) {
+    LDR_OBJ_GEN_1100_TYPE h{};
+    h.kind = static_cast<uint16_t>(Le16(p));
+    h.flags = static_cast<uint16_t>(Le16(p + 2));  // the type
+    h.a = Le16(p + 4);
+    h.b = Le16(p + 6);
+    h.c = Le16(p + 8);
+    std::memcpy(h.name, p + 10, sizeof h.name);
+    for (size_t i = 0; i < 4; ++i) h.v[i] = static_cast<uint32_t>(Le32(p + 32 + 4 * i));
+    return h;
 }
 
 std::string Join(const std::vector<std::string>& entries) {
@@ -54,7 +70,8 @@ void CS19File::Load(const std::string& path) {
     if (!file.IsOpen()) return;
     uint8_t header[kHeaderSize + 12];
     if (!file.ReadExact(header, kHeaderSize)) return;
-    if (static_cast<uint16_t>(Le16(header + 2)) != 220) return;
+    const LDR_OBJ_GEN_1100_TYPE h = DecodeHeader(header);
+    if (h.flags != 220) return;
 
     const char b[2] = {static_cast<char>(header[9]), static_cast<char>(header[8])};
     for (char c : b) {
@@ -65,10 +82,10 @@ void CS19File::Load(const std::string& path) {
     const int32_t count1 = Le32(header + 48);
     const int32_t count2 = Le32(header + 52);
     const int32_t count3 = Le32(header + 56);
-    major_ = Le16(header + 4);
-    minor_ = Le16(header + 6);
-    build_ = Le16(header + 8);
-    for (size_t i = 10; i < 29 && header[i] != 0; ++i) name_ += char(header[i]);
+    major_ = h.a;
+    minor_ = h.b;
+    build_ = h.c;
+    name_ = FieldText(h.name).substr(0, sizeof h.name - 1);
     all_second_ = count2 == -1;
     all_third_ = count3 == -1;
     if (count1 == 0 || count2 == 0 || count3 == 0 || major_ == 0) return;

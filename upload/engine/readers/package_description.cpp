@@ -36,17 +36,17 @@ public:
     // A counted text: one length byte, then that many bytes. False (and the read failed) when
     // the length passes `limit`.
     template <size_t N>
-    bool Text(TextField<N>& field, size_t limit) {
+    bool Text(char (&field)[N], size_t limit) {
         const uint8_t n = Number<uint8_t>();
         if (!ok_) return false;
         if (n > limit || n > N) return false;
-        field = {};
-        return Raw(field.data(), n);
+        std::memset(field, 0, N);
+        return Raw(field, n);
     }
     // A fixed field of N bytes whose text ends at the first zero, at most N-1 characters.
     template <size_t N>
-    bool FixedText(TextField<N>& field) {
-        if (!Raw(field.data(), N)) return false;
+    bool FixedText(char (&field)[N]) {
+        if (!Raw(field, N)) return false;
         field[N - 1] = '\0';
         return true;
     }
@@ -56,7 +56,7 @@ private:
     bool ok_ = true;
 };
 
-bool ReadNamedLongs(FieldReader& r, LdrNamedLong* entries, int count, size_t limit) {
+bool ReadNamedLongs(FieldReader& r, LDR_NAME_ULONG* entries, int count, size_t limit) {
     for (int i = 0; i < count; ++i) {
         if (!r.Text(entries[i].name, limit)) return false;
         r.Into(entries[i].value);
@@ -64,7 +64,7 @@ bool ReadNamedLongs(FieldReader& r, LdrNamedLong* entries, int count, size_t lim
     return r.ok();
 }
 
-bool ReadNamedShorts(FieldReader& r, LdrNamedShort* entries, int count) {
+bool ReadNamedShorts(FieldReader& r, LDR_NAME_SHORT* entries, int count) {
     for (int i = 0; i < count; ++i) {
         if (!r.Text(entries[i].name, 19)) return false;
         r.Into(entries[i].value);
@@ -72,68 +72,74 @@ bool ReadNamedShorts(FieldReader& r, LdrNamedShort* entries, int count) {
     return r.ok();
 }
 
-bool ReadCRecord(FieldReader& r, LdrObjC& rec) {
-    if (!ReadNamedLongs(r, rec.fixed.data(), 3, 19)) return false;
-    r.Into(rec.count1);
-    if (!r.ok() || rec.count1 > 20) return false;
-    if (!ReadNamedLongs(r, rec.table1.data(), rec.count1, 19)) return false;
-    r.Into(rec.field);
-    r.Into(rec.count2);
-    if (!r.ok() || rec.count2 > 15) return false;
-    for (int i = 0; i < rec.count2; ++i) {
-        if (!r.Text(rec.table2[i].name, 10)) return false;
-        r.Into(rec.table2[i].value1);
-        r.Into(rec.table2[i].value2);
-    }
-    r.Into(rec.last);
-    return r.ok();
-}
-
-bool ReadBasicRecord(FieldReader& r, LdrObjBasic& rec) {
-    if (!ReadNamedShorts(r, rec.fixed.data(), 3)) return false;
+// LDR_OBJ_C_TY: count = entries of the first table, a = the 16-bit field, b = entries of the
+// second table (modules), flag = the final byte.
+bool ReadCRecord(FieldReader& r, LDR_OBJ_C_TY& rec) {
+    if (!ReadNamedLongs(r, rec.head, 3, 19)) return false;
     r.Into(rec.count);
     if (!r.ok() || rec.count > 20) return false;
-    if (!ReadNamedShorts(r, rec.table.data(), rec.count)) return false;
-    for (auto& w : rec.words) r.Into(w);
+    if (!ReadNamedLongs(r, rec.entries, rec.count, 19)) return false;
+    r.Into(rec.a);
+    r.Into(rec.b);
+    if (!r.ok() || rec.b > 15) return false;
+    for (int i = 0; i < rec.b; ++i) {
+        if (!r.Text(rec.modules[i].name, 10)) return false;
+        r.Into(rec.modules[i].a);
+        r.Into(rec.modules[i].b);
+    }
+    r.Into(rec.flag);
     return r.ok();
 }
 
-bool ReadTextFields(FieldReader& r, LdrObjText& rec) {
-    r.Into(rec.field1);
-    r.Into(rec.field2);
-    r.Into(rec.field3);
-    r.Into(rec.field4);
-    r.Into(rec.field5);
-    r.Into(rec.charset);
+bool ReadBasicRecord(FieldReader& r, LDR_OBJ_BASIC_TY& rec) {
+    if (!ReadNamedShorts(r, rec.head, 3)) return false;
+    r.Into(rec.count);
+    if (!r.ok() || rec.count > 20) return false;
+    if (!ReadNamedShorts(r, rec.entries, rec.count)) return false;
+    for (auto& w : rec.v) r.Into(w);
+    return r.ok();
+}
+
+// The numbers after the name, alike in LDR_OBJ_TEXT_TY and LDR_OBJ_TEXT_1100_TYPE; f is the
+// character set.
+template <typename TextRecord>
+bool ReadTextFields(FieldReader& r, TextRecord& rec) {
+    r.Into(rec.a);
+    r.Into(rec.b);
+    r.Into(rec.c);
+    r.Into(rec.d);
+    r.Into(rec.e);
+    r.Into(rec.f);
     return r.ok();
 }
 
 bool ReadObjRecord(FieldReader& r, int type, ObjRecord& out) {
     switch (type) {
         case 0: {
-            LdrObjText rec;
+            LDR_OBJ_TEXT_TY rec{};
             if (!r.Text(rec.name, 20) || !ReadTextFields(r, rec)) return false;
             out = rec;
             return true;
         }
         case 1: {
-            LdrObjChrset rec;
-            r.Into(rec.field);
-            r.Into(rec.count);
-            if (!r.ok() || rec.count > 9) return false;
-            for (int i = 0; i < rec.count; ++i) r.Raw(&rec.entries[i * 31], 31);
+            // a = the field whose first byte is the set's number, b = count of 31-byte entries
+            LDR_OBJ_CHRSET_TY rec{};
+            r.Into(rec.a);
+            r.Into(rec.b);
+            if (!r.ok() || rec.b > 9) return false;
+            for (int i = 0; i < rec.b; ++i) r.Raw(&rec.data[i * 31], 31);
             if (!r.ok()) return false;
             out = rec;
             return true;
         }
         case 2: {
-            LdrObjC rec;
+            LDR_OBJ_C_TY rec{};
             if (!ReadCRecord(r, rec)) return false;
             out = rec;
             return true;
         }
         case 3: {
-            LdrObjBasic rec;
+            LDR_OBJ_BASIC_TY rec{};
             if (!ReadBasicRecord(r, rec)) return false;
             out = rec;
             return true;
@@ -157,7 +163,7 @@ bool ReadObjRecord1100(FieldReader& r, int type, ObjRecord1100& out) {
     switch (type) {
         case 100:
         case 107: {
-            LdrObjText1100 rec;
+            LDR_OBJ_TEXT_1100_TYPE rec{};
             if (!r.FixedText(rec.name) || !ReadTextFields(r, rec) || !r.FixedText(rec.text1) ||
                 !r.FixedText(rec.text2))
                 return false;
@@ -165,28 +171,29 @@ bool ReadObjRecord1100(FieldReader& r, int type, ObjRecord1100& out) {
             return true;
         }
         case 101: {
-            LdrObjChrset1100 rec;
-            r.Into(rec.field);
-            r.Into(rec.byte1);
-            r.Into(rec.byte2);
-            r.Into(rec.count);
-            if (!r.ok() || rec.count > 9) return false;
-            for (int i = 0; i < rec.count; ++i) {
-                r.Raw(&rec.entries[i * 31], 31);
-                rec.entries[i * 31 + 30] = 0;
+            // a = the set's field, b and c = the two bytes, d = count of 31-byte entries
+            LDR_OBJ_CHRSET_1100_TYPE rec{};
+            r.Into(rec.a);
+            r.Into(rec.b);
+            r.Into(rec.c);
+            r.Into(rec.d);
+            if (!r.ok() || rec.d > 9) return false;
+            for (int i = 0; i < rec.d; ++i) {
+                r.Raw(&rec.data[i * 31], 31);
+                rec.data[i * 31 + 30] = 0;
             }
             if (!r.ok()) return false;
             out = rec;
             return true;
         }
         case 102: {
-            LdrObjC rec;
+            LDR_OBJ_C_1100_TYPE rec{};
             if (!ReadCRecord(r, rec)) return false;
             out = rec;
             return true;
         }
         case 103: {
-            LdrObjBasic rec;
+            LDR_OBJ_BASIC_1100_TYPE rec{};
             if (!ReadBasicRecord(r, rec)) return false;
             out = rec;
             return true;
@@ -253,9 +260,9 @@ int CGenBetaHeader::Read(InputFile& file) {
     gen_ = {};
     obj_ = {};
     FieldReader r(file);
-    r.Into(gen_.header_word);
-    gen_.type = r.Number<int16_t>();
-    const int type = gen_.type;
+    r.Into(gen_.kind);
+    gen_.object_type = r.Number<int16_t>();
+    const int type = gen_.object_type;
     // A file too short for a type is no binary object; its name may still make it a
     // description ini file.
     const int kind = r.ok() ? KindOfType(type) : -1;
@@ -274,10 +281,12 @@ int CGenBetaHeader::Read(InputFile& file) {
     if (kind == 0) {
         gen1100_.reset();
         obj1100_.reset();
-        r.Into(gen_.major);
-        r.Into(gen_.minor);
+        // Major and minor stand unsigned in the file; the record's fields are signed, the bytes
+        // are the same.
+        r.Into(gen_.a);
+        r.Into(gen_.b);
         if (!r.Text(gen_.name, 19)) return kRefused;
-        for (auto& w : gen_.words) r.Into(w);
+        for (auto& w : gen_.v) r.Into(w);
         if (!r.ok() || !ReadObjRecord(r, type, obj_)) return kRefused;
         kind_ = 0;
         return kRead;
@@ -285,19 +294,19 @@ int CGenBetaHeader::Read(InputFile& file) {
 
     gen1100_.emplace();
     obj1100_.emplace();
-    LdrObjGen1100& h = *gen1100_;
-    h.header_word = gen_.header_word;
-    h.type = static_cast<uint16_t>(type);
-    r.Into(h.major);
-    r.Into(h.minor);
-    r.Into(h.build);
+    LDR_OBJ_GEN_1100_TYPE& h = *gen1100_;
+    h.kind = gen_.kind;
+    h.flags = static_cast<uint16_t>(type);
+    r.Into(h.a);
+    r.Into(h.b);
+    r.Into(h.c);
     r.FixedText(h.name);
-    for (auto& w : h.words) r.Into(w);
+    for (auto& w : h.v) r.Into(w);
     if (!r.ok()) return kRefused;
-    gen_.major = static_cast<uint16_t>(h.major);
-    gen_.minor = static_cast<uint16_t>(h.minor);
-    gen_.words[2] = h.words[0];
-    gen_.words[1] = h.words[3];
+    gen_.a = h.a;
+    gen_.b = h.b;
+    gen_.v[2] = h.v[0];
+    gen_.v[1] = h.v[3];
     if (kind != 2 && !ReadObjRecord1100(r, type, *obj1100_)) return kRefused;
     kind_ = kind;
     return kRead;
@@ -308,15 +317,15 @@ int CGenBetaHeader::ReadDescriptionIni(InputFile& file, bool application) {
     file.Close();
     gen1100_.emplace();
     obj1100_.emplace();
-    LdrObjGen1100& h = *gen1100_;
-    h.type = application ? 110 : 109;
+    LDR_OBJ_GEN_1100_TYPE& h = *gen1100_;
+    h.flags = application ? 110 : 109;
     const char* section = application ? "Appl Information" : "HEADER";
     const std::string name = ShortValue(path, section, application ? "Internal" : "HEADER");
     const std::string version = ShortValue(path, section, application ? "Version" : "Release");
-    std::memcpy(h.name.data(), name.data(), name.size());
-    int16_t* fields[3] = {&h.major, &h.minor, &h.build};
+    std::memcpy(h.name, name.data(), name.size());
+    int16_t* fields[3] = {&h.a, &h.b, &h.c};
     ParseVersion(version, fields);
-    h.header_word = 0;
+    h.kind = 0;
     if (!file.Open(path)) return kRefused;
     kind_ = 1;
     return kRead;

@@ -24,23 +24,25 @@ public:
     int Read(InputFile& file);
 
     int GetKind() const { return kind_; }
-    const LdrGenObj& GetGenHeader() const { return gen_; }
-    const LdrObjGen1100* GetGenHeader1100() const { return gen1100_ ? &*gen1100_ : nullptr; }
+    const LDR_GEN_OBJ_TY& GetGenHeader() const { return gen_; }
+    const LDR_OBJ_GEN_1100_TYPE* GetGenHeader1100() const {
+        return gen1100_ ? &*gen1100_ : nullptr;
+    }
     const ObjRecord& GetObjRecord() const { return obj_; }
     const ObjRecord1100* GetObjRecord1100() const { return obj1100_ ? &*obj1100_ : nullptr; }
 
     static void ClearObjRecord(ObjRecord* record) {
         if (record) *record = {};
     }
-    static void ClearGenHeader(LdrGenObj* header) {
+    static void ClearGenHeader(LDR_GEN_OBJ_TY* header) {
         if (header) *header = {};
     }
 
 private:
     int ReadDescriptionIni(InputFile& file, bool application);
     int kind_ = -1;
-    LdrGenObj gen_;
-    std::optional<LdrObjGen1100> gen1100_;
+    LDR_GEN_OBJ_TY gen_{};
+    std::optional<LDR_OBJ_GEN_1100_TYPE> gen1100_;
     ObjRecord obj_;
     std::optional<ObjRecord1100> obj1100_;
 };

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "upload/engine/readers/package_description.h"
@@ -46,19 +47,19 @@ TEST_F(PackageDescriptionTest, GeneralHeaderWithTextRecord) {
         Read("a.bin", TextRecordFields(GeneralHeader(0, std::string(19, 'N')).Text(name20)).str()),
         0);
     EXPECT_EQ(reader_.GetKind(), 0);
-    const LdrGenObj& h = reader_.GetGenHeader();
-    EXPECT_EQ(h.header_word, 0x1234);
-    EXPECT_EQ(h.type, 0);
-    EXPECT_EQ(h.major, 3);
-    EXPECT_EQ(h.minor, 7);
+    const LDR_GEN_OBJ_TY& h = reader_.GetGenHeader();
+    EXPECT_EQ(h.kind, 0x1234);  // header word
+    EXPECT_EQ(h.object_type, 0);
+    EXPECT_EQ(h.a, 3);  // major
+    EXPECT_EQ(h.b, 7);  // minor
     EXPECT_EQ(FieldText(h.name), std::string(19, 'N'));
-    EXPECT_EQ(h.words, (std::array<uint32_t, 4>{11, 22, 33, 44}));
-    const auto* text = std::get_if<LdrObjText>(&reader_.GetObjRecord());
+    EXPECT_THAT(h.v, ::testing::ElementsAre(11u, 22u, 33u, 44u));
+    const auto* text = std::get_if<LDR_OBJ_TEXT_TY>(&reader_.GetObjRecord());
     ASSERT_TRUE(text);
     EXPECT_EQ(FieldText(text->name), name20);
-    EXPECT_EQ(text->field2, 2);
-    EXPECT_EQ(text->field5, 5);
-    EXPECT_EQ(text->charset, 6);
+    EXPECT_EQ(text->b, 2);
+    EXPECT_EQ(text->e, 5);
+    EXPECT_EQ(text->f, 6);  // character set
     EXPECT_EQ(reader_.GetGenHeader1100(), nullptr);
 }
 
@@ -70,15 +71,15 @@ TEST_F(PackageDescriptionTest, CApplicationRecord) {
     b.U16(1).Text(std::string(10, 'k')).U16(9).U32(10);
     b.U8('Z');
     ASSERT_EQ(Read("c.bin", b.str()), 0);
-    const auto* c = std::get_if<LdrObjC>(&reader_.GetObjRecord());
+    const auto* c = std::get_if<LDR_OBJ_C_TY>(&reader_.GetObjRecord());
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->fixed[2].value, 102u);
-    EXPECT_EQ(c->count1, 2);
-    EXPECT_EQ(FieldText(c->table1[1].name), "t1b");
-    EXPECT_EQ(c->field, 0x55);
-    EXPECT_EQ(FieldText(c->table2[0].name), std::string(10, 'k'));
-    EXPECT_EQ(c->table2[0].value2, 10u);
-    EXPECT_EQ(c->last, 'Z');
+    EXPECT_EQ(c->head[2].value, 102u);
+    EXPECT_EQ(c->count, 2);
+    EXPECT_EQ(FieldText(c->entries[1].name), "t1b");
+    EXPECT_EQ(c->a, 0x55);
+    EXPECT_EQ(FieldText(c->modules[0].name), std::string(10, 'k'));
+    EXPECT_EQ(c->modules[0].b, 10u);
+    EXPECT_EQ(c->flag, 'Z');
 }
 
 TEST_F(PackageDescriptionTest, LimitsAndShortFilesAreRefused) {
@@ -122,7 +123,7 @@ TEST_F(PackageDescriptionTest, ReusedReaderKeepsNothingOfTheFileBefore) {
     // A short file after a full one leaves cleared records, not the full file's values.
     EXPECT_EQ(Read("c.bin", GeneralHeader(5, "Next").str().substr(0, 10)), 2);
     EXPECT_NE(FieldText(reader_.GetGenHeader().name), "Next");
-    EXPECT_EQ(reader_.GetGenHeader().words[0], 0u);
+    EXPECT_EQ(reader_.GetGenHeader().v[0], 0u);
 }
 
 TEST_F(PackageDescriptionTest, Header1100FillsBothHeaders) {
@@ -131,18 +132,18 @@ TEST_F(PackageDescriptionTest, Header1100FillsBothHeaders) {
     text.Raw(std::string(20, 'a')).Raw(std::string(16, 'b'));
     ASSERT_EQ(Read("t.bin", text.str()), 0);
     EXPECT_EQ(reader_.GetKind(), 1);
-    const LdrObjGen1100* h = reader_.GetGenHeader1100();
+    const LDR_OBJ_GEN_1100_TYPE* h = reader_.GetGenHeader1100();
     ASSERT_TRUE(h);
-    EXPECT_EQ(h->type, 100);
-    EXPECT_EQ(h->header_word, 0x0101);
-    EXPECT_EQ(h->build, 9);
+    EXPECT_EQ(h->flags, 100);    // type
+    EXPECT_EQ(h->kind, 0x0101);  // header word
+    EXPECT_EQ(h->c, 9);          // build
     EXPECT_EQ(FieldText(h->name), std::string(19, 'S'));
-    const LdrGenObj& g = reader_.GetGenHeader();
-    EXPECT_EQ(g.major, 2);
-    EXPECT_EQ(g.minor, 5);
-    EXPECT_EQ(g.words[2], 101u);  // the first 1100 word
-    EXPECT_EQ(g.words[1], 104u);  // the fourth
-    const auto* rec = std::get_if<LdrObjText1100>(reader_.GetObjRecord1100());
+    const LDR_GEN_OBJ_TY& g = reader_.GetGenHeader();
+    EXPECT_EQ(g.a, 2);        // major
+    EXPECT_EQ(g.b, 5);        // minor
+    EXPECT_EQ(g.v[2], 101u);  // the first 1100 word
+    EXPECT_EQ(g.v[1], 104u);  // the fourth
+    const auto* rec = std::get_if<LDR_OBJ_TEXT_1100_TYPE>(reader_.GetObjRecord1100());
     ASSERT_TRUE(rec);
     EXPECT_EQ(FieldText(rec->name), std::string(19, 'n'));
     EXPECT_EQ(FieldText(rec->text1), std::string(19, 'a'));
@@ -160,28 +161,28 @@ TEST_F(PackageDescriptionTest, Header1100FillsBothHeaders) {
 TEST_F(PackageDescriptionTest, DescriptionIniFiles) {
     ASSERT_EQ(Read("PROG.APP", "[Appl Information]\r\nVersion=2.10.3\r\nInternal=Survey\r\n"), 0);
     EXPECT_EQ(reader_.GetKind(), 1);
-    const LdrObjGen1100* h = reader_.GetGenHeader1100();
+    const LDR_OBJ_GEN_1100_TYPE* h = reader_.GetGenHeader1100();
     ASSERT_TRUE(h);
-    EXPECT_EQ(h->type, 110);
-    EXPECT_EQ(h->major, 2);
-    EXPECT_EQ(h->minor, 10);
-    EXPECT_EQ(h->build, 3);
+    EXPECT_EQ(h->flags, 110);  // type
+    EXPECT_EQ(h->a, 2);        // major
+    EXPECT_EQ(h->b, 10);       // minor
+    EXPECT_EQ(h->c, 3);        // build
     EXPECT_EQ(FieldText(h->name), "Survey");
     EXPECT_TRUE(file_.IsOpen());
 
     ASSERT_EQ(Read("pkg.par", "[HEADER]\nHEADER=" + std::string(25, 'L') + "\nRelease=4.1\n"), 0);
     h = reader_.GetGenHeader1100();
     ASSERT_TRUE(h);
-    EXPECT_EQ(h->type, 109);
-    EXPECT_EQ(h->major, 4);
-    EXPECT_EQ(h->minor, 1);
-    EXPECT_EQ(h->build, 0);
+    EXPECT_EQ(h->flags, 109);                             // type
+    EXPECT_EQ(h->a, 4);                                   // major
+    EXPECT_EQ(h->b, 1);                                   // minor
+    EXPECT_EQ(h->c, 0);                                   // build
     EXPECT_EQ(FieldText(h->name), std::string(18, 'L'));  // a value counts up to 18 characters
 
     // A description too short to hold a type is still read by its name, empty as it is.
     ASSERT_EQ(Read("tiny.app", "[A"), 0);
     EXPECT_EQ(reader_.GetKind(), 1);
-    EXPECT_EQ(reader_.GetGenHeader1100()->type, 110);
+    EXPECT_EQ(reader_.GetGenHeader1100()->flags, 110);  // type
     EXPECT_EQ(FieldText(reader_.GetGenHeader1100()->name), "");
 
     // A known binary type wins over the name.
