@@ -251,6 +251,32 @@ TEST_F(LauncherTest, RefusedCloseKeepsTheToolAndResetsBeClosed) {
     EXPECT_EQ(StoredSequence(), "0,3,");
 }
 
+TEST_F(LauncherTest, ToolThatTakesTimeToEndIsNeverHostedBesideTheNext) {
+    Install("travan", "slow-close");
+    Install("Ostrin");
+    Sequence("0,3,");
+    Launch();
+    ClickTab(1);  // waits for the old tool to end before the next one starts
+    EXPECT_TRUE(Logged("travan", "closed"));
+    EXPECT_TRUE(Running("travan").empty());
+    EXPECT_TRUE(Logged("Ostrin", "started /HOST"));
+    EXPECT_TRUE(boxes_.Shown().empty());
+
+    // One that does not end in time stays hosted, and the user is told.
+    dialog_.reset();
+    for (long pid : Running("Ostrin")) ::kill(pid_t(pid), SIGKILL);
+    fs::remove(Root() + "/control/travan.log");
+    brevant::ToolHost::Timing timing;
+    timing.exit_grace_ms = 500;
+    CBrevantDlg& impatient = Launch(timing);
+    const long pid = impatient.Host().Pid();
+    ClickTab(1);
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, brevant::Strings().Load(brevant::IDS_STILL_RUNNING));
+    EXPECT_EQ(impatient.Host().Pid(), pid);
+    EXPECT_EQ(impatient.Tabs()->currentIndex(), 0);
+}
+
 TEST_F(LauncherTest, InputIsIgnoredWhileTheToolShowsModalUi) {
     Install("travan", "hold-active");
     Install("Ostrin");

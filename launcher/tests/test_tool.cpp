@@ -7,6 +7,7 @@
 //   crash-inactive   writes "Active" 0 once shown and crashes a moment later
 //   open-connection  opens an "OpenConnection" box once shown
 //   no-window        never shows a window
+//   slow-close       accepts a close but takes 1.5 s to end
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -58,7 +59,10 @@ protected:
         }
         Log("closed");
         event->accept();
-        QApplication::quit();
+        if (Mode("slow-close"))
+            QTimer::singleShot(1500, [] { QApplication::quit(); });
+        else
+            QApplication::quit();
     }
     void mousePressEvent(QMouseEvent* event) override {
         const QPoint p = event->position().toPoint();
@@ -85,6 +89,7 @@ int main(int argc, char** argv) {
     Log("started " + args);
     if (Mode("no-window")) return app.exec();
 
+    QApplication::setQuitOnLastWindowClosed(false);
     ToolWindow window;
     window.setWindowTitle(QString::fromStdString(g_name));
     window.resize(320, 200);
