@@ -153,6 +153,30 @@ TEST_F(CallTest, StateLinesSleepAndSwitchOff) {
     EXPECT_EQ(FromPc(), "");
 }
 
+TEST_F(CallTest, ProceduresTheCycleActsOn) {
+    // The restart announces the asleep state before its reply: read past, not taken as the reply.
+    sim_.SetHandler(12001, [this](const Request&, ArgReader&, ResultWriter&) {
+        runner_.Send(sim_.StateLine(1));
+        return Reply{};
+    });
+    sim_.SetHandler(13017, [](const Request&, ArgReader&, ResultWriter&) { return Reply{}; });
+    Connect(true);
+    EXPECT_EQ(CTL_ReInitSystem(static_cast<INIT_MODE>(1)), 0);
+    EXPECT_EQ(RequestsOf(12001), 1u);
+
+    // The format choice keeps its checksum flag; starting the system loader drops it.
+    ASSERT_EQ(COM_SetFormat(COM_BINARY, TRUE, FALSE), 0);
+    ASSERT_EQ(COM_SetComFormat(COM_BINARY), 0);
+    ASSERT_EQ(COM_NullProc(), 0);
+    ASSERT_EQ(LDR_StartSLDR(), 0);
+    ASSERT_EQ(COM_NullProc(), 0);
+    auto requests = sim_.Requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_TRUE(requests[requests.size() - 3].checksum);
+    EXPECT_TRUE(requests[requests.size() - 2].checksum) << "the start itself still carries it";
+    EXPECT_FALSE(requests.back().checksum);
+}
+
 TEST_F(CallTest, UnknownProcedureAndNotConnected) {
     EXPECT_EQ(COM_NullProc(), 3104);
     Connect();
