@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTabBar>
 #include <QWindow>
@@ -35,6 +36,25 @@ QString TabText(int module) {
     return m ? FromUtf8(brevant::Strings().Text(m->tab_text)) : QString();
 }
 
+// The program icon: a window under a strip of two tabs, drawn for the suite.
+QIcon ProgramIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 70, 110), 1.5));
+    p.setBrush(QColor(70, 120, 180));
+    p.drawRoundedRect(QRectF(2.5, 3.5, 12, 7), 2, 2);
+    p.setBrush(QColor(150, 180, 215));
+    p.drawRoundedRect(QRectF(14.5, 3.5, 12, 7), 2, 2);
+    p.setBrush(QColor(245, 245, 245));
+    p.drawRect(QRectF(2.5, 9.5, 27, 20));
+    p.setPen(QPen(QColor(200, 120, 40), 2));
+    p.drawLine(QPointF(7, 24), QPointF(14, 15));
+    p.drawLine(QPointF(14, 15), QPointF(25, 21));
+    return QIcon(pixmap);
+}
+
 bool IsInput(QEvent::Type type) {
     switch (type) {
         case QEvent::MouseButtonPress:
@@ -61,6 +81,7 @@ CBrevantDlg::CBrevantDlg(std::string folder, QWidget* parent, brevant::ToolHost:
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
+    setWindowIcon(ProgramIcon());
 
     tabs_ = platform::ui::WithId(new QTabBar(this), 1000);
     tabs_->setMovable(true);

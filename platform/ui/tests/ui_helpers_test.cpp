@@ -112,6 +112,40 @@ TEST(PropertySheet, PageThatRefusesToLeaveKeepsItsTab) {
     EXPECT_EQ(first.applies + second.applies, 0);
 }
 
+TEST(PropertySheet, WizardStepsThroughPagesAndFinishesOnTheLast) {
+    App();
+    class Step : public ProbePage {
+    public:
+        using ProbePage::ProbePage;
+        bool OnWizardNext() override { return allow_next; }
+        bool allow_next = true;
+    };
+    Step first("First"), second("Second");
+    ui::PropertySheet sheet("Install", nullptr, ui::PropertySheet::Style::Wizard);
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    Soon([&] {
+        auto* back = sheet.Button(ui::PropertySheet::kBack);
+        auto* next = sheet.Button(ui::PropertySheet::kNext);
+        auto* finish = sheet.Button(ui::PropertySheet::kFinish);
+        EXPECT_FALSE(back->isEnabled());
+        EXPECT_FALSE(finish->isVisible());
+        first.allow_next = false;
+        next->click();  // the page holds the user back
+        EXPECT_EQ(sheet.ActiveIndex(), 0);
+        first.allow_next = true;
+        next->click();
+        EXPECT_EQ(sheet.ActiveIndex(), 1);
+        EXPECT_TRUE(back->isEnabled());
+        EXPECT_TRUE(finish->isVisible());
+        EXPECT_FALSE(next->isVisible());
+        finish->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), platform::IDOK);
+    EXPECT_EQ(second.applies, 1);  // finishing applies the last page
+    EXPECT_EQ(first.applies, 0);
+}
+
 TEST(QtMessageBoxes, AnswersWithTheClickedButton) {
     App();
     ui::QtMessageBoxes backend;
