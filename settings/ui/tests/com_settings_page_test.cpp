@@ -122,6 +122,38 @@ TEST_F(ComSettingsTest, OkWithoutAnInstrumentOnTheSelectedSlotKeepsTheSheetOpen)
     EXPECT_EQ(IniText(), ini);  // nothing written, neither by the refused OK nor by Cancel
 }
 
+TEST_F(ComSettingsTest, FilterShowsOnlyTypesOfOneClass) {
+    WriteIni(kDialogIni);
+    page_.SetFilter("LVQ");
+    RunSheet([&] { EXPECT_EQ(Items(Combo(1036)), (QStringList{"LVQ", "-None-"})); });
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_FALSE(page_.Invalid());
+
+    // A filter that names no type filters nothing.
+    CComSettingsPage unfiltered;
+    unfiltered.SetFilter("K9");
+    CMySheet sheet("Communication");
+    sheet.AddPage(&unfiltered);
+    Soon([&] {
+        EXPECT_EQ(Items(Control<QComboBox>(&unfiltered, 1036)),
+                  (QStringList{"VK70/Pell10", "LVQ", "-None-"}));
+        sheet.reject();
+    });
+    sheet.DoModal();
+}
+
+TEST_F(ComSettingsTest, FilteredTypeWithoutClassMakesThePageInvalid) {
+    std::string ini = kDialogIni;
+    ini.replace(ini.find("List=VK70,LVQ\n"), 14, "List=XX,VK70,LVQ\n");
+    WriteIni(ini);
+    page_.SetFilter("VK70");
+    RunSheet([] {});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "Instrument without valid instrument class was found, please\n\ncheck "
+                           "your installation !"}));
+    EXPECT_TRUE(page_.Invalid());
+}
+
 TEST_F(ComSettingsTest, DamagedSelectionsAreReportedAtStart) {
     const std::string unregistered =
         "An instrument was found mapped to a COM port, that was not registered before. \nThis "
