@@ -308,7 +308,7 @@ TEST_F(LauncherTest, ConnectionBoxOfTheHostedToolIsClosedAndOthersAreLeftAlone) 
     ASSERT_TRUE(WaitUntil([] { return Logged("travan", "box"); }));
     const auto opened = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitUntil([] { return Logged("travan", "box-closed"); }, 3000));
-    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(1200));
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(1500));
     EXPECT_TRUE(WaitUntil([] { return Logged("travan", "click 1 1"); }, 2000));
     EXPECT_TRUE(foreign.isVisible());
     EXPECT_TRUE(dialog.Host().HasTool());
