@@ -30,9 +30,11 @@ double LeadingNumber(std::string_view field, bool& finite) {
     std::string_view f = field;
     while (!f.empty() && (f.front() == ' ' || (f.front() >= '\t' && f.front() <= '\r')))
         f.remove_prefix(1);
-    if (!f.empty() && f.front() == '+') f.remove_prefix(1);
+    const bool plus = !f.empty() && f.front() == '+';
+    if (plus) f.remove_prefix(1);
     if (!f.empty() &&
-        ((f.front() >= '0' && f.front() <= '9') || f.front() == '-' || f.front() == '.') &&
+        ((f.front() >= '0' && f.front() <= '9') || (!plus && f.front() == '-') ||
+         f.front() == '.') &&
         f.find_first_of("xXiInN") == std::string_view::npos) {
         double v = 0;
         const auto r = std::from_chars(f.data(), f.data() + f.size(), v);

@@ -64,6 +64,9 @@ TEST(AsciiReader, FieldsOfALine) {
          0,
          kKindEastNorth},
         {"P1,inf,2", {kColPointId, kColNorth, kColEast}, "P1", "", 0, 2, 0, kKindNorth},
+        // Numbers as the standard conversion reads them: no number after "+-", hex, a tail.
+        {"P1,+-5,0x10,1e2x", {}, "P1", "", 0, 16, 100, kKindAll},
+        {"P1, +2.5,-.5,-1E-1", {}, "P1", "", 2.5, -0.5, -0.1, kKindAll},
         {"", {}, "", "", 0, 0, 0, kKindNorth},
     };
     for (const auto& c : cases) {
