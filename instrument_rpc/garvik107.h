@@ -286,6 +286,7 @@ short COM_GetComFormat(COM_FORMAT& format);
 short COM_GetKRVState(COM_KRV_STATUS& state);
 short COM_SetConnDlgFlag(BOOLE on);
 short COM_ShowDialogs(BOOLE on);
+BOOLE bShowDialogs();
 short COM_WinVersion(SW_VERSION& version);
 short COM_GetWinSWVersion(short& major, short& minor, short& build);
 short CTL_GetSysTime(long& ticks);
