@@ -160,13 +160,15 @@ bool WriteTemplate(TemplateList& list, const UserAsciiFile& d) {
 }
 
 bool DeleteTemplate(TemplateList& list, std::string_view name) {
-    auto it = std::find(list.names.begin(), list.names.end(), name);
+    // Found as TemplateExists finds it, so that replacing "road" by "Road" deletes the old one.
+    auto it = std::find_if(list.names.begin(), list.names.end(),
+                           [&](const std::string& n) { return platform::EqualsNoCase(n, name); });
     if (it == list.names.end()) return false;
     std::vector<std::string> names = list.names;
     names.erase(names.begin() + (it - list.names.begin()));
     auto doc = LoadDocument(list.path);
     doc.Set(ListSection(), kList, JoinNames(names));
-    doc.RemoveSection(TemplateSection(name));
+    doc.RemoveSection(TemplateSection(*it));
     if (!Store(list.path, doc)) return false;
     list.names = std::move(names);
     return true;

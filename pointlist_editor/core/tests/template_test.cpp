@@ -109,6 +109,21 @@ TEST(TemplateStore, RefusesWhatCannotBeStoredAsItIs) {
     }
     EXPECT_EQ(list.names, (std::vector<std::string>{"Road", "Sep"}));
     (void)before;
+
+    // Replacing a template by a name that differs only in case: delete, then write.
+    t.name = "ROAD";
+    t.separators = ";";
+    t.unit = 2;
+    ASSERT_TRUE(TemplateExists(list, t.name));
+    ASSERT_TRUE(DeleteTemplate(list, t.name));
+    ASSERT_TRUE(WriteTemplate(list, t));
+    EXPECT_EQ(list.names, (std::vector<std::string>{"Sep", "ROAD"}));
+    const TemplateList again = LoadTemplateList(list.path);
+    EXPECT_EQ(again.names, list.names);
+    UserAsciiFile back;
+    ASSERT_TRUE(ReadTemplate(again, "ROAD", back));
+    EXPECT_EQ(back.unit, 2);
+    EXPECT_EQ(back.separators, ";");
 }
 
 TEST(TemplateStore, DamagedSectionsReadAsEmpty) {
