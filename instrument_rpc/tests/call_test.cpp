@@ -177,6 +177,30 @@ TEST_F(CallTest, ProceduresTheCycleActsOn) {
     EXPECT_FALSE(requests.back().checksum);
 }
 
+TEST_F(CallTest, ErrorReplyWithoutResultsGivesTheInstrumentsCode) {
+    sim_.SetHandler(5004, [](const Request&, ArgReader&, ResultWriter&) {
+        return Reply{2051, {}};
+    });
+    sim_.SetHandler(12003, [](const Request&, ArgReader&, ResultWriter& out) {
+        out.Short(4).Short(5);
+        return Reply{2561, {}};
+    });
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "ascii");
+        COM_BAUD_RATE baud = COM_BAUD_9600;
+        sim_.SetBinaryAvailable(binary);
+        ASSERT_EQ(COM_OpenConnection(kPort, baud, 0), 0);
+        char name[32] = "kept";
+        EXPECT_EQ(CSV_GetInstrumentName(name, sizeof name), 2051);
+        EXPECT_STREQ(name, "kept");
+        // Results that come with an error code are decoded all the same.
+        short a = 0, b = 0;
+        EXPECT_EQ(CTL_GetUpCounter(a, b), 2561);
+        EXPECT_EQ(a * 10 + b, 45);
+        COM_ClosePort();
+    }
+}
+
 TEST_F(CallTest, UnknownProcedureAndNotConnected) {
     EXPECT_EQ(COM_NullProc(), 3104);
     Connect();
