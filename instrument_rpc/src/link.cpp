@@ -234,6 +234,11 @@ short OpenAndDetect(COM_PORT port, COM_BAUD_RATE baud) {
     platform::SerialTimeouts immediate;
     immediate.read_interval_ms = platform::SerialTimeouts::kMax;
     l.port.SetTimeouts(immediate);
+    // A new link starts in ASCII: the binary form of an earlier link would refuse the 7-bit
+    // probes and could not serve an instrument found at 7 data bits.
+    Framing().format = COM_ASCII;
+    Framing().checksum = FALSE;
+    Framing().extension = FALSE;
     l.connected = DetectServer(baud) == TRUE;
     if (!l.connected) return 3105;
     COM_SetFormat(COM_BINARY, FALSE, FALSE);

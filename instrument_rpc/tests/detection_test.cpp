@@ -42,6 +42,24 @@ TEST_F(DetectionTest, AskedBaudIsTriedFirst) {
                             {4800, 'n'}, {9600, 'n'}, {19200, 'n'}, {4800, 'n'}, {2400, 'e'}}));
 }
 
+TEST_F(DetectionTest, ASevenBitInstrumentIsFoundAfterABinaryLink) {
+    sim_.SetBinaryAvailable(true);
+    COM_BAUD_RATE baud = COM_BAUD_9600;
+    ASSERT_EQ(COM_OpenConnection(kPort, baud, 0), 0);
+    COM_FORMAT format;
+    COM_GetComFormat(format);
+    ASSERT_EQ(format, COM_BINARY);
+    COM_ClosePort();
+
+    sim_.SetLine({2400, true, false});
+    baud = COM_BAUD_9600;
+    ASSERT_EQ(COM_OpenConnection(kPort, baud, 0), 0);
+    EXPECT_EQ(baud, COM_BAUD_2400);
+    COM_GetComFormat(format);
+    EXPECT_EQ(format, COM_ASCII) << "no binary form at 7 data bits";
+    EXPECT_EQ(COM_NullProc(), 0);
+}
+
 TEST_F(DetectionTest, FullSweepWithoutAQuestionWhenDialogsAreOff) {
     sim_.SetLine({9600, true, true});
     COM_BAUD_RATE baud = COM_BAUD_9600;
