@@ -46,10 +46,16 @@ function(suite_add_test name)
   # The discovery script splits list-valued properties, so the environment reaches each test
   # through `env` as the test's launcher instead (used for discovery and every run alike).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+  # Tests in which windows of several processes meet measure what a user would see in time;
+  # they run one at a time so that a loaded machine does not make them miss their windows.
+  set(serial FALSE)
+  if(A_LABEL STREQUAL "x11")
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT})
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} RUN_SERIAL ${serial})
 endfunction()
 
 # suite_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the test command.

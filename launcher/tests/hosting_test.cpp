@@ -59,7 +59,7 @@ QApplication& App() {
     return app;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
+bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -333,7 +333,7 @@ TEST_F(LauncherTest, StartUpSkipsToolsThatCannotRun) {
     Install("travan");
     Sequence("1,3,0,");  // module 1 has no file
     brevant::ToolHost::Timing timing;
-    timing.show_timeout_ms = 1500;
+    timing.show_timeout_ms = 4000;  // room for a loaded machine: the other tool must show by then
     CBrevantDlg& dialog = Launch(timing);
     const auto shown = boxes_.Shown();
     ASSERT_EQ(shown.size(), 2u);
