@@ -35,6 +35,10 @@ void CComApp::SetMainWindowTitleSource(std::function<std::string()> source) {
     MainWindowTitle() = std::move(source);
 }
 
+bool CComApp::HasMainWindowTitleSource() {
+    return bool(MainWindowTitle());
+}
+
 void UseLibraryResources(int enter) {
     if (enter) {
         if (g_resource_nesting++ == 0) g_saved_source = g_resource_source;

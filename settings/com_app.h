@@ -19,6 +19,7 @@ public:
 
     // The program's window layer tells the library the title of its main window (empty: none).
     static void SetMainWindowTitleSource(std::function<std::string()> source);
+    static bool HasMainWindowTitleSource();
 };
 
 extern CComApp theComApp;

@@ -21,6 +21,7 @@
 using platform::ui::FromBytes;
 using platform::ui::ToBytes;
 using platform::ui::WithId;
+using namespace selvane;
 using namespace selvane::ui;
 
 namespace {

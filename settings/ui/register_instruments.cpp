@@ -18,6 +18,7 @@
 using platform::ui::FromBytes;
 using platform::ui::ToBytes;
 using platform::ui::WithId;
+using namespace selvane;
 using namespace selvane::ui;
 
 CRegisterInstruments::CRegisterInstruments(int require_one, QWidget* parent)
