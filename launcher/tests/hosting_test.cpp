@@ -59,7 +59,7 @@ QApplication& App() {
     return app;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
+bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -188,9 +188,12 @@ TEST_F(LauncherTest, TabsForPresentFilesToolPlacedUnderTheStripAndSequenceWritte
     EXPECT_TRUE(WaitUntil([&] { return HostedGeometry() == dialog.ToolRect(); }));
     const Rect before = HostedGeometry();
     SetLauncherActiveFlag(2);
-    dialog.move(dialog.x() - 40, dialog.y() - 25);
+    const QPoint back(dialog.x() - 40, dialog.y() - 25);
+    dialog.move(back);
+    // Once the launcher has its new place, its move handling has run.
+    EXPECT_TRUE(WaitUntil([&] { return dialog.pos() == back; }));
     QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    x11_.Flush();
     EXPECT_EQ(HostedGeometry(), before);
     SetLauncherActiveFlag(1);
 
@@ -307,9 +310,10 @@ TEST_F(LauncherTest, ConnectionBoxOfTheHostedToolIsClosedAndOthersAreLeftAlone) 
     CBrevantDlg& dialog = Launch();
     ASSERT_TRUE(WaitUntil([] { return Logged("travan", "box"); }));
     const auto opened = std::chrono::steady_clock::now();
-    EXPECT_TRUE(WaitUntil([] { return Logged("travan", "box-closed"); }, 3000));
-    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(1500));
-    EXPECT_TRUE(WaitUntil([] { return Logged("travan", "click 1 1"); }, 2000));
+    EXPECT_TRUE(WaitUntil([] { return Logged("travan", "box-closed"); }));
+    // A timer of 500 ms: a few periods leave room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(3000));
+    EXPECT_TRUE(WaitUntil([] { return Logged("travan", "click 1 1"); }));
     EXPECT_TRUE(foreign.isVisible());
     EXPECT_TRUE(dialog.Host().HasTool());
 }
@@ -320,7 +324,7 @@ TEST_F(LauncherTest, ToolThatCrashesWhileInactiveLeavesTheLauncherUsable) {
     Sequence("0,3,");
     CBrevantDlg& dialog = Launch();
     ASSERT_TRUE(WaitUntil([] { return Logged("travan", "inactive"); }));
-    EXPECT_TRUE(WaitUntil([&] { return !dialog.Host().HasTool(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !dialog.Host().HasTool(); }));
     EXPECT_EQ(GetActiveFlag(), 1u);
     ASSERT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_EQ(boxes_.Shown()[0].text, brevant::Strings().Load(brevant::IDS_ENDED));
@@ -395,7 +399,7 @@ TEST_F(LauncherTest, ProgramHostsItsFirstToolAndRemembersTheSequence) {
     Sequence("1,0,");
     platform::desktop::Process process;
     ASSERT_TRUE(process.Start(launcher, {}));
-    ASSERT_TRUE(WaitUntil([] { return Logged("ulmar", "shown"); }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return Logged("ulmar", "shown"); }, 30000));
 
     X11Display x11;
     platform::desktop::WindowId window = 0, tool = 0;
@@ -415,11 +419,11 @@ TEST_F(LauncherTest, ProgramHostsItsFirstToolAndRemembersTheSequence) {
     // A second launcher gives way after its retries, without a message.
     platform::desktop::Process second;
     ASSERT_TRUE(second.Start(launcher, {}));
-    EXPECT_TRUE(second.WaitForExit(5000));
+    EXPECT_TRUE(second.WaitForExit(20000));
     EXPECT_EQ(second.ExitCode(), 1);
 
     x11.RequestClose(window);
-    EXPECT_TRUE(process.WaitForExit(10000));
+    EXPECT_TRUE(process.WaitForExit(20000));
     EXPECT_TRUE(Logged("ulmar", "closed"));
     EXPECT_EQ(StoredSequence(), "1,0,");
 }

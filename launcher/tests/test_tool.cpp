@@ -7,7 +7,7 @@
 //   crash-inactive   writes "Active" 0 once shown and crashes a moment later
 //   open-connection  opens an "OpenConnection" box once shown
 //   no-window        never shows a window
-//   slow-close       accepts a close but takes 1.5 s to end
+//   slow-close       accepts a close but takes 3 s to end
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -60,7 +60,7 @@ protected:
         Log("closed");
         event->accept();
         if (Mode("slow-close"))
-            QTimer::singleShot(1500, [] { QApplication::quit(); });
+            QTimer::singleShot(3000, [] { QApplication::quit(); });
         else
             QApplication::quit();
     }

@@ -156,6 +156,21 @@ void X11Display::Raise(WindowId w) const {
     XFlush(D(display_));
 }
 
+void X11Display::Activate(WindowId w) const {
+    // Mapping an iconified window restores it to its normal state; the window manager keeps a
+    // maximised state of its own.
+    XMapRaised(D(display_), w);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = Intern("_NET_ACTIVE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // a request on the user's behalf
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(D(display_), Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(D(display_));
+}
+
 void X11Display::KeepAbove(WindowId w) const {
     XEvent e{};
     e.xclient.type = ClientMessage;

@@ -45,6 +45,10 @@ public:
     bool Geometry(WindowId w, Rect& out) const;
     void MoveResize(WindowId w, const Rect& r) const;
     void Raise(WindowId w) const;
+    // Brings a window to the front as the single-instance guard does for the first instance:
+    // an iconified window is restored (a maximised one stays maximised), raised and made the
+    // active window.
+    void Activate(WindowId w) const;
     // Asks the window manager to keep the window above others (_NET_WM_STATE_ABOVE); without a
     // window manager it raises the window.
     void KeepAbove(WindowId w) const;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/desktop/process.h"
+#include "platform/desktop/raise_window.h"
 #include "platform/desktop/x11_windows.h"
 
 // Xlib last: its macros (None, Bool, Success) clash with C++ names above.
@@ -88,6 +89,38 @@ TEST(X11Windows, FindMoveCloseAndClickAnotherClientsWindow) {
         EXPECT_EQ(e.xbutton.y, 1);
     }
     XCloseDisplay(tool);
+}
+
+// A second instance brings the first one's window back and on top of the window covering it.
+TEST(X11Windows, RegisteredWindowIsShownAndRaisedAboveTheOthers) {
+    Display* first = XOpenDisplay(nullptr);  // the first instance's connection
+    ASSERT_NE(first, nullptr) << "needs an X server (DISPLAY)";
+    {
+        TestWindow registered(first, "first instance");
+        TestWindow cover(first, "covering window");
+        XUnmapWindow(first, registered.id());  // out of sight, as a minimised window is
+        XSync(first, False);
+
+        RaiseRegisteredWindow({long(::getpid()), registered.id()});
+        RaiseRegisteredWindow({long(::getpid()), 0});  // nothing to raise: no effect
+        XSync(first, False);
+
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(first, registered.id(), &attributes));
+        EXPECT_EQ(attributes.map_state, IsViewable);
+        // Children of the root come bottom to top.
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        ASSERT_TRUE(XQueryTree(first, DefaultRootWindow(first), &root, &parent, &kids, &n));
+        const std::vector<Window> order(kids, kids + n);
+        XFree(kids);
+        const auto above = std::find(order.begin(), order.end(), registered.id());
+        const auto below = std::find(order.begin(), order.end(), cover.id());
+        ASSERT_NE(above, order.end());
+        ASSERT_NE(below, order.end());
+        EXPECT_GT(above, below);
+    }
+    XCloseDisplay(first);
 }
 
 TEST(Process, StartsWaitsAndFindsByFileName) {
