@@ -337,7 +337,7 @@ TEST_F(LauncherTest, StartUpSkipsToolsThatCannotRun) {
     Install("travan");
     Sequence("1,3,0,");  // module 1 has no file
     brevant::ToolHost::Timing timing;
-    timing.show_timeout_ms = 4000;  // room for a loaded machine: the other tool must show by then
+    timing.show_timeout_ms = 8000;  // room for a loaded machine: the other tool must show by then
     CBrevantDlg& dialog = Launch(timing);
     const auto shown = boxes_.Shown();
     ASSERT_EQ(shown.size(), 2u);

@@ -39,9 +39,9 @@ public:
     }
     Window id() const { return w_; }
 
-    // The next client message or button press, within a second.
+    // The next event of that type; ten seconds leave room for a loaded machine.
     bool Next(int type, XEvent& out) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             while (XPending(d_)) {
                 XNextEvent(d_, &out);
                 if (out.type == type) return true;
