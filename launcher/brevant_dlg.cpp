@@ -89,7 +89,13 @@ CBrevantDlg::CBrevantDlg(std::string folder, QWidget* parent, brevant::ToolHost:
     tabs_->setUsesScrollButtons(true);
     tabs_->setGeometry(0, 0, kWidth, kTabStripHeight);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
-        if (!quiet_) OnTabSelected(tab);
+        if (quiet_) return;
+        // Dragging tabs moves the index of the running tool's tab: that selects nothing new.
+        if (tab >= 0 && host_.HasTool() && tabs_->tabData(tab).toInt() == running_module_) {
+            selected_tab_ = tab;
+            return;
+        }
+        OnTabSelected(tab);
     });
     connect(tabs_, &QTabBar::tabMoved, this,
             [this](int, int) { selected_tab_ = tabs_->currentIndex(); });

@@ -84,7 +84,7 @@ protected:
     }
     void TearDown() override {
         dialog_.reset();
-        // Tools a test left running (refused closes, the launcher's own Escape) end here.
+        // Tools a test left running (refused closes, the real launcher) end here.
         for (const char* name : {"travan", "ulmar", "Ostrin", "Brevant"})
             for (long pid : Running(name)) ::kill(pid_t(pid), SIGKILL);
         SetLauncherActiveFlag(1);
@@ -199,6 +199,7 @@ TEST_F(LauncherTest, TabsForPresentFilesToolPlacedUnderTheStripAndSequenceWritte
 
     // Tabs dragged into a new order are remembered in that order; the missing tool drops out.
     dialog.Tabs()->moveTab(0, 1);
+    EXPECT_EQ(Starts("Ostrin"), 1);  // moving its tab does not restart the tool
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(StoredSequence(), "0,3,");
@@ -299,6 +300,35 @@ TEST_F(LauncherTest, InputIsIgnoredWhileTheToolShowsModalUi) {
     ClickTab(1);
     EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
     EXPECT_TRUE(Logged("Ostrin", "started /HOST"));
+}
+
+// Escape would end the dialog and leave its tool running unhosted: it closes the launcher as
+// the caption's close button does, and not at all while the tool shows modal UI. Enter has no
+// button to press.
+TEST_F(LauncherTest, EscapeRunsTheClosingProcedureAndEnterDoesNothing) {
+    Install("travan");
+    Install("Ostrin");
+    Sequence("0,3,");
+    CBrevantDlg& dialog = Launch();
+    ASSERT_TRUE(dialog.Host().HasTool());
+    dialog.Tabs()->moveTab(0, 1);  // the running tool's tab changes place, nothing else
+    EXPECT_EQ(Starts("travan"), 1);
+    EXPECT_EQ(Log("Ostrin"), "");
+
+    SetLauncherActiveFlag(0);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    SetLauncherActiveFlag(1);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(Logged("travan", "closed"));
+    EXPECT_EQ(StoredSequence(), "0,3,");
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(Logged("travan", "closed"));
+    EXPECT_TRUE(Running("travan").empty());
+    EXPECT_EQ(StoredSequence(), "3,0,");
 }
 
 TEST_F(LauncherTest, ConnectionBoxOfTheHostedToolIsClosedAndOthersAreLeftAlone) {
