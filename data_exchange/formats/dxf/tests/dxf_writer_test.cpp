@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data_exchange/formats/dxf/dxf_writer.h"
+#include "data_exchange/formats/dxf/tests/ezdxf_entities.h"
 #include "platform/files.h"
 
 namespace formats {
@@ -15,18 +16,6 @@ namespace {
 std::string SourcePath(const std::string& rel) {
     const char* root = std::getenv("SUITE_SOURCE_DIR");
     return std::string(root ? root : ".") + "/data_exchange/formats/dxf/tests/" + rel;
-}
-
-// The system interpreter, which has the distribution's ezdxf (a user's own python may not).
-const std::string kPython = "/usr/bin/python3";
-
-std::string RunCommand(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-    return out;
 }
 
 class DxfWriterTest : public ::testing::Test {
@@ -55,7 +44,7 @@ TEST_F(DxfWriterTest, WritesTheExpectedFileAndEzdxfReadsIt) {
     ASSERT_TRUE(expected);
     EXPECT_EQ(platform::ReadFile(path).value_or(""), platform::ToCrLf(*expected));
 
-    EXPECT_EQ(RunCommand(kPython + " " + SourcePath("dxf_entities.py") + " " + path + " 2>&1"),
+    EXPECT_EQ(dx_test::EzdxfEntities(path),
               "POINT POINT 12.500 -0.250 0.000\n"
               "POINT MINE 1.000 2.000 3.000\n"
               "TEXT POINTNAME 12.500 -0.250 0.000 [A  B]\n"
@@ -68,7 +57,7 @@ TEST_F(DxfWriterTest, EmptyDrawingAndUnwritablePath) {
     const auto bytes = platform::ReadFile(path).value_or("");
     EXPECT_NE(bytes.find("0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n"),
               std::string::npos);
-    EXPECT_EQ(RunCommand(kPython + " " + SourcePath("dxf_entities.py") + " " + path + " 2>&1"), "");
+    EXPECT_EQ(dx_test::EzdxfEntities(path), "");
 
     const auto blocked = (dir_ / "no" / "such" / "folder.dxf").string();
     EXPECT_EQ(WriteDxfFile(blocked, {DxfPoint("P", 1, 2, 3)}, {}, {}), 0);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "data_exchange/formats/dxf/tests/ezdxf_entities.h"
 #include "data_exchange/formats/job_conversion/job_conversion.h"
 #include "data_exchange/formats/landxml/landxml_reader.h"
 #include "platform/files.h"
@@ -25,17 +26,6 @@ std::string Expected(const std::string& name) {
     const auto bytes = platform::ReadFile(SourcePath("job_conversion/tests/fixtures/" + name));
     EXPECT_TRUE(bytes) << name;
     return platform::ToCrLf(bytes.value_or(""));
-}
-
-std::string Entities(const std::string& dxfPath) {
-    const std::string command =
-        "/usr/bin/python3 " + SourcePath("dxf/tests/dxf_entities.py") + " " + dxfPath + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-    return out;
 }
 
 class JobConversionTest : public ::testing::Test {
@@ -210,7 +200,7 @@ TEST_F(JobConversionTest, SdrFile) {
 
 TEST_F(JobConversionTest, DxfDrawingOpensInEzdxf) {
     ASSERT_TRUE(WriteJobDxfDrawing(job_, Path("job.dxf")));
-    EXPECT_EQ(Entities(Path("job.dxf")),
+    EXPECT_EQ(dx_test::EzdxfEntities(Path("job.dxf")),
               "POINT POINT 1000.500 5000.123 12.000\n"
               "POINT POINT 1100.000 5100.000 10.000\n"
               "POINT POINT 1010.250 5010.500 11.500\n"
@@ -242,14 +232,14 @@ TEST_F(JobConversionTest, DxfLeavesOutMissingCoordinates) {
     job.points[1].data.elevation = 4;
     job.points[2].role = kRoleMeasured;
     ASSERT_TRUE(WriteJobDxfDrawing(job, Path("gaps.dxf")));
-    EXPECT_EQ(Entities(Path("gaps.dxf")),
+    EXPECT_EQ(dx_test::EzdxfEntities(Path("gaps.dxf")),
               "POINT POINT 1000.500 5000.250 0.000\n"
               "TEXT PT_ID 1000.500 5000.250 0.000 [17]\n"
               "TEXT CODE 1000.500 5000.250 0.000 [C@D]\n"
               "TEXT CO_ORDS 1000.500 5000.250 0.000 [1000.500 5000.250]\n");
 
     ASSERT_TRUE(WriteJobDxfDrawing(LandXmlJob{}, Path("empty.dxf")));
-    EXPECT_EQ(Entities(Path("empty.dxf")), "");
+    EXPECT_EQ(dx_test::EzdxfEntities(Path("empty.dxf")), "");
 }
 
 }  // namespace
