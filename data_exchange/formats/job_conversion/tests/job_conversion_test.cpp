@@ -55,9 +55,9 @@ TEST_F(JobConversionTest, PointLists) {
         const char* expected;
     };
     const Case cases[] = {
-        {K7TargetFormat::Tpc, K7JobPart::Measurements, "job_part1.crd"},
-        {K7TargetFormat::South, K7JobPart::Measurements, "job_part1.dat"},
-        {K7TargetFormat::Tervik, K7JobPart::FixedPoints, "job_part0.mdt"},
+        {K7TargetFormat::Tpc, K7JobPart::Measurements, "job_measurements.crd"},
+        {K7TargetFormat::South, K7JobPart::Measurements, "job_measurements.dat"},
+        {K7TargetFormat::Tervik, K7JobPart::FixedPoints, "job_fixed_points.mdt"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteJobPointList(job_, c.part, c.format, Path(c.expected)));
@@ -85,9 +85,9 @@ TEST_F(JobConversionTest, QxfAndObservationTable) {
     std::ofstream(Path("job.txt.qxf")) << "mine";
     const auto qxf = WriteIntermediateQxf(job_, K7JobPart::Measurements);
     ASSERT_FALSE(qxf.empty());
-    EXPECT_EQ(platform::ReadFile(qxf).value_or(""), Expected("job_part1.qxf"));
+    EXPECT_EQ(platform::ReadFile(qxf).value_or(""), Expected("job_measurements.qxf"));
     ASSERT_TRUE(WriteObservationTable(qxf, destination));
-    EXPECT_EQ(Read("job.txt"), Expected("job_part1.txt"));
+    EXPECT_EQ(Read("job.txt"), Expected("job_measurements.txt"));
     EXPECT_FALSE(fs::exists(qxf));
     EXPECT_EQ(Read("job.txt.qxf"), "mine");
 
@@ -173,11 +173,11 @@ TEST_F(JobConversionTest, SdrFile) {
     now.tm_min = 5;
     now.tm_sec = 3;
     ASSERT_TRUE(WriteJobSdrFile(job_, K7JobPart::Measurements, Path("job.asc"), now));
-    EXPECT_EQ(Read("job.asc"), Expected("job_part1.asc"));
+    EXPECT_EQ(Read("job.asc"), Expected("job_measurements.asc"));
 
     const auto fixed = FormatJobSdr(job_, K7JobPart::FixedPoints, "/data.d/out", now);
     ASSERT_TRUE(fixed);
-    const auto expected = Expected("job_part1.asc");
+    const auto expected = Expected("job_measurements.asc");
     const auto head = expected.substr(0, expected.find("03NM"));
     EXPECT_EQ(*fixed, head.substr(0, head.find("10NM")) + "10NM" + std::string(16, ' ') + "\r\n" +
                           head.substr(head.find("13NMSurveyor")));
