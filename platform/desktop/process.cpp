@@ -100,12 +100,6 @@ void Process::Kill() {
     if (pid_ > 0 && !exited_) ::kill(pid_t(pid_), SIGKILL);
 }
 
-void Process::Detach() {
-    if (pidfd_ >= 0) ::close(pidfd_);
-    pidfd_ = -1;
-    pid_ = -1;
-}
-
 std::vector<long> FindProcessesByFileName(const std::string& file_name) {
     std::vector<long> out;
     DIR* proc = ::opendir("/proc");
@@ -128,8 +122,5 @@ std::vector<long> FindProcessesByFileName(const std::string& file_name) {
     return out;
 }
 
-bool IsProcessAlive(long pid) {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
 
 }  // namespace platform::desktop

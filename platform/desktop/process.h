@@ -30,8 +30,6 @@ public:
     bool HasExited() { return WaitForExit(0); }
     int ExitCode() const { return exit_code_; }
     void Kill();
-    // Forgets the child without waiting for it (it is reaped on exit by nobody: avoid).
-    void Detach();
 
 private:
     long pid_ = -1;
@@ -43,6 +41,5 @@ private:
 // Process ids of running processes whose program file name (the last part of /proc/N/exe)
 // equals `file_name`.
 std::vector<long> FindProcessesByFileName(const std::string& file_name);
-bool IsProcessAlive(long pid);
 
 }  // namespace platform::desktop

@@ -228,12 +228,6 @@ void X11Display::SendClick(WindowId w, int x, int y) const {
     XFlush(D(display_));
 }
 
-void X11Display::Reparent(WindowId w, WindowId parent, int x, int y) const {
-    XReparentWindow(D(display_), w, parent, x, y);
-    XMapWindow(D(display_), w);
-    XFlush(D(display_));
-}
-
 void X11Display::Flush() const {
     XFlush(D(display_));
 }

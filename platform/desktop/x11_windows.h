@@ -56,8 +56,6 @@ public:
     bool RequestClose(WindowId w) const;
     // A left-button press and release at a point of the window (its own coordinates).
     void SendClick(WindowId w, int x, int y) const;
-    // Moves a window of another process into `parent` at (x, y) of the parent.
-    void Reparent(WindowId w, WindowId parent, int x, int y) const;
     void Flush() const;
 
 private:
