@@ -3,4 +3,6 @@
 // The single-instance guard writes there before a program chooses its own profile location.
 #include <string>
 
-std::string DefaultProfileIni();
+#include "hosting/export.h"
+
+HOSTING_API std::string DefaultProfileIni();

@@ -5,10 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "hosting/export.h"
 #include "platform/single_instance.h"
 #include "platform/string_table.h"
 
-class CSingleInstanceGuard {
+class HOSTING_API CSingleInstanceGuard {
 public:
     // The failure box of the window class registration: the tools bracket it with "Active",
     // the launcher and the level tool show it plain.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "instrument_rpc/export.h"
+
 // ---- Enumerations (32 bits on the PC and on the line) ----
 enum BOOLE : int32_t { FALSE = 0, TRUE = 1 };
 enum ON_OFF_TYPE : int32_t { OFF = 0, ON = 1 };
@@ -253,62 +255,63 @@ using LDR_BUFFER_1100 = LDR_BUFFER;
 constexpr size_t kRpcTextSize = 256;
 
 // ---- Library state and serial link ----
-short COM_Init(INIT_MODE mode);
-short COM_Init();
-short COM_Stop(STOP_MODE mode);
-short COM_End();
-short COM_SetParams(COM_PARAMS_TYPE set, COM_PARAMS& params);
-short COM_GetParams(COM_PARAMS_TYPE set, COM_PARAMS& params);
-short COM_GetBaudRate(COM_BAUD_RATE& baud);
-short COM_SetBaudRate(COM_BAUD_RATE baud);
-short COM_SetTerminator(COM_PARAMS_TYPE set, const char* text);
-short COM_GetTerminator(COM_PARAMS_TYPE set, char* text);
-short GetCurrTerminator(char* text, short& length);
-short COM_SetTimeOut(short seconds);
-short COM_GetTimeOut(short& seconds);
-short COM_SetPCAccuracy(short digits);
-short COM_GetPCAccuracy(short& digits);
-short COM_SetMode(COM_MODE mode);
-short COM_GetMode(COM_MODE& mode);
-BOOLE IsModeLocal();
-short COM_UseWindow(COM_WINDOW window);
-short COM_UseWindow(unsigned value);
-short COM_OpenPort(COM_PORT port);
-short COM_ClosePort();
-short COM_OpenConnection(COM_PORT port, COM_BAUD_RATE& baud, short retries);
-short COM_CloseConnection();
-short COM_ResetBuffers();
-short COM_Output(const void* bytes, short count);
-short COM_Input(char* buffer, short size, short& length);
-short COM_SetFormat(COM_FORMAT format, BOOLE checksum, BOOLE extension);
-short COM_SetComFormat(COM_FORMAT format);
-short COM_GetComFormat(COM_FORMAT& format);
-short COM_GetKRVState(COM_KRV_STATUS& state);
-short COM_SetConnDlgFlag(BOOLE on);
-short COM_ShowDialogs(BOOLE on);
-BOOLE bShowDialogs();
-short COM_WinVersion(SW_VERSION& version);
-short COM_GetWinSWVersion(short& major, short& minor, short& build);
-short CTL_GetSysTime(long& ticks);
-short CTL_GetElapseSysTime(long start, long& elapsed);
-short IOS_SendV24Block(IOS_V24_CHANNEL channel, const void* bytes, unsigned short count, long);
+GARVIK107_API short COM_Init(INIT_MODE mode);
+GARVIK107_API short COM_Init();
+GARVIK107_API short COM_Stop(STOP_MODE mode);
+GARVIK107_API short COM_End();
+GARVIK107_API short COM_SetParams(COM_PARAMS_TYPE set, COM_PARAMS& params);
+GARVIK107_API short COM_GetParams(COM_PARAMS_TYPE set, COM_PARAMS& params);
+GARVIK107_API short COM_GetBaudRate(COM_BAUD_RATE& baud);
+GARVIK107_API short COM_SetBaudRate(COM_BAUD_RATE baud);
+GARVIK107_API short COM_SetTerminator(COM_PARAMS_TYPE set, const char* text);
+GARVIK107_API short COM_GetTerminator(COM_PARAMS_TYPE set, char* text);
+GARVIK107_API short GetCurrTerminator(char* text, short& length);
+GARVIK107_API short COM_SetTimeOut(short seconds);
+GARVIK107_API short COM_GetTimeOut(short& seconds);
+GARVIK107_API short COM_SetPCAccuracy(short digits);
+GARVIK107_API short COM_GetPCAccuracy(short& digits);
+GARVIK107_API short COM_SetMode(COM_MODE mode);
+GARVIK107_API short COM_GetMode(COM_MODE& mode);
+GARVIK107_API BOOLE IsModeLocal();
+GARVIK107_API short COM_UseWindow(COM_WINDOW window);
+GARVIK107_API short COM_UseWindow(unsigned value);
+GARVIK107_API short COM_OpenPort(COM_PORT port);
+GARVIK107_API short COM_ClosePort();
+GARVIK107_API short COM_OpenConnection(COM_PORT port, COM_BAUD_RATE& baud, short retries);
+GARVIK107_API short COM_CloseConnection();
+GARVIK107_API short COM_ResetBuffers();
+GARVIK107_API short COM_Output(const void* bytes, short count);
+GARVIK107_API short COM_Input(char* buffer, short size, short& length);
+GARVIK107_API short COM_SetFormat(COM_FORMAT format, BOOLE checksum, BOOLE extension);
+GARVIK107_API short COM_SetComFormat(COM_FORMAT format);
+GARVIK107_API short COM_GetComFormat(COM_FORMAT& format);
+GARVIK107_API short COM_GetKRVState(COM_KRV_STATUS& state);
+GARVIK107_API short COM_SetConnDlgFlag(BOOLE on);
+GARVIK107_API short COM_ShowDialogs(BOOLE on);
+GARVIK107_API BOOLE bShowDialogs();
+GARVIK107_API short COM_WinVersion(SW_VERSION& version);
+GARVIK107_API short COM_GetWinSWVersion(short& major, short& minor, short& build);
+GARVIK107_API short CTL_GetSysTime(long& ticks);
+GARVIK107_API short CTL_GetElapseSysTime(long start, long& elapsed);
+GARVIK107_API short IOS_SendV24Block(IOS_V24_CHANNEL channel, const void* bytes,
+                                     unsigned short count, long);
 
 // ---- Return codes ----
-short COM_GetErrorText(short code, char* buffer);
-void COM_ChkError(short code, const char* caption);
-short COM_ViewError(short code, const char* caption);
+GARVIK107_API short COM_GetErrorText(short code, char* buffer);
+GARVIK107_API void COM_ChkError(short code, const char* caption);
+GARVIK107_API short COM_ViewError(short code, const char* caption);
 
 // ---- Extended operations ----
-short StartERO(unsigned short unused);
-short COM_RunERO(short& result);
-short COM_EROPoll(void* unused);
-short COM_Abort();
-short COM_SetERODlgFlag(BOOLE shown);
-short COM_RegisterERO(void* instance, COM_WINDOW window);
+GARVIK107_API short StartERO(unsigned short unused);
+GARVIK107_API short COM_RunERO(short& result);
+GARVIK107_API short COM_EROPoll(void* unused);
+GARVIK107_API short COM_Abort();
+GARVIK107_API short COM_SetERODlgFlag(BOOLE shown);
+GARVIK107_API short COM_RegisterERO(void* instance, COM_WINDOW window);
 
 // The progress window of an extended operation. The library draws nothing itself: a program
 // installs a factory (the upload program's Qt dialog); without one no window exists.
-class EroWindow {
+class GARVIK107_API EroWindow {
 public:
     virtual ~EroWindow() = default;
     virtual void SetStaticText(int control_id, const char* text) = 0;
@@ -319,7 +322,7 @@ public:
 // `visible`: ERODLG (true) or the hidden ERODLGHIDE (false). `on_abort` is called by the
 // window's Abort button. Returns nullptr when the window cannot be created.
 using EroWindowFactory = EroWindow* (*)(bool visible, COM_WINDOW owner, void (*on_abort)());
-void COM_SetEroWindowFactory(EroWindowFactory factory);
+GARVIK107_API void COM_SetEroWindowFactory(EroWindowFactory factory);
 
 // ---- Remote procedures ----
 #include "instrument_rpc/procedures.h"
@@ -329,18 +332,20 @@ void COM_SetEroWindowFactory(EroWindowFactory factory);
 // scalar inputs by reference. Twins that receive a text write its length into the 32-bit word in
 // front of the caller's buffer (while automatic string translation is on, the default): the
 // buffer must have that word and hold kRpcTextSize bytes.
-#define VB(name, params, call, text) short name params;
+#define VB(name, params, call, text) GARVIK107_API short name params;
 #include "instrument_rpc/twins.def"
 #undef VB
-short VB_COM_AutoTranslateStrings(BOOLE on);
-short VB_COM_Init();
-short VB_COM_Start(long unused);
-short VB_COM_STOP();
-short VB_COM_OpenPort(short port, long baud_code, long parity_code, long data_bits_code, long);
-short VB_COM_NewParameters(short port, long baud_code, long parity_code, long data_bits_code);
-BOOLE VB_COM_IsPortOpen(long unused);
-short VB_COM_SetProtocol(long unused);
-short VB_COM_T_GetTimeout(long& seconds);
-short VB_COM_T_SetTimeout(short& seconds);
-short VB_COM_RegisterERO();
-short VB_COM_GetComplexEROResult(short& result);
+GARVIK107_API short VB_COM_AutoTranslateStrings(BOOLE on);
+GARVIK107_API short VB_COM_Init();
+GARVIK107_API short VB_COM_Start(long unused);
+GARVIK107_API short VB_COM_STOP();
+GARVIK107_API short VB_COM_OpenPort(short port, long baud_code, long parity_code,
+                                    long data_bits_code, long);
+GARVIK107_API short VB_COM_NewParameters(short port, long baud_code, long parity_code,
+                                         long data_bits_code);
+GARVIK107_API BOOLE VB_COM_IsPortOpen(long unused);
+GARVIK107_API short VB_COM_SetProtocol(long unused);
+GARVIK107_API short VB_COM_T_GetTimeout(long& seconds);
+GARVIK107_API short VB_COM_T_SetTimeout(short& seconds);
+GARVIK107_API short VB_COM_RegisterERO();
+GARVIK107_API short VB_COM_GetComplexEROResult(short& result);

@@ -3,9 +3,11 @@
 // can replace the clock and a wait of seconds costs them nothing.
 #include <cstdint>
 
+#include "platform/export.h"
+
 namespace platform {
 
-class Clock {
+class PLATFORM_API Clock {
 public:
     virtual ~Clock() = default;
     virtual uint64_t NowMs() = 0;
@@ -13,16 +15,20 @@ public:
 };
 
 // The clock in force; the steady clock unless a test installed another.
-Clock& CurrentClock();
+PLATFORM_API Clock& CurrentClock();
 // Installs a clock (nullptr restores the steady clock). Not thread-safe: tests call it first.
-void SetClock(Clock* clock);
+PLATFORM_API void SetClock(Clock* clock);
 
 // The tick count as a 32-bit value that wraps, like the Windows tick counter.
-inline uint32_t GetTickCount() { return static_cast<uint32_t>(CurrentClock().NowMs()); }
-inline void Sleep(uint32_t ms) { CurrentClock().SleepMs(ms); }
+inline uint32_t GetTickCount() {
+    return static_cast<uint32_t>(CurrentClock().NowMs());
+}
+inline void Sleep(uint32_t ms) {
+    CurrentClock().SleepMs(ms);
+}
 
 // A clock for tests: sleeping advances time at once.
-class FakeClock : public Clock {
+class PLATFORM_API FakeClock : public Clock {
 public:
     explicit FakeClock(uint64_t start = 1000) : now_(start) {}
     uint64_t NowMs() override { return now_; }

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace platform {
 
 // Continues a CRC: pass the previous result as `crc` (0 to start).
-uint32_t Crc32(const void* data, size_t size, uint32_t crc = 0);
+PLATFORM_API uint32_t Crc32(const void* data, size_t size, uint32_t crc = 0);
 inline uint32_t Crc32(std::string_view bytes, uint32_t crc = 0) {
     return Crc32(bytes.data(), bytes.size(), crc);
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/export.h"
+
 namespace platform {
 
-class Event {
+class PLATFORM_API Event {
 public:
     enum class Reset { Auto, Manual };
     explicit Event(Reset reset, bool initially_set = false)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace platform {
 
 // Buttons (low nibble) and icon (next nibble), with the Windows values.
@@ -36,7 +38,7 @@ struct MessageBoxRequest {
     unsigned type = MB_OK;
 };
 
-class MessageBoxBackend {
+class PLATFORM_API MessageBoxBackend {
 public:
     virtual ~MessageBoxBackend() = default;
     virtual int Show(const MessageBoxRequest& request) = 0;
@@ -44,16 +46,17 @@ public:
 
 // Installs the backend in force (nullptr: the default, which answers the default button
 // without showing anything and writes the box to stderr). Returns the previous one.
-MessageBoxBackend* SetMessageBoxBackend(MessageBoxBackend* backend);
+PLATFORM_API MessageBoxBackend* SetMessageBoxBackend(MessageBoxBackend* backend);
 
 // Shows a box through the backend in force and returns its answer (IDOK, IDYES, ...).
-int MessageBox(const std::string& text, const std::string& caption = {}, unsigned type = MB_OK);
+PLATFORM_API int MessageBox(const std::string& text, const std::string& caption = {},
+                            unsigned type = MB_OK);
 
 // The default answer of a box: its first button, or the second with MB_DEFBUTTON2.
-int DefaultAnswer(unsigned type);
+PLATFORM_API int DefaultAnswer(unsigned type);
 
 // For tests: records every box and answers from a queue (the default answer when it is empty).
-class ScriptedMessageBoxes : public MessageBoxBackend {
+class PLATFORM_API ScriptedMessageBoxes : public MessageBoxBackend {
 public:
     ScriptedMessageBoxes() : previous_(SetMessageBoxBackend(this)) {}
     ~ScriptedMessageBoxes() override { SetMessageBoxBackend(previous_); }

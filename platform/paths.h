@@ -4,33 +4,35 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace platform {
 
 // $TMPDIR, else /tmp.
-std::string TempDir();
+PLATFORM_API std::string TempDir();
 // $XDG_CONFIG_HOME/tervik (else ~/.config/tervik).
-std::string ConfigRoot();
+PLATFORM_API std::string ConfigRoot();
 // "The Windows folder": $SUITE_WINDOWS_DIR, else ConfigRoot()/windows. Created on demand.
-std::string WindowsDir();
+PLATFORM_API std::string WindowsDir();
 // $XDG_RUNTIME_DIR, else the temporary folder.
-std::string RuntimeDir();
+PLATFORM_API std::string RuntimeDir();
 // Folder and full path of the running program (from /proc/self/exe).
-std::string ProgramPath();
-std::string ProgramDir();
+PLATFORM_API std::string ProgramPath();
+PLATFORM_API std::string ProgramDir();
 
 // Path helpers with '/' in place of '\'.
-std::string DirName(std::string_view path);   // "" for a bare name
-std::string BaseName(std::string_view path);
-std::string JoinPath(std::string_view dir, std::string_view name);
+PLATFORM_API std::string DirName(std::string_view path);  // "" for a bare name
+PLATFORM_API std::string BaseName(std::string_view path);
+PLATFORM_API std::string JoinPath(std::string_view dir, std::string_view name);
 // A file name with no folder part resolves in the Windows folder, as profile files do.
-std::string ResolveInWindowsDir(std::string_view file_name);
+PLATFORM_API std::string ResolveInWindowsDir(std::string_view file_name);
 
 // A name from an instrument or a user that is to become one component of a PC path: not empty,
 // not "." or "..", no '/', no NUL or other control characters.
-bool IsSafeFileName(std::string_view name);
+PLATFORM_API bool IsSafeFileName(std::string_view name);
 
 // mkdir -p; true when the folder exists afterwards.
-bool MakeDirs(const std::string& dir);
-bool FileExists(const std::string& path);
+PLATFORM_API bool MakeDirs(const std::string& dir);
+PLATFORM_API bool FileExists(const std::string& path);
 
 }  // namespace platform

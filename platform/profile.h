@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace platform {
 
 // An ini file held in memory, line by line, so that a rewrite keeps comments and order.
-class IniDocument {
+class PLATFORM_API IniDocument {
 public:
     static IniDocument Parse(std::string_view bytes);
     std::string Serialize() const;  // CR LF line ends
@@ -46,26 +48,28 @@ private:
     std::vector<Line> lines_;
 };
 
-std::string ResolveProfilePath(std::string_view file);
+PLATFORM_API std::string ResolveProfilePath(std::string_view file);
 
 // GetPrivateProfileString: the value, else the trimmed default.
-std::string GetProfileString(std::string_view file, std::string_view section,
-                             std::string_view key, std::string_view def);
+PLATFORM_API std::string GetProfileString(std::string_view file, std::string_view section,
+                                          std::string_view key, std::string_view def);
 // GetPrivateProfileInt: the leading decimal number of the value (a sign allowed), else 0 when
 // the value has no digits, else the default when the key is missing.
-int GetProfileInt(std::string_view file, std::string_view section, std::string_view key,
-                  int def);
-std::vector<std::string> GetProfileSectionNames(std::string_view file);
-std::vector<std::string> GetProfileKeyNames(std::string_view file, std::string_view section);
-std::vector<std::pair<std::string, std::string>> GetProfileSection(std::string_view file,
-                                                                   std::string_view section);
+PLATFORM_API int GetProfileInt(std::string_view file, std::string_view section,
+                               std::string_view key, int def);
+PLATFORM_API std::vector<std::string> GetProfileSectionNames(std::string_view file);
+PLATFORM_API std::vector<std::string> GetProfileKeyNames(std::string_view file,
+                                                         std::string_view section);
+PLATFORM_API std::vector<std::pair<std::string, std::string>> GetProfileSection(
+    std::string_view file, std::string_view section);
 
 // WritePrivateProfileString: nullopt value deletes the key. False when the file cannot be
 // written (the old file stays as it was).
-bool WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
-                        std::optional<std::string_view> value);
-bool DeleteProfileSection(std::string_view file, std::string_view section);
-bool WriteProfileSection(std::string_view file, std::string_view section,
-                         const std::vector<std::pair<std::string, std::string>>& entries);
+PLATFORM_API bool WriteProfileString(std::string_view file, std::string_view section,
+                                     std::string_view key, std::optional<std::string_view> value);
+PLATFORM_API bool DeleteProfileSection(std::string_view file, std::string_view section);
+PLATFORM_API bool WriteProfileSection(
+    std::string_view file, std::string_view section,
+    const std::vector<std::pair<std::string, std::string>>& entries);
 
 }  // namespace platform

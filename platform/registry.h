@@ -10,13 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace platform {
 
 enum class RegRoot { LocalMachine, CurrentUser };
 
-std::string RegistryRoot();
+PLATFORM_API std::string RegistryRoot();
 
-class RegistryKey {
+class PLATFORM_API RegistryKey {
 public:
     // `path` uses '\' between key names, as the suite writes them ("SOFTWARE\Tervik\Brevant").
     RegistryKey(RegRoot root, std::string_view path);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/export.h"
+
 namespace platform {
 
 enum class Parity { None, Odd, Even, Mark, Space };
@@ -38,11 +40,11 @@ struct SerialTimeouts {
 };
 
 // The device path mapped to a port name ("COM3", "USB"); empty when unmapped.
-std::string DeviceForPort(std::string_view port_name);
+PLATFORM_API std::string DeviceForPort(std::string_view port_name);
 // Every port name that ports.ini (or the default map) names, in order COM1.., then "USB".
-std::vector<std::string> MappedPortNames();
+PLATFORM_API std::vector<std::string> MappedPortNames();
 
-class SerialPort {
+class PLATFORM_API SerialPort {
 public:
     SerialPort() = default;
     ~SerialPort();

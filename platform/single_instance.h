@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
+
 namespace platform {
 
-class NamedMutex {
+class PLATFORM_API NamedMutex {
 public:
     NamedMutex() = default;
     ~NamedMutex();
@@ -49,8 +51,8 @@ struct RegisteredWindow {
     unsigned long window_id = 0;  // an X11 window id, 0 when the program shows none (yet)
 };
 // Registers the class name for this process (and later its window id). False on failure.
-bool RegisterWindowClass(std::string_view class_name, unsigned long window_id = 0);
+PLATFORM_API bool RegisterWindowClass(std::string_view class_name, unsigned long window_id = 0);
 // The record of a live process registered under that class name, if any.
-std::optional<RegisteredWindow> FindWindowClass(std::string_view class_name);
+PLATFORM_API std::optional<RegisteredWindow> FindWindowClass(std::string_view class_name);
 
 }  // namespace platform

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/export.h"
+
 namespace platform {
 
-class StringTable {
+class PLATFORM_API StringTable {
 public:
     struct Entry {
         unsigned id;

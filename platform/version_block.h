@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/export.h"
+
 namespace platform {
 
 struct VersionBlock {
@@ -23,6 +25,6 @@ struct VersionBlock {
 };
 
 // Reads the block embedded in the file at `path`; nullopt when the file has none.
-std::optional<VersionBlock> ReadVersionBlock(const std::string& path);
+PLATFORM_API std::optional<VersionBlock> ReadVersionBlock(const std::string& path);
 
 }  // namespace platform

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "settings/export.h"
 #include "settings/settings_record.h"
 
-class CAfIni {
+class SELVANE_API CAfIni {
 public:
     // Section and key names of the file.
     static const std::string ININAME;  // "/af.ini", appended to the "Global" folder

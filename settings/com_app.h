@@ -5,8 +5,9 @@
 #include <string>
 
 #include "platform/string_table.h"
+#include "settings/export.h"
 
-class CComApp {
+class SELVANE_API CComApp {
 public:
     // The framework's initialisation; the library adds nothing of its own.
     bool InitInstance() { return true; }
@@ -22,13 +23,13 @@ public:
     static bool HasMainWindowTitleSource();
 };
 
-extern CComApp theComApp;
+SELVANE_API extern CComApp theComApp;
 
 // Resource source switch. With enter = 1 the library's table becomes the source of resource
 // loads (the previous source is saved on the outermost call); enter = 0 undoes one level and
 // restores the saved source when the count reaches 0.
-void UseLibraryResources(int enter);
+SELVANE_API void UseLibraryResources(int enter);
 // The table resource loads use now (null: the program has set none).
-const platform::StringTable* CurrentResourceSource();
+SELVANE_API const platform::StringTable* CurrentResourceSource();
 // The program's own table, as the program's resource handle; returns the previous source.
-const platform::StringTable* SetResourceSource(const platform::StringTable* table);
+SELVANE_API const platform::StringTable* SetResourceSource(const platform::StringTable* table);

@@ -1,6 +1,7 @@
 #pragma once
 // The settings library's own string table.
 #include "platform/string_table.h"
+#include "settings/export.h"
 
 namespace selvane {
 
@@ -32,6 +33,6 @@ enum StringId : unsigned {
     IDS_SELECT_TYPE = 57740,
 };
 
-const platform::StringTable& LibraryStrings();
+SELVANE_API const platform::StringTable& LibraryStrings();
 
 }  // namespace selvane

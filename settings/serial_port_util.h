@@ -3,7 +3,9 @@
 // ports that the communication settings page shows.
 #include <string>
 
-class CSerialPortUtil {
+#include "settings/export.h"
+
+class SELVANE_API CSerialPortUtil {
 public:
     // 1 when the port cannot be opened exclusively for reading and writing: busy, absent, or
     // not a device at all (such as "USB"); else 0.
@@ -19,4 +21,4 @@ struct PortListEntry {
 // The ports that were free at the scan, in ascending order, then "USB". The list is built on
 // the first call or when `refresh` is set, and kept for the process otherwise. Returns the
 // number of entries; `*entries` points at the first.
-int EnumComPorts(const PortListEntry** entries, int refresh);
+SELVANE_API int EnumComPorts(const PortListEntry** entries, int refresh);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/ui/export.h"
+
 namespace platform::ui {
 
 inline QString ControlName(int id) {
@@ -24,6 +26,6 @@ W* Control(const QObject* parent, int id) {
 }
 
 // Enables or disables the control of `id`, when there is one.
-void EnableControl(const QObject* parent, int id, bool enable);
+PLATFORM_UI_API void EnableControl(const QObject* parent, int id, bool enable);
 
 }  // namespace platform::ui

@@ -5,11 +5,13 @@
 #include <QEvent>
 #include <cstdint>
 
+#include "platform/ui/export.h"
+
 namespace platform::ui {
 
 inline constexpr unsigned WM_USER = 0x400;
 
-class PostedMessage : public QEvent {
+class PLATFORM_UI_API PostedMessage : public QEvent {
 public:
     PostedMessage(unsigned message, uintptr_t wparam, intptr_t lparam)
         : QEvent(TypeOf(message)), message_(message), wparam_(wparam), lparam_(lparam) {}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include "platform/ui/export.h"
+
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -15,7 +17,7 @@ namespace platform::ui {
 
 class PropertySheet;
 
-class PropertyPage : public QWidget {
+class PLATFORM_UI_API PropertyPage : public QWidget {
 public:
     explicit PropertyPage(const QString& title, QWidget* parent = nullptr);
     ~PropertyPage() override;
@@ -45,7 +47,7 @@ private:
     bool initialized_ = false;
 };
 
-class PropertySheet : public QDialog {
+class PLATFORM_UI_API PropertySheet : public QDialog {
 public:
     enum class Style { Tabs, Wizard };
     // Button ids of the sheet, as object names.

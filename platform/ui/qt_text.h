@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/export.h"
+
 namespace platform::ui {
 
-QString FromBytes(std::string_view cp1252);
+PLATFORM_UI_API QString FromBytes(std::string_view cp1252);
 // Characters that Windows-1252 cannot hold become '?', as the ANSI conversion does.
-std::string ToBytes(const QString& text);
+PLATFORM_UI_API std::string ToBytes(const QString& text);
 
 inline QString FromUtf8(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));

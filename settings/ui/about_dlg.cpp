@@ -135,6 +135,8 @@ void CHalvoAboutDlg::DoDataExchange() {
     for (int i = 0; i < 7; ++i) labels_[i]->setText(texts_[i]);
 }
 
+namespace selvane::ui {
+
 CHalvoAboutDlg* GetDlg() {
     // Made on first use, after the program's QApplication exists, and kept for the process.
     static CHalvoAboutDlg* dialog = new CHalvoAboutDlg(nullptr);
@@ -149,3 +151,5 @@ void Show() {
     UseLibraryResources(0);
     dialog->SetFileVersion(nullptr);
 }
+
+}  // namespace selvane::ui

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "settings/ui/export.h"
+
 class QLabel;
 
-class CHalvoAboutDlg : public QDialog {
+class SELVANE_UI_API CHalvoAboutDlg : public QDialog {
 public:
     struct TFileVersion {
         static constexpr size_t kText = 128;  // each text holds at most 127 characters
@@ -61,8 +63,12 @@ private:
     QString template_caption_;
 };
 
+namespace selvane::ui {
+
 // The library's one about dialog.
-CHalvoAboutDlg* GetDlg();
+SELVANE_UI_API CHalvoAboutDlg* GetDlg();
 // Shows it modally. The block is let go afterwards, so a caller that frees its block can never
 // leave the dialog pointing at freed memory; the next use sets a new one.
-void Show();
+SELVANE_UI_API void Show();
+
+}  // namespace selvane::ui

@@ -8,11 +8,12 @@
 
 #include "platform/ui/property_sheet.h"
 #include "settings/settings_record.h"
+#include "settings/ui/export.h"
 
 class QComboBox;
 class QPushButton;
 
-class CComSettingsPage : public platform::ui::PropertyPage {
+class SELVANE_UI_API CComSettingsPage : public platform::ui::PropertyPage {
 public:
     struct PAGEDATA {
         SETTINGS settings;
@@ -96,7 +97,7 @@ private:
 
 // The sheet that shows the page. While it is open the launcher's "Active" is 0, so the
 // launcher leaves the program alone.
-class CMySheet : public platform::ui::PropertySheet {
+class SELVANE_UI_API CMySheet : public platform::ui::PropertySheet {
 public:
     explicit CMySheet(const char* caption, QWidget* parent = nullptr);
     ~CMySheet() override;

@@ -3,15 +3,16 @@
 #include <string>
 
 #include "settings/library_strings.h"
+#include "settings/ui/export.h"
 
 namespace selvane::ui {
 
-std::string Text(unsigned id);
+SELVANE_UI_API std::string Text(unsigned id);
 
 // A box with the exclamation icon and the library's text `id`; the caption is the title of
 // the program's main window, or "Error Message" without one.
-void ShowErrorMessage(unsigned id);
+SELVANE_UI_API void ShowErrorMessage(unsigned id);
 // The framework's box: the program's name as caption, the exclamation icon.
-void ShowMessage(const std::string& text);
+SELVANE_UI_API void ShowMessage(const std::string& text);
 
 }  // namespace selvane::ui

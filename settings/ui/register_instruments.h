@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "settings/ui/export.h"
+
 class QListWidget;
 class QPushButton;
 
-class CRegisterInstruments : public QDialog {
+class SELVANE_UI_API CRegisterInstruments : public QDialog {
 public:
     enum ControlId {
         IDC_ADD = 1059,

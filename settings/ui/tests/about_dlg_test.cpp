@@ -6,6 +6,8 @@
 #include "settings/ui/tests/ui_fixture.h"
 
 using platform::ui::Control;
+using selvane::ui::GetDlg;
+using selvane::ui::Show;
 
 namespace {
 

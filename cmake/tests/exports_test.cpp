@@ -1,0 +1,134 @@
+// Every shared library of the suite exports its interface and nothing else: each name that
+// `nm -D --defined-only -C` lists for a library of the program folder must be one its headers
+// declare, and one name of each interface must be there (hidden too much fails as well).
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Library {
+    const char* file;
+    const char* interface;  // every exported name (without "vtable for" and kin) matches this
+    const char* sample;     // a name of the interface that must be exported
+};
+
+// clang-format off
+const Library kLibraries[] = {
+    {"libTervikPlatform.so", R"(^platform::)", "platform::SerialPort::Open("},
+    {"libTervikPlatformUi.so", R"(^platform::ui::)", "platform::ui::FromBytes("},
+    {"libTervikHosting.so",
+     R"(^(CSingleInstanceGuard::|(SetLauncherActiveFlag|SetBeClosedFlag|GetActiveFlag|IsActiveFlagSet|IsBeClosedFlagSet|DefaultProfileIni)\())",
+     "CSingleInstanceGuard::Create("},
+    {"libGarvik107.so",
+     R"(^((ATA|AUT|BMM|CNF|COM|CSV|CTL|EDM|FIL|IOS|LDR|MEM|MMI|MOT|SLDR|TXT|VB)_\w+\(|(GetCurrTerminator|IsModeLocal|bShowDialogs|StartERO)\(|EroWindow\b))",
+     "VB_COM_Init()"},
+    {"libSelvane.so",
+     R"(^(CAfIni::|CComApp::|CSerialPortUtil::|theComApp$|selvane::LibraryStrings\(\)|(UseLibraryResources|CurrentResourceSource|SetResourceSource|EnumComPorts)\())",
+     "CAfIni::Initialize()"},
+    {"libSelvane_ui.so",
+     R"(^(CHalvoAboutDlg\b|CComSettingsPage\b|CMySheet\b|CRegisterInstruments\b|selvane::ui::))",
+     "selvane::ui::GetDlg()"},
+};
+// clang-format on
+
+// Names no library may export: the about box's free functions without their namespace, which
+// two libraries of one process would make collide, and the remote-call library's internals.
+const std::regex kForbidden(R"(^(Show|GetDlg)\(\)$|^garvik::|\(anonymous namespace\))");
+
+// What the linker itself defines in every shared object.
+const std::set<std::string> kLinkerNames = {"_init", "_fini", "__bss_start", "_edata", "_end"};
+
+std::string BinDir() {
+    const char* dir = std::getenv("SUITE_BIN_DIR");
+    return dir ? dir : "";
+}
+
+// The demangled dynamic symbols a library defines; `ok` is false when nm did not run.
+std::vector<std::string> ExportedNames(const std::string& path, bool& ok) {
+    int out[2];
+    ok = pipe(out) == 0;
+    if (!ok) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> args = {"nm", "-D", "--defined-only", "-C", path};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ok = posix_spawnp(&pid, "nm", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(out[0]);
+    int status = 0;
+    if (ok) ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+
+    // "0000000000012345 T name": the name follows the address and the type letter.
+    std::vector<std::string> names;
+    static const std::regex line(R"(^[0-9a-fA-F]*\s+\S\s+(.+)$)");
+    static const std::regex kin(
+        R"(^(typeinfo name for |typeinfo for |vtable for |VTT for |guard variable for |(non-)?virtual thunk to )+)");
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        std::smatch m;
+        std::string row = text.substr(begin, end - begin);
+        if (std::regex_match(row, m, line)) {
+            std::string name = std::regex_replace(m[1].str(), kin, "");
+            if (!kLinkerNames.count(name)) names.push_back(name);
+        }
+        begin = end + 1;
+    }
+    return names;
+}
+
+TEST(LibraryExports, EachLibraryExportsItsInterfaceOnly) {
+    for (const Library& library : kLibraries) {
+        const std::string path = BinDir() + "/" + library.file;
+        if (access(path.c_str(), R_OK) != 0) continue;  // a partial build leaves it out
+        SCOPED_TRACE(library.file);
+        bool ok = false;
+        const std::vector<std::string> names = ExportedNames(path, ok);
+        ASSERT_TRUE(ok) << "nm failed on " << path;
+        const std::regex interface(library.interface);
+        bool sample_found = false;
+        for (const std::string& name : names) {
+            EXPECT_TRUE(std::regex_search(name, interface)) << "exports " << name;
+            EXPECT_FALSE(std::regex_search(name, kForbidden)) << "exports " << name;
+            if (name.rfind(library.sample, 0) == 0) sample_found = true;
+        }
+        EXPECT_TRUE(sample_found) << "does not export " << library.sample;
+    }
+}
+
+TEST(LibraryExports, EveryLibraryOfTheProgramFolderIsChecked) {
+    DIR* dir = opendir(BinDir().c_str());
+    ASSERT_NE(dir, nullptr) << BinDir();
+    std::set<std::string> known;
+    for (const Library& library : kLibraries) known.insert(library.file);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0)
+            EXPECT_TRUE(known.count(name)) << name << " has no row in the table of interfaces";
+    }
+    closedir(dir);
+}
+
+}  // namespace
