@@ -47,6 +47,10 @@ const Library kLibraries[] = {
 // two libraries of one process would make collide, and the remote-call library's internals.
 const std::regex kForbidden(R"(^(Show|GetDlg)\(\)$|^garvik::|\(anonymous namespace\))");
 
+// Instantiations of the standard library's templates keep the default visibility it gives them;
+// they are weak, merged between the modules of a process, and not names of ours.
+const std::regex kStandardLibrary(R"(^([\w:]+ )?(std|__gnu_cxx)::)");
+
 // What the linker itself defines in every shared object.
 const std::set<std::string> kLinkerNames = {"_init", "_fini", "__bss_start", "_edata", "_end"};
 
@@ -55,8 +59,14 @@ std::string BinDir() {
     return dir ? dir : "";
 }
 
+struct Symbol {
+    std::string name;   // without "vtable for" and kin
+    bool kin = false;   // vtable, typeinfo and the like of a class; its base classes have them too
+    bool weak = false;  // W, V or u: a definition of vague linkage
+};
+
 // The demangled dynamic symbols a library defines; `ok` is false when nm did not run.
-std::vector<std::string> ExportedNames(const std::string& path, bool& ok) {
+std::vector<Symbol> ExportedNames(const std::string& path, bool& ok) {
     int out[2];
     ok = pipe(out) == 0;
     if (!ok) return {};
@@ -80,8 +90,8 @@ std::vector<std::string> ExportedNames(const std::string& path, bool& ok) {
     if (ok) ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 
     // "0000000000012345 T name": the name follows the address and the type letter.
-    std::vector<std::string> names;
-    static const std::regex line(R"(^[0-9a-fA-F]*\s+\S\s+(.+)$)");
+    std::vector<Symbol> names;
+    static const std::regex line(R"(^[0-9a-fA-F]*\s+(\S)\s+(.+)$)");
     static const std::regex kin(
         R"(^(typeinfo name for |typeinfo for |vtable for |VTT for |guard variable for |(non-)?virtual thunk to )+)");
     size_t begin = 0;
@@ -91,31 +101,50 @@ std::vector<std::string> ExportedNames(const std::string& path, bool& ok) {
         std::smatch m;
         std::string row = text.substr(begin, end - begin);
         if (std::regex_match(row, m, line)) {
-            std::string name = std::regex_replace(m[1].str(), kin, "");
-            if (!kLinkerNames.count(name)) names.push_back(name);
+            Symbol symbol;
+            static const std::regex abi_tag(R"(\[abi:\w+\])");
+            symbol.name = std::regex_replace(m[2].str(), kin, "");
+            symbol.kin = symbol.name.size() != m[2].str().size();
+            symbol.name = std::regex_replace(symbol.name, abi_tag, "");
+            symbol.weak = std::string("WVu").find(m[1].str()[0]) != std::string::npos;
+            if (!kLinkerNames.count(symbol.name)) names.push_back(symbol);
         }
         begin = end + 1;
     }
     return names;
 }
 
+bool InAnyInterface(const std::string& name) {
+    for (const Library& library : kLibraries)
+        if (std::regex_search(name, std::regex(library.interface))) return true;
+    return false;
+}
+
 TEST(LibraryExports, EachLibraryExportsItsInterfaceOnly) {
+    ASSERT_FALSE(BinDir().empty()) << "SUITE_BIN_DIR is not set";
+    int checked = 0;
     for (const Library& library : kLibraries) {
         const std::string path = BinDir() + "/" + library.file;
         if (access(path.c_str(), R_OK) != 0) continue;  // a partial build leaves it out
+        ++checked;
         SCOPED_TRACE(library.file);
         bool ok = false;
-        const std::vector<std::string> names = ExportedNames(path, ok);
+        const std::vector<Symbol> symbols = ExportedNames(path, ok);
         ASSERT_TRUE(ok) << "nm failed on " << path;
         const std::regex interface(library.interface);
         bool sample_found = false;
-        for (const std::string& name : names) {
-            EXPECT_TRUE(std::regex_search(name, interface)) << "exports " << name;
+        for (const Symbol& symbol : symbols) {
+            const std::string& name = symbol.name;
             EXPECT_FALSE(std::regex_search(name, kForbidden)) << "exports " << name;
+            if (symbol.weak && std::regex_search(name, kStandardLibrary)) continue;
+            const bool ours =
+                std::regex_search(name, interface) || (symbol.kin && InAnyInterface(name));
+            EXPECT_TRUE(ours) << "exports " << name;
             if (name.rfind(library.sample, 0) == 0) sample_found = true;
         }
         EXPECT_TRUE(sample_found) << "does not export " << library.sample;
     }
+    EXPECT_GT(checked, 0) << "no library in " << BinDir();  // the platform's is always built
 }
 
 TEST(LibraryExports, EveryLibraryOfTheProgramFolderIsChecked) {
@@ -125,8 +154,9 @@ TEST(LibraryExports, EveryLibraryOfTheProgramFolderIsChecked) {
     for (const Library& library : kLibraries) known.insert(library.file);
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0)
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) {
             EXPECT_TRUE(known.count(name)) << name << " has no row in the table of interfaces";
+        }
     }
     closedir(dir);
 }
