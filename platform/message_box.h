@@ -3,8 +3,10 @@
 // Programs install a Qt backend; tests install ScriptedMessageBoxes, which records every box
 // and answers from a queue, so no test ever blocks on a box.
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -34,7 +36,10 @@ struct MessageBoxRequest {
     std::string text;     // UTF-8
     std::string caption;  // UTF-8; empty means the program's own name
     unsigned type = MB_OK;
+    unsigned string_id = 0;  // the string-table id of the text; 0 for a text built otherwise
 };
+
+class StringTable;
 
 class MessageBoxBackend {
 public:
@@ -48,6 +53,11 @@ MessageBoxBackend* SetMessageBoxBackend(MessageBoxBackend* backend);
 
 // Shows a box through the backend in force and returns its answer (IDOK, IDYES, ...).
 int MessageBox(const std::string& text, const std::string& caption = {}, unsigned type = MB_OK);
+// The same with the text `id` of `table`; the request carries the id.
+int MessageBox(const StringTable& table, unsigned id, const std::string& caption = {},
+               unsigned type = MB_OK);
+// The request as it is, for a text built from a table's text (the id set by the caller).
+int MessageBox(const MessageBoxRequest& request);
 
 // The default answer of a box: its first button, or the second with MB_DEFBUTTON2.
 int DefaultAnswer(unsigned type);
@@ -72,6 +82,11 @@ public:
         std::lock_guard lock(mutex_);
         shown_.clear();
     }
+    // Runs while each box is up, before it is answered: a test looks at the state around a box.
+    void WhileShown(std::function<void(const MessageBoxRequest&)> probe) {
+        std::lock_guard lock(mutex_);
+        probe_ = std::move(probe);
+    }
     int Show(const MessageBoxRequest& request) override;
 
 private:
@@ -79,6 +94,7 @@ private:
     mutable std::mutex mutex_;
     std::deque<int> answers_;
     std::vector<MessageBoxRequest> shown_;
+    std::function<void(const MessageBoxRequest&)> probe_;
 };
 
 }  // namespace platform
