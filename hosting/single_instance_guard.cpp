@@ -4,9 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
-#include "hosting/active_flags.h"
+#include "hosting/active_bracket.h"
 #include "hosting/default_profile.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"
@@ -60,11 +61,10 @@ int CSingleInstanceGuard::Create(const platform::StringTable& strings, unsigned 
     }
 
     if (!platform::RegisterWindowClass(name_)) {
-        const bool bracketed = bracket == BoxBracket::WithActiveFlag;
-        if (bracketed) SetLauncherActiveFlag(0);
+        std::optional<ActiveBracket> active;
+        if (bracket == BoxBracket::WithActiveFlag) active.emplace();
         platform::MessageBox("Failed to register window class!", {},
                              platform::MB_OK | platform::MB_ICONSTOP);
-        if (bracketed) SetLauncherActiveFlag(1);
         return 0;  // the mutex stays held until the program ends
     }
 

@@ -27,7 +27,7 @@ constexpr int kWidth = 888;
 constexpr int kHeight = 546;
 
 void Exclamation(unsigned id) {
-    platform::MessageBox(brevant::Strings().Load(id), {},
+    platform::MessageBox(brevant::Strings(), id, {},
                          platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 

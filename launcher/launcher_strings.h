@@ -5,6 +5,14 @@
 namespace brevant {
 
 enum StringId : unsigned {
+    // The tools' tab texts.
+    IDS_TAB_DATA_EXCHANGE = 15000,
+    IDS_TAB_POINT_LIST = 15001,
+    IDS_TAB_CODE_LIST = 15002,
+    IDS_TAB_UPLOAD = 15003,
+    IDS_TAB_OUTPUT_FORMAT = 15004,
+    IDS_TAB_LEVEL_REPORT = 15005,
+    IDS_TAB_ALIGNMENT = 15010,
     IDS_NO_EXECUTABLE = 15006,
     IDS_OPEN_FAILED = 15007,
     IDS_DEFAULT_PAGE = 15009,

@@ -1,5 +1,6 @@
 #include "launcher/modules.h"
 
+#include "launcher/launcher_strings.h"
 #include "platform/c_locale.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -8,9 +9,10 @@ namespace brevant {
 
 const std::vector<Module>& Modules() {
     static const std::vector<Module> modules{
-        {0, "travan", 15000, 32782}, {1, "ulmar", 15003, 32780}, {2, "rosmet", 15004, 32781},
-        {3, "Ostrin", 15001, 32777}, {4, "KELMO", 15002, 32779}, {5, "Lunmark", 15005, 32787},
-        {7, "DORVEK", 15010, 32789},
+        {0, "travan", IDS_TAB_DATA_EXCHANGE, 32782}, {1, "ulmar", IDS_TAB_UPLOAD, 32780},
+        {2, "rosmet", IDS_TAB_OUTPUT_FORMAT, 32781}, {3, "Ostrin", IDS_TAB_POINT_LIST, 32777},
+        {4, "KELMO", IDS_TAB_CODE_LIST, 32779},      {5, "Lunmark", IDS_TAB_LEVEL_REPORT, 32787},
+        {7, "DORVEK", IDS_TAB_ALIGNMENT, 32789},
     };
     return modules;
 }

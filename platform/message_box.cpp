@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/paths.h"
+#include "platform/string_table.h"
 
 namespace platform {
 namespace {
@@ -45,10 +46,18 @@ MessageBoxBackend* SetMessageBoxBackend(MessageBoxBackend* backend) {
     return g_backend.exchange(backend);
 }
 
-int MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+int MessageBox(const MessageBoxRequest& request) {
     static StderrBackend fallback;
     MessageBoxBackend* backend = g_backend.load();
-    return (backend ? backend : &fallback)->Show({text, caption, type});
+    return (backend ? backend : &fallback)->Show(request);
+}
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    return MessageBox(MessageBoxRequest{text, caption, type});
+}
+
+int MessageBox(const StringTable& table, unsigned id, const std::string& caption, unsigned type) {
+    return MessageBox(MessageBoxRequest{table.Load(id), caption, type, id});
 }
 
 int DefaultAnswer(unsigned type) {
@@ -58,6 +67,12 @@ int DefaultAnswer(unsigned type) {
 }
 
 int ScriptedMessageBoxes::Show(const MessageBoxRequest& request) {
+    std::function<void(const MessageBoxRequest&)> probe;
+    {
+        std::lock_guard lock(mutex_);
+        probe = probe_;
+    }
+    if (probe) probe(request);  // unlocked: the probe may read what the test recorded
     std::lock_guard lock(mutex_);
     shown_.push_back(request);
     if (answers_.empty()) return DefaultAnswer(request.type);

@@ -3,8 +3,10 @@
 // Programs install a Qt backend; tests install ScriptedMessageBoxes, which records every box
 // and answers from a queue, so no test ever blocks on a box.
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/export.h"
@@ -36,7 +38,10 @@ struct MessageBoxRequest {
     std::string text;     // UTF-8
     std::string caption;  // UTF-8; empty means the program's own name
     unsigned type = MB_OK;
+    unsigned string_id = 0;  // the string-table id of the text; 0 for a text built otherwise
 };
+
+class StringTable;
 
 class PLATFORM_API MessageBoxBackend {
 public:
@@ -51,6 +56,11 @@ PLATFORM_API MessageBoxBackend* SetMessageBoxBackend(MessageBoxBackend* backend)
 // Shows a box through the backend in force and returns its answer (IDOK, IDYES, ...).
 PLATFORM_API int MessageBox(const std::string& text, const std::string& caption = {},
                             unsigned type = MB_OK);
+// The same with the text `id` of `table`; the request carries the id.
+PLATFORM_API int MessageBox(const StringTable& table, unsigned id, const std::string& caption = {},
+                            unsigned type = MB_OK);
+// The request as it is, for a text built from a table's text (the id set by the caller).
+PLATFORM_API int MessageBox(const MessageBoxRequest& request);
 
 // The default answer of a box: its first button, or the second with MB_DEFBUTTON2.
 PLATFORM_API int DefaultAnswer(unsigned type);
@@ -75,6 +85,11 @@ public:
         std::lock_guard lock(mutex_);
         shown_.clear();
     }
+    // Runs while each box is up, before it is answered: a test looks at the state around a box.
+    void WhileShown(std::function<void(const MessageBoxRequest&)> probe) {
+        std::lock_guard lock(mutex_);
+        probe_ = std::move(probe);
+    }
     int Show(const MessageBoxRequest& request) override;
 
 private:
@@ -82,6 +97,7 @@ private:
     mutable std::mutex mutex_;
     std::deque<int> answers_;
     std::vector<MessageBoxRequest> shown_;
+    std::function<void(const MessageBoxRequest&)> probe_;
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@ StringTable::StringTable(std::initializer_list<Entry> entries) {
 
 std::string_view StringTable::Text(unsigned id) const {
     const auto it = texts_.find(id);
-    return it == texts_.end() ? std::string_view() : it->second;
+    return it == texts_.end() ? std::string_view("") : it->second;
 }
 
 }  // namespace platform

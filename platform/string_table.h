@@ -1,6 +1,6 @@
 #pragma once
 // A module's string table: (id, text) pairs in code, the texts exactly as the program shows
-// them (UTF-8). Each module defines one table and looks its texts up by numeric id.
+// them (UTF-8). Each module defines one table (`<module>_strings`) and names its ids.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,7 +18,8 @@ public:
     };
     StringTable(std::initializer_list<Entry> entries);
 
-    // The text of an id; empty when the table has none (as LoadString fails).
+    // The text of an id; "" when the table has none (as LoadString fails). The view is never
+    // null, so callers may hand its data() on as a C string.
     std::string_view Text(unsigned id) const;
     bool Has(unsigned id) const { return texts_.count(id) != 0; }
     std::string Load(unsigned id) const { return std::string(Text(id)); }

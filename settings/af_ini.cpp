@@ -8,7 +8,7 @@
 #include "platform/profile.h"
 #include "settings/af_ini_detail.h"
 #include "settings/com_app.h"
-#include "settings/library_strings.h"
+#include "settings/settings_strings.h"
 
 using selvane::detail::Section;
 

@@ -6,7 +6,7 @@
 #include "settings/af_ini.h"
 #include "settings/af_ini_detail.h"
 #include "settings/com_app.h"
-#include "settings/library_strings.h"
+#include "settings/settings_strings.h"
 
 using selvane::detail::Key;
 using selvane::detail::kMaxSlots;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/message_box.h"
-#include "settings/library_strings.h"
+#include "settings/settings_strings.h"
 
 CComApp theComApp;
 
@@ -22,8 +22,8 @@ int g_resource_nesting = 0;
 
 void CComApp::ShowErrorMessage(unsigned id) {
     std::string caption = MainWindowTitle() ? MainWindowTitle()() : std::string();
-    if (caption.empty()) caption = selvane::LibraryStrings().Load(selvane::IDS_ERROR_CAPTION);
-    platform::MessageBox(selvane::LibraryStrings().Load(id), caption,
+    if (caption.empty()) caption = selvane::Strings().Load(selvane::IDS_ERROR_CAPTION);
+    platform::MessageBox(selvane::Strings(), id, caption,
                          platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
@@ -42,7 +42,7 @@ bool CComApp::HasMainWindowTitleSource() {
 void UseLibraryResources(int enter) {
     if (enter) {
         if (g_resource_nesting++ == 0) g_saved_source = g_resource_source;
-        g_resource_source = &selvane::LibraryStrings();
+        g_resource_source = &selvane::Strings();
     } else if (g_resource_nesting > 0 && --g_resource_nesting == 0) {
         g_resource_source = g_saved_source;
     }

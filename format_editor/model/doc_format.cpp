@@ -4,12 +4,14 @@
 
 #include "format_editor/model/doc_format_check.h"
 #include "format_editor/model/error_message.h"
+#include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/format_template.h"
 #include "format_editor/model/profile.h"
 #include "format_editor/model/rosmet_context.h"
-#include "format_editor/model/strings.h"
 #include "format_editor/model/template_manager.h"
 #include "format_editor/model/utility.h"
+#include "hosting/active_bracket.h"
+#include "platform/message_box.h"
 
 namespace rosmet {
 namespace {
@@ -45,12 +47,9 @@ WString Fill(WString text, std::initializer_list<WString> values) {
 }  // namespace
 
 void ShowDocumentMessage(unsigned id, WString text, bool is_error) {
-    ModelMessage m;
-    m.id = id;
-    m.is_error = is_error;
-    m.text = std::move(text);
-    m.brackets_active = true;
-    ShowModelMessage(m);
+    const ActiveBracket active;
+    const unsigned icon = is_error ? platform::MB_ICONSTOP : 0u;
+    platform::MessageBox({ToUtf8(text), {}, platform::MB_OK | icon, id});
 }
 
 CDocFormat::CDocFormat(CPSEngineWin32& engine)
@@ -121,10 +120,10 @@ bool CDocFormat::NewFormat() {
     h.file_type = u"FRT";
     h.instrument = m_pTemplate ? m_pTemplate->m_strInstrument : WString();
     h.version = u"1.00";
-    h.author = LoadString(128);
-    h.company = LoadString(61448);
+    h.author = LoadString(IDS_TITLE);
+    h.company = LoadString(IDS_COMPANY);
     h.date_created = FromUtf8(date);
-    h.about = LoadString(20);
+    h.about = LoadString(IDS_ABOUT);
     h.format_type = m_pTemplate ? m_pTemplate->m_strName : WString();
     m_pFormat->SetHeader(h);
     if (CROSMETProfile* profile = App().m_pProfile) {
@@ -159,14 +158,15 @@ bool CDocFormat::LoadFormat(const std::string& path) {
     m_pFormat->Reserve(slots);
     const unsigned s = m_pFormat->Read(path.c_str());
     if (s != kOk) {
-        ShowDocumentMessage(
-            1114,
-            Fill(LoadString(1114), {CUtility::StatusText(s), ToW(m_pFormat->GetLineNumber())}),
-            true);
+        ShowDocumentMessage(IDS_LOAD_FAILED,
+                            Fill(LoadString(IDS_LOAD_FAILED),
+                                 {CUtility::StatusText(s), ToW(m_pFormat->GetLineNumber())}),
+                            true);
         return false;
     }
     if (m_pFormat->GetCount() > slots) {
-        ShowDocumentMessage(1115, LoadString(1115), true);
+        ShowDocumentMessage(IDS_TOO_MANY_STRINGS_FOR_TYPE,
+                            LoadString(IDS_TOO_MANY_STRINGS_FOR_TYPE), true);
         return false;
     }
     for (int i = 0; i < m_pFormat->GetCount(); ++i) AssignItemCode(m_pFormat->GetPoolAt(i));
@@ -183,10 +183,10 @@ bool CDocFormat::SaveFormat(const std::string& path) {
     SetFileHeader(u"%N", name);
     const unsigned s = m_pFormat->Save(path.c_str(), 1);
     if (s != kOk) {
-        ShowDocumentMessage(
-            1113,
-            Fill(LoadString(1113), {CUtility::StatusText(s), ToW(m_pFormat->GetLineNumber())}),
-            false);
+        ShowDocumentMessage(IDS_SAVE_FAILED,
+                            Fill(LoadString(IDS_SAVE_FAILED),
+                                 {CUtility::StatusText(s), ToW(m_pFormat->GetLineNumber())}),
+                            false);
         return false;
     }
     return true;
@@ -279,7 +279,7 @@ void CDocFormat::SetFormatString(uint32_t code, WStringView text, WStringView va
         if (!record) {
             FormatStringRecord* created = nullptr;
             if (m_pFormat->NewFormatString(&created, key) == kNoMemory) {
-                ShowDocumentMessage(1116, LoadString(1116), true);
+                ShowDocumentMessage(IDS_TOO_MANY_STRINGS, LoadString(IDS_TOO_MANY_STRINGS), true);
                 return;
             }
             r = static_cast<PoolStringRecord*>(created);

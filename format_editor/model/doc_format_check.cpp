@@ -5,6 +5,7 @@
 #include "format_editor/model/doc_format.h"
 #include "format_editor/model/edit_var.h"
 #include "format_editor/model/error_message.h"
+#include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/format_template.h"
 #include "format_editor/model/profile.h"
 #include "format_editor/model/rosmet_context.h"
@@ -42,9 +43,9 @@ bool CDocFormatCheck::CheckHeader() {
     const std::vector<WString>* names = manager ? manager->GetInstrumentList() : nullptr;
     if (!names ||
         std::find(names->begin(), names->end(), m_pFormat->GetInstrument()) == names->end())
-        return Fail(1201, -1);
+        return Fail(IDS_BAD_INSTRUMENT_NAME, -1);
     if (m_pFormat->GetVersion() != u"1.00" || m_pFormat->GetFileType() != u"FRT")
-        return Fail(1203, -1);
+        return Fail(IDS_BAD_VERSION_OR_TYPE, -1);
     return true;
 }
 
@@ -72,7 +73,7 @@ bool CDocFormatCheck::CheckUnit(WStringView tag, WStringView unit_type) {
     m_pDocFormat->GetFileHeader(tag, unit);
     const CROSMETProfile* profile = App().m_pProfile;
     if (unit == u"0" || (profile && profile->GetUnitIndex(unit_type, unit) >= 0)) return true;
-    CErrorMessage::ShowMessage(1205, true, u" " + WString(tag) + u" " + WString(unit_type));
+    CErrorMessage::ShowMessage(IDS_BAD_UNIT, true, u" " + WString(tag) + u" " + WString(unit_type));
     return false;
 }
 
@@ -87,7 +88,7 @@ bool CDocFormatCheck::CheckSoftwareAssignment() {
             if (!text.empty()) ++with_text;
             if (!apps.empty()) ++with_ids;
         }
-        if (with_text != with_ids) return Fail(1108, -1);
+        if (with_text != with_ids) return Fail(IDS_NO_APPLICATION_DISTRIBUTED, -1);
     }
     return true;
 }
@@ -118,10 +119,10 @@ bool CDocFormatCheck::CheckFormatStrings() {
                 ok = CheckHeaderString(r, cls, i);
                 break;
             default:
-                return Fail(1206, i);
+                return Fail(IDS_BAD_FORMAT_STRING, i);
         }
         if (!ok) return false;
-        if (k.number != 0) return Fail(1208, i);
+        if (k.number != 0) return Fail(IDS_BAD_CODE, i);
     }
     return true;
 }
@@ -133,10 +134,11 @@ bool CDocFormatCheck::CheckDataBlockString(PoolStringRecord* r, int index) {
     // Slots count direction 1 for output and 0 for input.
     const int slot_direction = output ? 1 : 0;
     CFTFormat* slot = m_pTemplate->FindFormat(id, slot_direction);
-    if (!slot) return Fail(1207, index);
-    if (number > slot->m_nStrCount) return Fail(1209, index);
-    if (static_cast<int>(r->GetText().size()) > slot->m_nLength) return Fail(1210, index);
-    if (r->GetVariableCount() > slot->m_nVarCount) return Fail(1211, index);
+    if (!slot) return Fail(IDS_BAD_DATA_BLOCK, index);
+    if (number > slot->m_nStrCount) return Fail(IDS_TOO_MANY_FORMAT_STRINGS, index);
+    if (static_cast<int>(r->GetText().size()) > slot->m_nLength)
+        return Fail(IDS_FORMAT_STRING_TOO_LONG_AT, index);
+    if (r->GetVariableCount() > slot->m_nVarCount) return Fail(IDS_TOO_MANY_VARIABLES_AT, index);
     const CFormatTemplateManager* manager = App().m_pTemplateManager;
     for (const FormatVariable& v : r->Variables()) {
         bool allowed = slot->FindVariable(v.code) != nullptr;
@@ -153,19 +155,19 @@ bool CDocFormatCheck::CheckDataBlockString(PoolStringRecord* r, int index) {
         }
         const CFTPoolVariable* pool = manager ? manager->FindPoolVariable(v.code) : nullptr;
         if (!allowed || !pool || pool->m_nType != v.data_type || pool->m_nUnitType != v.unit_type)
-            return Fail(1212, index);
+            return Fail(IDS_BAD_VARIABLE, index);
     }
     WString text, vars, apps;
     m_pDocFormat->GetFormatString(r->GetItemCode(), text, vars, apps, r);
     while (!vars.empty()) {
         int success = 0;
         CROSMETEditVar spec(text, vars, success, output);
-        if (!success) return Fail(1213, index);
+        if (!success) return Fail(IDS_BAD_VARIABLE_FORMAT, index);
     }
     for (int a = 0; a < r->GetApplicationCount(); ++a) {
         const uint16_t app = r->GetApplication(a);
         if (!m_pTemplate->FindAppl(app) || IsApplicationUsedElsewhere(r->GetItemCode(), id, app))
-            return Fail(1214, index);
+            return Fail(IDS_BAD_SOFTWARE_ID, index);
     }
     return true;
 }
@@ -183,29 +185,32 @@ bool CDocFormatCheck::IsApplicationUsedElsewhere(uint32_t code, int id, uint16_t
 
 bool CDocFormatCheck::CheckSoftwareString(PoolStringRecord* r, int index) {
     if (m_pFormat->CountFormatStrings(r->GetKey(), r->GetApplication(0)) != 1)
-        return Fail(1216, index);
+        return Fail(IDS_MULTIPLE_FORMAT_STRINGS, index);
     if (CUtility::GetCodeThousands(static_cast<int>(r->GetItemCode())) != 0)
-        return Fail(1207, index);
-    if (r->GetApplicationCount() != 1) return Fail(1215, index);
+        return Fail(IDS_BAD_DATA_BLOCK, index);
+    if (r->GetApplicationCount() != 1) return Fail(IDS_WRONG_SOFTWARE_NUMBER, index);
     const CFTAppl* appl = m_pTemplate->FindAppl(r->GetApplication(0));
-    if (!appl) return Fail(1214, index);
-    if (static_cast<int>(r->GetText().size()) > appl->m_nHeader) return Fail(1210, index);
+    if (!appl) return Fail(IDS_BAD_SOFTWARE_ID, index);
+    if (static_cast<int>(r->GetText().size()) > appl->m_nHeader)
+        return Fail(IDS_FORMAT_STRING_TOO_LONG_AT, index);
     return true;
 }
 
 bool CDocFormatCheck::CheckHeaderString(PoolStringRecord* r, uint32_t cls, int index) {
-    if (m_pFormat->CountFormatStrings(r->GetKey(), 65535) != 1) return Fail(1216, index);
+    if (m_pFormat->CountFormatStrings(r->GetKey(), 65535) != 1)
+        return Fail(IDS_MULTIPLE_FORMAT_STRINGS, index);
     const int id = CUtility::GetCodeThousands(static_cast<int>(r->GetItemCode()));
-    if ((cls == 14000000 || cls == 15000000) && id != 0) return Fail(1207, index);
+    if ((cls == 14000000 || cls == 15000000) && id != 0) return Fail(IDS_BAD_DATA_BLOCK, index);
     int max;
     if (cls == 12000000) {
         CFTFormat* slot = m_pTemplate->FindFormat(id, 1);
-        if (!slot) return Fail(1207, index);
+        if (!slot) return Fail(IDS_BAD_DATA_BLOCK, index);
         max = slot->m_nHeader;
     } else {
         max = cls == 14000000 ? m_pTemplate->m_nFileHeaderLength : m_pTemplate->m_nFileFooterLength;
     }
-    if (static_cast<int>(r->GetText().size()) > max) return Fail(1210, index);
+    if (static_cast<int>(r->GetText().size()) > max)
+        return Fail(IDS_FORMAT_STRING_TOO_LONG_AT, index);
     return true;
 }
 

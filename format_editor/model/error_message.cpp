@@ -1,42 +1,15 @@
 #include "format_editor/model/error_message.h"
 
-#include <cstdio>
-
-#include "format_editor/model/strings.h"
+#include "format_editor/model/format_editor_strings.h"
+#include "platform/message_box.h"
 
 namespace rosmet {
-namespace {
-
-class StderrSink : public MessageSink {
-public:
-    void Show(const ModelMessage& m) override {
-        std::fprintf(stderr, "[%s] %s\n", ToUtf8(m.caption).c_str(), ToUtf8(m.text).c_str());
-    }
-};
-
-StderrSink g_stderr_sink;
-MessageSink* g_sink = &g_stderr_sink;
-
-}  // namespace
-
-MessageSink* SetMessageSink(MessageSink* sink) {
-    MessageSink* old = g_sink == &g_stderr_sink ? nullptr : g_sink;
-    g_sink = sink ? sink : &g_stderr_sink;
-    return old;
-}
-
-void ShowModelMessage(const ModelMessage& message) {
-    g_sink->Show(message);
-}
-
 void CErrorMessage::ShowMessage(unsigned id, bool is_error, WString detail) {
-    ModelMessage m;
-    m.id = id;
-    m.is_error = is_error;
-    m.caption = LoadString(is_error ? 900 : 901);
-    m.text = LoadString(id) + detail + u"\n";
-    m.detail = std::move(detail);
-    ShowModelMessage(m);
+    const WString text = LoadString(id) + detail + u"\n";
+    const unsigned icon = is_error ? platform::MB_ICONSTOP : platform::MB_ICONEXCLAMATION;
+    platform::MessageBox({ToUtf8(text),
+                          Strings().Load(is_error ? IDS_ERROR_CAPTION : IDS_WARNING_CAPTION),
+                          platform::MB_OK | icon, id});
 }
 
 WString CErrorMessage::FormatKeyError(WStringView section, WStringView key) {
@@ -61,7 +34,7 @@ WString CErrorMessage::FormatLengthError(WStringView section, WStringView key, i
 }
 
 WString CErrorMessage::FormatWriteError(WStringView section, WStringView key) {
-    return FormatKeyError(section, key) + u" (" + LoadString(1104) + u")";
+    return FormatKeyError(section, key) + u" (" + LoadString(IDS_INI_WRITE_ERROR) + u")";
 }
 
 }  // namespace rosmet

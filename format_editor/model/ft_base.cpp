@@ -1,10 +1,10 @@
 #include "format_editor/model/ft_base.h"
 
 #include "format_editor/model/error_message.h"
+#include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/format_template.h"
 #include "format_editor/model/ini.h"
 #include "format_editor/model/rosmet_context.h"
-#include "format_editor/model/strings.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 
@@ -84,8 +84,8 @@ WString CFTBase::ReadDouble(CIni& ini, int fileKind, WString section, WString ke
     size_t used = 0;
     LeadingDouble(text, &used);
     if (used == 0)
-        m_strError +=
-            CErrorMessage::FormatKeyError(section, key) + LoadString(1250) + u"(" + text + u")";
+        m_strError += CErrorMessage::FormatKeyError(section, key) + LoadString(IDS_INVALID_FLOAT) +
+                      u"(" + text + u")";
     return text;
 }
 
@@ -103,7 +103,8 @@ void CFTBase::WriteString(WString section, WString key, WString value) {
 }
 
 void CFTBase::ShowError() {
-    if (!m_strError.empty()) CErrorMessage::ShowMessage(1010, true, WString());
+    if (!m_strError.empty())
+        CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
 }
 
 WString CFTBase::ReadList(WString& list) {

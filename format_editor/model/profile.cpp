@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "format_editor/model/error_message.h"
+#include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/ini.h"
 #include "format_editor/model/rosmet_context.h"
 #include "format_editor/model/utility.h"
@@ -237,7 +238,7 @@ bool CROSMETProfile::Load() {
     bool ok = true;
     for (WString item = ReadList(list); !item.empty() && ok; item = SplitList(list)) {
         if (FindUnitType(item)) {
-            CErrorMessage::ShowMessage(1106, true, u"\nUNITS\nList=" + item);
+            CErrorMessage::ShowMessage(IDS_INI_REPEATED_UNIT, true, u"\nUNITS\nList=" + item);
             ok = false;
         } else {
             auto type = std::make_unique<CROSMETProfUnitType>(item);
@@ -249,7 +250,7 @@ bool CROSMETProfile::Load() {
     WString required = u"Linear,Angular,Temperature,Pressure";
     for (WString name = ReadList(required); !name.empty(); name = SplitList(required)) {
         if (!FindUnitType(name)) {
-            CErrorMessage::ShowMessage(1105, true, m_strError);
+            CErrorMessage::ShowMessage(IDS_INI_NO_UNIT, true, m_strError);
             ok = false;
         }
     }

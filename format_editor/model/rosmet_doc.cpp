@@ -1,6 +1,7 @@
 #include "format_editor/model/rosmet_doc.h"
 
 #include "format_editor/model/error_message.h"
+#include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/rosmet_context.h"
 #include "format_editor/model/template_manager.h"
 
@@ -17,17 +18,17 @@ bool CROSMETDoc::OnNewDocument() {
 bool CROSMETDoc::OnOpenDocument(const std::string& path) {
     WString name;
     if (!m_pDocFormat->ReadTemplateName(path, name)) {
-        CErrorMessage::ShowMessage(1203, true, WString());
+        CErrorMessage::ShowMessage(IDS_BAD_VERSION_OR_TYPE, true, WString());
         return false;
     }
     if (name.empty()) {
-        CErrorMessage::ShowMessage(1202, true, WString());
+        CErrorMessage::ShowMessage(IDS_BAD_TEMPLATE_NAME, true, WString());
         return false;
     }
     CFormatTemplateManager* manager = App().m_pTemplateManager;
     m_pTemplate = manager ? manager->FindTemplate(name) : nullptr;
     if (!m_pTemplate) {
-        CErrorMessage::ShowMessage(1202, true, u"\n" + name);
+        CErrorMessage::ShowMessage(IDS_BAD_TEMPLATE_NAME, true, u"\n" + name);
         return false;
     }
     m_pDocFormat->SetTemplate(m_pTemplate);

@@ -1,6 +1,7 @@
 // The template file model: manager, templates, application entries, slots and the pool.
 #include "format_editor/model/error_message.h"
 #include "format_editor/model/format.h"
+#include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/format_template.h"
 #include "format_editor/model/ini.h"
 #include "format_editor/model/rosmet_context.h"
@@ -94,11 +95,11 @@ bool CFTFormat::Load() {
             if (ok) m_variables.push_back(std::move(v));
         }
     }
-    if (!ok) CErrorMessage::ShowMessage(1010, true, WString());
+    if (!ok) CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
     const int defaults = m_pOwner ? m_pOwner->m_nPrintFDefaultStrings : 0;
     if (ok && m_nStrCount <= 0 && m_nHeader <= 0 && defaults <= 0) {
         ok = false;
-        CErrorMessage::ShowMessage(1010, true, WString());
+        CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
     }
     return ok;
 }
@@ -194,17 +195,17 @@ bool CFormatTemplate::Load() {
             if (!slot->Load()) ok = false;
             if (FindFormat(slot->m_nID, slot->GetDirection())) {
                 ok = false;
-                CErrorMessage::ShowMessage(1010, true, WString());
+                CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
             }
             m_formats.push_back(slot);
             if (m_appls.empty() && slot->m_nStrCount != 0) {
-                CErrorMessage::ShowMessage(1010, true, WString());
+                CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
                 ok = false;
             }
         }
     }
     if (m_exportFormats.empty() && m_importFormats.empty()) {
-        CErrorMessage::ShowMessage(1010, true, WString());
+        CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
         ok = false;
     }
     return ok;
@@ -295,7 +296,7 @@ bool CFormatTemplateManager::ReadKeys() {
     m_strComment = ReadRequired(*m_pIni, kTpl, s, u"Comment");
     ShowError();
     if (IsValid() && (m_strType != u"FRT_TPL" || m_strVersion.empty())) {
-        CErrorMessage::ShowMessage(1010, true, WString());
+        CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
         return false;
     }
     return IsValid();
@@ -311,7 +312,7 @@ bool CFormatTemplateManager::Load() {
         // A format file holds at most 8 characters of its instrument: a longer name would give
         // files that the check of their instrument refuses when they are opened again.
         if (x.size() > kMaxInstrumentText) {
-            CErrorMessage::ShowMessage(1010, true, WString());
+            CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
             ok = false;
         }
         WString templates = ReadRequired(*m_pIni, kTpl, u"Template_" + x, u"TemplateList");
@@ -322,7 +323,7 @@ bool CFormatTemplateManager::Load() {
         m_instruments.push_back(x);
     }
     if (m_instruments.empty()) {
-        CErrorMessage::ShowMessage(1010, true, WString());
+        CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
         ok = false;
     }
     return ok;
@@ -339,7 +340,7 @@ bool CFormatTemplateManager::LoadPoolVariables() {
             if (ok)
                 m_poolVariables.push_back(std::move(v));
             else
-                CErrorMessage::ShowMessage(1010, true, WString());
+                CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
         }
     }
     return ok;

@@ -1,6 +1,6 @@
 #include "format_editor/model/utility.h"
 
-#include "format_editor/model/strings.h"
+#include "format_editor/model/format_editor_strings.h"
 #include "platform/c_locale.h"
 
 namespace rosmet {
@@ -63,7 +63,7 @@ WString CUtility::StatusText(unsigned status) {
     // Code 100 (no default text) has no entry of its own in the table; give it a text so that a
     // failed preview never shows an empty line.
     if (status == 100) return u"no default value";
-    return rosmet::LoadString(1118 + status);
+    return rosmet::LoadString(IDS_STATUS_BASE + status);
 }
 
 std::vector<WString> CUtility::ComboItems(unsigned string_id) {

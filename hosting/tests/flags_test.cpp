@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "hosting/active_bracket.h"
 #include "hosting/active_flags.h"
 #include "hosting/tests/test_env.h"
 #include "platform/registry.h"
@@ -56,4 +59,32 @@ TEST_F(ActiveFlags, WritersCreateTheKeyAndOnlyOneCountsAsSet) {
     EXPECT_FALSE(key_.GetDword("Active")) << "writing one value leaves the other alone";
     SetBeClosedFlag(1);
     EXPECT_TRUE(IsBeClosedFlagSet());
+}
+
+namespace {
+
+// Shows a box inside a bracket, leaving it by the path asked for; returns "Active" seen inside.
+uint32_t Bracketed(bool early, bool fail) {
+    ActiveBracket active;
+    const uint32_t inside = GetActiveFlag();
+    if (early) return inside;
+    if (fail) throw std::runtime_error("failed inside the bracket");
+    return inside;
+}
+
+}  // namespace
+
+TEST_F(ActiveFlags, BracketWritesZeroAndRestoresOneOnEveryPath) {
+    for (const uint32_t before : {0u, 1u, 2u}) {
+        SetLauncherActiveFlag(before);
+        EXPECT_EQ(Bracketed(true, false), 0u);
+        EXPECT_EQ(GetActiveFlag(), 1u) << "early return, before " << before;
+
+        SetLauncherActiveFlag(before);
+        EXPECT_THROW(Bracketed(false, true), std::runtime_error);
+        EXPECT_EQ(GetActiveFlag(), 1u) << "exception, before " << before;
+    }
+    key_.Delete();
+    { ActiveBracket active; }
+    EXPECT_EQ(key_.GetDword("Active"), 1u) << "a missing key is created";
 }

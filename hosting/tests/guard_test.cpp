@@ -105,18 +105,12 @@ private:
 };
 
 // Records each box with the value of "Active" at the moment it is shown.
-class BoxesWithActiveFlag : public platform::MessageBoxBackend {
-public:
-    BoxesWithActiveFlag() : previous_(platform::SetMessageBoxBackend(this)) {}
-    ~BoxesWithActiveFlag() override { platform::SetMessageBoxBackend(previous_); }
-    int Show(const platform::MessageBoxRequest& request) override {
-        shown.push_back({request, GetActiveFlag()});
-        return platform::IDOK;
+struct BoxesWithActiveFlag {
+    BoxesWithActiveFlag() {
+        boxes.WhileShown([this](const auto& box) { shown.push_back({box, GetActiveFlag()}); });
     }
+    platform::ScriptedMessageBoxes boxes;
     std::vector<std::pair<platform::MessageBoxRequest, uint32_t>> shown;
-
-private:
-    platform::MessageBoxBackend* previous_;
 };
 
 class Guard : public ::testing::Test {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "instrument_rpc/src/call.h"
+#include "instrument_rpc/src/instrument_rpc_strings.h"
 #include "instrument_rpc/src/state.h"
 #include "platform/message_box.h"
 
@@ -200,7 +201,7 @@ BOOLE DetectServer(COM_BAUD_RATE baud) {
         if (probe(2, 1, 1) || probe(1, 1, 1) || probe(3, 1, 1) || probe(4, 2, 0)) return TRUE;
     }
     if (l.dialogs) {
-        int answer = platform::MessageBox(LibraryText(1503), LibraryText(1518),
+        int answer = platform::MessageBox(Strings(), IDS_TRY_ALL_SETTINGS, LibraryText(IDS_CAPTION),
                                           platform::MB_ICONQUESTION | platform::MB_YESNO);
         if (answer == platform::IDNO) {
             PurgeReceive();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "instrument_rpc/src/instrument_rpc_strings.h"
 #include "instrument_rpc/src/state.h"
 #include "platform/clock.h"
 
@@ -98,9 +99,9 @@ short StartERO(unsigned short) {
     if (g_factory) e.window.reset(g_factory(e.shown == TRUE, Link().owner, OnAbortButton));
     if (!e.window) {
         // Without a factory the program chose to show no window: only a failed one is an error.
-        if (g_factory) ShowError(1513);
+        if (g_factory) ShowError(IDS_NO_DIALOG);
     } else {
-        e.window->SetStaticText(1002, LibraryText(1516));
+        e.window->SetStaticText(1002, LibraryText(IDS_TRANSMITTING));
     }
     e.fill = 0;
     e.active = true;
@@ -111,7 +112,7 @@ short COM_Abort() {
     EroState& e = Ero();
     if (!e.active) return 3106;
     if (e.window) {
-        e.window->SetStaticText(-1, LibraryText(1501));
+        e.window->SetStaticText(-1, LibraryText(IDS_ABORT_REQUESTED));
         e.window->DisableAbortButton();
     }
     Framing().transaction = 0;

@@ -1,8 +1,7 @@
 // Texts of the return codes: into a buffer, or shown in a warning box.
-#include <algorithm>
 #include <cstring>
 
-#include "instrument_rpc/src/return_code_table.h"
+#include "instrument_rpc/src/instrument_rpc_strings.h"
 #include "instrument_rpc/src/state.h"
 #include "platform/c_locale.h"
 #include "platform/message_box.h"
@@ -16,11 +15,10 @@ constexpr size_t kDefaultMax = 255;
 
 // The text of a code: a listed text is cut to 119 characters, the default one to 255.
 std::string CodeText(short code) {
-    const ReturnCodeText* end = kReturnCodeTexts + kReturnCodeTextCount;
-    const ReturnCodeText* it = std::lower_bound(
-        kReturnCodeTexts, end, code, [](const ReturnCodeText& e, short c) { return e.code < c; });
-    if (it != end && it->code == code) return std::string(it->text).substr(0, kListedMax);
-    return std::string(LibraryText(1515)).substr(0, kDefaultMax);
+    const auto key = static_cast<unsigned>(code);
+    if (code >= 0 && ReturnCodeTexts().Has(key))
+        return ReturnCodeTexts().Load(key).substr(0, kListedMax);
+    return std::string(LibraryText(IDS_NO_HELP)).substr(0, kDefaultMax);
 }
 
 }  // namespace
@@ -42,10 +40,10 @@ short COM_GetErrorText(short code, char* buffer) {
 void COM_ChkError(short code, const char* caption) {
     if (code == 0) return;
     if (!Link().initialised) {
-        platform::MessageBox(kNotInitialised, "TEKVOR", platform::MB_ICONWARNING);
+        platform::MessageBox(kNotInitialised, LibraryText(IDS_CAPTION), platform::MB_ICONWARNING);
         return;
     }
-    std::string text = platform::CFormat(LibraryText(1504), code) + CodeText(code);
+    std::string text = platform::CFormat(LibraryText(IDS_RETURN_CODE), code) + CodeText(code);
     // The box text is built in a 256-byte buffer.
     if (text.size() > 255) text.resize(255);
     platform::MessageBox(text, caption ? caption : "", platform::MB_ICONWARNING);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "instrument_rpc/src/instrument_rpc_strings.h"
 #include "instrument_rpc/src/records.h"
 #include "instrument_rpc/src/state.h"
 #include "platform/c_locale.h"
@@ -211,7 +212,7 @@ void ShowError(unsigned text_id) {
     LinkState& l = Link();
     if (l.error_box_shown) return;
     l.error_box_shown = true;
-    platform::MessageBox(LibraryText(text_id), LibraryText(1518), platform::MB_ICONWARNING);
+    platform::MessageBox(Strings(), text_id, LibraryText(IDS_CAPTION), platform::MB_ICONWARNING);
     l.error_box_shown = false;
 }
 
@@ -340,7 +341,7 @@ short COM_SetParams(COM_PARAMS_TYPE set, COM_PARAMS& params) {
     }
     if (!l.port.IsOpen() || ApplyActiveSet(params) != 0) {
         if (l.port.IsOpen())
-            ShowError(1502);
+            ShowError(IDS_SET_PARAMS_FAILED);
         else
             l.sets[1] = params;  // nothing to apply yet: the set waits for the port
     } else {

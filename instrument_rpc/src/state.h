@@ -119,7 +119,4 @@ void InitERO();
 short COM_ExecCmnd(const char* line, short length, BOOLE& unused);
 short EROTerminate(uint16_t number, const char* args, short args_length);
 
-// The library's own texts.
-const char* LibraryText(unsigned id);
-
 }  // namespace garvik

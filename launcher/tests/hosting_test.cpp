@@ -276,7 +276,7 @@ TEST_F(LauncherTest, ToolThatTakesTimeToEndIsNeverHostedBesideTheNext) {
     const long pid = impatient.Host().Pid();
     ClickTab(1);
     ASSERT_EQ(boxes_.Shown().size(), 1u);
-    EXPECT_EQ(boxes_.Shown()[0].text, brevant::Strings().Load(brevant::IDS_STILL_RUNNING));
+    EXPECT_EQ(boxes_.Shown()[0].string_id, unsigned(brevant::IDS_STILL_RUNNING));
     EXPECT_EQ(impatient.Host().Pid(), pid);
     EXPECT_EQ(impatient.Tabs()->currentIndex(), 0);
 }
@@ -357,7 +357,7 @@ TEST_F(LauncherTest, ToolThatCrashesWhileInactiveLeavesTheLauncherUsable) {
     EXPECT_TRUE(WaitUntil([&] { return !dialog.Host().HasTool(); }));
     EXPECT_EQ(GetActiveFlag(), 1u);
     ASSERT_EQ(boxes_.Shown().size(), 1u);
-    EXPECT_EQ(boxes_.Shown()[0].text, brevant::Strings().Load(brevant::IDS_ENDED));
+    EXPECT_EQ(boxes_.Shown()[0].string_id, unsigned(brevant::IDS_ENDED));
     ClickTab(1);
     EXPECT_TRUE(Logged("Ostrin", "started /HOST"));
 }
@@ -372,7 +372,7 @@ TEST_F(LauncherTest, StartUpSkipsToolsThatCannotRun) {
     const auto shown = boxes_.Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "application open failed");
-    EXPECT_EQ(shown[1].text, brevant::Strings().Load(brevant::IDS_NO_WINDOW));
+    EXPECT_EQ(shown[1].string_id, unsigned(brevant::IDS_NO_WINDOW));
     EXPECT_TRUE(Logged("travan", "started /HOST"));
     EXPECT_TRUE(dialog.Host().HasTool());
     EXPECT_TRUE(WaitUntil([&] { return Running("Ostrin").empty(); }));

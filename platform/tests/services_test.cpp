@@ -67,6 +67,27 @@ TEST(StringTables, TextsByIdExactly) {
     EXPECT_EQ(table.Text(7), "");
     EXPECT_FALSE(table.Has(306));
     EXPECT_EQ(table.Text(306), "");
+    // A missing text is still a C string: callers hand data() on.
+    ASSERT_NE(table.Text(306).data(), nullptr);
+    EXPECT_STREQ(table.Text(306).data(), "");
+}
+
+TEST(MessageBoxes, BoxesOfATableCarryTheStringId) {
+    const StringTable table{{1518, "TEKVOR"}, {1503, "Try all settings?"}};
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    EXPECT_EQ(MessageBox(table, 1503, "Caption", MB_YESNO), IDNO);
+    MessageBox(table, 4711);  // no such text: an empty box, still with its id
+    MessageBox("free text");
+    const auto shown = boxes.Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].string_id, 1503u);
+    EXPECT_EQ(shown[0].text, "Try all settings?");
+    EXPECT_EQ(shown[0].caption, "Caption");
+    EXPECT_EQ(shown[0].type, unsigned(MB_YESNO));
+    EXPECT_EQ(shown[1].string_id, 4711u);
+    EXPECT_EQ(shown[1].text, "");
+    EXPECT_EQ(shown[2].string_id, 0u);
 }
 
 TEST(VersionBlocks, ReadsTheBlockOfThisProgram) {

@@ -3,7 +3,7 @@
 #include "platform/message_box.h"
 #include "platform/version_block.h"
 #include "settings/com_app.h"
-#include "settings/library_strings.h"
+#include "settings/settings_strings.h"
 
 TEST(ComApp, ErrorMessageUsesTheLibraryTextAndTheMainWindowTitle) {
     platform::ScriptedMessageBoxes boxes;
@@ -15,11 +15,14 @@ TEST(ComApp, ErrorMessageUsesTheLibraryTextAndTheMainWindowTitle) {
 
     const auto shown = boxes.Shown();
     ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].string_id, unsigned(selvane::IDS_UNITS_PRESSURE));
     EXPECT_EQ(shown[0].text, "Pressure");
     EXPECT_EQ(shown[0].caption, "Error Message");
+    EXPECT_EQ(shown[1].string_id, selvane::IDS_PARITY_BASE + 2);
     EXPECT_EQ(shown[1].text, "Even");
     EXPECT_EQ(shown[1].caption, "Travan - job 7");
     EXPECT_EQ(shown[2].text, "plain text");
+    EXPECT_EQ(shown[2].string_id, 0u);
     EXPECT_EQ(shown[2].caption, "");
     for (const auto& box : shown)
         EXPECT_EQ(box.type, platform::MB_OK | platform::MB_ICONEXCLAMATION);
@@ -30,9 +33,9 @@ TEST(ComApp, LibraryResourcesNestAndRestoreTheProgramsSource) {
     const auto* previous = SetResourceSource(&program);
     UseLibraryResources(1);
     UseLibraryResources(1);
-    EXPECT_EQ(CurrentResourceSource(), &selvane::LibraryStrings());
+    EXPECT_EQ(CurrentResourceSource(), &selvane::Strings());
     UseLibraryResources(0);
-    EXPECT_EQ(CurrentResourceSource(), &selvane::LibraryStrings()) << "one level still open";
+    EXPECT_EQ(CurrentResourceSource(), &selvane::Strings()) << "one level still open";
     UseLibraryResources(0);
     EXPECT_EQ(CurrentResourceSource(), &program);
     UseLibraryResources(0);  // unbalanced: nothing to undo

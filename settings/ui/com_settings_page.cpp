@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "hosting/active_flags.h"
+#include "hosting/active_bracket.h"
 #include "platform/c_locale.h"
 #include "platform/text.h"
 #include "platform/ui/control_id.h"
@@ -443,7 +443,7 @@ CMySheet::CMySheet(const char* caption, QWidget* parent)
 CMySheet::~CMySheet() = default;
 
 int CMySheet::DoModal() {
-    SetLauncherActiveFlag(0);
+    const ActiveBracket active;  // the destroy hook writes 1 as well; this covers every exit
     UseLibraryResources(1);
     const int result = PropertySheet::DoModal();
     UseLibraryResources(0);

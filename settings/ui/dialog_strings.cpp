@@ -20,7 +20,7 @@ std::string MainWindowTitle() {
 }  // namespace
 
 std::string Text(unsigned id) {
-    return LibraryStrings().Load(id);
+    return Strings().Load(id);
 }
 
 void ShowErrorMessage(unsigned id) {

@@ -2,7 +2,7 @@
 // The settings library's texts and message helpers as the dialogs use them.
 #include <string>
 
-#include "settings/library_strings.h"
+#include "settings/settings_strings.h"
 #include "settings/ui/export.h"
 
 namespace selvane::ui {

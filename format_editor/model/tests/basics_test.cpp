@@ -53,18 +53,21 @@ TEST(RosmetUtility, ItemCodesStatusTextsAndComboItems) {
 }
 
 TEST(RosmetErrorMessage, BoxesAndDetails) {
-    test::RecordingSink sink;
-    MessageSink* old = SetMessageSink(&sink);
+    platform::ScriptedMessageBoxes boxes;
     CErrorMessage::ShowMessage(1010, true, WString());
     CErrorMessage::ShowMessage(1251, false, u" x");
-    SetMessageSink(old);
-    ASSERT_EQ(sink.messages.size(), 2u);
-    EXPECT_EQ(sink.messages[0].text, u"failed to start, couldn't find initialization data !\n");
-    EXPECT_EQ(sink.messages[0].caption, u"error message");
-    EXPECT_TRUE(sink.messages[0].is_error);
-    EXPECT_EQ(sink.messages[1].text, u"can not load the string pool x\n");
-    EXPECT_EQ(sink.messages[1].caption, u"Warning Message");
-    EXPECT_FALSE(sink.messages[1].is_error);
+    CErrorMessage::ShowMessage(4711, true, u"\n[S]");  // no text of its own: the detail only
+    const auto shown = boxes.Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "failed to start, couldn't find initialization data !\n");
+    EXPECT_EQ(shown[0].caption, "error message");
+    EXPECT_EQ(shown[0].type, unsigned(platform::MB_OK | platform::MB_ICONSTOP));
+    EXPECT_EQ(shown[0].string_id, 1010u);
+    EXPECT_EQ(shown[1].text, "can not load the string pool x\n");
+    EXPECT_EQ(shown[1].caption, "Warning Message");
+    EXPECT_EQ(shown[1].type, unsigned(platform::MB_OK | platform::MB_ICONEXCLAMATION));
+    EXPECT_EQ(shown[1].string_id, 1251u);
+    EXPECT_EQ(shown[2].text, "\n[S]\n");
 
     EXPECT_EQ(CErrorMessage::FormatKeyError(u"", u"K"), u"\n\n[]\nK=");
     EXPECT_EQ(CErrorMessage::FormatRangeError(u"S", u"K", -1, 0),

@@ -9,6 +9,7 @@
 #include "format_editor/model/rosmet_doc.h"
 #include "format_editor/model/template_manager.h"
 #include "format_editor/model/tests/test_support.h"
+#include "hosting/active_flags.h"
 
 namespace rosmet {
 namespace {
@@ -105,8 +106,8 @@ TEST_F(RosmetDoc, TextConstructorTurnsConversionsIntoTokens) {
 }
 
 TEST_F(RosmetDoc, GoodFileOpensWithItemCodesAndThreeTexts) {
-    ASSERT_TRUE(Open(good)) << (sink.messages.empty() ? "" : ToUtf8(sink.messages[0].text));
-    EXPECT_TRUE(sink.messages.empty());
+    ASSERT_TRUE(Open(good)) << (boxes.Shown().empty() ? "" : boxes.Shown()[0].text);
+    EXPECT_TRUE(boxes.Shown().empty());
     std::vector<uint32_t> codes;
     for (int i = 0; i < doc->GetFormat().GetCount(); ++i)
         codes.push_back(doc->GetFormat().GetPoolAt(i)->GetItemCode());
@@ -148,11 +149,16 @@ TEST_F(RosmetDoc, HeaderItemsUseTheDocumentMapping) {
     EXPECT_TRUE(d.SetFileHeader(u"&L", u"0.5"));
     EXPECT_TRUE(d.GetFileHeader(u"&L", v));
     EXPECT_EQ(v, u"0.50000000");
+    std::vector<uint32_t> active_while_shown;
+    boxes.WhileShown([&](const auto&) { active_while_shown.push_back(GetActiveFlag()); });
     EXPECT_FALSE(d.SetFileHeader(u"#X", u"1"));
     EXPECT_FALSE(d.GetFileHeader(u"%Q", v));
-    ASSERT_EQ(sink.messages.size(), 2u);
-    EXPECT_EQ(sink.messages[0].text, u"programming error in CDocFormat::SetFileHeader");
-    EXPECT_TRUE(sink.messages[0].brackets_active);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "programming error in CDocFormat::SetFileHeader");
+    EXPECT_EQ(boxes.Shown()[0].string_id, 0u);
+    EXPECT_EQ(boxes.Shown()[0].type, unsigned(platform::MB_OK));
+    EXPECT_EQ(active_while_shown, (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(GetActiveFlag(), 1u);
     std::string bytes;
     ASSERT_EQ(d.GetFormat().Write(1, bytes), kOk);
     EXPECT_NE(bytes.find("@Df1.5\r\n"), std::string::npos);
@@ -200,32 +206,33 @@ TEST_F(RosmetDoc, NewFormatSaveAndReopen) {
     // A failed save keeps the old file and says why.
     d.GetFormat().SetAuthor(u"\u4e2d");
     EXPECT_FALSE(d.SaveFormat(path));
-    EXPECT_EQ(sink.messages.back().id, 1113u);
-    EXPECT_EQ(sink.messages.back().text,
-              u"format file cannot be saved.\n error:  cannot save format file at (line:0)");
+    EXPECT_EQ(boxes.Shown().back().string_id, 1113u);
+    EXPECT_EQ(boxes.Shown().back().text,
+              "format file cannot be saved.\n error:  cannot save format file at (line:0)");
 }
 
 TEST_F(RosmetDoc, LoadFailuresShowTheirMessage) {
     EXPECT_FALSE(Open(good, "good.frt", u"KRV700_Plus"));  // 4 strings allowed, 11 in the file
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].text,
-              u"cannot load format file.\n Results Analysis: Insufficient Memory \n error at "
-              u"line: 25");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "cannot load format file.\n Results Analysis: Insufficient Memory \n error at "
+              "line: 25");
+    EXPECT_EQ(boxes.Shown()[0].type, unsigned(platform::MB_OK | platform::MB_ICONSTOP));
     // Without a template the table has 27 slots and any string is too many.
-    sink.messages.clear();
+    boxes.Clear();
     const std::string path = dir.File("good.frt");
     CDocFormat bare(engine);
     WString name;
     ASSERT_TRUE(bare.ReadTemplateName(path, name));
     EXPECT_FALSE(bare.LoadFormat(path));
-    EXPECT_EQ(sink.Ids(), std::vector<unsigned>{1115});
-    sink.messages.clear();
+    EXPECT_EQ(test::Ids(boxes), std::vector<unsigned>{1115});
+    boxes.Clear();
     std::string broken = good;
     test::Replace(broken, "@Ds----", "@Dx");
     EXPECT_FALSE(Open(broken));
-    EXPECT_EQ(sink.messages[0].text,
-              u"cannot load format file.\n Results Analysis: invalid format file\n error at line: "
-              u"20");
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "cannot load format file.\n Results Analysis: invalid format file\n error at line: "
+              "20");
 }
 
 TEST_F(RosmetDoc, ValidationRefusesWithTheFirstFailingCheck) {
@@ -262,17 +269,17 @@ TEST_F(RosmetDoc, ValidationRefusesWithTheFirstFailingCheck) {
         if (c.id == 0) continue;
         std::string text = good;
         test::Replace(text, c.from, c.to);
-        sink.messages.clear();
+        boxes.Clear();
         EXPECT_FALSE(Open(text)) << c.name;
-        ASSERT_EQ(sink.messages.size(), 1u) << c.name;
-        EXPECT_EQ(sink.messages[0].id, c.id) << c.name;
-        EXPECT_EQ(sink.messages[0].detail, c.detail) << c.name;
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.Shown()[0].string_id, c.id) << c.name;
+        EXPECT_EQ(test::DetailOf(boxes.Shown()[0]), c.detail) << c.name;
     }
     std::string text = good;
     test::Replace(text, "$2610000\"R\"", "$3610000\"R\"");
-    sink.messages.clear();
+    boxes.Clear();
     EXPECT_FALSE(Open(text));
-    EXPECT_EQ(sink.Ids(), std::vector<unsigned>{1206});
+    EXPECT_EQ(test::Ids(boxes), std::vector<unsigned>{1206});
 }
 
 TEST_F(RosmetDoc, NameFollowsTheFileSilently) {
@@ -284,7 +291,7 @@ TEST_F(RosmetDoc, NameFollowsTheFileSilently) {
     EXPECT_EQ(doc->GetFormat().GetName(), u"site12");
     ASSERT_TRUE(Open(good, "caf\xc3\xa9.frt"));  // the letters of the code page, too
     EXPECT_EQ(doc->GetFormat().GetName(), u"CAF\u00c9");
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace
@@ -338,12 +345,12 @@ TEST_F(RosmetDoc, DocumentNewOpenAndSave) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(platform::WriteFileAtomically(path, c.bytes));
-        sink.messages.clear();
+        boxes.Clear();
         CROSMETDoc doc(engine);
         EXPECT_FALSE(doc.OnOpenDocument(path)) << c.name;
-        ASSERT_EQ(sink.messages.size(), 1u) << c.name;
-        EXPECT_EQ(sink.messages[0].id, c.id) << c.name;
-        EXPECT_EQ(sink.messages[0].detail, c.detail) << c.name;
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.Shown()[0].string_id, c.id) << c.name;
+        EXPECT_EQ(test::DetailOf(boxes.Shown()[0]), c.detail) << c.name;
     }
 }
 
@@ -360,7 +367,7 @@ TEST_F(RosmetDoc, InstallationDefaultsLoad) {
     manager = std::make_unique<CFormatTemplateManager>();
     ASSERT_TRUE(manager->Load());
     EXPECT_NE(manager->FindTemplate(u"KRV700_Basic"), nullptr);
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(RosmetProfileTest, FixtureLoads) {
     ASSERT_TRUE(Load());
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
     ASSERT_EQ(profile->GetUnitTypes().size(), 4u);
     EXPECT_EQ(profile->GetUnitTypes()[1]->m_strName, u"Angular");
     EXPECT_EQ(profile->GetSelectedUnit(u"Angular"), u"D");
@@ -93,11 +93,11 @@ TEST_F(RosmetProfileTest, StartStoppingFaults) {
     for (const auto& c : cases) {
         ini_text = original;
         test::Replace(ini_text, c.from, c.to);
-        sink.messages.clear();
+        boxes.Clear();
         EXPECT_FALSE(Load()) << c.name;
-        EXPECT_EQ(sink.Ids(), c.boxes) << c.name;
-        for (size_t i = 0; i < c.details.size() && i < sink.messages.size(); ++i)
-            EXPECT_EQ(sink.messages[i].detail, c.details[i]) << c.name;
+        EXPECT_EQ(test::Ids(boxes), c.boxes) << c.name;
+        for (size_t i = 0; i < c.details.size() && i < boxes.Shown().size(); ++i)
+            EXPECT_EQ(test::DetailOf(boxes.Shown()[i]), c.details[i]) << c.name;
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(RosmetProfileTest, ToleratedValues) {
                   "StringValue=----\r\n",
                   "");
     ASSERT_TRUE(Load());
-    EXPECT_EQ(sink.Ids(), std::vector<unsigned>{1010});
+    EXPECT_EQ(test::Ids(boxes), std::vector<unsigned>{1010});
     EXPECT_EQ(profile->FindUnitType(u"Angular")->GetUnits().size(), 2u);
     EXPECT_EQ(profile->GetProfDefault()->m_strLinear, u"0.5abc");
     EXPECT_EQ(profile->GetProfDefault()->m_printfInteger.m_nLength, -7);

@@ -17,7 +17,7 @@ protected:
     }
     size_t Count1010() const {
         size_t n = 0;
-        for (unsigned id : sink.Ids()) n += id == 1010;
+        for (unsigned id : test::Ids(boxes)) n += id == 1010;
         return n;
     }
     std::unique_ptr<CFormatTemplateManager> manager;
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(RosmetTemplateTest, FixtureLoads) {
     ASSERT_TRUE(Load());
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(*manager->GetInstrumentList(), (std::vector<WString>{u"KRV700", u"KRV500"}));
     EXPECT_EQ(manager->GetPoolVariableCount(), 7u);
     EXPECT_EQ(manager->GetPoolVariableName(31), u"HzAngle");
@@ -81,17 +81,17 @@ TEST_F(RosmetTemplateTest, StartStoppingFaults) {
     for (const auto& c : cases) {
         tpl_text = original;
         test::Replace(tpl_text, c.from, c.to);
-        sink.messages.clear();
+        boxes.Clear();
         EXPECT_FALSE(Load()) << c.name;
         EXPECT_EQ(Count1010(), c.boxes) << c.name;
-        EXPECT_EQ(sink.messages.size(), Count1010()) << c.name;
+        EXPECT_EQ(boxes.Shown().size(), Count1010()) << c.name;
     }
 }
 
 TEST_F(RosmetTemplateTest, MissingFileStopsWithOneBox) {
     manager = std::make_unique<CFormatTemplateManager>();
     EXPECT_FALSE(manager->Load());
-    EXPECT_EQ(sink.Ids(), std::vector<unsigned>{1010});
+    EXPECT_EQ(test::Ids(boxes), std::vector<unsigned>{1010});
 }
 
 TEST_F(RosmetTemplateTest, ListsEndAtTheFirstGap) {

@@ -1,31 +1,39 @@
 #pragma once
-// Shared pieces of the model tests: a sink that records every box, a scratch folder, and the
-// application context wired to the fixture files.
+// Shared pieces of the model tests: the detail of a recorded box, a scratch folder, and the
+// application context wired to the fixture files, with every box recorded.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "format_editor/model/error_message.h"
+#include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/ini.h"
 #include "format_editor/model/rosmet_context.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
 
 namespace rosmet::test {
 
-class RecordingSink : public MessageSink {
-public:
-    void Show(const ModelMessage& m) override { messages.push_back(m); }
-    std::vector<unsigned> Ids() const {
-        std::vector<unsigned> ids;
-        for (const auto& m : messages) ids.push_back(m.id);
-        return ids;
-    }
-    std::vector<ModelMessage> messages;
-};
+inline std::vector<unsigned> Ids(const platform::ScriptedMessageBoxes& boxes) {
+    std::vector<unsigned> ids;
+    for (const auto& box : boxes.Shown()) ids.push_back(box.string_id);
+    return ids;
+}
+
+// What an error box shows after its id's text and before the closing line break.
+inline WString DetailOf(const platform::MessageBoxRequest& box) {
+    const WString text = FromUtf8(box.text);
+    const WString head = LoadString(box.string_id);
+    if (text.size() < head.size() + 1 || text.compare(0, head.size(), head) != 0 ||
+        text.back() != u'\n')
+        return u"<not the text of the id: " + text + u">";
+    return text.substr(head.size(), text.size() - head.size() - 1);
+}
 
 inline std::string FixtureDir() {
     const char* src = std::getenv("SUITE_SOURCE_DIR");
@@ -71,7 +79,10 @@ private:
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_sink_ = SetMessageSink(&sink);
+        // The document's boxes write the launcher's "Active": into this test's own registry.
+        platform::MakeDirs(dir.File("registry"));
+        if (const char* root = std::getenv("SUITE_REGISTRY_ROOT")) old_registry_root_ = root;
+        ::setenv("SUITE_REGISTRY_ROOT", dir.File("registry").c_str(), 1);
         App() = RosmetContext{};
         App().m_ini = &ini;
         App().profile_path = dir.File("ROSMET.ini");
@@ -80,7 +91,10 @@ protected:
         ini_text = ReadFixture("ROSMET.ini");
     }
     void TearDown() override {
-        SetMessageSink(old_sink_);
+        if (old_registry_root_)
+            ::setenv("SUITE_REGISTRY_ROOT", old_registry_root_->c_str(), 1);
+        else
+            ::unsetenv("SUITE_REGISTRY_ROOT");
         App() = RosmetContext{};
     }
     void WriteTpl() { ASSERT_TRUE(platform::WriteFileAtomically(App().template_path, tpl_text)); }
@@ -88,12 +102,12 @@ protected:
 
     ScratchDir dir;
     CIni ini;
-    RecordingSink sink;
+    platform::ScriptedMessageBoxes boxes;
     std::string tpl_text;
     std::string ini_text;
 
 private:
-    MessageSink* old_sink_ = nullptr;
+    std::optional<std::string> old_registry_root_;
 };
 
 }  // namespace rosmet::test

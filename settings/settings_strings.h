@@ -1,5 +1,5 @@
 #pragma once
-// The settings library's own string table.
+// The settings library's string table: its texts by id, exactly as shown.
 #include "platform/string_table.h"
 #include "settings/export.h"
 
@@ -33,6 +33,6 @@ enum StringId : unsigned {
     IDS_SELECT_TYPE = 57740,
 };
 
-SELVANE_API const platform::StringTable& LibraryStrings();
+SELVANE_API const platform::StringTable& Strings();
 
 }  // namespace selvane

@@ -1,8 +1,8 @@
-#include "settings/library_strings.h"
+#include "settings/settings_strings.h"
 
 namespace selvane {
 
-const platform::StringTable& LibraryStrings() {
+const platform::StringTable& Strings() {
     static const platform::StringTable table{
         {IDS_UNITS_ANGULAR, "Angular"},
         {IDS_UNITS_LINEAR, "Linear"},
