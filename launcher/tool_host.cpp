@@ -1,8 +1,11 @@
 #include "launcher/tool_host.h"
 
+#include <optional>
+
 #include "hosting/active_flags.h"
 #include "hosting/launch_argument.h"
 #include "platform/clock.h"
+#include "platform/deadline.h"
 
 namespace brevant {
 
@@ -12,7 +15,7 @@ ToolHost::StartResult ToolHost::Start(const std::string& program, const Rect& re
     if (!process.Start(program, {std::string(kLaunchArgument)})) return StartResult::CannotStart;
 
     // The stand-in for "wait until idle": the tool is ready once it shows its main window.
-    const uint64_t start = platform::CurrentClock().NowMs();
+    const platform::Deadline show_deadline(timing_.show_timeout_ms);
     WindowId found = 0;
     while (!found) {
         if (x11_.Valid()) {
@@ -21,12 +24,12 @@ ToolHost::StartResult ToolHost::Start(const std::string& program, const Rect& re
         }
         if (found) break;
         if (process.WaitForExit(0)) return StartResult::NoWindow;
-        if (platform::CurrentClock().NowMs() - start >= timing_.show_timeout_ms) {
+        if (show_deadline.Expired()) {
             process.Kill();
             process.WaitForExit(timing_.close_wait_ms);
             return StartResult::TimedOut;
         }
-        platform::Sleep(timing_.poll_ms);
+        platform::Sleep(show_deadline.SliceMs(timing_.poll_ms));
     }
     process_ = std::move(process);
     window_ = found;
@@ -37,11 +40,12 @@ ToolHost::StartResult ToolHost::Start(const std::string& program, const Rect& re
 ToolHost::CloseResult ToolHost::Close() {
     if (!window_) return CloseResult::Closed;
     x11_.RequestClose(window_);
-    uint64_t accepted_since = 0;  // when the tool was first seen idle with "BeClosed" 1
+    // Runs from when the tool was first seen idle with "BeClosed" 1.
+    std::optional<platform::Deadline> exit_deadline;
     for (;;) {
         if (process_.WaitForExit(timing_.close_wait_ms)) break;
         if (!IsActiveFlagSet()) {
-            accepted_since = 0;  // modal UI (a save prompt): keep waiting
+            exit_deadline.reset();  // modal UI (a save prompt): keep waiting
             continue;
         }
         if (!IsBeClosedFlagSet()) {
@@ -49,9 +53,8 @@ ToolHost::CloseResult ToolHost::Close() {
             return CloseResult::Refused;
         }
         // The tool accepted but runs on: give it time to end rather than host two tools.
-        const uint64_t now = platform::CurrentClock().NowMs();
-        if (!accepted_since) accepted_since = now;
-        if (now - accepted_since >= timing_.exit_grace_ms) return CloseResult::StillRunning;
+        if (!exit_deadline) exit_deadline.emplace(timing_.exit_grace_ms);
+        if (exit_deadline->Expired()) return CloseResult::StillRunning;
     }
     Forget();
     return CloseResult::Closed;

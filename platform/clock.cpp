@@ -1,6 +1,5 @@
 #include "platform/clock.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -23,8 +22,24 @@ std::atomic<Clock*> g_clock{&g_steady};
 
 }  // namespace
 
-Clock& CurrentClock() { return *g_clock.load(std::memory_order_acquire); }
+int Clock::Poll(pollfd& fd, int timeout_ms) {
+    return ::poll(&fd, 1, timeout_ms);
+}
 
-void SetClock(Clock* clock) { g_clock.store(clock ? clock : &g_steady, std::memory_order_release); }
+int FakeClock::Poll(pollfd& fd, int timeout_ms) {
+    const int r = ::poll(&fd, 1, 0);
+    if (r != 0 || timeout_ms == 0) return r;
+    if (timeout_ms < 0) return ::poll(&fd, 1, -1);
+    now_ += uint64_t(timeout_ms);
+    return 0;
+}
+
+Clock& CurrentClock() {
+    return *g_clock.load(std::memory_order_acquire);
+}
+
+void SetClock(Clock* clock) {
+    g_clock.store(clock ? clock : &g_steady, std::memory_order_release);
+}
 
 }  // namespace platform

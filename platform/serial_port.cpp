@@ -12,12 +12,12 @@
 #include <dirent.h>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <utility>
 
 #include "platform/c_locale.h"
+#include "platform/deadline.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -110,12 +110,6 @@ bool IsPtySlave(int fd) {
     if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
     const unsigned m = major(st.st_rdev);
     return m >= 136 && m <= 143;
-}
-
-using SteadyMs = std::chrono::milliseconds;
-int64_t NowMs() {
-    return std::chrono::duration_cast<SteadyMs>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 void SetError(std::string* error, std::string text) {
@@ -270,48 +264,39 @@ long SerialPort::Read(void* buffer, size_t size) {
     // MAXDWORD interval: return at once with what is queued, or (with a total time-out) with
     // the first bytes that arrive before that time-out.
     const bool return_on_first = t.read_interval_ms == kMax;
-    const int64_t start = NowMs();
-    int64_t total_deadline = -1;
+    Deadline total = Deadline::Never();
     if (return_on_first) {
-        if (t.read_total_constant_ms != 0 && t.read_total_constant_ms != kMax)
-            total_deadline = start + t.read_total_constant_ms;
-        else
-            total_deadline = start;
+        const bool constant = t.read_total_constant_ms != 0 && t.read_total_constant_ms != kMax;
+        total = Deadline(constant ? t.read_total_constant_ms : 0);
     } else {
         const uint64_t multiplier =
             t.read_total_multiplier_ms == kMax ? 0 : t.read_total_multiplier_ms;
-        const uint64_t total = multiplier * size + t.read_total_constant_ms;
-        if (total > 0) total_deadline = start + int64_t(total);
+        const uint64_t total_ms = multiplier * size + t.read_total_constant_ms;
+        if (total_ms > 0) total = Deadline(total_ms);
     }
     const bool use_interval = !return_on_first && t.read_interval_ms > 0;
 
     size_t got = 0;
-    int64_t interval_deadline = -1;
+    Deadline interval = Deadline::Never();  // runs from the last byte that came
     bool hung_up = false;
     for (;;) {
         const ssize_t n = ::read(fd_, out + got, size - got);
         if (n > 0) {
             got += size_t(n);
             if (got == size || return_on_first) return long(got);
-            if (use_interval) interval_deadline = NowMs() + t.read_interval_ms;
+            if (use_interval) interval = Deadline(t.read_interval_ms);
             continue;
         }
         // A hung-up line reads as empty and polls as ready: the line went away.
         if ((n < 0 && errno != EAGAIN && errno != EINTR) || hung_up)
             return got > 0 ? long(got) : -1;
 
-        const int64_t now = NowMs();
-        int64_t deadline = total_deadline;
-        if (interval_deadline >= 0 && (deadline < 0 || interval_deadline < deadline))
-            deadline = interval_deadline;
-        int wait_ms = -1;  // no deadline: wait until the buffer is full
-        if (deadline >= 0) {
-            if (now >= deadline) return got == 0 && HungUp() ? -1 : long(got);
-            wait_ms = int(std::min<int64_t>(deadline - now, 1 << 30));
-        }
+        // Without a deadline the read waits until the buffer is full.
+        const Deadline deadline = total.EarlierOf(interval);
+        if (deadline.Expired()) return got == 0 && HungUp() ? -1 : long(got);
         pollfd p{fd_, POLLIN, 0};
-        const int r = ::poll(&p, 1, wait_ms);
-        if (r < 0 && errno != EINTR) return got > 0 ? long(got) : -1;
+        const int r = PollUntil(p, deadline);
+        if (r < 0) return got > 0 ? long(got) : -1;
         if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hung_up = true;
     }
 }
@@ -321,7 +306,7 @@ long SerialPort::Write(const void* buffer, size_t size) {
     const auto* in = static_cast<const unsigned char*>(buffer);
     const uint64_t total =
         uint64_t(timeouts_.write_total_multiplier_ms) * size + timeouts_.write_total_constant_ms;
-    const int64_t deadline = total > 0 ? NowMs() + int64_t(total) : -1;
+    const Deadline deadline = total > 0 ? Deadline(total) : Deadline::Never();
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(fd_, in + done, size - done);
@@ -330,15 +315,10 @@ long SerialPort::Write(const void* buffer, size_t size) {
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) return done > 0 ? long(done) : -1;
-        int wait_ms = -1;
-        if (deadline >= 0) {
-            const int64_t now = NowMs();
-            if (now >= deadline) return long(done);
-            wait_ms = int(std::min<int64_t>(deadline - now, 1 << 30));
-        }
+        if (deadline.Expired()) return long(done);
         pollfd p{fd_, POLLOUT, 0};
-        const int r = ::poll(&p, 1, wait_ms);
-        if (r < 0 && errno != EINTR) return done > 0 ? long(done) : -1;
+        const int r = PollUntil(p, deadline);
+        if (r < 0) return done > 0 ? long(done) : -1;
         if (r > 0 && !(p.revents & POLLOUT) && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
             return done > 0 ? long(done) : -1;
     }
@@ -362,14 +342,8 @@ bool SerialPort::Purge(bool input, bool output) {
 bool SerialPort::WaitReadable(uint32_t timeout_ms) const {
     if (fd_ < 0) return false;
     if (QueuedInput() > 0) return true;
-    const int64_t deadline = NowMs() + timeout_ms;
-    for (;;) {
-        pollfd p{fd_, POLLIN, 0};
-        const int64_t left = std::max<int64_t>(deadline - NowMs(), 0);
-        const int r = ::poll(&p, 1, int(std::min<int64_t>(left, 1 << 30)));
-        if (r > 0) return (p.revents & POLLIN) != 0;
-        if (r == 0 || errno != EINTR) return false;
-    }
+    pollfd p{fd_, POLLIN, 0};
+    return PollUntil(p, Deadline(timeout_ms)) > 0 && (p.revents & POLLIN) != 0;
 }
 
 bool SerialPort::HungUp() const {

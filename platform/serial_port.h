@@ -5,7 +5,8 @@
 // /dev/ttyACM*) follow as COM5 and up.
 //
 // The Windows read time-outs (interval, total multiplier, total constant) are kept by this class
-// with deadlines, since termios cannot express them. Waiting uses poll, never a spin.
+// with deadlines, since termios cannot express them. Every wait is a poll through the clock in
+// force (platform/deadline.h), never a spin, so a test's clock bounds it too.
 // On a pseudo-terminal only what it can carry is applied (baud, stop bits, INPCK, PARODD);
 // data bits and parity framing are skipped without reporting a refusal.
 #include <cstddef>

@@ -28,7 +28,7 @@ void InitERO() {
     DestroyWindow();
     e.active = false;
     e.aborting = false;
-    e.abort_time = 0;
+    e.abort_deadline = platform::Deadline::Never();
     e.shown = TRUE;
     e.result = 1;
     e.polling = false;
@@ -123,7 +123,7 @@ short COM_Abort() {
         COM_Output("%R1Q,32767:", 11);
     }
     e.aborting = true;
-    e.abort_time = platform::GetTickCount();
+    e.abort_deadline = platform::Deadline(kAbortWaitMs);
     return 0;
 }
 
@@ -131,7 +131,7 @@ short COM_EROPoll(void*) {
     EroState& e = Ero();
     if (e.polling) return 3076;
     // An unanswered abort ends the operation locally, window or not: nothing else would.
-    if (e.aborting && platform::GetTickCount() - e.abort_time > kAbortWaitMs) {
+    if (e.aborting && e.abort_deadline.Expired()) {
         e.aborting = false;
         e.active = false;
         DestroyWindow();

@@ -1,6 +1,5 @@
 // Library state, line parameters, the port, sending with byte stuffing and line assembly.
 #include <dlfcn.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include "instrument_rpc/src/state.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"
+#include "platform/deadline.h"
 #include "platform/message_box.h"
 #include "platform/version_block.h"
 
@@ -110,12 +110,12 @@ void PurgeReceive() {
 void WaitForInput(uint32_t ms) {
     LinkState& l = Link();
     if (l.pending_begin < l.pending_end) return;
-    // Short slices keep the time-out on the replaceable clock and the CPU idle.
-    int slice = static_cast<int>(std::min<uint32_t>(ms, 20));
+    // Short slices keep the CPU idle and let a caller's loop look at its other ends often.
+    const uint32_t slice = std::min<uint32_t>(ms, 20);
     if (l.port.IsOpen() && !l.port.HungUp())
-        l.port.WaitReadable(static_cast<uint32_t>(slice));
+        l.port.WaitReadable(slice);
     else
-        ::poll(nullptr, 0, slice);
+        platform::Sleep(slice);
 }
 
 short SendData(const void* bytes, short count) {
@@ -479,13 +479,14 @@ short COM_Output(const void* bytes, short count) {
 }
 
 short COM_Input(char* buffer, short size, short& length) {
-    uint32_t start = platform::GetTickCount();
     length = 0;
     if (size > 0) buffer[0] = 0;
     // A new line: the partner of an escape that an abandoned line never got is not taken from
     // this one (it would swallow the acknowledge '@' or the first byte of a reply).
     Link().escape_pending = false;
-    long timeout = static_cast<long>(Link().timeout_s) * 1000;
+    const long timeout = static_cast<long>(Link().timeout_s) * 1000;
+    const platform::Deadline deadline =
+        timeout < 0 ? platform::Deadline::Never() : platform::Deadline(uint64_t(timeout));
     for (;;) {
         BOOLE complete = GetChars(buffer, length, size);
         if (length >= size) return 3100;
@@ -493,9 +494,8 @@ short COM_Input(char* buffer, short size, short& length) {
         // The device has gone (unplugged, far end closed): no byte will ever come, and waiting
         // on it would spin; the time-out may be endless.
         if (Link().port.IsOpen() && Link().port.HungUp()) return 3076;
-        uint32_t elapsed = platform::GetTickCount() - start;
-        if (timeout >= 0 && elapsed >= static_cast<uint32_t>(timeout)) return 3077;
-        WaitForInput(timeout < 0 ? 20u : static_cast<uint32_t>(timeout) - elapsed);
+        if (deadline.Expired()) return 3077;
+        WaitForInput(deadline.SliceMs(20));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "instrument_rpc/garvik107.h"
 #include "instrument_rpc/src/coding.h"
+#include "platform/deadline.h"
 #include "platform/serial_port.h"
 
 namespace garvik {
@@ -48,7 +49,7 @@ struct CallState {
 struct EroState {
     bool active = false;
     bool aborting = false;
-    uint32_t abort_time = 0;
+    platform::Deadline abort_deadline = platform::Deadline::Never();
     std::unique_ptr<EroWindow> window;
     BOOLE shown = TRUE;
     short result = 1;

@@ -68,6 +68,18 @@ TEST_F(LineTest, TimeOutsAndOverflow) {
     EXPECT_LT(std::strlen(buffer), sizeof buffer);
 }
 
+// Under the fake clock a request that is never answered ends at once by the link's time-out,
+// taken from the clock; a hang here is caught by the test's time limit.
+TEST_F(LineTest, UnansweredRequestEndsAtOnceUnderTheFakeClock) {
+    Connect();
+    sim_.InjectFault(instrument_sim::rpc::Fault::Silence);
+    platform::FakeClock fake(0);
+    platform::ScopedClock scoped(fake);
+    COM_SetTimeOut(5);
+    EXPECT_EQ(COM_NullProc(), 3077);
+    EXPECT_GE(fake.NowMs(), 5000u);
+}
+
 TEST_F(LineTest, LineThatHangsUpEndsTheWaitWithAReceiveError) {
     Connect();
     runner_.Stop();

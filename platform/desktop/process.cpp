@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/clock.h"
+#include "platform/deadline.h"
 #include "platform/paths.h"
 
 extern char** environ;
@@ -65,12 +67,21 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
 bool Process::WaitForExit(uint32_t timeout_ms) {
     if (pid_ <= 0) return true;
     if (exited_) return true;
+    const Deadline deadline(timeout_ms);
     if (pidfd_ >= 0 && timeout_ms > 0) {
         pollfd p{pidfd_, POLLIN, 0};
-        int r;
-        do r = ::poll(&p, 1, int(timeout_ms));
-        while (r < 0 && errno == EINTR);
+        PollUntil(p, deadline);
     }
+    if (Reap()) return true;
+    // Old kernels without a process descriptor: look at the child at a modest rate.
+    while (pidfd_ < 0 && !deadline.Expired()) {
+        Sleep(deadline.SliceMs(20));
+        if (Reap()) return true;
+    }
+    return false;
+}
+
+bool Process::Reap() {
     int status = 0;
     const pid_t r = ::waitpid(pid_t(pid_), &status, WNOHANG);
     if (r == pid_t(pid_)) {
@@ -81,17 +92,6 @@ bool Process::WaitForExit(uint32_t timeout_ms) {
     if (r < 0 && errno == ECHILD) {
         exited_ = true;
         return true;
-    }
-    if (pidfd_ < 0 && timeout_ms > 0) {
-        // Old kernels: poll the child at a modest rate until the time-out.
-        for (uint32_t waited = 0; waited < timeout_ms; waited += 20) {
-            ::usleep(20000);
-            if (::waitpid(pid_t(pid_), &status, WNOHANG) == pid_t(pid_)) {
-                exited_ = true;
-                exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return true;
-            }
-        }
     }
     return false;
 }
@@ -121,6 +121,5 @@ std::vector<long> FindProcessesByFileName(const std::string& file_name) {
     ::closedir(proc);
     return out;
 }
-
 
 }  // namespace platform::desktop

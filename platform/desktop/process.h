@@ -25,13 +25,17 @@ public:
 
     long Pid() const { return pid_; }
     bool Started() const { return pid_ > 0; }
-    // Waits at most `timeout_ms` for the process to end; true when it has ended.
+    // Waits at most `timeout_ms` (on the clock in force) for the process to end; true when it
+    // has ended.
     bool WaitForExit(uint32_t timeout_ms);
     bool HasExited() { return WaitForExit(0); }
     int ExitCode() const { return exit_code_; }
     void Kill();
 
 private:
+    // Takes the child's exit status if it has ended, without waiting.
+    bool Reap();
+
     long pid_ = -1;
     int pidfd_ = -1;
     bool exited_ = false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/serial_port.h"
 #include "platform/tests/test_support.h"
@@ -208,8 +209,9 @@ TEST_F(SerialPortTest, ReadTimeOutsKeepTheirWindowsMeaning) {
         port.SetTimeouts(c.timeouts);
         if (!c.queued.empty()) pty.Send(c.queued);
         if (!c.queued.empty()) port.WaitReadable(500);
-        if (c.late_ms >= 0) pty.SendLater(c.late_ms, "z");
+        // Timed from before the late byte is scheduled: it cannot come sooner than that.
         const auto start = std::chrono::steady_clock::now();
+        if (c.late_ms >= 0) pty.SendLater(c.late_ms, "z");
         std::string buf(c.ask, '\0');
         EXPECT_EQ(port.Read(buf.data(), buf.size()), c.expect) << c.what;
         const auto ms = MsSince(start);
@@ -267,6 +269,49 @@ TEST_F(SerialPortTest, TimedOutReadSleepsAndAHangUpEndsARead) {
     port.SetTimeouts({});
     pty.CloseMaster();
     EXPECT_EQ(port.Read(buf, sizeof buf), -1);
+}
+
+// Under the fake clock every bounded wait on a silent line ends at once, having taken its time
+// from the clock; a hang here is caught by the test's time limit.
+TEST_F(SerialPortTest, FakeClockTimesOutEveryWaitAtOnce) {
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.slave()));
+    FakeClock fake(0);
+    ScopedClock scope(fake);
+    struct Case {
+        const char* what;
+        SerialTimeouts timeouts;
+        size_t ask;
+        uint64_t takes_ms;
+    } cases[] = {
+        {"total constant", {0, 0, 2000}, 4, 2000},
+        {"multiplier and constant", {0, 10, 1360}, 64, 2000},
+        {"MAXDWORD both", {kMax, kMax, 2000}, 8, 2000},
+        {"interval after a byte", {500, 0, 0}, 4, 500},
+    };
+    for (const auto& c : cases) {
+        port.SetTimeouts(c.timeouts);
+        const bool byte_first = c.timeouts.read_interval_ms == 500;
+        if (byte_first) {
+            pty.Send("a");
+            ASSERT_TRUE(port.WaitReadable(0));
+        }
+        const uint64_t before = fake.NowMs();
+        char buf[64];
+        EXPECT_EQ(port.Read(buf, c.ask), byte_first ? 1 : 0) << c.what;
+        EXPECT_EQ(fake.NowMs() - before, c.takes_ms) << c.what;
+    }
+    const uint64_t before = fake.NowMs();
+    EXPECT_FALSE(port.WaitReadable(2000));
+    EXPECT_EQ(fake.NowMs() - before, 2000u);
+
+    SerialTimeouts t;
+    t.write_total_constant_ms = 2000;
+    port.SetTimeouts(t);
+    const std::string big(1 << 20, 'x');
+    const long n = port.Write(big);
+    EXPECT_GT(n, 0);
+    EXPECT_LT(n, long(big.size())) << "nobody reads the far end";
 }
 
 TEST(SerialPortHangUp, AGoneLineIsToldFromAnEmptyOneInEveryReadMode) {

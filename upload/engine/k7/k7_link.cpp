@@ -1,14 +1,12 @@
 #include "upload/engine/k7/k7_link.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "outside/usb_connection/pordex.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"
+#include "platform/deadline.h"
 #include "settings/af_ini.h"
 #include "upload/engine/k7/k7_protocol.h"
 
@@ -100,7 +98,8 @@ int K7Link::Run(Io& io, std::string_view request, std::string* reply, uint32_t t
     if (reply) reply->clear();
     if (request.empty() || request[0] == '\0') return 1;
 
-    const uint32_t write_start = platform::GetTickCount();
+    const platform::Deadline write_deadline =
+        timeouts_on ? platform::Deadline(timeout_ms) : platform::Deadline::Never();
     for (size_t sent = 0; sent < request.size();) {
         size_t n = 0;
         if (!io.write(request.data() + sent, request.size() - sent, &n)) {
@@ -109,7 +108,7 @@ int K7Link::Run(Io& io, std::string_view request, std::string* reply, uint32_t t
             return 0;
         }
         sent += n;
-        if (timeouts_on && platform::GetTickCount() - write_start >= timeout_ms) {
+        if (write_deadline.Expired()) {
             log_.Write(io.write_timeout_line);
             return 0;
         }
@@ -118,7 +117,8 @@ int K7Link::Run(Io& io, std::string_view request, std::string* reply, uint32_t t
     // One byte more than a reply may have, so that a reply is never compared past its end.
     char buffer[kReplyCapacity + 1] = {};
     size_t got = 0;
-    const uint32_t read_start = platform::GetTickCount();
+    const platform::Deadline read_deadline =
+        timeouts_on ? platform::Deadline(timeout_ms) : platform::Deadline::Never();
     for (;;) {
         if (got < kReplyCapacity) {
             size_t n = 0;
@@ -134,7 +134,7 @@ int K7Link::Run(Io& io, std::string_view request, std::string* reply, uint32_t t
         }
         if (got > 2 && buffer[got - 2] == '\r' && buffer[got - 1] == '\n') break;
         if (CancelSeen()) return 0;
-        if (timeouts_on && platform::GetTickCount() - read_start >= timeout_ms) {
+        if (read_deadline.Expired()) {
             log_.Write(io.read_timeout_line);
             return 0;
         }
@@ -159,15 +159,14 @@ int K7Link::ExchangeCom(std::string_view request, std::string* reply, uint32_t t
         return 0;
     }
     port_.Purge(true, true);
-    const uint32_t deadline_base = platform::GetTickCount();
+    const platform::Deadline deadline(timeout_ms);
     Io io;
     io.write = [&](const char* p, size_t size, size_t* n) {
         // Bound each write by what is left of the time limit, so that a line that does not
         // drain cannot hold the exchange past it.
         platform::SerialTimeouts t = port_.Timeouts();
-        const uint32_t used = platform::GetTickCount() - deadline_base;
         t.write_total_constant_ms =
-            timeouts_on ? std::max<uint32_t>(1, timeout_ms > used ? timeout_ms - used : 1) : 0;
+            timeouts_on ? std::max<uint32_t>(1, deadline.SliceMs(timeout_ms)) : 0;
         port_.SetTimeouts(t);
         const long r = port_.Write(p, size);
         *n = r > 0 ? size_t(r) : 0;
@@ -177,11 +176,7 @@ int K7Link::ExchangeCom(std::string_view request, std::string* reply, uint32_t t
         *n = 0;
         // Take what has come instead of letting the read wait out its interval time-out, so
         // that a reply is handled the moment its CR LF arrives.
-        pollfd pfd{port_.NativeHandle(), POLLIN, 0};
-        const int r = ::poll(&pfd, 1, 100);
-        if (r < 0) return errno == EINTR;
-        if (r == 0) return true;
-        if (!(pfd.revents & POLLIN)) return false;  // the line went away
+        if (!port_.WaitReadable(100)) return !port_.HungUp();  // else the line went away
         const size_t queued = std::max<size_t>(1, std::min(port_.QueuedInput(), size));
         const long got = port_.Read(p, queued);
         if (got < 0) return false;

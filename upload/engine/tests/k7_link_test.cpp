@@ -166,6 +166,19 @@ TEST_P(K7LinkTest, LostReplyEndsThePhaseByTimeOut) {
     EXPECT_FALSE(abort_);
 }
 
+// Under the fake clock a reply that never comes ends the exchange at once by its time limit,
+// taken from the clock; a hang here is caught by the test's time limit.
+TEST_P(K7LinkTest, UnansweredExchangeEndsAtOnceUnderTheFakeClock) {
+    platform::FakeClock fake(0);
+    platform::ScopedClock clock(fake);
+    sim_.FaultRequestReply(kImageLength, Fault::Drop);
+    std::string reply = "old";
+    EXPECT_EQ(link_.Exchange(FormatRequest(kImageLength, 300000u), &reply, 10000), 0);
+    EXPECT_EQ(reply, "");
+    EXPECT_GE(fake.NowMs(), 10000u);
+    EXPECT_NE(LogText().find(ReadTimeoutLine()), std::string::npos) << LogText();
+}
+
 TEST_P(K7LinkTest, CancelInTheMiddle) {
     platform::ScopedClock clock(fast_clock_);
     sim_.FaultFrameReply(1, Fault::Drop);  // the instrument is slow to answer block 1
