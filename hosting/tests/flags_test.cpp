@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "hosting/active_flags.h"
-#include "hosting/tests/test_env.h"
 #include "platform/registry.h"
 
 using platform::RegistryKey;
@@ -9,10 +8,7 @@ using platform::RegRoot;
 
 class ActiveFlags : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TestRoot();
-        key_.Delete();
-    }
+    void SetUp() override { key_.Delete(); }
     RegistryKey key_{RegRoot::LocalMachine, kLauncherKey};
 };
 

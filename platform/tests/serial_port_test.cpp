@@ -12,8 +12,10 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/serial_port.h"
-#include "platform/tests/test_support.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -1,10 +1,8 @@
 #pragma once
-// Shared pieces of the model tests: a sink that records every box, a scratch folder, and the
-// application context wired to the fixture files.
+// Shared pieces of the model tests: a sink that records every box and the application context
+// wired to the fixture files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +11,8 @@
 #include "format_editor/model/ini.h"
 #include "format_editor/model/rosmet_context.h"
 #include "platform/files.h"
+#include "platform/testing/fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace rosmet::test {
 
@@ -28,14 +28,11 @@ public:
 };
 
 inline std::string FixtureDir() {
-    const char* src = std::getenv("SUITE_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/format_editor/model/tests/fixtures";
+    return platform::testing::SourcePath("format_editor/model/tests/fixtures");
 }
 
 inline std::string ReadFixture(const std::string& name) {
-    auto bytes = platform::ReadFile(FixtureDir() + "/" + name);
-    EXPECT_TRUE(bytes.has_value()) << name;
-    return bytes.value_or("");
+    return platform::testing::ReadFixture("format_editor/model", name);
 }
 
 inline void Replace(std::string& text, const std::string& from, const std::string& to) {
@@ -43,28 +40,6 @@ inline void Replace(std::string& text, const std::string& from, const std::strin
     ASSERT_NE(pos, std::string::npos) << from;
     text.replace(pos, from.size(), to);
 }
-
-// A fresh folder per test, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/rosmet-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back(0);
-        path_ = ::mkdtemp(buf.data());
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The application context with the fixture profile and template copied into a scratch folder;
 // tests edit the texts before they load them.
@@ -86,7 +61,7 @@ protected:
     void WriteTpl() { ASSERT_TRUE(platform::WriteFileAtomically(App().template_path, tpl_text)); }
     void WriteIni() { ASSERT_TRUE(platform::WriteFileAtomically(App().profile_path, ini_text)); }
 
-    ScratchDir dir;
+    platform::testing::ScopedTempDir dir{"rosmet"};
     CIni ini;
     RecordingSink sink;
     std::string tpl_text;
