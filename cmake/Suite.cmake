@@ -99,7 +99,8 @@ function(_suite_check_qt_free)
 endfunction()
 
 # suite_add_test(NAME LABEL unit|ui|x11|link SOURCES ... LIBS ... [TIMEOUT s])
-# One GoogleTest program per component; every test case becomes a ctest test.
+# One GoogleTest program per component; every test case becomes a ctest test. The test main of
+# platform_testing gives each test process its own registry, Windows, runtime and config folders.
 function(suite_add_test name)
   if(SUITE_FUZZ)
     return()
@@ -112,7 +113,7 @@ function(suite_add_test name)
     set(A_TIMEOUT 120)
   endif()
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+  target_link_libraries(${name} PRIVATE ${A_LIBS} platform_testing GTest::gtest GTest::gmock
                                         Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -151,12 +152,16 @@ function(suite_add_benchmark name)
 endfunction()
 
 # suite_add_fuzz(NAME SOURCES ... LIBS ... CORPUS dir): a libFuzzer target, only with SUITE_FUZZ.
-# The test command runs each one over its seed corpus for a few seconds.
+# The test command runs each one over its seed corpus for a few seconds. Targets lie in the
+# component's fuzz/, their seeds in fuzz/corpus/<target>/.
 function(suite_add_fuzz name)
   if(NOT SUITE_FUZZ)
     return()
   endif()
   cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT IS_DIRECTORY "${A_CORPUS}")
+    message(FATAL_ERROR "suite_add_fuzz(${name}): no seed corpus folder ${A_CORPUS}")
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})

@@ -4,7 +4,6 @@
 
 #include "hosting/active_bracket.h"
 #include "hosting/active_flags.h"
-#include "hosting/tests/test_env.h"
 #include "platform/registry.h"
 
 using platform::RegistryKey;
@@ -12,10 +11,7 @@ using platform::RegRoot;
 
 class ActiveFlags : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TestRoot();
-        key_.Delete();
-    }
+    void SetUp() override { key_.Delete(); }
     RegistryKey key_{RegRoot::LocalMachine, kLauncherKey};
 };
 

@@ -12,12 +12,12 @@
 #include "hosting/active_flags.h"
 #include "hosting/default_profile.h"
 #include "hosting/single_instance_guard.h"
-#include "hosting/tests/test_env.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/text.h"
 
 extern char** environ;
@@ -115,7 +115,6 @@ struct BoxesWithActiveFlag {
 
 class Guard : public ::testing::Test {
 protected:
-    void SetUp() override { TestRoot(); }
     platform::ScriptedMessageBoxes boxes_;
 };
 
@@ -293,11 +292,9 @@ TEST_F(Guard, ALockThatCannotBeMadeIsNoOtherInstance) {
     const std::string tmp = run + "/tmp";
     fs::create_directory(tmp);
     ASSERT_TRUE(platform::WriteFileAtomically(tmp + "/tervik-" + std::to_string(::getuid()), ""));
-    const char* old_tmp = std::getenv("TMPDIR");
-    const std::string saved_tmp = old_tmp ? old_tmp : "";
-    ::setenv("TMPDIR", tmp.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (run + "/missing").c_str(), 1);
     {
+        const platform::testing::ScopedEnv private_tmp("TMPDIR", tmp);
+        const platform::testing::ScopedEnv stale_run("XDG_RUNTIME_DIR", run + "/missing");
         platform::FakeClock clock(0);
         platform::ScopedClock scoped(clock);
         SetLauncherActiveFlag(1);
@@ -309,9 +306,4 @@ TEST_F(Guard, ALockThatCannotBeMadeIsNoOtherInstance) {
         EXPECT_EQ(boxes.shown[0].first.text, "Failed to register window class!");
         EXPECT_EQ(boxes.shown[0].second, 0u);
     }
-    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-    if (old_tmp)
-        ::setenv("TMPDIR", saved_tmp.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
 }

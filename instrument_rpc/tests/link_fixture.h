@@ -3,8 +3,6 @@
 // end, ports.ini mapping COM3 to the slave, scripted message boxes, and a clock on which every
 // fixed wait costs nothing while time-outs pass five times faster than real time.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -15,6 +13,8 @@
 #include "instrument_rpc/garvik107.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
@@ -49,13 +49,8 @@ class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.Ok()) << pty_.Error();
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("rpc-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
         std::ofstream(dir_ / "ports.ini")
             << "[Ports]\nCOM3=" << pty_.SlavePath() << "\nCOM4=/nonexistent/serial\n";
-        ::setenv("SUITE_WINDOWS_DIR", dir_.c_str(), 1);
         ASSERT_TRUE(runner_.Start());
         COM_Init();
         COM_ShowDialogs(FALSE);
@@ -63,7 +58,6 @@ protected:
     void TearDown() override {
         COM_End();
         runner_.Stop();
-        std::filesystem::remove_all(dir_);
     }
     // Opens COM3 at 9600 and finds the simulator; ASCII unless `binary`.
     void Connect(bool binary = false, short retries = 0) {
@@ -84,7 +78,9 @@ protected:
     instrument_sim::PtyPair pty_;
     instrument_sim::rpc::RpcInstrument sim_;
     instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
-    std::filesystem::path dir_;
+    const platform::testing::ScopedTempDir tmp_{"rpc"};
+    const std::filesystem::path dir_ = tmp_.path();
+    const platform::testing::ScopedEnv windows_{"SUITE_WINDOWS_DIR", tmp_.path()};
 };
 
 }  // namespace rpc_test

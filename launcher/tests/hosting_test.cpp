@@ -23,6 +23,8 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/snapshot.h"
 
 namespace fs = std::filesystem;
@@ -31,21 +33,15 @@ using platform::desktop::X11Display;
 
 namespace {
 
-// One folder for the whole run: registry, Windows folder, lock files and the tools' logs, all
-// inherited by the processes the tests start.
+// One folder for the whole run: the tools' copies and their logs. The registry, Windows folder
+// and lock files are the process's own from the test main; the started processes inherit all.
 const std::string& Root() {
+    static const platform::testing::ScopedTempDir dir("launcher-x11");
     static const std::string root = [] {
-        std::string tmpl = platform::TempDir() + "/launcher-x11-XXXXXX";
-        std::string dir = ::mkdtemp(tmpl.data()) ? tmpl : platform::TempDir();
-        for (const char* sub : {"registry", "windows", "run", "control"})
-            platform::MakeDirs(dir + "/" + sub);
-        ::chmod((dir + "/run").c_str(), 0700);
-        ::setenv("SUITE_REGISTRY_ROOT", (dir + "/registry").c_str(), 1);
-        ::setenv("SUITE_WINDOWS_DIR", (dir + "/windows").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
-        ::setenv("LAUNCHER_TEST_TOOL_DIR", (dir + "/control").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return dir;
+        platform::MakeDirs(dir.File("control"));
+        platform::testing::SetEnv("LAUNCHER_TEST_TOOL_DIR", dir.File("control"));
+        platform::testing::SetEnv("QT_QPA_PLATFORM", "xcb");
+        return dir.path();
     }();
     return root;
 }
@@ -78,7 +74,7 @@ protected:
         fs::remove_all(tools_);
         platform::MakeDirs(tools_);
         for (const auto& e : fs::directory_iterator(Root() + "/control")) fs::remove(e.path());
-        fs::remove(Root() + "/windows/Brevant.INI");
+        fs::remove(platform::WindowsDir() + "/Brevant.INI");
         SetLauncherActiveFlag(1);
         SetBeClosedFlag(1);
     }

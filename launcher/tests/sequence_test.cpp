@@ -7,6 +7,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 using brevant::FormatSequence;
 using brevant::ParseSequence;
@@ -31,9 +33,9 @@ TEST(Sequence, ParsesModuleNumbersBeforeEachComma) {
 }
 
 TEST(Sequence, LoadsTheDefaultWithoutAnIniFileAndStoresInTheWindowsFolder) {
-    std::string dir = platform::TempDir() + "/launcher-seq-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(dir.data()));
-    ::setenv("SUITE_WINDOWS_DIR", dir.c_str(), 1);
+    const platform::testing::ScopedTempDir tmp("launcher-seq");
+    const std::string dir = tmp.path();
+    const platform::testing::ScopedEnv windows("SUITE_WINDOWS_DIR", dir);
     EXPECT_EQ(brevant::LoadSequence(), (std::vector<int>{0, 1, 3}));
 
     ASSERT_TRUE(brevant::StoreSequence({3, 0}));
@@ -46,5 +48,4 @@ TEST(Sequence, LoadsTheDefaultWithoutAnIniFileAndStoresInTheWindowsFolder) {
     long_text += "2,4,";
     platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1," + long_text);
     EXPECT_EQ(brevant::LoadSequence(), (std::vector<int>{1, 2}));
-    std::filesystem::remove_all(dir);
 }

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
-#include "platform/tests/test_support.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -13,8 +13,10 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/serial_port.h"
-#include "platform/tests/test_support.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
-#include "platform/tests/test_support.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/version_block.h"
 
 namespace platform {

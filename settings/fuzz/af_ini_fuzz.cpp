@@ -8,19 +8,17 @@
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "settings/af_ini.h"
 
 namespace {
 
 std::string Setup() {
-    std::string tmpl = platform::TempDir() + "/settings-fuzz-XXXXXX";
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    static std::string root = tmpl;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    });
-    ::setenv("SUITE_REGISTRY_ROOT", (tmpl + "/registry").c_str(), 1);
+    // Removed by the exit handlers, when libFuzzer runs them.
+    static const platform::testing::ScopedTempDir root("settings-fuzz");
+    const std::string tmpl = root.path();
+    platform::testing::SetEnv("SUITE_REGISTRY_ROOT", tmpl + "/registry");
     platform::MakeDirs(tmpl + "/Global");
     platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared")
         .SetString("Path", tmpl);

@@ -36,7 +36,7 @@ TEST_F(StoreTest, RegistryNamesTheFolderOnlyWhenBothValuesArePresent) {
 // ---- loading -----------------------------------------------------------------------------------
 
 TEST_F(StoreTest, DamagedOrForeignFilesGiveZeroResultsAndStayUntouched) {
-    const std::string good = FixtureText("af.ini");
+    const std::string good = platform::testing::ReadFixture("settings", "af.ini");
     const std::string binary(
         "\x7f"
         "ELF\x02\x01\x00\x00[FileHeader]\x00\xff\xfe",

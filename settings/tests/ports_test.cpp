@@ -2,15 +2,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/serial_port.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "settings/serial_port_util.h"
-#include "settings/tests/store_fixture.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 
 namespace {
@@ -70,18 +70,13 @@ std::vector<std::string> Names(int count, const PortListEntry* entries) {
 class Ports : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = MakeTestRoot("settings-ports");
-        ::setenv("SUITE_WINDOWS_DIR", root_.c_str(), 1);
         for (auto& pty : ptys_) ASSERT_TRUE(pty.Ok()) << pty.Error();
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
     void Map(const std::string& port, const std::string& device) {
-        ASSERT_TRUE(platform::WriteProfileString(root_ + "/ports.ini", "Ports", port, device));
+        ASSERT_TRUE(platform::WriteProfileString(dir_.File("ports.ini"), "Ports", port, device));
     }
-    std::string root_;
+    const platform::testing::ScopedTempDir dir_{"settings-ports"};
+    const platform::testing::ScopedEnv windows_{"SUITE_WINDOWS_DIR", dir_.path()};
     instrument_sim::PtyPair ptys_[4];
 };
 
@@ -109,7 +104,7 @@ TEST_F(Ports, PortListHoldsTheFreePortsThenUsbAndIsKeptUntilRefreshed) {
     Map("COM2", ptys_[1].SlavePath());
     Map("COM3", ptys_[2].SlavePath());
     Map("COM12", ptys_[3].SlavePath());
-    Map("COM7", root_ + "/no-such-device");
+    Map("COM7", dir_.File("no-such-device"));
     auto busy = std::make_unique<PortHolder>(ptys_[1].SlavePath());
     ASSERT_TRUE(busy->Held());
 

@@ -3,20 +3,15 @@
 // folder with "Global/af.ini" copied from a fixture, and the store's state as after loading.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/testing/fixture.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "settings/af_ini.h"
-
-inline std::string MakeTestRoot(const char* what) {
-    std::string tmpl = platform::TempDir() + "/" + what + "-XXXXXX";
-    const char* made = ::mkdtemp(tmpl.data());
-    return made ? made : std::string();
-}
 
 inline void ResetStore() {
     CAfIni::m_csPath.clear();
@@ -27,30 +22,14 @@ inline void ResetStore() {
     CAfIni::m_bFirst = 1;
 }
 
-inline std::string FixtureText(const std::string& name) {
-    const char* src = std::getenv("SUITE_SOURCE_DIR");
-    auto text =
-        platform::ReadFile(std::string(src ? src : ".") + "/settings/tests/fixtures/" + name);
-    return text ? *text : std::string();
-}
-
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = MakeTestRoot("settings-test");
-        ASSERT_FALSE(root_.empty());
-        ::setenv("SUITE_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
-        ::setenv("SUITE_WINDOWS_DIR", (root_ + "/windows").c_str(), 1);
-        install_ = root_ + "/suite";
         ASSERT_TRUE(platform::MakeDirs(install_ + "/Global"));
         SetRegistry(install_, install_);
         ResetStore();
     }
-    void TearDown() override {
-        ResetStore();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    void TearDown() override { ResetStore(); }
 
     // Writes the registry values that locate the file; nullptr leaves a value out.
     static void SetRegistry(const char* shared_path, const char* application_path) {
@@ -71,9 +50,12 @@ protected:
     void WriteIni(const std::string& text) const {
         ASSERT_TRUE(platform::WriteFileAtomically(IniPath(), text));
     }
-    void UseFixture() const { WriteIni(FixtureText("af.ini")); }
+    void UseFixture() const { WriteIni(platform::testing::ReadFixture("settings", "af.ini")); }
     std::string IniText() const { return platform::ReadFile(IniPath()).value_or("<missing>"); }
 
-    std::string root_;
-    std::string install_;
+    const platform::testing::ScopedTempDir dir_{"settings-test"};
+    const std::string root_ = dir_.path();
+    const platform::testing::ScopedEnv registry_{"SUITE_REGISTRY_ROOT", root_ + "/registry"};
+    const platform::testing::ScopedEnv windows_{"SUITE_WINDOWS_DIR", root_ + "/windows"};
+    const std::string install_ = root_ + "/suite";
 };

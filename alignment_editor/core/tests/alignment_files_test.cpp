@@ -1,27 +1,20 @@
 #include "alignment_editor/core/alignment_files.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "platform/files.h"
+#include "platform/testing/temp_dir.h"
 
 namespace dorvek {
 namespace {
 
 class AlignmentFiles : public ::testing::Test {
 protected:
-    AlignmentFiles() {
-        std::string t = (std::filesystem::temp_directory_path() / "dorvek-XXXXXX").string();
-        dir_ = ::mkdtemp(t.data());
-    }
-    ~AlignmentFiles() override { std::filesystem::remove_all(dir_); }
     std::string Write(const std::string& name, std::string_view bytes) {
-        EXPECT_TRUE(platform::WriteFileAtomically(dir_ + "/" + name, bytes));
-        return dir_ + "/" + name;
+        return tmp_.Write(name, bytes);
     }
-    std::string dir_;
+    const platform::testing::ScopedTempDir tmp_{"dorvek"};
+    const std::string dir_ = tmp_.path();
 };
 
 TEST_F(AlignmentFiles, MainPointFileReadWriteAndReadAgain) {

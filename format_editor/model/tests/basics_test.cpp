@@ -1,8 +1,6 @@
 // Utilities, message texts, the ini reader and the key readers of the data-file base.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "format_editor/model/data_paths.h"
 #include "format_editor/model/error_message.h"
 #include "format_editor/model/ft_base.h"
@@ -10,6 +8,7 @@
 #include "format_editor/model/tests/test_support.h"
 #include "format_editor/model/utility.h"
 #include "platform/registry.h"
+#include "platform/testing/scoped_env.h"
 
 namespace rosmet {
 namespace {
@@ -205,10 +204,8 @@ TEST_F(RosmetKeyReaders, WriteStringKeepsOtherLinesAndRefusesWhatTheFileCannotHo
 }
 
 TEST(RosmetDataPaths, FromTheRegistryAndNeverAGuessedPlace) {
-    test::ScratchDir dir;
-    const char* old = std::getenv("SUITE_REGISTRY_ROOT");
-    const std::string saved = old ? old : "";
-    ::setenv("SUITE_REGISTRY_ROOT", dir.path().c_str(), 1);
+    const platform::testing::ScopedTempDir dir;
+    const platform::testing::ScopedEnv registry("SUITE_REGISTRY_ROOT", dir.path());
     DataFilePaths none = ResolveDataFilePaths();
     EXPECT_EQ(none.profile, "");
     EXPECT_EQ(none.templates, "");
@@ -221,10 +218,6 @@ TEST(RosmetDataPaths, FromTheRegistryAndNeverAGuessedPlace) {
     EXPECT_EQ(p.profile, "/opt/tervik/Global/ROSMET.ini");
     EXPECT_EQ(p.pool, "/opt/tervik/pool.dat");
     EXPECT_EQ(p.templates, "/srv/shared/Templates/Rosmet/ROSMET.tpl");
-    if (old)
-        ::setenv("SUITE_REGISTRY_ROOT", saved.c_str(), 1);
-    else
-        ::unsetenv("SUITE_REGISTRY_ROOT");
 }
 
 }  // namespace

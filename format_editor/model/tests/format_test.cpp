@@ -316,7 +316,7 @@ TEST(RosmetFrtFile, InputHeaderVariablesReadBack) {
 TEST(RosmetFrtFile, NumbersBeyondTheirDigitsAreRefusedNotWritten) {
     // A flag value of 12 (negative with cut) would write two digits where the reader takes one,
     // so every later field of the line would be misread.
-    test::ScratchDir dir;
+    platform::testing::ScopedTempDir dir;
     const std::string path = dir.File("road.frt");
     ASSERT_TRUE(platform::WriteFileAtomically(path, "old"));
     for (FormatVariable v : {FormatVariable{11, 2, 8, 0, 12}, FormatVariable{1000, 2, 8, 0, 1},
@@ -340,7 +340,7 @@ TEST(RosmetFrtFile, NumbersBeyondTheirDigitsAreRefusedNotWritten) {
 }
 
 TEST(RosmetFrtFile, FailedSaveLeavesTheOldFile) {
-    test::ScratchDir dir;
+    platform::testing::ScopedTempDir dir;
     const std::string path = dir.File("road.frt");
     ASSERT_TRUE(platform::WriteFileAtomically(path, "old"));
     CFormatEx f;

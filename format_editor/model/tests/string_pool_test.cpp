@@ -24,7 +24,7 @@ std::unique_ptr<PoolStringRecord> Rec(const char16_t* name, FormatStringKey key,
 }
 
 TEST(RosmetStringPool, FileFormRoundTripsWithExactSizes) {
-    test::ScratchDir dir;
+    platform::testing::ScopedTempDir dir;
     const std::string path = dir.File("pool.dat");
     {
         CFormatStringPool empty(path);
@@ -67,7 +67,7 @@ TEST(RosmetStringPool, FileFormRoundTripsWithExactSizes) {
 }
 
 TEST(RosmetStringPool, SetFileNameUsesTheCurrentFolder) {
-    test::ScratchDir dir;
+    platform::testing::ScopedTempDir dir;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     CFormatStringPool pool("");
@@ -161,7 +161,7 @@ TEST(RosmetStringPool, SearchesAndWalks) {
 }
 
 TEST(RosmetStringPool, FailedSaveKeepsTheOldFileAndTheMark) {
-    test::ScratchDir dir;
+    platform::testing::ScopedTempDir dir;
     CFormatStringPool pool(dir.File("missing/pool.dat"));
     pool.Add(Rec(u"a", {1, 1, 5, 0}));
     EXPECT_EQ(pool.Save(), kCannotSave);

@@ -8,6 +8,7 @@
 
 #include "outside/codelist_db/dbm.h"
 #include "platform/files.h"
+#include "platform/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -15,15 +16,7 @@ namespace {
 
 class CodelistDb : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("codelist-db-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ASSERT_EQ(DBM_SetWorkDB(dir_.c_str()), DBM_OK);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_EQ(DBM_SetWorkDB(dir_.c_str()), DBM_OK); }
 
     static _DBM_CODELIST List(const char* name, const char* file = "") {
         _DBM_CODELIST l{};
@@ -67,7 +60,8 @@ protected:
         return a.number;
     }
 
-    fs::path dir_;
+    const platform::testing::ScopedTempDir tmp_{"codelist-db"};
+    const fs::path dir_ = tmp_.path();
 };
 
 TEST_F(CodelistDb, ContentsComeBackInLayerAndCodeOrder) {

@@ -9,6 +9,8 @@
 #include "outside/usb_connection/pordex.h"
 #include "platform/files.h"
 #include "platform/serial_port.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 
@@ -22,19 +24,10 @@ using instrument_sim::PtyPair;
 class UsbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* out = std::getenv("SUITE_TEST_OUTPUT_DIR");
-        dir_ = std::filesystem::path(out && *out ? out : "/tmp") /
-               ("usb-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-        setenv("SUITE_WINDOWS_DIR", dir_.c_str(), 1);
         ASSERT_TRUE(pty_.Ok()) << pty_.Error();
         MapUsb(pty_.SlavePath());
     }
-    void TearDown() override {
-        DeletePordexConnection();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { DeletePordexConnection(); }
     void MapUsb(const std::string& device) {
         ASSERT_TRUE(platform::WriteFileAtomically(
             (dir_ / "ports.ini").string(), "[Ports]\r\nCOM1=/dev/null\r\nUSB=" + device + "\r\n"));
@@ -52,7 +45,9 @@ protected:
         }
         return got;
     }
-    std::filesystem::path dir_;
+    const platform::testing::ScopedTempDir tmp_{"usb"};
+    const std::filesystem::path dir_ = tmp_.path();
+    const platform::testing::ScopedEnv windows_{"SUITE_WINDOWS_DIR", tmp_.path()};
     PtyPair pty_;
 };
 
@@ -95,7 +90,8 @@ TEST_F(UsbTest, NoConnectionNoDevice) {
     EXPECT_EQ(GetPordexStatus(), 0);
     EXPECT_EQ(CreatePordexConnection(), 0);
     std::filesystem::remove(dir_ / "ports.ini");
-    setenv("SUITE_WINDOWS_DIR", (dir_ / "empty").c_str(), 1);  // default map: first ttyACM
+    const platform::testing::ScopedEnv empty("SUITE_WINDOWS_DIR", (dir_ / "empty").string());
+    // The default map: first ttyACM.
     EXPECT_EQ(GetPordexStatus() != 0, std::filesystem::exists("/dev/ttyACM0"));
 }
 

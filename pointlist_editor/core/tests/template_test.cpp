@@ -7,10 +7,10 @@
 namespace ostrin {
 namespace {
 
-using testing::TempDir;
+using platform::testing::ScopedTempDir;
 
 TEST(TemplateStore, ListValues) {
-    TempDir dir;
+    ScopedTempDir dir;
     struct Case {
         std::string list;
         std::vector<std::string> names;
@@ -29,7 +29,7 @@ TEST(TemplateStore, ListValues) {
 }
 
 TEST(TemplateStore, WriteReadAndDelete) {
-    TempDir dir;
+    ScopedTempDir dir;
     const std::string path = dir.File("ostrin.tpl");
     TemplateList list = LoadTemplateList(path);
     UserAsciiFile t;
@@ -70,7 +70,7 @@ TEST(TemplateStore, WriteReadAndDelete) {
 }
 
 TEST(TemplateStore, DeleteAllLeavesAnEmptyList) {
-    TempDir dir;
+    ScopedTempDir dir;
     TemplateList list = LoadTemplateList(dir.File("ostrin.tpl"));
     for (const char* n : {"A", "B", "C", "D"}) {
         UserAsciiFile t;
@@ -85,7 +85,7 @@ TEST(TemplateStore, DeleteAllLeavesAnEmptyList) {
 }
 
 TEST(TemplateStore, RefusesWhatCannotBeStoredAsItIs) {
-    TempDir dir;
+    ScopedTempDir dir;
     TemplateList list = LoadTemplateList(dir.File("ostrin.tpl"));
     UserAsciiFile t;
     t.name = "Road";
@@ -127,7 +127,7 @@ TEST(TemplateStore, RefusesWhatCannotBeStoredAsItIs) {
 }
 
 TEST(TemplateStore, DamagedSectionsReadAsEmpty) {
-    TempDir dir;
+    ScopedTempDir dir;
     const auto path = dir.Write("ostrin.tpl",
                                 "[Template_List]\r\nList=Gone,Big,\r\n"
                                 "[Template_Big]\r\nColCount=4000000000\r\nColType0=3\r\n"

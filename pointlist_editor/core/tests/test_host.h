@@ -2,10 +2,8 @@
 // A scripted program side for the point-list core: records every box, answers from a queue,
 // and keeps its settings and template files in a fresh temporary folder.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,30 +11,12 @@
 #include "platform/c_locale.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/testing/temp_dir.h"
 #include "pointlist_editor/core/ascii_export.h"
 #include "pointlist_editor/core/data_manager.h"
 #include "pointlist_editor/core/template_store.h"
 
 namespace ostrin::testing {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "ostrin-XXXXXX").string();
-        path_ = ::mkdtemp(t.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    std::string Write(const std::string& name, std::string_view bytes) const {
-        const std::string p = File(name);
-        EXPECT_TRUE(platform::WriteFileAtomically(p, bytes));
-        return p;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 class TestHost : public OstrinHost {
 public:
@@ -73,7 +53,7 @@ public:
         return true;
     }
 
-    TempDir dir;
+    platform::testing::ScopedTempDir dir{"ostrin"};
     std::vector<std::string> boxes;
     std::deque<int> answers;
     int requested_kind = 0;

@@ -11,6 +11,9 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "platform/testing/fixture.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "settings/af_ini.h"
 
 namespace fs = std::filesystem;
@@ -23,21 +26,6 @@ const platform::RegistryKey kApp(platform::RegRoot::LocalMachine, "SOFTWARE\\Ter
 
 class InstallData : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = platform::TempDir() + "/install-data-test-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(tmpl.data()));
-        root_ = tmpl;
-        folder_ = root_ + "/suite";
-        // The program inherits the registry root.
-        ::setenv("SUITE_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
-        defaults_ = std::string(std::getenv("SUITE_SOURCE_DIR")) +
-                    "/tools/install_data/tests/fixtures/defaults";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
     // Runs the program; returns its exit code and keeps what it printed.
     int Run() {
         const std::string command = std::string("'") + INSTALL_DATA + "' --defaults '" + defaults_ +
@@ -69,7 +57,13 @@ protected:
         return all;
     }
 
-    std::string root_, folder_, defaults_, output_;
+    const platform::testing::ScopedTempDir tmp_{"install-data-test"};
+    const std::string root_ = tmp_.path();
+    const std::string folder_ = root_ + "/suite";
+    // The program inherits the registry root.
+    const platform::testing::ScopedEnv registry_{"SUITE_REGISTRY_ROOT", root_ + "/registry"};
+    const std::string defaults_ = platform::testing::FixturePath("tools/install_data", "defaults");
+    std::string output_;
 };
 
 }  // namespace

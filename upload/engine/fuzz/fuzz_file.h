@@ -1,23 +1,18 @@
 #pragma once
 // Fuzz input as a file: the readers under test read from paths.
-#include <unistd.h>
-
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "platform/testing/temp_dir.h"
 
 namespace ulmar::fuzz {
 
-// Writes the bytes to a file of this process named `name` in the temporary folder.
+// Writes the bytes to the file `name` in a folder of this process's own and returns its path.
 inline std::string WriteInput(const uint8_t* data, size_t size, const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/ulmar-fuzz-" +
-                             std::to_string(::getpid()) + "-" + name;
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        if (size) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-    return path;
+    static const platform::testing::ScopedTempDir dir("ulmar-fuzz");
+    return dir.Write(name, std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 }  // namespace ulmar::fuzz

@@ -8,16 +8,20 @@
 #include "outside/usb_connection/pordex.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "upload/engine/k7/block_phase.h"
 #include "upload/engine/k7/k7_link.h"
 #include "upload/engine/k7/k7_protocol.h"
 #include "upload/engine/tests/settings_install.h"
-#include "upload/engine/tests/temp_dir.h"
 
 namespace ulmar::k7 {
 namespace {
+
+using platform::testing::ScopedEnv;
+using platform::testing::ScopedTempDir;
 
 using instrument_sim::K7Instrument;
 using Fault = K7Instrument::Fault;
@@ -58,7 +62,6 @@ class K7LinkTest : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.Ok()) << pty_.Error();
-        setenv("SUITE_WINDOWS_DIR", dir_.Path().c_str(), 1);
         dir_.Write("ports.ini",
                    "[Ports]\r\nCOM3=" + pty_.SlavePath() + "\r\nUSB=" + pty_.SlavePath() + "\r\n");
         ASSERT_TRUE(runner_.Start());
@@ -93,7 +96,8 @@ protected:
     std::string Image() const { return RandomImage(BlockSize() * 2 + BlockSize() / 3, 11); }
 
     FastClock fast_clock_;
-    test::TempDir dir_;
+    const ScopedTempDir dir_;
+    const ScopedEnv windows_{"SUITE_WINDOWS_DIR", dir_.path()};
     instrument_sim::PtyPair pty_;
     K7Instrument sim_;
     instrument_sim::InstrumentRunner runner_{pty_, sim_};
@@ -318,12 +322,12 @@ class K7SerialTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.Ok()) << pty_.Error();
-        setenv("SUITE_WINDOWS_DIR", dir_.Path().c_str(), 1);
         dir_.Write("ports.ini", "[Ports]\r\nCOM12=" + pty_.SlavePath() + "\r\n");
         ASSERT_TRUE(runner_.Start());
         link_.SetUsb(false);
     }
-    test::TempDir dir_;
+    const ScopedTempDir dir_;
+    const ScopedEnv windows_{"SUITE_WINDOWS_DIR", dir_.path()};
     instrument_sim::PtyPair pty_;
     K7Instrument sim_;
     instrument_sim::InstrumentRunner runner_{pty_, sim_};
@@ -466,10 +470,10 @@ TEST(K7LinkWrite, UndrainedWriteEndsByTimeLimit) {
     FastClock fast;
     platform::ScopedClock clock(fast);
     for (const bool usb : {false, true}) {
-        test::TempDir dir;
+        ScopedTempDir dir;
         instrument_sim::PtyPair pty;  // nobody reads the master
         ASSERT_TRUE(pty.Ok());
-        setenv("SUITE_WINDOWS_DIR", dir.Path().c_str(), 1);
+        const ScopedEnv windows("SUITE_WINDOWS_DIR", dir.path());
         dir.Write("ports.ini",
                   "[Ports]\r\nCOM1=" + pty.SlavePath() + "\r\nUSB=" + pty.SlavePath() + "\r\n");
         K7Link link(TransferLog(dir.File("ulmar.log")));

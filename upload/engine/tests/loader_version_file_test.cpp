@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/testing/temp_dir.h"
 #include "upload/engine/readers/loader_version_file.h"
-#include "upload/engine/tests/temp_dir.h"
+#include "upload/engine/tests/bytes.h"
 
 namespace ulmar {
 namespace {
+
+using platform::testing::ScopedTempDir;
 
 using test::Bytes;
 
@@ -42,7 +45,7 @@ struct Fixture {
 };
 
 TEST(LoaderVersionFile, ReadsHeaderAndTables) {
-    test::TempDir dir;
+    ScopedTempDir dir;
     Fixture f;
     f.first.push_back(std::string(14, '\0'));  // all bytes 0xFF in the file: an empty text
     const CS19File file(dir.Write("a.s19", f.Build()));
@@ -63,7 +66,7 @@ TEST(LoaderVersionFile, ReadsHeaderAndTables) {
 }
 
 TEST(LoaderVersionFile, TablesThatCoverEverything) {
-    test::TempDir dir;
+    ScopedTempDir dir;
     Fixture all_second;
     all_second.count2 = -1;
     all_second.second.clear();
@@ -80,7 +83,7 @@ TEST(LoaderVersionFile, TablesThatCoverEverything) {
 }
 
 TEST(LoaderVersionFile, FilesThatAreNotLoaded) {
-    test::TempDir dir;
+    ScopedTempDir dir;
     Fixture zero_major;
     zero_major.major = 0;
     Fixture other_type;

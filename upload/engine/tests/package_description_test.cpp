@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/testing/temp_dir.h"
 #include "upload/engine/readers/package_description.h"
-#include "upload/engine/tests/temp_dir.h"
+#include "upload/engine/tests/bytes.h"
 
 namespace ulmar {
 namespace {
+
+using platform::testing::ScopedTempDir;
 
 using test::Bytes;
 
@@ -35,7 +38,7 @@ protected:
         file_.Open(dir_.Write(name, bytes));
         return reader_.Read(file_);
     }
-    test::TempDir dir_;
+    ScopedTempDir dir_;
     InputFile file_;
     CGenBetaHeader reader_;
 };

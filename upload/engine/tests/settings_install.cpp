@@ -1,12 +1,12 @@
 #include "upload/engine/tests/settings_install.h"
 
-#include <cstdlib>
 #include <memory>
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "settings/af_ini.h"
-#include "upload/engine/tests/temp_dir.h"
 
 namespace ulmar::test {
 namespace {
@@ -18,10 +18,11 @@ constexpr char kSettingsFile[] =
 
 // The store keeps the file's place for the life of the process, so there is one installation.
 bool Install() {
-    static std::unique_ptr<TempDir> root;
+    static std::unique_ptr<platform::testing::ScopedTempDir> root;
     if (root) return true;
-    root = std::make_unique<TempDir>();
-    ::setenv("SUITE_REGISTRY_ROOT", root->File("registry").c_str(), 1);
+    root = std::make_unique<platform::testing::ScopedTempDir>("ulmar");
+    // The benchmarks share this installation and have no test main to isolate them.
+    platform::testing::SetEnv("SUITE_REGISTRY_ROOT", root->File("registry"));
     const std::string suite = root->File("suite");
     if (!platform::MakeDirs(suite + "/Global")) return false;
     root->Write("suite/Global/af.ini", kSettingsFile);

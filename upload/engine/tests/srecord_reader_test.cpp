@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/testing/temp_dir.h"
 #include "upload/engine/readers/srecord_reader.h"
-#include "upload/engine/tests/temp_dir.h"
 
 namespace ulmar {
 namespace {
+
+using platform::testing::ScopedTempDir;
 
 std::vector<std::string> AllTokens(CSRecord& rec) {
     std::vector<std::string> tokens;
@@ -17,7 +19,7 @@ std::vector<std::string> AllTokens(CSRecord& rec) {
 }
 
 // An S-record file as srec_cat writes it: 32-bit addresses, a start address (S7) and CR LF.
-std::string MakeSRecordFile(const test::TempDir& dir, const std::string& termination) {
+std::string MakeSRecordFile(const ScopedTempDir& dir, const std::string& termination) {
     const std::string path = dir.File("fw-" + termination + ".s19");
     const std::string cmd = "srec_cat -generate 0 0x100 -repeat-string Firmware -o " + path +
                             " -Motorola -Address_Length=4 -execution-start-address=0x100" +
@@ -27,7 +29,7 @@ std::string MakeSRecordFile(const test::TempDir& dir, const std::string& termina
 }
 
 TEST(SRecordReader, ReadsLinesOfAnSrecCatFileAndRewinds) {
-    test::TempDir dir;
+    ScopedTempDir dir;
     const std::string path = MakeSRecordFile(dir, "crlf");
     ASSERT_FALSE(path.empty()) << "srec_cat failed";
     const std::string bytes = *platform::ReadFile(path);
@@ -55,7 +57,7 @@ TEST(SRecordReader, ReadsLinesOfAnSrecCatFileAndRewinds) {
 }
 
 TEST(SRecordReader, EndRecordCheckOnSmallFiles) {
-    test::TempDir dir;
+    ScopedTempDir dir;
     EXPECT_EQ(CSRecord::CheckEndRecord(dir.Write("a", "S70500000000FA\r\n")), 0);
     EXPECT_EQ(CSRecord::CheckEndRecord(dir.Write("b", "S7050000000FA\r\n")), 8);  // 15 bytes
     EXPECT_EQ(CSRecord::CheckEndRecord(dir.Write("c", "S90300FC\r\nS1050000FF\r\n")), 8);
@@ -63,7 +65,7 @@ TEST(SRecordReader, EndRecordCheckOnSmallFiles) {
 }
 
 TEST(SRecordReader, BadLengthsAndOverlongTokensAreRefused) {
-    test::TempDir dir;
+    ScopedTempDir dir;
     // A wrong checksum is not this reader's to judge: the line passes as it stands.
     const std::string good = "S1050000AABB00";
     const std::string bad_checksum = "S9030000FF";
@@ -104,8 +106,8 @@ TEST(SRecordReader, BadLengthsAndOverlongTokensAreRefused) {
 TEST(SRecordReader, OpenFailures) {
     CSRecord rec;
     EXPECT_FALSE(rec.Open("/nonexistent/fw.s19"));
-    test::TempDir dir;
-    const std::string long_path = dir.Path() + "/" + std::string(260 - dir.Path().size(), 'a');
+    ScopedTempDir dir;
+    const std::string long_path = dir.path() + "/" + std::string(260 - dir.path().size(), 'a');
     platform::WriteFileAtomically(long_path.substr(0, 255), "S0");
     EXPECT_FALSE(rec.Open(long_path));
     EXPECT_FALSE(rec.IsOpen());

@@ -1,8 +1,9 @@
 #pragma once
-// A temporary folder per test, a small builder of code-list databases and a dump of a database
-// through the library's own reading calls, for comparing what comes back.
+// Files in a temporary folder per test, a small builder of code-list databases and a dump of a
+// database through the library's own reading calls, for comparing what comes back.
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "outside/codelist_db/dbm.h"
 #include "platform/files.h"
+#include "platform/testing/temp_dir.h"
 
 namespace codelist_test {
 
@@ -19,18 +21,9 @@ namespace fs = std::filesystem;
 
 class TempFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dx-codelist-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return tmp_.File(name); }
     std::string Write(const std::string& name, const std::string& bytes) const {
-        EXPECT_TRUE(platform::WriteFileAtomically(Path(name), bytes));
-        return Path(name);
+        return tmp_.Write(name, bytes);
     }
     std::string Read(const std::string& name) const {
         return platform::ReadFile(Path(name)).value_or("<missing>");
@@ -44,7 +37,8 @@ protected:
         }
         return other;
     }
-    fs::path dir_;
+    const platform::testing::ScopedTempDir tmp_{"dx-codelist"};
+    const fs::path dir_ = tmp_.path();
 };
 
 struct Attr {

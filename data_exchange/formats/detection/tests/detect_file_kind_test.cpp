@@ -7,6 +7,7 @@
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "outside/codelist_db/dbm.h"
 #include "platform/files.h"
+#include "platform/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -14,15 +15,6 @@ namespace {
 
 class DetectFileKindTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("detect-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::string path = (dir_ / name).string();
         EXPECT_TRUE(platform::WriteFileAtomically(path, bytes));
@@ -34,7 +26,8 @@ protected:
         return {kind, content};
     }
 
-    fs::path dir_;
+    const platform::testing::ScopedTempDir tmp_{"detect"};
+    const fs::path dir_ = tmp_.path();
 };
 
 using KC = std::pair<int, int>;

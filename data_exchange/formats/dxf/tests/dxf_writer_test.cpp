@@ -9,23 +9,20 @@
 #include "data_exchange/formats/dxf/dxf_writer.h"
 #include "data_exchange/formats/dxf/tests/ezdxf_entities.h"
 #include "platform/files.h"
+#include "platform/testing/fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace formats {
 namespace {
 
 std::string SourcePath(const std::string& rel) {
-    const char* root = std::getenv("SUITE_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/data_exchange/formats/dxf/tests/" + rel;
+    return platform::testing::SourcePath("data_exchange/formats/dxf/tests/" + rel);
 }
 
 class DxfWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("dxf_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    const platform::testing::ScopedTempDir tmp_{"dxf"};
+    const std::filesystem::path dir_ = tmp_.path();
 };
 
 TEST_F(DxfWriterTest, WritesTheExpectedFileAndEzdxfReadsIt) {

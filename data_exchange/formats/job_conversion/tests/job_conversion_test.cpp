@@ -11,6 +11,8 @@
 #include "data_exchange/formats/job_conversion/job_conversion.h"
 #include "data_exchange/formats/landxml/landxml_reader.h"
 #include "platform/files.h"
+#include "platform/testing/fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace formats {
 namespace {
@@ -18,8 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string SourcePath(const std::string& rel) {
-    const char* root = std::getenv("SUITE_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/data_exchange/formats/" + rel;
+    return platform::testing::SourcePath("data_exchange/formats/" + rel);
 }
 
 std::string Expected(const std::string& name) {
@@ -31,20 +32,16 @@ std::string Expected(const std::string& name) {
 class JobConversionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("job_conversion_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
         ASSERT_EQ(ReadLandXmlJob(job_, SourcePath("landxml/tests/fixtures/job.xml")), 1);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     std::string Read(const std::string& name) const {
         return platform::ReadFile(Path(name)).value_or("<missing>");
     }
 
-    fs::path dir_;
+    const platform::testing::ScopedTempDir tmp_{"job-conversion"};
+    const fs::path dir_ = tmp_.path();
     LandXmlJob job_;
 };
 

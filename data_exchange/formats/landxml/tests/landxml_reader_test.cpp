@@ -6,25 +6,18 @@
 #include <fstream>
 
 #include "data_exchange/formats/landxml/landxml_reader.h"
+#include "platform/testing/fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace formats {
 namespace {
 
 std::string FixturePath(const std::string& name) {
-    const char* root = std::getenv("SUITE_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/data_exchange/formats/landxml/tests/fixtures/" + name;
+    return platform::testing::FixturePath("data_exchange/formats/landxml", name);
 }
 
 class LandXmlReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("landxml_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // Reads a LandXML document made of `body` inside the root element.
     LandXmlJob Read(const std::string& body, int* result = nullptr) {
         const auto path = (dir_ / "job.xml").string();
@@ -37,7 +30,8 @@ protected:
         return job;
     }
 
-    std::filesystem::path dir_;
+    const platform::testing::ScopedTempDir tmp_{"landxml"};
+    const std::filesystem::path dir_ = tmp_.path();
 };
 
 void ExpectEmpty(const LandXmlJob& job) {

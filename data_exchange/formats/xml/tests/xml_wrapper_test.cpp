@@ -7,27 +7,21 @@
 #include <fstream>
 
 #include "data_exchange/formats/xml/xml_document.h"
+#include "platform/testing/temp_dir.h"
 
 namespace formats {
 namespace {
 
 class XmlWrapperTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("xml_wrapper_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::string Write(const std::string& name, const std::string& bytes) {
         const auto path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
-    std::filesystem::path dir_;
+    const platform::testing::ScopedTempDir tmp_{"xml-wrapper"};
+    const std::filesystem::path dir_ = tmp_.path();
 };
 
 void ExpectEmptyNodeReadsDefaults(CXmlNode node) {

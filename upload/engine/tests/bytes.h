@@ -1,25 +1,11 @@
 #pragma once
-// A fresh folder per test, removed at its end, and small file helpers for fixtures.
+// Builds the bytes of binary fixtures.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace ulmar::test {
-
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
-    // Writes bytes to a file of the folder and returns its path.
-    std::string Write(std::string_view name, std::string_view bytes) const;
-
-private:
-    std::string path_;
-};
 
 // Little-endian byte builder for binary fixtures.
 class Bytes {
