@@ -4,8 +4,10 @@
 // closed). Each access is one open, query or set, and close; last writer wins.
 #include <cstdint>
 
+#include "platform/registry_keys.h"
+
 // HKEY_LOCAL_MACHINE key that holds both values.
-inline constexpr char kLauncherKey[] = "SOFTWARE\\Tervik\\Brevant";
+inline constexpr const auto& kLauncherKey = platform::keys::kBrevant;
 
 // Writes "Active", creating the key when it is missing. Failures are not reported.
 void SetLauncherActiveFlag(uint32_t value);

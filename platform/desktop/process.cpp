@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/c_locale.h"
 #include "platform/paths.h"
 
 extern char** environ;
@@ -105,9 +106,8 @@ std::vector<long> FindProcessesByFileName(const std::string& file_name) {
     DIR* proc = ::opendir("/proc");
     if (!proc) return out;
     while (dirent* e = ::readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(e->d_name, &end, 10);
-        if (pid <= 0 || *end) continue;
+        const auto pid = ParseInt(e->d_name);
+        if (!pid || *pid <= 0 || e->d_name[0] < '0' || e->d_name[0] > '9') continue;
         char buf[4096];
         const std::string link = "/proc/" + std::string(e->d_name) + "/exe";
         const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
@@ -116,11 +116,10 @@ std::vector<long> FindProcessesByFileName(const std::string& file_name) {
         const std::string deleted = " (deleted)";
         if (exe.size() > deleted.size() && exe.ends_with(deleted))
             exe.resize(exe.size() - deleted.size());
-        if (BaseName(exe) == file_name) out.push_back(pid);
+        if (BaseName(exe) == file_name) out.push_back(long(*pid));
     }
     ::closedir(proc);
     return out;
 }
-
 
 }  // namespace platform::desktop

@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/registry_keys.h"
 #include "settings/af_ini.h"
 
 namespace {
@@ -22,10 +23,10 @@ std::string Setup() {
     });
     ::setenv("SUITE_REGISTRY_ROOT", (tmpl + "/registry").c_str(), 1);
     platform::MakeDirs(tmpl + "/Global");
-    platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared")
-        .SetString("Path", tmpl);
-    platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Sondrix")
-        .SetString("ApplicationPath", tmpl);
+    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
+        .SetString(platform::keys::kSharedPath, tmpl);
+    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
+        .SetString(platform::keys::kApplicationPath, tmpl);
     return tmpl + "/Global/af.ini";
 }
 
