@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/c_locale.h"
 #include "platform/paths.h"
@@ -20,27 +21,23 @@ extern char** environ;
 namespace platform::desktop {
 
 Process::~Process() {
-    if (pidfd_ >= 0) ::close(pidfd_);
     // A child still running keeps running (the launcher's tools outlive a switch that failed);
     // one that has ended is reaped so it leaves no zombie.
     if (pid_ > 0 && !exited_) ::waitpid(pid_, nullptr, WNOHANG);
 }
 
 Process::Process(Process&& o) noexcept
-    : pid_(o.pid_), pidfd_(o.pidfd_), exited_(o.exited_), exit_code_(o.exit_code_) {
-    o.pid_ = -1;
-    o.pidfd_ = -1;
-}
+    : pid_(std::exchange(o.pid_, -1)),
+      pidfd_(std::move(o.pidfd_)),
+      exited_(o.exited_),
+      exit_code_(o.exit_code_) {}
 
 Process& Process::operator=(Process&& o) noexcept {
     if (this != &o) {
-        if (pidfd_ >= 0) ::close(pidfd_);
-        pid_ = o.pid_;
-        pidfd_ = o.pidfd_;
+        pid_ = std::exchange(o.pid_, -1);
+        pidfd_ = std::move(o.pidfd_);
         exited_ = o.exited_;
         exit_code_ = o.exit_code_;
-        o.pid_ = -1;
-        o.pidfd_ = -1;
     }
     return *this;
 }
@@ -59,15 +56,15 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
     }
     pid_ = pid;
     exited_ = false;
-    pidfd_ = int(::syscall(SYS_pidfd_open, pid, 0));
+    pidfd_.reset(int(::syscall(SYS_pidfd_open, pid, 0)));
     return true;
 }
 
 bool Process::WaitForExit(uint32_t timeout_ms) {
     if (pid_ <= 0) return true;
     if (exited_) return true;
-    if (pidfd_ >= 0 && timeout_ms > 0) {
-        pollfd p{pidfd_, POLLIN, 0};
+    if (pidfd_ && timeout_ms > 0) {
+        pollfd p{pidfd_.get(), POLLIN, 0};
         int r;
         do r = ::poll(&p, 1, int(timeout_ms));
         while (r < 0 && errno == EINTR);
@@ -83,7 +80,7 @@ bool Process::WaitForExit(uint32_t timeout_ms) {
         exited_ = true;
         return true;
     }
-    if (pidfd_ < 0 && timeout_ms > 0) {
+    if (!pidfd_ && timeout_ms > 0) {
         // Old kernels: poll the child at a modest rate until the time-out.
         for (uint32_t waited = 0; waited < timeout_ms; waited += 20) {
             ::usleep(20000);

@@ -79,6 +79,14 @@ TEST(Files, AtomicWriteReplacesAndKeepsOldOnFailure) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ToCrLf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
     ::unlink(path.c_str());
+    // A new file gets 0666 under the umask, read without changing it.
+    const mode_t old_mask = ::umask(027);
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_EQ(::umask(old_mask), mode_t(027));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::unlink(path.c_str());
     ::unlink(dir.c_str());
 }
 
