@@ -95,25 +95,10 @@ long long LeadingInt(std::string_view text, size_t* used, LeadingSpace space) {
     return v == kMin ? std::numeric_limits<long long>::max() : -v;
 }
 
-double LeadingDouble(std::string_view text, size_t* used, LeadingSpace space) {
-    const size_t skipped = SkipSpace(text, space);
-    std::string_view f = text.substr(skipped);
-    // Fast path for plain decimal numbers, where from_chars reads what strtod reads; anything
-    // else (a '+', hex, "inf", "nan", out of range) goes to strtod.
-    const bool plus = !f.empty() && f.front() == '+';
-    const std::string_view body = plus ? f.substr(1) : f;
-    if (!body.empty() && ((body.front() >= '0' && body.front() <= '9') ||
-                          (!plus && body.front() == '-') || body.front() == '.')) {
-        const std::string_view head = body.substr(0, 64);
-        if (head.find_first_of("xXiInN") == std::string_view::npos) {
-            double v = 0;
-            const auto r = std::from_chars(body.data(), body.data() + body.size(), v);
-            if (r.ec == std::errc()) {
-                if (used) *used = size_t(r.ptr - text.data());
-                return v;
-            }
-        }
-    }
+namespace detail {
+
+double LeadingDoubleByStrtod(std::string_view text, size_t skipped, size_t* used) {
+    const std::string_view f = text.substr(skipped);
     // strtod needs a terminated copy; a short one stays on the stack.
     char small[128];
     std::string large;
@@ -131,6 +116,8 @@ double LeadingDouble(std::string_view text, size_t* used, LeadingSpace space) {
     if (used) *used = n ? skipped + n : 0;
     return n ? v : 0.0;
 }
+
+}  // namespace detail
 
 std::optional<double> ParseDouble(std::string_view text) {
     const std::string s(Trim(text));

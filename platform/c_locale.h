@@ -1,7 +1,9 @@
 #pragma once
 // Numbers as text never depend on the process locale (Qt sets it from the environment):
 // every format and parse of the core goes through here.
+#include <charconv>
 #include <cstdarg>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +27,39 @@ enum class LeadingSpace {
 long long LeadingInt(std::string_view text, size_t* used = nullptr,
                      LeadingSpace space = LeadingSpace::CSpace);
 // Every form strtod reads (exponents, hex, "inf", "nan"); a magnitude beyond double is ±inf.
-double LeadingDouble(std::string_view text, size_t* used = nullptr,
-                     LeadingSpace space = LeadingSpace::CSpace);
+// Inline, so that readers of large files keep the plain-decimal path in their loops.
+inline double LeadingDouble(std::string_view text, size_t* used = nullptr,
+                            LeadingSpace space = LeadingSpace::CSpace);
+
+namespace detail {
+// strtod under the "C" locale on `text` from `skipped` on.
+double LeadingDoubleByStrtod(std::string_view text, size_t skipped, size_t* used);
+}  // namespace detail
+
+inline double LeadingDouble(std::string_view text, size_t* used, LeadingSpace space) {
+    size_t skipped = 0;
+    while (skipped < text.size() &&
+           (text[skipped] == ' ' || text[skipped] == '\t' ||
+            (space == LeadingSpace::CSpace && text[skipped] >= '\n' && text[skipped] <= '\r')))
+        ++skipped;
+    // Plain decimal numbers, where from_chars reads what strtod reads. Anything else (a sign
+    // after '+', hex, "inf", "nan", out of range) goes to strtod; those show in the first four
+    // characters.
+    const bool plus = skipped < text.size() && text[skipped] == '+';
+    const std::string_view body = text.substr(skipped + plus);
+    if (!body.empty() && ((body.front() >= '0' && body.front() <= '9') || body.front() == '.' ||
+                          (!plus && body.front() == '-'))) {
+        if (body.substr(0, 4).find_first_of("xXiInN") == std::string_view::npos) {
+            double v = 0;
+            const auto r = std::from_chars(body.data(), body.data() + body.size(), v);
+            if (r.ec == std::errc()) {
+                if (used) *used = size_t(r.ptr - text.data());
+                return v;
+            }
+        }
+    }
+    return detail::LeadingDoubleByStrtod(text, skipped, used);
+}
 // Whole-text parses: nullopt unless the trimmed text is one number and nothing else.
 std::optional<double> ParseDouble(std::string_view text);
 std::optional<long long> ParseInt(std::string_view text);
