@@ -27,8 +27,8 @@ public:
     FileLock& operator=(FileLock&&) noexcept = default;
 
     bool Held() const { return static_cast<bool>(fd_); }
-    Status status() const { return status_; }
-    int Error() const { return error_; }  // errno of a failure, else 0
+    Status status() const { return status_; }  // how the take went
+    int Error() const { return error_; }       // errno of a failure, else 0
     void Release() { fd_.reset(); }
 
 private:
