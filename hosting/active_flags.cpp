@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::string_view kActive = "Active";
-constexpr std::string_view kBeClosed = "BeClosed";
+constexpr std::string_view kActive = platform::keys::kActive;
+constexpr std::string_view kBeClosed = platform::keys::kBeClosed;
 
 platform::RegistryKey LauncherKey() {
     return platform::RegistryKey(platform::RegRoot::LocalMachine, kLauncherKey);

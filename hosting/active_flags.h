@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "hosting/export.h"
+#include "platform/registry_keys.h"
 
 // HKEY_LOCAL_MACHINE key that holds both values.
-inline constexpr char kLauncherKey[] = "SOFTWARE\\Tervik\\Brevant";
+inline constexpr const auto& kLauncherKey = platform::keys::kBrevant;
 
 // Writes "Active", creating the key when it is missing. Failures are not reported.
 HOSTING_API void SetLauncherActiveFlag(uint32_t value);

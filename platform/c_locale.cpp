@@ -1,10 +1,12 @@
 #include "platform/c_locale.h"
 
+#include <locale.h>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
+#include <cstring>
+#include <limits>
 
 #include "platform/text.h"
 
@@ -51,18 +53,77 @@ std::string CFormat(const char* format, ...) {
     return out;
 }
 
-double CStrToD(const char* text, size_t* used) {
-    char* end = nullptr;
-    const double v = strtod_l(text, &end, CLocale());
-    if (used) *used = size_t(end - text);
-    return v;
+namespace {
+
+bool IsSkipped(char c, LeadingSpace space) {
+    if (c == ' ' || c == '\t') return true;
+    return space == LeadingSpace::CSpace && c >= '\n' && c <= '\r';
 }
+
+size_t SkipSpace(std::string_view text, LeadingSpace space) {
+    size_t i = 0;
+    while (i < text.size() && IsSkipped(text[i], space)) ++i;
+    return i;
+}
+
+}  // namespace
+
+long long LeadingInt(std::string_view text, size_t* used, LeadingSpace space) {
+    size_t i = SkipSpace(text, space);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const size_t digits = i;
+    // Accumulated as a negative number, whose range reaches LLONG_MIN.
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    long long v = 0;
+    bool clamped = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int d = text[i] - '0';
+        if (clamped || v < (kMin + d) / 10) {
+            clamped = true;
+            v = kMin;
+        } else {
+            v = v * 10 - d;
+        }
+    }
+    if (i == digits) {
+        if (used) *used = 0;
+        return 0;
+    }
+    if (used) *used = i;
+    if (negative) return v;
+    return v == kMin ? std::numeric_limits<long long>::max() : -v;
+}
+
+namespace detail {
+
+double LeadingDoubleByStrtod(std::string_view text, size_t skipped, size_t* used) {
+    const std::string_view f = text.substr(skipped);
+    // strtod needs a terminated copy; a short one stays on the stack.
+    char small[128];
+    std::string large;
+    const char* copy = small;
+    if (f.size() < sizeof small) {
+        std::memcpy(small, f.data(), f.size());
+        small[f.size()] = 0;
+    } else {
+        large.assign(f);
+        copy = large.c_str();
+    }
+    char* end = nullptr;
+    const double v = strtod_l(copy, &end, CLocale());
+    const size_t n = size_t(end - copy);
+    if (used) *used = n ? skipped + n : 0;
+    return n ? v : 0.0;
+}
+
+}  // namespace detail
 
 std::optional<double> ParseDouble(std::string_view text) {
     const std::string s(Trim(text));
     if (s.empty()) return std::nullopt;
     size_t used = 0;
-    const double v = CStrToD(s.c_str(), &used);
+    const double v = LeadingDouble(s, &used);
     if (used != s.size()) return std::nullopt;
     return v;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Numbers as text never depend on the process locale (Qt sets it from the environment):
 // every format and parse of the core goes through here.
+#include <charconv>
 #include <cstdarg>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +16,52 @@ namespace platform {
 PLATFORM_API std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 PLATFORM_API std::string CFormatV(const char* format, va_list args);
 
-// strtod in the "C" locale; `end` (optional) receives the count of characters used.
-PLATFORM_API double CStrToD(const char* text, size_t* used = nullptr);
+// Which characters a leading-number reader skips before the number.
+enum class LeadingSpace {
+    CSpace,  // blank, tab, CR, LF, VT, FF, as atoi and strtod skip them
+    Blanks,  // blank and tab only
+};
+
+// The leading number of `text` as atoi/atof read it in the "C" locale: spaces, a sign, then
+// the number, ending at the first other character. `used` (optional) receives the count of
+// characters read, 0 when there is no number (and the result is 0).
+// An integer beyond long long is clamped to it.
+PLATFORM_API long long LeadingInt(std::string_view text, size_t* used = nullptr,
+                     LeadingSpace space = LeadingSpace::CSpace);
+// Every form strtod reads (exponents, hex, "inf", "nan"); a magnitude beyond double is ±inf.
+// Inline, so that readers of large files keep the plain-decimal path in their loops.
+inline double LeadingDouble(std::string_view text, size_t* used = nullptr,
+                            LeadingSpace space = LeadingSpace::CSpace);
+
+namespace detail {
+// strtod under the "C" locale on `text` from `skipped` on.
+PLATFORM_API double LeadingDoubleByStrtod(std::string_view text, size_t skipped, size_t* used);
+}  // namespace detail
+
+inline double LeadingDouble(std::string_view text, size_t* used, LeadingSpace space) {
+    size_t skipped = 0;
+    while (skipped < text.size() &&
+           (text[skipped] == ' ' || text[skipped] == '\t' ||
+            (space == LeadingSpace::CSpace && text[skipped] >= '\n' && text[skipped] <= '\r')))
+        ++skipped;
+    // Plain decimal numbers, where from_chars reads what strtod reads. Anything else (a sign
+    // after '+', hex, "inf", "nan", out of range) goes to strtod; those show in the first four
+    // characters.
+    const bool plus = skipped < text.size() && text[skipped] == '+';
+    const std::string_view body = text.substr(skipped + plus);
+    if (!body.empty() && ((body.front() >= '0' && body.front() <= '9') || body.front() == '.' ||
+                          (!plus && body.front() == '-'))) {
+        if (body.substr(0, 4).find_first_of("xXiInN") == std::string_view::npos) {
+            double v = 0;
+            const auto r = std::from_chars(body.data(), body.data() + body.size(), v);
+            if (r.ec == std::errc()) {
+                if (used) *used = size_t(r.ptr - text.data());
+                return v;
+            }
+        }
+    }
+    return detail::LeadingDoubleByStrtod(text, skipped, used);
+}
 // Whole-text parses: nullopt unless the trimmed text is one number and nothing else.
 PLATFORM_API std::optional<double> ParseDouble(std::string_view text);
 PLATFORM_API std::optional<long long> ParseInt(std::string_view text);

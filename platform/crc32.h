@@ -1,5 +1,5 @@
 #pragma once
-// CRC-32 with the reflected polynomial 0xEDB88320, initial and final inversion: the one
+// CRC-32 with the reflected polynomial 0xEDB88320, initial and final inversion (zlib's): the one
 // implementation for the whole suite (K7 data blocks, code-list identifiers).
 #include <cstddef>
 #include <cstdint>

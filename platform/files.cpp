@@ -1,35 +1,33 @@
 #include "platform/files.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
+// The process's umask without changing it: umask(2) can only be read by setting it, and a
+// moment under another mask would give the files that other threads create meanwhile the
+// wrong mode. 022 when the kernel does not tell.
+mode_t CurrentUmask() {
+    const auto status = ReadFile("/proc/self/status");
+    if (status) {
+        const size_t at = status->find("\nUmask:");
+        if (at != std::string::npos) {
+            const auto mask = std::strtoul(status->c_str() + at + 8, nullptr, 8);
+            return static_cast<mode_t>(mask & 0777);
+        }
     }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
+    return 022;
+}
 
 void SetError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
@@ -38,8 +36,8 @@ void SetError(std::string* error, const std::string& what) {
 }  // namespace
 
 std::optional<std::string> ReadFile(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
     std::string out;
     char buf[65536];
     for (;;) {
@@ -57,8 +55,8 @@ std::optional<std::string> ReadFile(const std::string& path) {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     const std::string dir = DirName(path);
     std::string tmpl = (dir.empty() ? std::string(".") : dir) + "/." + BaseName(path) + ".XXXXXX";
-    Fd fd(::mkstemp(tmpl.data()));
-    if (fd.get() < 0) {
+    UniqueFd fd(::mkstemp(tmpl.data()));
+    if (!fd) {
         SetError(error, "cannot create a temporary file beside " + path);
         return false;
     }
@@ -66,11 +64,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
         ::fchmod(fd.get(), st.st_mode & 07777);
-    else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd.get(), 0666 & ~mask);
-    }
+    else
+        ::fchmod(fd.get(), 0666 & ~CurrentUmask());
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -82,7 +77,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         }
         done += size_t(n);
     }
-    if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+    if (::fsync(fd.get()) != 0 || !fd.Close()) {
         SetError(error, "cannot write " + path);
         ::unlink(tmpl.c_str());
         return false;
@@ -107,10 +102,33 @@ std::string ToCrLf(std::string_view text) {
 
 std::string MakeTempFile(const std::string& prefix, const std::string& dir) {
     std::string tmpl = (dir.empty() ? TempDir() : dir) + "/" + prefix + "XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return {};
-    ::close(fd);
+    if (!UniqueFd(::mkstemp(tmpl.data()))) return {};
     return tmpl;
+}
+
+ReplaceOnSuccess::ReplaceOnSuccess(const std::string& destination, const std::string& innerName)
+    : destination_(destination) {
+    const std::string dir = DirName(destination);
+    std::string tmpl = (dir.empty() ? std::string(".") : dir) + "/.import-XXXXXX";
+    if (!IsSafeFileName(innerName) || !::mkdtemp(tmpl.data())) return;
+    folder_ = tmpl;
+    temp_ = JoinPath(folder_, innerName);
+}
+
+ReplaceOnSuccess::~ReplaceOnSuccess() {
+    if (folder_.empty()) return;
+    std::remove(temp_.c_str());
+    std::remove((temp_ + "-journal").c_str());
+    ::rmdir(folder_.c_str());
+}
+
+bool ReplaceOnSuccess::Commit() {
+    if (folder_.empty()) return false;
+    // The new file takes the mode of the one it replaces; a new one keeps the mode it was
+    // created with (under the umask).
+    struct stat st {};
+    if (::stat(destination_.c_str(), &st) == 0) ::chmod(temp_.c_str(), st.st_mode & 07777);
+    return std::rename(temp_.c_str(), destination_.c_str()) == 0;
 }
 
 }  // namespace platform

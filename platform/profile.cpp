@@ -1,11 +1,10 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <functional>
 
+#include "platform/c_locale.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -22,23 +21,6 @@ std::string Unquote(std::string_view v) {
     return std::string(v);
 }
 
-// Serialises read-modify-write cycles of one file among threads and processes.
-class FileLock {
-public:
-    explicit FileLock(const std::string& path)
-        : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~FileLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int fd_;
-};
-
 IniDocument Load(const std::string& path) {
     auto bytes = ReadFile(path);
     return IniDocument::Parse(bytes ? *bytes : std::string());
@@ -46,7 +28,9 @@ IniDocument Load(const std::string& path) {
 
 bool Modify(std::string_view file, const std::function<void(IniDocument&)>& change) {
     const std::string path = ResolveProfilePath(file);
-    FileLock lock(path);
+    // Serialises read-modify-write cycles of one file among threads and processes.
+    const FileLock lock = FileLock::Acquire(path + ".lock");
+    if (!lock.Held()) return false;
     IniDocument doc = Load(path);
     change(doc);
     return WriteFileAtomically(path, doc.Serialize());
@@ -161,7 +145,8 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     const std::string text = std::string(Trim(key)) + "=" + std::string(value);
     size_t h = FindSection(section);
     if (h == npos) {
-        lines_.push_back({"[" + std::string(Trim(section)) + "]", std::string(Trim(section)), true});
+        lines_.push_back(
+            {"[" + std::string(Trim(section)) + "]", std::string(Trim(section)), true});
         lines_.push_back({text, {}, false});
         return;
     }
@@ -199,7 +184,8 @@ void IniDocument::ReplaceSection(std::string_view section,
                                  const std::vector<std::pair<std::string, std::string>>& entries) {
     size_t h = FindSection(section);
     if (h == npos) {
-        lines_.push_back({"[" + std::string(Trim(section)) + "]", std::string(Trim(section)), true});
+        lines_.push_back(
+            {"[" + std::string(Trim(section)) + "]", std::string(Trim(section)), true});
         h = lines_.size() - 1;
     } else {
         lines_.erase(lines_.begin() + long(h) + 1, lines_.begin() + long(SectionEnd(h)));
@@ -209,28 +195,26 @@ void IniDocument::ReplaceSection(std::string_view section,
     lines_.insert(lines_.begin() + long(h) + 1, body.begin(), body.end());
 }
 
-std::string ResolveProfilePath(std::string_view file) { return ResolveInWindowsDir(file); }
+std::string ResolveProfilePath(std::string_view file) {
+    return ResolveInWindowsDir(file);
+}
 
-std::string GetProfileString(std::string_view file, std::string_view section,
-                             std::string_view key, std::string_view def) {
+std::string GetProfileString(std::string_view file, std::string_view section, std::string_view key,
+                             std::string_view def) {
     auto v = Load(ResolveProfilePath(file)).Get(section, key);
     return v ? *v : std::string(Trim(def));
 }
 
-int GetProfileInt(std::string_view file, std::string_view section, std::string_view key,
-                  int def) {
+int GetProfileInt(std::string_view file, std::string_view section, std::string_view key, int def) {
     auto v = Load(ResolveProfilePath(file)).Get(section, key);
     if (!v) return def;
-    const std::string_view s = *v;
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    long long n = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        n = n * 10 + (s[i] - '0');
-        if (n > 0xFFFFFFFFLL) n = 0xFFFFFFFFLL;
-    }
-    return static_cast<int>(static_cast<uint32_t>(negative ? -n : n));
+    // The number must stand first (a quoted value may keep blanks before it); the magnitude
+    // is clamped to 32 bits and then wraps, as the Windows function's unsigned reading does.
+    const std::string_view text = *v;
+    if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) return 0;
+    const long long n =
+        std::clamp(LeadingInt(text, nullptr, LeadingSpace::Blanks), -0xFFFFFFFFLL, 0xFFFFFFFFLL);
+    return static_cast<int>(static_cast<uint32_t>(n));
 }
 
 std::vector<std::string> GetProfileSectionNames(std::string_view file) {

@@ -1,15 +1,12 @@
 #include "platform/registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/c_locale.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -236,27 +233,6 @@ bool IsDir(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
-// The key's lock, held while its file is read, changed and replaced.
-class KeyLock {
-public:
-    explicit KeyLock(const std::string& dir)
-        : fd_(::open(JoinPath(dir, kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~KeyLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    KeyLock(const KeyLock&) = delete;
-    KeyLock& operator=(const KeyLock&) = delete;
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 // Reads a key's file; a missing file is an empty key, a foreign one reads as empty too.
 KeyFile LoadKey(const std::string& dir, std::string_view fallback_name, bool* foreign) {
     if (foreign) *foreign = false;
@@ -296,8 +272,9 @@ bool ModifyKey(RegRoot root, const std::string& path, Change change) {
     const auto parts = SplitPath(path);
     const std::string dir = KeyDir(root, parts, parts.size());
     if (!MakeDirs(dir)) return false;
-    KeyLock lock(dir);
-    if (!lock.ok()) return false;
+    // The key's lock, held while its file is read, changed and replaced.
+    const FileLock lock = FileLock::Acquire(JoinPath(dir, kLockFile));
+    if (!lock.Held()) return false;
     bool foreign = false;
     KeyFile key = LoadKey(dir, parts.empty() ? std::string() : parts.back(), &foreign);
     const bool exists = FileExists(JoinPath(dir, kValuesFile));

@@ -1,7 +1,5 @@
 #include "platform/single_instance.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,7 +91,7 @@ NamedMutex::~NamedMutex() {
 }
 
 NamedMutex::NamedMutex(NamedMutex&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : lock_(std::move(other.lock_)),
       name_(std::move(other.name_)),
       failure_(other.failure_),
       errno_(other.errno_) {}
@@ -101,7 +99,7 @@ NamedMutex::NamedMutex(NamedMutex&& other) noexcept
 NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept {
     if (this != &other) {
         Release();
-        fd_ = std::exchange(other.fd_, -1);
+        lock_ = std::move(other.lock_);
         name_ = std::move(other.name_);
         failure_ = other.failure_;
         errno_ = other.errno_;
@@ -122,25 +120,19 @@ bool NamedMutex::Create(std::string_view name) {
     errno = 0;
     const std::string path = PathFor("mutex", name);
     if (path.empty()) return Fail(Failure::CannotCreate, errno ? errno : EACCES);
-    // The file stays when released: unlinking it would let two processes lock different files.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return Fail(Failure::CannotCreate, errno);
-    int r;
-    while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    FileLock lock = FileLock::TryAcquire(path, 0600);
+    if (!lock.Held()) {
+        return Fail(lock.status() == FileLock::Status::HeldElsewhere ? Failure::HeldElsewhere
+                                                                     : Failure::CannotCreate,
+                    lock.Error());
     }
-    if (r != 0) {
-        const int error = errno;
-        ::close(fd);
-        return Fail(error == EWOULDBLOCK ? Failure::HeldElsewhere : Failure::CannotCreate, error);
-    }
-    fd_ = fd;
+    lock_ = std::move(lock);
     name_ = std::string(name);
     return true;
 }
 
 void NamedMutex::Release() {
-    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
-    fd_ = -1;
+    lock_.Release();
     name_.clear();
 }
 

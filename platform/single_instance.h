@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/export.h"
+#include "platform/file_lock.h"
 
 namespace platform {
 
@@ -33,13 +34,13 @@ public:
     Failure LastFailure() const { return failure_; }
     int SystemError() const { return errno_; }  // errno of a CannotCreate, else 0
     void Release();
-    bool Held() const { return fd_ >= 0; }
+    bool Held() const { return lock_.Held(); }
     const std::string& Name() const { return name_; }
 
 private:
     bool Fail(Failure failure, int error);
 
-    int fd_ = -1;
+    FileLock lock_;
     std::string name_;
     Failure failure_ = Failure::None;
     int errno_ = 0;

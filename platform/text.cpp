@@ -92,8 +92,12 @@ std::optional<std::string> Utf16ToCp1252(std::u16string_view text) {
     return out;
 }
 
-char AsciiToUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-char AsciiToLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char AsciiToUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+char AsciiToLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 std::string ToUpperAscii(std::string_view s) {
     std::string out(s);
@@ -120,6 +124,27 @@ std::string_view Trim(std::string_view s) {
     if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(kBlank);
     return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text, LineEnds ends) {
+    const bool cr_ends = Has(ends, LineEnds::Cr);
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = cr_ends ? text.find_first_of("\r\n", start) : text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (Has(ends, LineEnds::CrRunLf)) {
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        } else if (Has(ends, LineEnds::CrLf) && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        start = end;
+        if (start < text.size() && text[start] == '\r') ++start;
+        if (start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
 }
 
 }  // namespace platform

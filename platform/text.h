@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/export.h"
 
@@ -28,5 +29,24 @@ PLATFORM_API bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // Blanks and tabs (and CR, LF) cut from both ends.
 PLATFORM_API std::string_view Trim(std::string_view s);
+
+// Which line ends a splitter accepts; LF always ends a line. Readers of files differ here on
+// purpose, so each says its rule.
+enum class LineEnds : unsigned {
+    Lf = 0,
+    CrLf = 1,     // one CR at the end of a line belongs to its end
+    CrRunLf = 2,  // every CR at the end of a line belongs to its end (CR CR LF)
+    Cr = 4,       // a lone CR ends a line too (CR LF stays one end)
+};
+constexpr LineEnds operator|(LineEnds a, LineEnds b) {
+    return LineEnds(unsigned(a) | unsigned(b));
+}
+constexpr bool Has(LineEnds set, LineEnds flag) {
+    return (unsigned(set) & unsigned(flag)) != 0;
+}
+
+// The lines of a text without their ends; the last line may lack its end, and an end at the
+// very end adds no empty line.
+PLATFORM_API std::vector<std::string_view> SplitLines(std::string_view text, LineEnds ends);
 
 }  // namespace platform

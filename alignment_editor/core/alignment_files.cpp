@@ -4,6 +4,7 @@
 
 #include "platform/c_locale.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace dorvek {
 namespace {
@@ -15,21 +16,6 @@ std::vector<std::string_view> Split(std::string_view line) {
         fields.push_back(line.substr(start, comma - start));
     fields.push_back(line.substr(start));
     return fields;
-}
-
-// Lines of a text file without their line ends (LF, CR LF and CR CR LF alike).
-std::vector<std::string_view> Lines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t lf = bytes.find('\n', start);
-        if (lf == std::string_view::npos) lf = bytes.size();
-        std::string_view line = bytes.substr(start, lf - start);
-        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = lf + 1;
-    }
-    return lines;
 }
 
 std::string JoinLine(std::initializer_list<std::string_view> columns) {
@@ -115,7 +101,8 @@ std::optional<std::vector<Row>> ReadTable(const std::string& path, Parse parse,
     if (!bytes) return std::nullopt;
     std::vector<Row> table;
     int i = 0;
-    for (std::string_view line : Lines(*bytes)) {
+    // LF, CR LF and CR CR LF alike end a line.
+    for (std::string_view line : platform::SplitLines(*bytes, platform::LineEnds::CrRunLf)) {
         auto row = parse(line);
         if (!row) {
             row.emplace();
@@ -191,7 +178,8 @@ std::optional<std::vector<std::string>> LoadUploadFile(const std::string& path, 
     const auto bytes = platform::ReadFile(path);
     if (!bytes) return std::nullopt;
     std::vector<std::string> lines;
-    for (std::string_view line : Lines(*bytes)) {
+    // LF, CR LF and CR CR LF alike end a line.
+    for (std::string_view line : platform::SplitLines(*bytes, platform::LineEnds::CrRunLf)) {
         std::string message;
         if (CheckUploadLine(line, type, &message))
             lines.emplace_back(line);

@@ -15,7 +15,7 @@ std::string F3(double v) {
 }  // namespace
 
 double TextToNumber(const std::string& text) {
-    return platform::CStrToD(text.c_str());
+    return platform::LeadingDouble(text);
 }
 
 double Power(double x, unsigned n) {

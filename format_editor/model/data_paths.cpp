@@ -2,21 +2,22 @@
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/registry_keys.h"
 
 namespace rosmet {
 
 DataFilePaths ResolveDataFilePaths() {
     DataFilePaths paths;
     const auto app =
-        platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Sondrix")
-            .GetString("ApplicationPath");
+        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
+            .GetString(platform::keys::kApplicationPath);
     if (app && !app->empty()) {
         paths.profile = platform::JoinPath(platform::JoinPath(*app, "Global"), "ROSMET.ini");
         paths.pool = platform::JoinPath(*app, "pool.dat");
     }
     const auto shared =
-        platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared")
-            .GetString("Path");
+        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
+            .GetString(platform::keys::kSharedPath);
     if (shared && !shared->empty())
         paths.templates = platform::JoinPath(
             platform::JoinPath(platform::JoinPath(*shared, "Templates"), "Rosmet"), "ROSMET.tpl");

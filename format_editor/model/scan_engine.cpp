@@ -183,7 +183,7 @@ int CPSEngineWin32::MatchField(char16_t type) {
         if (!digits) return kAttemptFailed;
         if (width && at_end() && more_format) return kAttemptIncomplete;
         field[n] = 0;
-        const double v = platform::CStrToD(field);
+        const double v = platform::LeadingDouble(std::string_view(field, n));
         if (suppress) return kAttemptMatched;
         const bool is_long = s.conversion & kLongSize;
         if (!fits(is_long ? (dt == 0 || dt == 8 || dt == 9) : (dt == 0 || dt == 8 || dt == 10)))

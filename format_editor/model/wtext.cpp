@@ -1,6 +1,8 @@
 #include "format_editor/model/wtext.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "platform/c_locale.h"
@@ -86,36 +88,28 @@ WString ToW(long long value) {
     return W(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-double LeadingDouble(WStringView text, size_t* used) {
-    // Only ASCII can be part of a number; stop at the first other character.
+namespace {
+
+// The ASCII head of a text, where a number can stand; stops at the first other character.
+std::string AsciiHead(WStringView text, size_t limit) {
     std::string ascii;
-    ascii.reserve(text.size() < 400 ? text.size() : 400);
+    ascii.reserve(text.size() < limit ? text.size() : limit);
     for (char16_t c : text) {
         if (c == 0 || c >= 128) break;
         ascii.push_back(static_cast<char>(c));
     }
-    size_t n = 0;
-    double v = platform::CStrToD(ascii.c_str(), &n);
-    if (used) *used = n;
-    return n ? v : 0.0;
+    return ascii;
+}
+
+}  // namespace
+
+double LeadingDouble(WStringView text, size_t* used) {
+    return platform::LeadingDouble(AsciiHead(text, 400), used);
 }
 
 long LeadingLong(WStringView text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool neg = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) neg = text[i++] == u'-';
-    long long v = 0;
-    bool any = false;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        any = true;
-        if (v < 0x7FFFFFFFLL + 1) v = v * 10 + (text[i] - u'0');
-    }
-    if (!any) return 0;
-    if (neg) v = -v;
-    if (v > 0x7FFFFFFFLL) v = 0x7FFFFFFFLL;
-    if (v < -0x80000000LL) v = -0x80000000LL;
-    return static_cast<long>(v);
+    const long long v = platform::LeadingInt(AsciiHead(text, 64));
+    return static_cast<long>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
 std::vector<WString> SplitLines(WStringView text, bool keep_last_empty) {

@@ -124,7 +124,7 @@ bool ReadFloating(CODE_STREAM* s, double* out) {
         Advance(s, 1);
     }
     buf[n] = 0;
-    *out = n ? platform::CStrToD(buf) : 0.0;
+    *out = n ? platform::LeadingDouble(std::string_view(buf, n)) : 0.0;
     SkipComma(s);
     return true;
 }

@@ -14,9 +14,9 @@ constexpr long long kLimit = 1000000000000000LL;
 
 // "%.0f" of value x scale read back as a whole number.
 long long Scaled(const std::string& text, double scale) {
-    const std::string s = platform::CFormat("%.0f", platform::CStrToD(text.c_str()) * scale);
+    const std::string s = platform::CFormat("%.0f", platform::LeadingDouble(text) * scale);
     // Bounded, so that sums of hostile values cannot overflow.
-    return std::clamp(std::strtoll(s.c_str(), nullptr, 10), -kLimit, kLimit);
+    return std::clamp(platform::LeadingInt(s), -kLimit, kLimit);
 }
 
 std::string Signed(long long v) {
@@ -27,7 +27,7 @@ std::string Signed(long long v) {
 // The report's form of a value: zero-padded, a 0 after a short minus, a blank before the
 // last digits.
 std::string Display(const std::string& value, int width, size_t tail) {
-    const long long v = std::strtoll(value.c_str(), nullptr, 10);
+    const long long v = platform::LeadingInt(value);
     std::string s = platform::CFormat("%0*lld", width, v);
     if (s[0] == '-' && s.size() < size_t(width) + 1) s.insert(1, "0");
     if (s.size() > tail) s.insert(s.size() - tail, " ");
@@ -141,7 +141,7 @@ std::optional<LineResult> ComputeLevelLine(const std::vector<std::string>& rows,
         v.sDis_Back = platform::CFormat("%lld", db / 200);
         v.sDis_Fore = platform::CFormat("%lld", df / 200);
         v.sDistance_Error = platform::CFormat("%.1f", (db / 20.0 - df / 20.0) / 100);
-        sigma += platform::CStrToD(v.sDistance_Error.c_str());
+        sigma += platform::LeadingDouble(v.sDistance_Error);
         v.sSigma_d = platform::CFormat("%.1f", sigma);
         v.sBack_I = platform::CFormat("%lld", vb1);
         v.sFore_I = platform::CFormat("%lld", vf1);

@@ -120,8 +120,8 @@ int16_t Export(Store& store, const std::string& headerText, std::string* out) {
                     Append(out, OVX_REC_CHOICE_ITEM, item);
                 }
             } else if ((r.flags & DBM_ATTR_RANGE) && a.items.size() >= 2) {
-                attr.lowest = platform::CStrToD(a.items[0].c_str());
-                attr.highest = platform::CStrToD(a.items[1].c_str());
+                attr.lowest = platform::LeadingDouble(a.items[0]);
+                attr.highest = platform::LeadingDouble(a.items[1]);
             }
             if (!(r.flags & DBM_ATTR_VALUE)) attr.flags |= 2;
             if ((r.flags & DBM_ATTR_VALUE) && r.valueType == 1 && !(r.flags & DBM_ATTR_CHOICE))

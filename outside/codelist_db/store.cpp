@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include "platform/c_locale.h"
+#include "platform/unique_fd.h"
 
 namespace codelist_db {
 namespace {
@@ -220,7 +222,7 @@ int16_t Store::Create(const std::string& path, bool control, const Header& heade
     if (result != DBM_OK) {
         // Leave the place as it was: no file, or the empty file that stood there.
         if (existed) {
-            if (FILE* f = std::fopen(path.c_str(), "wb")) std::fclose(f);
+            platform::UniqueFile(std::fopen(path.c_str(), "wb"));
         } else {
             std::remove(path.c_str());
         }
@@ -276,7 +278,7 @@ int16_t Store::Version(_DBM_RELEASE* release) {
         Statement s(db_.get(), "SELECT value FROM meta WHERE key = ?");
         s.Bind(1, std::string_view(key));
         if (s.Step() != SQLITE_ROW) return DBM_ERR_STORAGE;
-        const int v = std::atoi(s.Text(0).c_str());
+        const long long v = platform::LeadingInt(s.Text(0));
         (key[1] == 'a' ? release->major : release->minor) = uint8_t(v);
     }
     return DBM_OK;

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "outside/codelist_db/dbm.h"
-#include "outside/codelist_db/sqlite_statement.h"
+#include "outside/sqlite/sqlite_statement.h"
 
 namespace codelist_db {
+
+using sqlite_util::Connection;
+using sqlite_util::Statement;
 
 struct Header {
     std::string name;

@@ -377,14 +377,7 @@ int SplitFile(std::string_view text, bool requireEnd, FileLines* out, int* error
     bool header = false;
     bool ended = false;
     int number = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        start = next;
+    for (const std::string_view line : platform::SplitLines(text, platform::LineEnds::CrLf)) {
         ++number;
         if (!header) {
             if (line != kHeaderLine) {

@@ -8,15 +8,11 @@
 #include "outside/ovix/ovix_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = platform::UniqueFile;
 
 void Report(FILE* errors, int line, const std::string& text) {
     if (errors)
@@ -95,7 +91,7 @@ int OVX_Write(int recordType, const void* record) {
 int OVX_CloseDataFile() {
     if (!t_writer.file) return OVX_ERR_WRITE;
     bool ok = !t_writer.failed && WriteLine(t_writer.file.get(), std::string(ovix::kEndLine));
-    ok = std::fclose(t_writer.file.release()) == 0 && ok;
+    ok = t_writer.file.Close() && ok;
     t_writer = Writer{};
     return ok ? OVX_OK : OVX_ERR_WRITE;
 }

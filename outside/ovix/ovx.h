@@ -36,6 +36,16 @@ constexpr int32_t OVX_OPTION_SET = 130;
 // End of the number list of a format record.
 constexpr int32_t OVX_LIST_END = 131;
 
+// Kinds of a code record.
+constexpr int32_t OVX_KIND_POINT = 110;
+constexpr int32_t OVX_KIND_POLYGON = 111;
+constexpr int32_t OVX_KIND_LINE = 112;
+constexpr int32_t OVX_KIND_FREE = 113;
+// Value types of an attribute record.
+constexpr int32_t OVX_VALUE_TEXT = 100;
+constexpr int32_t OVX_VALUE_REAL = 101;
+constexpr int32_t OVX_VALUE_INTEGER = 102;
+
 #pragma pack(push, 1)
 
 struct _OVX_DATIME {
@@ -87,7 +97,7 @@ struct OVX_CODE {  // type 21
     uint16_t number;
     char code[9];
     char description[31];
-    int32_t kind;  // 110 point, 111 polygon, 112 line, 113 free
+    int32_t kind;  // OVX_KIND_*
     uint16_t layer;
     uint16_t shortcut;
     uint8_t flags;  // bit 0: no shortcut
@@ -96,7 +106,7 @@ struct OVX_CODE {  // type 21
 
 struct OVX_ATTRIBUTE {  // type 22
     char name[31];
-    int32_t valueType;  // 100 text, 101 real, 102 integer
+    int32_t valueType;  // OVX_VALUE_*
     int32_t mandatory;  // OVX_OPTION_SET
     uint16_t codeNumber;
     char code[9];

@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
+#include "platform/c_locale.h"
 #include "platform/clock.h"
 #include "platform/deadline.h"
 #include "platform/paths.h"
@@ -21,27 +23,23 @@ extern char** environ;
 namespace platform::desktop {
 
 Process::~Process() {
-    if (pidfd_ >= 0) ::close(pidfd_);
     // A child still running keeps running (the launcher's tools outlive a switch that failed);
     // one that has ended is reaped so it leaves no zombie.
     if (pid_ > 0 && !exited_) ::waitpid(pid_, nullptr, WNOHANG);
 }
 
 Process::Process(Process&& o) noexcept
-    : pid_(o.pid_), pidfd_(o.pidfd_), exited_(o.exited_), exit_code_(o.exit_code_) {
-    o.pid_ = -1;
-    o.pidfd_ = -1;
-}
+    : pid_(std::exchange(o.pid_, -1)),
+      pidfd_(std::move(o.pidfd_)),
+      exited_(o.exited_),
+      exit_code_(o.exit_code_) {}
 
 Process& Process::operator=(Process&& o) noexcept {
     if (this != &o) {
-        if (pidfd_ >= 0) ::close(pidfd_);
-        pid_ = o.pid_;
-        pidfd_ = o.pidfd_;
+        pid_ = std::exchange(o.pid_, -1);
+        pidfd_ = std::move(o.pidfd_);
         exited_ = o.exited_;
         exit_code_ = o.exit_code_;
-        o.pid_ = -1;
-        o.pidfd_ = -1;
     }
     return *this;
 }
@@ -60,7 +58,7 @@ bool Process::Start(const std::string& program, const std::vector<std::string>& 
     }
     pid_ = pid;
     exited_ = false;
-    pidfd_ = int(::syscall(SYS_pidfd_open, pid, 0));
+    pidfd_.reset(int(::syscall(SYS_pidfd_open, pid, 0)));
     return true;
 }
 
@@ -68,13 +66,13 @@ bool Process::WaitForExit(uint32_t timeout_ms) {
     if (pid_ <= 0) return true;
     if (exited_) return true;
     const Deadline deadline(timeout_ms);
-    if (pidfd_ >= 0 && timeout_ms > 0) {
-        pollfd p{pidfd_, POLLIN, 0};
+    if (pidfd_ && timeout_ms > 0) {
+        pollfd p{pidfd_.get(), POLLIN, 0};
         PollUntil(p, deadline);
     }
     if (Reap()) return true;
     // Old kernels without a process descriptor: look at the child at a modest rate.
-    while (pidfd_ < 0 && !deadline.Expired()) {
+    while (!pidfd_ && !deadline.Expired()) {
         Sleep(deadline.SliceMs(20));
         if (Reap()) return true;
     }
@@ -105,9 +103,8 @@ std::vector<long> FindProcessesByFileName(const std::string& file_name) {
     DIR* proc = ::opendir("/proc");
     if (!proc) return out;
     while (dirent* e = ::readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(e->d_name, &end, 10);
-        if (pid <= 0 || *end) continue;
+        const auto pid = ParseInt(e->d_name);
+        if (!pid || *pid <= 0 || e->d_name[0] < '0' || e->d_name[0] > '9') continue;
         char buf[4096];
         const std::string link = "/proc/" + std::string(e->d_name) + "/exe";
         const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
@@ -116,7 +113,7 @@ std::vector<long> FindProcessesByFileName(const std::string& file_name) {
         const std::string deleted = " (deleted)";
         if (exe.size() > deleted.size() && exe.ends_with(deleted))
             exe.resize(exe.size() - deleted.size());
-        if (BaseName(exe) == file_name) out.push_back(pid);
+        if (BaseName(exe) == file_name) out.push_back(long(*pid));
     }
     ::closedir(proc);
     return out;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace platform::desktop {
 
 // A started child process; the handle is reaped when the child ends or the object goes.
@@ -37,7 +39,7 @@ private:
     bool Reap();
 
     long pid_ = -1;
-    int pidfd_ = -1;
+    UniqueFd pidfd_;
     bool exited_ = false;
     int exit_code_ = -1;
 };

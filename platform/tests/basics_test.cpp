@@ -9,9 +9,16 @@
 #include "platform/clock.h"
 #include "platform/crc32.h"
 #include "platform/event.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/unique_fd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <climits>
+#include <cmath>
 
 using namespace platform;
 
@@ -40,8 +47,8 @@ TEST(Text, Cp1252RoundTripsEveryByte) {
 }
 
 TEST(Text, RefusesWhatTheCodePageCannotHold) {
-    EXPECT_FALSE(Utf8ToCp1252("\xE4\xB8\xAD"));     // a CJK character
-    EXPECT_FALSE(Utf8ToCp1252("\xC3"));             // truncated sequence
+    EXPECT_FALSE(Utf8ToCp1252("\xE4\xB8\xAD"));  // a CJK character
+    EXPECT_FALSE(Utf8ToCp1252("\xC3"));          // truncated sequence
     EXPECT_FALSE(Utf16ToCp1252(std::u16string(1, char16_t(0x0416))));
 }
 
@@ -72,11 +79,20 @@ TEST(Files, AtomicWriteReplacesAndKeepsOldOnFailure) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ToCrLf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
     ::unlink(path.c_str());
+    // A new file gets 0666 under the umask, read without changing it.
+    const mode_t old_mask = ::umask(027);
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_EQ(::umask(old_mask), mode_t(027));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::unlink(path.c_str());
     ::unlink(dir.c_str());
 }
 
 TEST(Paths, SafeFileNames) {
-    for (const char* bad : {"", ".", "..", "a/b", "x\ny", "\x01"}) EXPECT_FALSE(IsSafeFileName(bad));
+    for (const char* bad : {"", ".", "..", "a/b", "x\ny", "\x01"})
+        EXPECT_FALSE(IsSafeFileName(bad));
     for (const char* good : {"JOB1.XML", "a..b", "Punkte 1"}) EXPECT_TRUE(IsSafeFileName(good));
     EXPECT_EQ(DirName("/a/b/c.txt"), "/a/b");
     EXPECT_EQ(BaseName("/a/b/c.txt"), "c.txt");
@@ -105,4 +121,173 @@ TEST(Clock, FakeClockMakesSleepsFree) {
     const uint32_t before = GetTickCount();
     Sleep(60000);
     EXPECT_EQ(GetTickCount() - before, 60000u);
+}
+
+TEST(CLocale, LeadingIntReadsAsAtoiAndClamps) {
+    struct Case {
+        const char* text;
+        long long value;
+        size_t used;
+    };
+    const Case cases[] = {
+        {"42", 42, 2},
+        {"  \t-17abc", -17, 6},
+        {"+5,", 5, 2},
+        {"+-5", 0, 0},
+        {"-", 0, 0},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"\n\r7", 7, 3},
+        {"007x", 7, 3},
+        {"9223372036854775807", LLONG_MAX, 19},
+        {"99999999999999999999999", LLONG_MAX, 23},
+        {"-9223372036854775808", LLONG_MIN, 20},
+        {"-99999999999999999999999", LLONG_MIN, 24},
+    };
+    for (const Case& c : cases) {
+        size_t used = 99;
+        EXPECT_EQ(LeadingInt(c.text, &used), c.value) << c.text;
+        EXPECT_EQ(used, c.used) << c.text;
+    }
+    size_t used = 99;
+    EXPECT_EQ(LeadingInt("\n5", &used, LeadingSpace::Blanks), 0);
+    EXPECT_EQ(used, 0u);
+    EXPECT_EQ(LeadingInt(std::string_view("12345", 2)), 12) << "stops at the view's end";
+}
+
+TEST(CLocale, LeadingDoubleReadsAsStrtodWhateverTheLocale) {
+    std::setlocale(LC_ALL, "de_DE.UTF-8");  // a comma locale, when installed
+    struct Case {
+        const char* text;
+        double value;
+        size_t used;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5, 3}, {"  -2.25e2m", -225.0, 9}, {"+.5", 0.5, 3},   {"+-5", 0, 0}, {"-.", 0, 0},
+        {"1e", 1.0, 1},  {"1,5", 1.0, 1},           {"0x10", 16.0, 4}, {"abc", 0, 0}, {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        size_t used = 99;
+        EXPECT_EQ(LeadingDouble(c.text, &used), c.value) << c.text;
+        EXPECT_EQ(used, c.used) << c.text;
+    }
+    EXPECT_TRUE(std::isinf(LeadingDouble("1e999")));
+    EXPECT_TRUE(std::isinf(LeadingDouble("-inf")));
+    EXPECT_TRUE(std::isnan(LeadingDouble("nan")));
+    const std::string longer = std::string(200, ' ') + "+3.25";
+    EXPECT_EQ(LeadingDouble(longer), 3.25) << "the slow path copies a long text whole";
+    EXPECT_EQ(LeadingDouble(std::string_view("2.75", 3)), 2.7) << "stops at the view's end";
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(Text, SplitLinesKeepsEachReadersLineEnds) {
+    using V = std::vector<std::string_view>;
+    struct Case {
+        const char* text;
+        LineEnds ends;
+        V lines;
+    };
+    const Case cases[] = {
+        {"", LineEnds::Lf, {}},
+        {"a\nb", LineEnds::Lf, {"a", "b"}},
+        {"a\n\nb\n", LineEnds::Lf, {"a", "", "b"}},
+        {"a\r\nb\r", LineEnds::Lf, {"a\r", "b\r"}},
+        {"a\r\nb\r", LineEnds::CrLf, {"a", "b"}},
+        {"a\r\r\nb", LineEnds::CrLf, {"a\r", "b"}},
+        {"a\r\r\nb\r\r", LineEnds::CrRunLf, {"a", "b"}},
+        {"a\rb\r\nc\n\rd", LineEnds::Cr, {"a", "b", "c", "", "d"}},
+        {"a\r\r\n", LineEnds::Cr, {"a", ""}},
+        {"x\ry", LineEnds::CrLf, {"x\ry"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitLines(c.text, c.ends), c.lines) << c.text;
+}
+
+TEST(Handles, UniqueFdAndUniqueFileCloseOnceAndMove) {
+    int raw = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(raw, 0);
+    {
+        UniqueFd a(raw);
+        UniqueFd b(std::move(a));
+        EXPECT_FALSE(a);
+        EXPECT_EQ(b.get(), raw);
+        UniqueFd c;
+        c = std::move(b);
+        EXPECT_TRUE(c.Close());
+        EXPECT_FALSE(c);
+        EXPECT_TRUE(c.Close()) << "closing an empty owner is no failure";
+    }
+    EXPECT_EQ(::fcntl(raw, F_GETFD), -1) << "closed";
+    {
+        UniqueFd owner(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        raw = owner.get();
+    }
+    EXPECT_EQ(::fcntl(raw, F_GETFD), -1) << "closed by the destructor";
+
+    UniqueFile full(std::fopen("/dev/full", "wb"));
+    ASSERT_TRUE(full);
+    std::fputs("x", full.get());
+    EXPECT_FALSE(full.Close()) << "a write error shows at the close";
+    UniqueFile moved(std::fopen("/dev/null", "rb"));
+    UniqueFile other = std::move(moved);
+    EXPECT_FALSE(moved);
+    EXPECT_TRUE(other.Close());
+}
+
+TEST(FileLockTest, TryFailsWhileHeldAndFailuresAreReported) {
+    const std::string path = MakeTempFile("file-lock-");
+    ASSERT_FALSE(path.empty());
+    {
+        FileLock first = FileLock::Acquire(path);
+        ASSERT_TRUE(first.Held());
+        EXPECT_EQ(first.status(), FileLock::Status::Held);
+        const FileLock second = FileLock::TryAcquire(path);
+        EXPECT_FALSE(second.Held());
+        EXPECT_EQ(second.status(), FileLock::Status::HeldElsewhere);
+
+        // A waiting holder gets the lock once the first lets go.
+        std::atomic<bool> got{false};
+        std::thread waiter([&] { got = FileLock::Acquire(path).Held(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(got);
+        first.Release();
+        waiter.join();
+        EXPECT_TRUE(got);
+    }
+    EXPECT_TRUE(FileLock::TryAcquire(path).Held()) << "released with its owner";
+
+    const FileLock none = FileLock::Acquire("/nonexistent-dir/x.lock");
+    EXPECT_FALSE(none.Held());
+    EXPECT_EQ(none.status(), FileLock::Status::Failed);
+    EXPECT_EQ(none.Error(), ENOENT);
+    ::unlink(path.c_str());
+}
+
+TEST(Files, ReplaceOnSuccessReplacesOnlyOnCommit) {
+    const std::string base = MakeTempFile("replace-test-");
+    ASSERT_FALSE(base.empty());
+    const std::string dest = base + ".db";
+    ASSERT_TRUE(WriteFileAtomically(dest, "old"));
+    ::chmod(dest.c_str(), 0640);
+    std::string folder;
+    {
+        ReplaceOnSuccess target(dest, BaseName(dest));
+        ASSERT_TRUE(target.ok());
+        folder = target.tempFolder();
+        EXPECT_EQ(BaseName(target.tempPath()), BaseName(dest));
+        ASSERT_TRUE(WriteFileAtomically(target.tempPath(), "abandoned"));
+    }
+    EXPECT_EQ(ReadFile(dest), "old");
+    EXPECT_FALSE(FileExists(folder)) << "the private folder goes with it";
+    {
+        ReplaceOnSuccess target(dest, BaseName(dest));
+        ASSERT_TRUE(WriteFileAtomically(target.tempPath(), "new"));
+        EXPECT_TRUE(target.Commit());
+    }
+    EXPECT_EQ(ReadFile(dest), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(dest.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "keeps the mode of the file it replaces";
+    EXPECT_FALSE(ReplaceOnSuccess(dest, "../escape").ok());
+    ::unlink(dest.c_str());
+    ::unlink(base.c_str());
 }

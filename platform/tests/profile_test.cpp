@@ -123,6 +123,14 @@ TEST_F(ProfileTest, WritesCreateFileAndSectionAndKeepEveryOtherLine) {
     EXPECT_FALSE(WriteProfileString(dir.File("no/such/folder.ini"), "A", "B", "C"));
 }
 
+TEST_F(ProfileTest, AWriteThatCannotTakeTheLockFailsAndChangesNothing) {
+    // Something that is no lock file stands at the lock's name: writing unlocked could lose
+    // another process's change, so the write reports failure.
+    ASSERT_TRUE(MakeDirs(dir.File("af.ini.lock")));
+    EXPECT_FALSE(WriteProfileString("af.ini", "FileHeader", "Version", "9"));
+    EXPECT_EQ(ReadFile(dir.File("af.ini")), std::string(kAfIni));
+}
+
 TEST_F(ProfileTest, ACorruptFileGivesDefaultsAndIsNotDamagedByReads) {
     const std::string garbage("\x00\xff[\x01\x02\n\r\r=\x00=[]\n[\n]=]\xfe\x00\n[ ]\nk\x00=v\n",
                               32);

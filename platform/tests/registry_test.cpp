@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/registry_keys.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
@@ -22,7 +23,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     ScopedTempDir dir;
     ScopedEnv root{"SUITE_REGISTRY_ROOT", dir.path()};
-    RegistryKey key{RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Brevant"};
+    RegistryKey key{RegRoot::LocalMachine, platform::keys::kBrevant};
 
     std::string KeyFilePath() const {
         return dir.File("HKEY_LOCAL_MACHINE/software/tervik/brevant/key.values");
@@ -36,7 +37,7 @@ TEST_F(RegistryTest, TypedValuesWithNamesWithoutRegardToCase) {
     ASSERT_TRUE(key.SetDword("Active", 0xFFFFFFFFu));
     EXPECT_TRUE(key.Exists());
     const std::string odd("tab\there\r\nline \\ \x01\xE9\xFF", 20);
-    ASSERT_TRUE(key.SetString("Path", odd));
+    ASSERT_TRUE(key.SetString(platform::keys::kSharedPath, odd));
     ASSERT_TRUE(key.SetString("Empty", ""));
 
     RegistryKey other_case(RegRoot::LocalMachine, "\\software\\TERVIK\\brevant\\");
@@ -55,8 +56,8 @@ TEST_F(RegistryTest, TypedValuesWithNamesWithoutRegardToCase) {
 }
 
 TEST_F(RegistryTest, KeysSubKeysAndDeletes) {
-    RegistryKey tervik(RegRoot::LocalMachine, "SOFTWARE\\Tervik");
-    ASSERT_TRUE(RegistryKey(RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared").Create());
+    RegistryKey tervik(RegRoot::LocalMachine, platform::keys::kCompany);
+    ASSERT_TRUE(RegistryKey(RegRoot::LocalMachine, platform::keys::kShared).Create());
     ASSERT_TRUE(key.SetDword("BeClosed", 0));
     EXPECT_EQ(tervik.SubKeyNames(), (std::vector<std::string>{"Brevant", "Shared"}));
     EXPECT_TRUE(key.DeleteValue("beclosed"));

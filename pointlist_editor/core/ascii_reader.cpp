@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/unique_fd.h"
 #include "pointlist_editor/core/data_manager.h"
 
 namespace ostrin {
@@ -26,30 +27,7 @@ constexpr size_t kCodeChars = 8;
 
 // The standard text-to-number reading: the leading number, 0 when there is none.
 double LeadingNumber(std::string_view field, bool& finite) {
-    // Fast path for plain decimal numbers; anything else (hex, odd prefixes) goes to strtod.
-    std::string_view f = field;
-    while (!f.empty() && (f.front() == ' ' || (f.front() >= '\t' && f.front() <= '\r')))
-        f.remove_prefix(1);
-    const bool plus = !f.empty() && f.front() == '+';
-    if (plus) f.remove_prefix(1);
-    if (!f.empty() &&
-        ((f.front() >= '0' && f.front() <= '9') || (!plus && f.front() == '-') ||
-         f.front() == '.') &&
-        f.find_first_of("xXiInN") == std::string_view::npos) {
-        double v = 0;
-        const auto r = std::from_chars(f.data(), f.data() + f.size(), v);
-        if (r.ec == std::errc()) {
-            finite = std::isfinite(v);
-            return finite ? v : 0.0;
-        }
-    }
-    char buf[64];
-    // A number longer than this is not one the list can hold; what strtod would read from the
-    // first 63 characters is the same as from the whole field for every sane number.
-    const size_t n = std::min(field.size(), sizeof buf - 1);
-    std::memcpy(buf, field.data(), n);
-    buf[n] = 0;
-    const double v = platform::CStrToD(buf);
+    const double v = platform::LeadingDouble(field);
     finite = std::isfinite(v);
     return finite ? v : 0.0;
 }
@@ -58,12 +36,9 @@ double LeadingNumber(std::string_view field, bool& finite) {
 using FileBytes = std::vector<char, RowAllocator<char>>;
 
 std::optional<FileBytes> ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) return std::nullopt;
+    const int fd = file.get();
     struct stat st;
     if (::fstat(fd, &st) != 0) return std::nullopt;
     FileBytes out;

@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "platform/unique_fd.h"
 #include "pointlist_editor/core/ascii_export.h"
 #include "pointlist_editor/core/ascii_reader.h"
 #include "pointlist_editor/core/qxf_reader.h"
@@ -27,7 +28,7 @@ bool MatchesKeywordPrefix(std::string_view token, std::string_view keyword) {
 }  // namespace
 
 int DetectDataFormat(const std::string& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    const platform::UniqueFile f(std::fopen(path.c_str(), "rb"));
     if (!f) return kKindTemplateText;
     unsigned char buf[1024];
     const size_t n = std::fread(buf, 1, sizeof buf, f.get());

@@ -4,18 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/c_locale.h"
+
 namespace ostrin {
 namespace {
 
 // The leading decimal integer of an id (blanks, a sign, digits; 0 without digits).
 long long LeadingInteger(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    long long n = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) n = n * 10 + (s[i] - '0');
-    return negative ? -n : n;  // at most 16 characters: no overflow
+    return platform::LeadingInt(s);
 }
 
 int CompareBytes(std::string_view a, std::string_view b) {

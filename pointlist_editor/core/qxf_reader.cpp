@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/unique_fd.h"
 #include "pointlist_editor/core/data_manager.h"
 
 namespace ostrin {
@@ -296,12 +297,9 @@ bool ReadPieces(CDataManager& dm, const std::function<size_t(char*, size_t)>& fi
 }  // namespace
 
 bool ReadQxfFile(CDataManager& dm, const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) return false;
+    const int fd = file.get();
     // One row per line at most: room for them all at once, so the table never doubles.
     // A row comes only from a point line ("11" or "*11" at its start): room for them all.
     size_t points = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/registry_keys.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "settings/af_ini.h"
@@ -20,10 +21,10 @@ std::string Setup() {
     const std::string tmpl = root.path();
     platform::testing::SetEnv("SUITE_REGISTRY_ROOT", tmpl + "/registry");
     platform::MakeDirs(tmpl + "/Global");
-    platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared")
-        .SetString("Path", tmpl);
-    platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Sondrix")
-        .SetString("ApplicationPath", tmpl);
+    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
+        .SetString(platform::keys::kSharedPath, tmpl);
+    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
+        .SetString(platform::keys::kApplicationPath, tmpl);
     return tmpl + "/Global/af.ini";
 }
 

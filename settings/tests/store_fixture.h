@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/registry_keys.h"
 #include "platform/testing/fixture.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
@@ -34,13 +35,12 @@ protected:
     // Writes the registry values that locate the file; nullptr leaves a value out.
     static void SetRegistry(const char* shared_path, const char* application_path) {
         const platform::RegistryKey shared(platform::RegRoot::LocalMachine,
-                                           "SOFTWARE\\Tervik\\Shared");
-        const platform::RegistryKey app(platform::RegRoot::LocalMachine,
-                                        "SOFTWARE\\Tervik\\Sondrix");
+                                           platform::keys::kShared);
+        const platform::RegistryKey app(platform::RegRoot::LocalMachine, platform::keys::kSondrix);
         shared.Delete();
         app.Delete();
-        if (shared_path) shared.SetString("Path", shared_path);
-        if (application_path) app.SetString("ApplicationPath", application_path);
+        if (shared_path) shared.SetString(platform::keys::kSharedPath, shared_path);
+        if (application_path) app.SetString(platform::keys::kApplicationPath, application_path);
     }
     static void SetRegistry(const std::string& shared, const std::string& app) {
         SetRegistry(shared.c_str(), app.c_str());

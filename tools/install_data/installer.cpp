@@ -11,6 +11,8 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/registry_keys.h"
+#include "platform/unique_fd.h"
 #include "tools/install_data/default_af_ini.h"
 
 namespace fs = std::filesystem;
@@ -30,8 +32,9 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, bool& creat
         return false;
     }
     std::string tmp = platform::DirName(path) + "/.install-data-XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
+    platform::UniqueFd file(::mkstemp(tmp.data()));
+    const int fd = file.get();
+    if (!file) {
         error = "cannot write beside " + path + ": " + std::strerror(errno);
         return false;
     }
@@ -47,7 +50,7 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, bool& creat
         if (ok) done += size_t(n);
     }
     ok = ok && ::fsync(fd) == 0;
-    ::close(fd);
+    ok = file.Close() && ok;
     if (ok && ::link(tmp.c_str(), path.c_str()) == 0)
         created = true;
     else if (!ok || errno != EEXIST) {
@@ -90,10 +93,11 @@ bool AddFile(const std::string& path, const std::string& bytes, InstallReport& r
 
 InstallReport InstallDefaults(const std::string& folder, const std::string& defaults) {
     InstallReport report;
-    const std::string shared = FolderValue("SOFTWARE\\Tervik\\Shared", "Path", folder, report);
+    const std::string shared =
+        FolderValue(platform::keys::kShared, platform::keys::kSharedPath, folder, report);
     if (!report.error.empty()) return report;
     const std::string app =
-        FolderValue("SOFTWARE\\Tervik\\Sondrix", "ApplicationPath", folder, report);
+        FolderValue(platform::keys::kSondrix, platform::keys::kApplicationPath, folder, report);
     if (!report.error.empty()) return report;
 
     if (!AddFile(app + "/Global/af.ini", DefaultAfIni(), report)) return report;

@@ -23,7 +23,4 @@ std::string FitText(std::string_view value, bool* cut);
 // sees each word's position.
 std::vector<std::string> ParseLine(std::string_view line);
 
-// The lines of a text, split at CR, LF or CR LF; the last line may lack its end.
-std::vector<std::string_view> SplitLines(std::string_view text);
-
 }  // namespace code_block

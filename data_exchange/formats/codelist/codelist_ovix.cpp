@@ -9,7 +9,6 @@
 
 #include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "data_exchange/formats/codelist/import_db.h"
-#include "data_exchange/formats/codelist/replace_on_success.h"
 #include "data_exchange/formats/detection/conversion_result.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "outside/codelist_db/dbm.h"
@@ -86,11 +85,11 @@ int CheckPass(const char* source, const ErrorFile& errors) {
 
 uint8_t KindFromOvix(int32_t kind) {
     switch (kind) {
-        case 111:
+        case OVX_KIND_POLYGON:
             return 3;
-        case 112:
+        case OVX_KIND_LINE:
             return 2;
-        case 113:
+        case OVX_KIND_FREE:
             return 4;
         default:
             return 1;
@@ -99,9 +98,9 @@ uint8_t KindFromOvix(int32_t kind) {
 
 uint8_t TypeFromOvix(int32_t type) {
     switch (type) {
-        case 101:
+        case OVX_VALUE_REAL:
             return 2;
-        case 102:
+        case OVX_VALUE_INTEGER:
             return 3;
         default:
             return 1;
@@ -324,7 +323,7 @@ int OVIXToCodelistDb(const char* ovixPath, const char* databasePath, const char*
 
     std::string folder, name, ext;
     SplitDirAndName(databasePath, &folder, &name, &ext);
-    ReplaceOnSuccess target(databasePath, codelist_db::DatabaseFileName(name + ext));
+    platform::ReplaceOnSuccess target(databasePath, codelist_db::DatabaseFileName(name + ext));
     if (!target.ok()) return conversion::kFailed;
     if (CreateNamed(target.tempFolder(), name + ext, name) != DBM_OK) return conversion::kFailed;
     const int analysed =

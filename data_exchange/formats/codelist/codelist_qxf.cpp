@@ -7,7 +7,6 @@
 
 #include "data_exchange/formats/codelist/code_block.h"
 #include "data_exchange/formats/codelist/import_db.h"
-#include "data_exchange/formats/codelist/replace_on_success.h"
 #include "data_exchange/formats/detection/conversion_result.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "outside/codelist_db/dbm.h"
@@ -15,6 +14,7 @@
 #include "platform/c_locale.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 using codelist_db::FieldText;
 using codelist_db::SetFieldText;
@@ -129,7 +129,7 @@ int QXFToCodelistDb(const char* qxfPath, const char* databasePath, const char* /
 
     std::string folder, name, ext;
     SplitDirAndName(databasePath, &folder, &name, &ext);
-    ReplaceOnSuccess target(databasePath, codelist_db::DatabaseFileName(name + ext));
+    platform::ReplaceOnSuccess target(databasePath, codelist_db::DatabaseFileName(name + ext));
     if (!target.ok()) return conversion::kFailed;
     int16_t handle = -1;
     if (OpenOrCreateCodelistDb(target.tempFolder(), name + ext, name, kImportListClass, &handle) !=
@@ -137,7 +137,7 @@ int QXFToCodelistDb(const char* qxfPath, const char* databasePath, const char* /
         return conversion::kFailed;
 
     int result = conversion::kDone;
-    for (std::string_view line : code_block::SplitLines(*text)) {
+    for (std::string_view line : platform::SplitLines(*text, platform::LineEnds::Cr)) {
         const std::vector<std::string> words = code_block::ParseLine(line);
         unsigned used = 0;
         uint16_t codeNumber = 0;
@@ -189,7 +189,7 @@ int CodelistFileToQXF(const char* textPath, const char* qxfPath, const char* /*u
         start = lf == std::string::npos ? text->size() : lf + 1;
     }
     const std::vector<std::string_view> lines =
-        code_block::SplitLines(std::string_view(*text).substr(start));
+        platform::SplitLines(std::string_view(*text).substr(start), platform::LineEnds::Cr);
 
     int result = conversion::kDone;
     std::string out;

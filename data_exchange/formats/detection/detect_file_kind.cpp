@@ -9,6 +9,7 @@
 #include "outside/ovix/ovx.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ thread_local unsigned t_seen = 0;
 // The first `count` bytes of a file (fewer for a shorter one). False when it cannot be opened;
 // `closeFailed` tells a failing close.
 bool ReadHead(const char* path, size_t count, std::string* head, bool* closeFailed) {
-    FILE* f = std::fopen(path, "rb");
+    platform::UniqueFile f(std::fopen(path, "rb"));
     if (!f) return false;
     head->assign(count, '\0');
-    head->resize(std::fread(head->data(), 1, count, f));
-    *closeFailed = std::fclose(f) != 0;
+    head->resize(std::fread(head->data(), 1, count, f.get()));
+    *closeFailed = !f.Close();
     return true;
 }
 

@@ -68,7 +68,7 @@ const Word* Find(const std::vector<Word>& words, int index) {
 double Number(const Word& w) {
     std::string text(1, w.sign);
     text += w.data;
-    return platform::CStrToD(text.c_str());
+    return platform::LeadingDouble(text);
 }
 
 // Lengths carry five decimals; angles five, except decimal degrees (unit digit 3) with four.

@@ -127,7 +127,7 @@ bool ParseCoordinateText(double values[3], const std::string& text) {
     }
     auto read = [](std::string_view field) {
         if (field == "I") return kNoValue;
-        return platform::CStrToD(std::string(field).c_str());
+        return platform::LeadingDouble(field);
     };
     switch (fields.size()) {
         case 0:

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 namespace formats {
 
@@ -34,12 +35,10 @@ constexpr int kParseOptions =
 
 bool CXmlDocument::FileExists(const std::string& path) {
     // Without O_NONBLOCK, opening a named pipe would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return false;
     struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular;
+    return ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool CXmlDocument::CreateDocument() {

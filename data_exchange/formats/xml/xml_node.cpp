@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -56,24 +57,6 @@ const xmlAttr* FindAttribute(const xmlNode* node, const std::string& name) {
         }
     }
     return nullptr;
-}
-
-// atoi as the C library reads a decimal integer; values beyond int are clamped.
-int ReadLeadingInt(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -132,7 +115,8 @@ int CXmlNode::GetAttributeInt(const std::string& name, int defaultValue) const {
     std::string text;
     GetAttribute(name, text);
     if (text.empty()) return defaultValue;
-    return ReadLeadingInt(text);
+    // As atoi reads it; values beyond int are clamped.
+    return static_cast<int>(std::clamp<long long>(platform::LeadingInt(text), INT_MIN, INT_MAX));
 }
 
 double CXmlNode::GetAttributeDouble(const std::string& name, double defaultValue) const {
@@ -140,7 +124,7 @@ double CXmlNode::GetAttributeDouble(const std::string& name, double defaultValue
     GetAttribute(name, text);
     // A default takes the same way through text as a value read from the file.
     if (text.empty()) text = platform::CFormat("%e", defaultValue);
-    return platform::CStrToD(text.c_str());
+    return platform::LeadingDouble(text);
 }
 
 CXmlNode CXmlNode::SelectChild(const std::string& localName, bool create) {

@@ -8,6 +8,7 @@
 #include "format_editor/model/tests/test_support.h"
 #include "format_editor/model/utility.h"
 #include "platform/registry.h"
+#include "platform/registry_keys.h"
 #include "platform/testing/scoped_env.h"
 
 namespace rosmet {
@@ -210,10 +211,10 @@ TEST(RosmetDataPaths, FromTheRegistryAndNeverAGuessedPlace) {
     EXPECT_EQ(none.profile, "");
     EXPECT_EQ(none.templates, "");
     EXPECT_EQ(none.pool, "");
-    platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Sondrix")
-        .SetString("ApplicationPath", "/opt/tervik");
-    platform::RegistryKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared")
-        .SetString("Path", "/srv/shared");
+    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
+        .SetString(platform::keys::kApplicationPath, "/opt/tervik");
+    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
+        .SetString(platform::keys::kSharedPath, "/srv/shared");
     DataFilePaths p = ResolveDataFilePaths();
     EXPECT_EQ(p.profile, "/opt/tervik/Global/ROSMET.ini");
     EXPECT_EQ(p.pool, "/opt/tervik/pool.dat");

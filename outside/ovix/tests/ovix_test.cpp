@@ -74,12 +74,12 @@ TEST_F(OvixFile, EveryRecordKindSurvivesWriteAndRead) {
     code.number = 7;
     std::strcpy(code.code, "12345678");
     std::strcpy(code.description, "Kerb");
-    code.kind = 112;
+    code.kind = OVX_KIND_LINE;
     code.layer = 2;
     code.flags = 1;
     OVX_ATTRIBUTE attr{};
     std::strcpy(attr.name, "Width");
-    attr.valueType = 101;
+    attr.valueType = OVX_VALUE_REAL;
     attr.mandatory = OVX_OPTION_SET;
     attr.codeNumber = 7;
     std::strcpy(attr.code, "12345678");

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "platform/registry_keys.h"
 #include "platform/testing/fixture.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
@@ -21,8 +22,8 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-const platform::RegistryKey kShared(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared");
-const platform::RegistryKey kApp(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Sondrix");
+const platform::RegistryKey kShared(platform::RegRoot::LocalMachine, platform::keys::kShared);
+const platform::RegistryKey kApp(platform::RegRoot::LocalMachine, platform::keys::kSondrix);
 
 class InstallData : public ::testing::Test {
 protected:
@@ -52,8 +53,9 @@ protected:
                                      std::to_string(st.st_mtim.tv_sec) + "." +
                                      std::to_string(st.st_mtim.tv_nsec);
         }
-        all["Path"] = kShared.GetString("Path").value_or("<none>");
-        all["ApplicationPath"] = kApp.GetString("ApplicationPath").value_or("<none>");
+        all["Path"] = kShared.GetString(platform::keys::kSharedPath).value_or("<none>");
+        all["ApplicationPath"] =
+            kApp.GetString(platform::keys::kApplicationPath).value_or("<none>");
         return all;
     }
 
@@ -70,8 +72,8 @@ protected:
 
 TEST_F(InstallData, NewInstallationIsCompleteAndTheSettingsLibraryLoadsIt) {
     ASSERT_EQ(Run(), 0) << output_;
-    EXPECT_EQ(kShared.GetString("Path"), folder_);
-    EXPECT_EQ(kApp.GetString("ApplicationPath"), folder_);
+    EXPECT_EQ(kShared.GetString(platform::keys::kSharedPath), folder_);
+    EXPECT_EQ(kApp.GetString(platform::keys::kApplicationPath), folder_);
     const auto ini = platform::ReadFile(folder_ + "/Global/af.ini");
     ASSERT_TRUE(ini);
     EXPECT_EQ(ini->rfind("[FileHeader]\r\nType=AF_INI\r\n", 0), 0u);
@@ -126,8 +128,8 @@ TEST_F(InstallData, SecondRunChangesNothingAndUserFilesSurvive) {
 }
 
 TEST_F(InstallData, RegistryValuesThatExistAreKeptAndNameWhereTheDataGoes) {
-    ASSERT_TRUE(kShared.SetString("Path", root_ + "/shared"));
-    ASSERT_TRUE(kApp.SetString("ApplicationPath", root_ + "/app"));
+    ASSERT_TRUE(kShared.SetString(platform::keys::kSharedPath, root_ + "/shared"));
+    ASSERT_TRUE(kApp.SetString(platform::keys::kApplicationPath, root_ + "/app"));
     ASSERT_TRUE(platform::MakeDirs(root_ + "/app/Global"));
     ASSERT_TRUE(platform::WriteFileAtomically(root_ + "/app/Global/af.ini", "not ours\n"));
 
@@ -136,8 +138,8 @@ TEST_F(InstallData, RegistryValuesThatExistAreKeptAndNameWhereTheDataGoes) {
         output_.find("SOFTWARE\\Tervik\\Sondrix\\ApplicationPath names " + root_ + "/app, kept"),
         std::string::npos)
         << output_;
-    EXPECT_EQ(kShared.GetString("Path"), root_ + "/shared");
-    EXPECT_EQ(kApp.GetString("ApplicationPath"), root_ + "/app");
+    EXPECT_EQ(kShared.GetString(platform::keys::kSharedPath), root_ + "/shared");
+    EXPECT_EQ(kApp.GetString(platform::keys::kApplicationPath), root_ + "/app");
     EXPECT_EQ(platform::ReadFile(root_ + "/app/Global/af.ini"), "not ours\n");
     EXPECT_TRUE(platform::FileExists(root_ + "/shared/Templates/Sample/sample.tpl"));
     EXPECT_FALSE(fs::exists(folder_));

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include "platform/c_locale.h"
 
 namespace instrument_sim::rpc {
 namespace fs = std::filesystem;
@@ -129,7 +130,7 @@ void RpcModel::Set(const std::string& key, const std::string& value) {
 }
 
 int64_t RpcModel::Number(const std::string& key) const {
-    return std::strtoll(Get(key).c_str(), nullptr, 10);
+    return platform::LeadingInt(Get(key));
 }
 
 fs::path RpcModel::Resolve(const std::string& instrument_path) const {
@@ -274,7 +275,7 @@ void RpcModel::Install(RpcInstrument& sim) {
     });
     auto dbl = [this](const std::string& key) {
         return [this, key](const Request&, ArgReader&, ResultWriter& out) {
-            out.Double(std::strtod(Get(key).c_str(), nullptr));
+            out.Double(platform::LeadingDouble(Get(key)));
             return Ok();
         };
     };

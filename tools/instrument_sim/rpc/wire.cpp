@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "platform/c_locale.h"
 
 namespace instrument_sim::rpc {
 namespace {
@@ -98,7 +99,7 @@ double ArgReader::Double() {
     while (Peek() >= 0 && std::strchr("0123456789+-eE.", Peek())) ++pos_;
     std::string t(data_.substr(start, pos_ - start));
     SkipComma();
-    return std::strtod(t.c_str(), nullptr);
+    return platform::LeadingDouble(t);
 }
 
 std::string ArgReader::Text() {

@@ -20,17 +20,10 @@ std::string BlockOf(const void* data, size_t count, uint32_t block_size) {
 // The leading decimal number of `text`, as atoi reads it (a sign, then digits, ending at the
 // first other character such as the CR); false when there are no digits.
 bool LeadingNumber(std::string_view text, int* value) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    const size_t digits = i;
-    long long v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        if (v < 0x7FFFFFFF) v = v * 10 + (text[i] - '0');
-    if (i == digits) return false;
-    v = std::min<long long>(v, 0x7FFFFFFF);
-    *value = static_cast<int>(negative ? -v : v);
+    size_t used = 0;
+    const long long v = platform::LeadingInt(text, &used, platform::LeadingSpace::Blanks);
+    if (used == 0) return false;
+    *value = static_cast<int>(std::clamp<long long>(v, -0x7FFFFFFF, 0x7FFFFFFF));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 namespace ulmar {
 
@@ -16,10 +17,8 @@ void TransferLog::Write(std::string_view rest) const {
     std::strftime(time_text, sizeof time_text, "%H:%M:%S", &local);
     const std::string text =
         platform::ToCrLf("time = " + std::string(time_text) + std::string(rest));
-    if (std::FILE* f = std::fopen(path_.c_str(), "ab")) {
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    if (const platform::UniqueFile f(std::fopen(path_.c_str(), "ab")); f)
+        std::fwrite(text.data(), 1, text.size(), f.get());
 }
 
 }  // namespace ulmar

@@ -7,7 +7,7 @@ namespace ulmar {
 bool InputFile::Open(const std::string& path) {
     file_.reset(std::fopen(path.c_str(), "rb"));
     path_ = path;
-    return file_ != nullptr;
+    return static_cast<bool>(file_);
 }
 
 size_t InputFile::Read(void* buffer, size_t size) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include "platform/unique_fd.h"
 
 namespace ulmar {
 
@@ -16,7 +17,7 @@ public:
 
     bool Open(const std::string& path);
     void Close() { file_.reset(); }
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return static_cast<bool>(file_); }
     const std::string& Path() const { return path_; }
 
     // Reads up to `size` bytes; returns the count read.
@@ -27,10 +28,7 @@ public:
     int64_t Length() const;
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    platform::UniqueFile file_;
     std::string path_;
 };
 

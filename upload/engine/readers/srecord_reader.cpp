@@ -31,7 +31,7 @@ bool CSRecord::Open(const std::string& path) {
     file_.reset();
     if (path.size() > kMaxPath) return false;
     file_.reset(std::fopen(path.c_str(), "r"));
-    return file_ != nullptr;
+    return static_cast<bool>(file_);
 }
 
 void CSRecord::Rewind() {
@@ -91,7 +91,7 @@ bool CSRecord::ReadToken(char* buffer, size_t size) {
 }
 
 short CSRecord::CheckEndRecord(const std::string& path) {
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    const platform::UniqueFile file(std::fopen(path.c_str(), "rb"));
     if (!file) return 8;
     char tail[4];
     if (std::fseek(file.get(), -16, SEEK_END) != 0 || std::fread(tail, 1, 4, file.get()) != 4)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include "platform/unique_fd.h"
 
 namespace ulmar {
 
@@ -14,7 +15,7 @@ public:
 
     bool Open(const std::string& path);
     void Close() { file_.reset(); }
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return static_cast<bool>(file_); }
     void Rewind();
     bool Seek(long offset);
 
@@ -31,10 +32,7 @@ public:
     static short CheckEndRecord(const std::string& path);
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    platform::UniqueFile file_;
     int error_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/registry_keys.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "settings/af_ini.h"
@@ -26,10 +27,11 @@ bool Install() {
     const std::string suite = root->File("suite");
     if (!platform::MakeDirs(suite + "/Global")) return false;
     root->Write("suite/Global/af.ini", kSettingsFile);
-    const platform::RegistryKey shared(platform::RegRoot::LocalMachine, "SOFTWARE\\Tervik\\Shared");
+    const platform::RegistryKey shared(platform::RegRoot::LocalMachine, platform::keys::kShared);
     const platform::RegistryKey application(platform::RegRoot::LocalMachine,
-                                            "SOFTWARE\\Tervik\\Sondrix");
-    return shared.SetString("Path", suite) && application.SetString("ApplicationPath", suite);
+                                            platform::keys::kSondrix);
+    return shared.SetString(platform::keys::kSharedPath, suite) &&
+           application.SetString(platform::keys::kApplicationPath, suite);
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 #include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (std::string_view line : code_block::SplitLines(text)) {
+    for (std::string_view line : platform::SplitLines(text, platform::LineEnds::Cr)) {
         for (const std::string& value : code_block::ParseLine(line))
             if (value.size() > code_block::kValueWidth) __builtin_trap();
     }

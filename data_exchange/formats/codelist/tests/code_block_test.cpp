@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data_exchange/formats/codelist/code_block.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -35,9 +36,11 @@ TEST(CodeBlock, WordsAndFitting) {
 
 TEST(CodeBlock, LinesEndWithCrLfCrOrLf) {
     using Lines = std::vector<std::string_view>;
-    EXPECT_EQ(code_block::SplitLines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
-    EXPECT_EQ(code_block::SplitLines("a\r\n\r\nb\r\n"), (Lines{"a", "", "b"}));
-    EXPECT_EQ(code_block::SplitLines(""), Lines{});
+    EXPECT_EQ(platform::SplitLines("a\r\nb\nc\rd", platform::LineEnds::Cr),
+              (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(platform::SplitLines("a\r\n\r\nb\r\n", platform::LineEnds::Cr),
+              (Lines{"a", "", "b"}));
+    EXPECT_EQ(platform::SplitLines("", platform::LineEnds::Cr), Lines{});
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #pragma once
 // RAII over one SQLite connection and its prepared statements. Every value from outside goes
-// in through a bound parameter; SQL text is always a constant of this library.
+// in through a bound parameter; SQL text is always a constant of the calling library.
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
-namespace codelist_db {
+namespace sqlite_util {
 
 class Connection {
 public:
@@ -35,9 +36,7 @@ private:
 
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
-    }
+    Statement(sqlite3* db, const char* sql);
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -66,15 +65,10 @@ public:
     int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
     double Real(int col) const { return sqlite3_column_double(stmt_, col); }
     bool IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
-    std::string Text(int col) const {
-        const auto* p = sqlite3_column_text(stmt_, col);
-        return p ? std::string(reinterpret_cast<const char*>(p),
-                               size_t(sqlite3_column_bytes(stmt_, col)))
-                 : std::string();
-    }
+    std::string Text(int col) const;
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-}  // namespace codelist_db
+}  // namespace sqlite_util
