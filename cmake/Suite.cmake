@@ -123,6 +123,9 @@ function(suite_add_test name)
   if(A_LABEL STREQUAL "ui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
+  if(SUITE_SANITIZE)
+    list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
   # The discovery script splits list-valued properties, so the environment reaches each test
   # through `env` as the test's launcher instead (used for discovery and every run alike).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")

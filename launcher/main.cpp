@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "hosting/qt_platform.h"
 #include "hosting/single_instance_guard.h"
 #include "launcher/brevant_dlg.h"
 #include "launcher/launcher_strings.h"
@@ -36,6 +37,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    ChooseQtPlatform();
     CBrevantApp app;
     return app.Run(argc, argv);
 }

@@ -33,7 +33,7 @@ struct Link {
         sim.SetHandler(5004, [](const instrument_sim::rpc::Request&,
                                 instrument_sim::rpc::ArgReader&,
                                 instrument_sim::rpc::ResultWriter& out) {
-            out.Text("TPS1205");
+            out.Text("KRV1000");
             return instrument_sim::rpc::Reply{};
         });
         runner.Start();

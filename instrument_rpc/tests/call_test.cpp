@@ -26,14 +26,14 @@ protected:
         for (const auto& r : sim_.Requests()) n += r.number == number;
         return n;
     }
-    std::string name_ = "TPS1205";
+    std::string name_ = "KRV1000";
 };
 
 TEST_F(CallTest, AsciiCallSendsTheRequestLineAndDecodesTheText) {
     Connect();
     char name[32] = {};
     ASSERT_EQ(CSV_GetInstrumentName(name, sizeof name), 0);
-    EXPECT_STREQ(name, "TPS1205");
+    EXPECT_STREQ(name, "KRV1000");
     std::string sent = FromPc();
     EXPECT_EQ(sent.substr(0, 10), "%R1Q,5004,");
     EXPECT_EQ(sent.substr(sent.size() - 3), ":\r\n");

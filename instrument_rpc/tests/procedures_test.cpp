@@ -315,7 +315,7 @@ TEST_F(ProceduresTest, CardFileSystem) {
     ASSERT_EQ(FIL_MkDir("A:\\JOBS"), 0);
     EXPECT_EQ(FIL_MkDir("A:\\JOBS"), 3978);
     unsigned long handle = 0;
-    ASSERT_EQ(FIL_Open("A:\\JOBS\\J1.GSI", "w", handle), 0);
+    ASSERT_EQ(FIL_Open("A:\\JOBS\\J1.QXF", "w", handle), 0);
     FIL_BUFFER out{};
     for (int i = 0; i < 450; ++i) out.data[i] = static_cast<uint8_t>(i);
     out.count = 450;
@@ -325,7 +325,7 @@ TEST_F(ProceduresTest, CardFileSystem) {
     ASSERT_EQ(FIL_InquireDevice("A:", info), 0);
     EXPECT_EQ(info.b, 2u * 1024 * 1024 - 450);
 
-    ASSERT_EQ(FIL_Open("A:\\JOBS\\J1.GSI", "r", handle), 0);
+    ASSERT_EQ(FIL_Open("A:\\JOBS\\J1.QXF", "r", handle), 0);
     FIL_BUFFER in{};
     ASSERT_EQ(FIL_Read(handle, 450, in, 0), 0);
     EXPECT_EQ(in.count, 450);
@@ -333,17 +333,17 @@ TEST_F(ProceduresTest, CardFileSystem) {
     EXPECT_EQ(FIL_Read(handle, 450, in, -1), 3924);
     FIL_Close(handle);
 
-    ASSERT_EQ(FIL_Rename("A:\\JOBS\\J1.GSI", "A:\\JOBS\\J2.GSI"), 0);
+    ASSERT_EQ(FIL_Rename("A:\\JOBS\\J1.QXF", "A:\\JOBS\\J2.QXF"), 0);
     ASSERT_EQ(FIL_SetCurrDir("A:\\JOBS"), 0);
     FIL_DSTAT entry{};
     ASSERT_EQ(FIL_StartList("*.*", &entry), 0);
     EXPECT_STREQ(reinterpret_cast<char*>(entry.name), "J2");
-    EXPECT_STREQ(reinterpret_cast<char*>(entry.ext), "GSI");
+    EXPECT_STREQ(reinterpret_cast<char*>(entry.ext), "QXF");
     EXPECT_EQ(entry.size, 450u);
     EXPECT_EQ(FIL_NextList(&entry), 3845);
     EXPECT_EQ(FIL_EndList(), 0);
-    ASSERT_EQ(FIL_Delete("J2.GSI"), 0);
-    EXPECT_EQ(FIL_Delete("J2.GSI"), 3845);
+    ASSERT_EQ(FIL_Delete("J2.QXF"), 0);
+    EXPECT_EQ(FIL_Delete("J2.QXF"), 3845);
     EXPECT_EQ(FIL_Delete("A:\\..\\..\\escape"), 3888) << "paths stay on the card";
 }
 

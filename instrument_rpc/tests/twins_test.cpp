@@ -31,7 +31,7 @@ protected:
             return Reply{};
         });
     }
-    std::string name_ = "TPS1205AB";
+    std::string name_ = "KRV1000AB";
 };
 
 TEST_F(TwinsTest, TextResultsGetTheirLengthWord) {
@@ -42,7 +42,7 @@ TEST_F(TwinsTest, TextResultsGetTheirLengthWord) {
     } basic_string;
     basic_string.length = -1;
     ASSERT_EQ(VB_CSV_GetInstrumentName(basic_string.text), 0);
-    EXPECT_STREQ(basic_string.text, "TPS1205AB");
+    EXPECT_STREQ(basic_string.text, "KRV1000AB");
     EXPECT_EQ(basic_string.length, 9);
 
     // A refused text leaves the buffer empty, and the word says so.
@@ -50,7 +50,7 @@ TEST_F(TwinsTest, TextResultsGetTheirLengthWord) {
     basic_string.length = -1;
     ASSERT_EQ(VB_CSV_GetInstrumentName(basic_string.text), 3074);
     EXPECT_EQ(basic_string.length, 0);
-    name_ = "TPS1205AB";
+    name_ = "KRV1000AB";
 
     VB_COM_AutoTranslateStrings(FALSE);
     basic_string.length = -1;

@@ -20,6 +20,7 @@
 
 #include "hosting/active_flags.h"
 #include "hosting/launch_argument.h"
+#include "hosting/qt_platform.h"
 #include "hosting/single_instance_guard.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     CSingleInstanceGuard guard;
     if (!guard.Create(strings, 1)) return 3;
 
+    ChooseQtPlatform();
     QApplication app(argc, argv);
     std::string args;
     for (int i = 1; i < argc; ++i) args += std::string(i > 1 ? " " : "") + argv[i];

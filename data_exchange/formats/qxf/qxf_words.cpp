@@ -10,9 +10,28 @@ namespace formats {
 namespace {
 
 constexpr int kLengthDecimals = 5;
-// Sums of packed minutes and seconds are compared with this much slack, so that 30" + 30"
-// carries although 0.3 + 0.3 is a hair below 0.6 in binary.
-constexpr double kCarrySlack = 1e-7;
+// A ddd.mmss angle is added as the integer dddmmsst (tenths of seconds in the last digit), since
+// the digits of the double itself are not exact: 137.42 x 100 is 13741.99999... in binary.
+constexpr double kTenthsPerDegree = 100000.0;
+// Beyond this the angle word cannot hold the sum anyway; the double sum is then passed on as is.
+constexpr double kMaxPackedAngle = 1e11;
+
+long long PackedTenths(double packed) {
+    return std::llround(packed * kTenthsPerDegree);
+}
+
+// Digits split toward zero, as for the fractional parts of a negative angle; seconds and minutes
+// carry into the next place, and the sum wraps once at the full circle.
+long long AddPackedAngles(long long a, long long b) {
+    const long long secondsSum = a % 1000 + b % 1000;
+    const bool secondsCarry = secondsSum >= 600;
+    const bool minutesCarry = (a / 1000) % 100 + (b / 1000) % 100 + (secondsCarry ? 1 : 0) >= 60;
+    long long sum = a + b;
+    if (secondsCarry) sum += 400;
+    if (minutesCarry) sum += 40000;
+    if (sum >= 360 * 100000LL) sum -= 360 * 100000LL;
+    return sum;
+}
 
 size_t SlotOf(int index) {
     for (size_t i = 0; i < QXFBlock::kWords.size(); ++i) {
@@ -96,18 +115,12 @@ int FormatQXFLengthWord(std::string& slot, int wordIndex, double value, bool lon
 }
 
 double AddQXFAngles(double angle, double addend, int angleUnit) {
-    double sum = angle + addend;
-    if (angleUnit == 1) {
-        double whole = 0;
-        const double fa = std::modf(angle, &whole);
-        const double fb = std::modf(addend, &whole);
-        const double sa = std::modf(angle * 100, &whole);
-        const double sb = std::modf(addend * 100, &whole);
-        const bool secondsCarry = sa + sb >= 0.6 - kCarrySlack;
-        const bool minutesCarry = fa + fb >= (secondsCarry ? 0.59 : 0.6) - kCarrySlack;
-        if (minutesCarry) sum += 0.4;
-        if (secondsCarry) sum += 0.004;
+    if (angleUnit == 1 && std::fabs(angle) < kMaxPackedAngle &&
+        std::fabs(addend) < kMaxPackedAngle) {
+        return static_cast<double>(AddPackedAngles(PackedTenths(angle), PackedTenths(addend))) /
+               kTenthsPerDegree;
     }
+    double sum = angle + addend;
     const double circle = angleUnit == 0 || angleUnit == 1 ? 360.0 : 400.0;
     if (sum >= circle) sum -= circle;
     return sum;

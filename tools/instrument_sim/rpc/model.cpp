@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::map<std::string, std::string> kDefaults = {
-    {"name", "TPS1205"},
+    {"name", "KRV1000"},
     {"user_name", "Site 1"},
     {"serial", "612345"},
     {"password", ""},

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "data_exchange/formats/dxf/tests/ezdxf_entities.h"
 #include "data_exchange/formats/job_conversion/job_conversion.h"
 #include "data_exchange/formats/landxml/landxml_reader.h"
+#include "platform/c_locale.h"
 #include "platform/files.h"
 #include "platform/testing/fixture.h"
 #include "platform/testing/temp_dir.h"
@@ -159,6 +161,42 @@ TEST_F(JobConversionTest, RepeatedTargetsAndStationWithoutHeight) {
     EXPECT_EQ(FormatObservationTable(*qxf),
               "T,10.0000,0.0000,5.0000,0.0000,\r\n"
               "T,11.0000,0.0000,6.0000,0.0000,\r\n");
+}
+
+// Every whole-second ddd.mmss angle comes out of the table as it went in: horizontal angles walk
+// the first half circle, zenith angles the second, a degree of each per job.
+TEST_F(JobConversionTest, TableKeepsPackedAngles) {
+    auto packed = [](long long seconds) {
+        return platform::CFormat("%lld.%02lld%02lld", seconds / 3600, seconds / 60 % 60,
+                                 seconds % 60);
+    };
+    constexpr long long kHalf = 180 * 3600;
+    LandXmlJob job;
+    job.units.angularUnit = 1;
+    job.setups.resize(1);
+    auto& observations = job.setups[0].observations;
+    observations.resize(3600);
+    int changed = 0;
+    for (long long degree = 0; degree < 180; ++degree) {
+        std::string expected;
+        for (long long i = 0; i < 3600; ++i) {
+            const long long s = degree * 3600 + i;
+            observations[i].horizAngle = platform::CStrToD(packed(s).c_str());
+            observations[i].zenithAngle = platform::CStrToD(packed(s + kHalf).c_str());
+            expected += "0," + packed(s) + "," + packed(s + kHalf) + ",,,\r\n";
+        }
+        const auto qxf = FormatJobQxf(job, K7JobPart::Measurements);
+        ASSERT_TRUE(qxf);
+        const auto table = FormatObservationTable(*qxf);
+        if (table != expected && ++changed <= 3) {
+            const auto at =
+                std::mismatch(table.begin(), table.end(), expected.begin(), expected.end()).first;
+            const auto from = std::max<std::ptrdiff_t>(0, at - table.begin() - 20);
+            ADD_FAILURE() << "degree " << degree << ": " << table.substr(from, 60) << " for "
+                          << expected.substr(from, 60);
+        }
+    }
+    EXPECT_EQ(changed, 0);
 }
 
 TEST_F(JobConversionTest, SdrFile) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data_exchange/formats/qxf/qxf_words.h"
+#include "platform/c_locale.h"
 
 namespace formats {
 namespace {
@@ -87,6 +88,37 @@ TEST(QXFWords, AngleWords) {
     std::string s = "kept";
     EXPECT_EQ(FormatQXFAngleWord(s, 22, 1e300, true, 0, 3, 0), 0);
     EXPECT_EQ(s, "kept");
+}
+
+// Every whole-second ddd.mmss angle with nothing added is written as it was given.
+TEST(QXFWords, PackedAnglesKeepTheirDigits) {
+    int changed = 0;
+    for (long long seconds = 0; seconds < 360 * 3600; ++seconds) {
+        const long long digits =
+            seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60;  // dddmmss
+        std::string s;
+        FormatQXFAngleWord(s, 21, static_cast<double>(digits) / 10000.0, true, 1, 4, 0.0);
+        const std::string expected = platform::CFormat("21.024+%016lld ", digits * 10);
+        if (s != expected && ++changed <= 5) ADD_FAILURE() << s << " for " << expected;
+    }
+    EXPECT_EQ(changed, 0);
+}
+
+TEST(QXFWords, PackedAngleSums) {
+    const struct {
+        double angle, addend, sum;
+    } cases[] = {
+        {137.4200, 0.0, 137.42},
+        {0.2950, 0.2950, 0.5940},     // seconds carry alone leaves 58' + 1' = 59'
+        {0.5930, 0.0030, 1.0},        // seconds carry into 59'
+        {359.5959, 0.0001, 0.0},      // every place carries and the circle wraps
+        {12.34567, 0.0, 12.34567},    // tenths of seconds are kept
+        {10.3000, -0.1000, 10.2000},  // a negative addend borrows nothing
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(AddQXFAngles(c.angle, c.addend, 1), c.sum, 1e-9)
+            << c.angle << " + " << c.addend;
+    }
 }
 
 TEST(QXFWords, CorrectionWordSigns) {
