@@ -181,8 +181,8 @@ TEST_F(JobConversionTest, TableKeepsPackedAngles) {
         std::string expected;
         for (long long i = 0; i < 3600; ++i) {
             const long long s = degree * 3600 + i;
-            observations[i].horizAngle = platform::CStrToD(packed(s).c_str());
-            observations[i].zenithAngle = platform::CStrToD(packed(s + kHalf).c_str());
+            observations[i].horizAngle = platform::LeadingDouble(packed(s));
+            observations[i].zenithAngle = platform::LeadingDouble(packed(s + kHalf));
             expected += "0," + packed(s) + "," + packed(s + kHalf) + ",,,\r\n";
         }
         const auto qxf = FormatJobQxf(job, K7JobPart::Measurements);
