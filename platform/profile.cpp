@@ -40,12 +40,7 @@ bool Modify(std::string_view file, const std::function<void(IniDocument&)>& chan
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
     IniDocument doc;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t end = bytes.find('\n', pos);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view raw = bytes.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    for (const std::string_view raw : SplitLines(bytes, LineEnds::CrLf)) {
         Line line{std::string(raw), {}, false};
         const std::string_view t = Trim(raw);
         if (t.size() >= 2 && t.front() == '[') {
@@ -56,7 +51,6 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
             }
         }
         doc.lines_.push_back(std::move(line));
-        pos = end + 1;
     }
     return doc;
 }

@@ -148,7 +148,7 @@ SerialPort::SerialPort(SerialPort&& other) noexcept {
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
     if (this != &other) {
         Close();
-        fd_ = std::exchange(other.fd_, -1);
+        fd_ = std::move(other.fd_);
         is_pty_ = std::exchange(other.is_pty_, false);
         device_ = std::move(other.device_);
         line_ = other.line_;
@@ -173,21 +173,20 @@ bool SerialPort::Open(std::string_view port_or_device, std::string* error) {
     }
     const std::string who = device == name ? device : std::string(name) + " (" + device + ")";
 
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd owned(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!owned) {
         const int err = errno;
         SetError(error, err == EBUSY ? who + " is in use by another program"
                                      : "cannot open " + who + ": " + std::strerror(err));
         return false;
     }
+    const int fd = owned.get();
     if (!::isatty(fd)) {
-        ::close(fd);
         SetError(error, who + " is not a serial device");
         return false;
     }
     // flock keeps out cooperating openers that TIOCEXCL lets through (a privileged process).
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
         SetError(error, who + " is in use by another program");
         return false;
     }
@@ -198,7 +197,6 @@ bool SerialPort::Open(std::string_view port_or_device, std::string* error) {
     if (::tcgetattr(fd, &tio) != 0) {
         const int err = errno;
         ::ioctl(fd, TIOCNXCL);
-        ::close(fd);
         SetError(error, "cannot read the line settings of " + who + ": " + std::strerror(err));
         return false;
     }
@@ -208,30 +206,29 @@ bool SerialPort::Open(std::string_view port_or_device, std::string* error) {
     tio.c_cc[VTIME] = 0;
     ::tcsetattr(fd, TCSANOW, &tio);
 
-    fd_ = fd;
+    fd_ = std::move(owned);
     is_pty_ = IsPtySlave(fd);
     device_ = device;
     return true;
 }
 
 void SerialPort::Close() {
-    if (fd_ < 0) return;
+    if (!fd_) return;
     // The exclusive flag belongs to the tty, which can outlive this descriptor (a pty whose
     // master stays open): clear it so that the port can be opened again.
-    ::ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
-    fd_ = -1;
+    ::ioctl(fd_.get(), TIOCNXCL);
+    fd_.reset();
     is_pty_ = false;
     device_.clear();
 }
 
 bool SerialPort::SetLine(const SerialLineSettings& settings) {
-    if (fd_ < 0) return false;
+    if (!fd_) return false;
     speed_t speed;
     if (!BaudConstant(settings.baud, &speed)) return false;
     if (settings.data_bits < 5 || settings.data_bits > 8) return false;
     termios tio{};
-    if (::tcgetattr(fd_, &tio) != 0) return false;
+    if (::tcgetattr(fd_.get(), &tio) != 0) return false;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
     tio.c_cflag &= ~(CSTOPB | PARODD);
@@ -249,13 +246,13 @@ bool SerialPort::SetLine(const SerialLineSettings& settings) {
         if (settings.parity == Parity::Mark || settings.parity == Parity::Space)
             tio.c_cflag |= CMSPAR;
     }
-    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
+    if (::tcsetattr(fd_.get(), TCSANOW, &tio) != 0) return false;
     line_ = settings;
     return true;
 }
 
 long SerialPort::Read(void* buffer, size_t size) {
-    if (fd_ < 0) return -1;
+    if (!fd_) return -1;
     if (size == 0) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
     const SerialTimeouts& t = timeouts_;
@@ -280,7 +277,7 @@ long SerialPort::Read(void* buffer, size_t size) {
     Deadline interval = Deadline::Never();  // runs from the last byte that came
     bool hung_up = false;
     for (;;) {
-        const ssize_t n = ::read(fd_, out + got, size - got);
+        const ssize_t n = ::read(fd_.get(), out + got, size - got);
         if (n > 0) {
             got += size_t(n);
             if (got == size || return_on_first) return long(got);
@@ -294,7 +291,7 @@ long SerialPort::Read(void* buffer, size_t size) {
         // Without a deadline the read waits until the buffer is full.
         const Deadline deadline = total.EarlierOf(interval);
         if (deadline.Expired()) return got == 0 && HungUp() ? -1 : long(got);
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{fd_.get(), POLLIN, 0};
         const int r = PollUntil(p, deadline);
         if (r < 0) return got > 0 ? long(got) : -1;
         if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hung_up = true;
@@ -302,21 +299,21 @@ long SerialPort::Read(void* buffer, size_t size) {
 }
 
 long SerialPort::Write(const void* buffer, size_t size) {
-    if (fd_ < 0) return -1;
+    if (!fd_) return -1;
     const auto* in = static_cast<const unsigned char*>(buffer);
     const uint64_t total =
         uint64_t(timeouts_.write_total_multiplier_ms) * size + timeouts_.write_total_constant_ms;
     const Deadline deadline = total > 0 ? Deadline(total) : Deadline::Never();
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd_, in + done, size - done);
+        const ssize_t n = ::write(fd_.get(), in + done, size - done);
         if (n > 0) {
             done += size_t(n);
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) return done > 0 ? long(done) : -1;
         if (deadline.Expired()) return long(done);
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p{fd_.get(), POLLOUT, 0};
         const int r = PollUntil(p, deadline);
         if (r < 0) return done > 0 ? long(done) : -1;
         if (r > 0 && !(p.revents & POLLOUT) && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
@@ -326,29 +323,29 @@ long SerialPort::Write(const void* buffer, size_t size) {
 }
 
 size_t SerialPort::QueuedInput() const {
-    if (fd_ < 0) return 0;
+    if (!fd_) return 0;
     int n = 0;
-    if (::ioctl(fd_, FIONREAD, &n) != 0 || n < 0) return 0;
+    if (::ioctl(fd_.get(), FIONREAD, &n) != 0 || n < 0) return 0;
     return size_t(n);
 }
 
 bool SerialPort::Purge(bool input, bool output) {
-    if (fd_ < 0) return false;
+    if (!fd_) return false;
     if (!input && !output) return true;
     const int what = input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH;
-    return ::tcflush(fd_, what) == 0;
+    return ::tcflush(fd_.get(), what) == 0;
 }
 
 bool SerialPort::WaitReadable(uint32_t timeout_ms) const {
-    if (fd_ < 0) return false;
+    if (!fd_) return false;
     if (QueuedInput() > 0) return true;
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     return PollUntil(p, Deadline(timeout_ms)) > 0 && (p.revents & POLLIN) != 0;
 }
 
 bool SerialPort::HungUp() const {
-    if (fd_ < 0) return true;
-    pollfd p{fd_, POLLIN, 0};
+    if (!fd_) return true;
+    pollfd p{fd_.get(), POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) return false;
     if (!(p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
     return QueuedInput() == 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/export.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -58,7 +59,7 @@ public:
     // that another process holds fails to open. `error` says why.
     bool Open(std::string_view port_or_device, std::string* error = nullptr);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return bool(fd_); }
     const std::string& Device() const { return device_; }
     bool IsPseudoTerminal() const { return is_pty_; }
 
@@ -83,10 +84,10 @@ public:
     // pseudo-terminal closed) and nothing is left to read; a closed port counts as hung up.
     // Does not wait.
     bool HungUp() const;
-    int NativeHandle() const { return fd_; }
+    int NativeHandle() const { return fd_.get(); }
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     bool is_pty_ = false;
     std::string device_;
     SerialLineSettings line_;

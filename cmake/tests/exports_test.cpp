@@ -1,20 +1,17 @@
 // Every shared library of the suite exports its interface and nothing else: each name that
 // `nm -D --defined-only -C` lists for a library of the program folder must be one its headers
 // declare, and one name of each interface must be there (hidden too much fails as well).
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "platform/testing/run_program.h"
 
 namespace {
 
@@ -67,27 +64,10 @@ struct Symbol {
 
 // The demangled dynamic symbols a library defines; `ok` is false when nm did not run.
 std::vector<Symbol> ExportedNames(const std::string& path, bool& ok) {
-    int out[2];
-    ok = pipe(out) == 0;
-    if (!ok) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {"nm", "-D", "--defined-only", "-C", path};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ok = posix_spawnp(&pid, "nm", &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    close(out[0]);
-    int status = 0;
-    if (ok) ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto nm = platform::testing::RunProgram({"nm", "-D", "--defined-only", "-C", path},
+                                                  platform::testing::StandardError::Inherited);
+    ok = nm.exit_code == 0;
+    const std::string& text = nm.output;
 
     // "0000000000012345 T name": the name follows the address and the type letter.
     std::vector<Symbol> names;
@@ -148,17 +128,17 @@ TEST(LibraryExports, EachLibraryExportsItsInterfaceOnly) {
 }
 
 TEST(LibraryExports, EveryLibraryOfTheProgramFolderIsChecked) {
-    DIR* dir = opendir(BinDir().c_str());
-    ASSERT_NE(dir, nullptr) << BinDir();
+    std::error_code error;
+    std::filesystem::directory_iterator dir(BinDir(), error);
+    ASSERT_FALSE(error) << BinDir();
     std::set<std::string> known;
     for (const Library& library : kLibraries) known.insert(library.file);
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) {
+    for (const auto& entry : dir) {
+        if (entry.path().extension() == ".so") {
+            const std::string name = entry.path().filename().string();
             EXPECT_TRUE(known.count(name)) << name << " has no row in the table of interfaces";
         }
     }
-    closedir(dir);
 }
 
 }  // namespace

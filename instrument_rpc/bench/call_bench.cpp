@@ -1,16 +1,15 @@
 // Calls per second over a pseudo-terminal against the simulator answering at once, CPU per call,
 // and the CPU a two-second wait for nothing costs.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "instrument_rpc/garvik107.h"
 #include "platform/message_box.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
@@ -25,17 +24,14 @@ double ProcessCpuSeconds() {
 
 struct Link {
     Link(bool binary) {
-        dir = std::filesystem::temp_directory_path() / ("rpc-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "ports.ini") << "[Ports]\nCOM3=" << pty.SlavePath() << "\n";
-        setenv("SUITE_WINDOWS_DIR", dir.c_str(), 1);
+        dir.Write("ports.ini", "[Ports]\nCOM3=" + pty.SlavePath() + "\n");
         sim.SetBinaryAvailable(binary);
-        sim.SetHandler(5004, [](const instrument_sim::rpc::Request&,
-                                instrument_sim::rpc::ArgReader&,
-                                instrument_sim::rpc::ResultWriter& out) {
-            out.Text("KRV1000");
-            return instrument_sim::rpc::Reply{};
-        });
+        sim.SetHandler(5004,
+                       [](const instrument_sim::rpc::Request&, instrument_sim::rpc::ArgReader&,
+                          instrument_sim::rpc::ResultWriter& out) {
+                           out.Text("KRV1000");
+                           return instrument_sim::rpc::Reply{};
+                       });
         runner.Start();
         COM_Init();
         COM_ShowDialogs(FALSE);
@@ -45,13 +41,13 @@ struct Link {
     ~Link() {
         COM_End();
         runner.Stop();
-        std::filesystem::remove_all(dir);
     }
+    const platform::testing::ScopedTempDir dir{"rpc-bench"};
+    const platform::testing::ScopedEnv windows{"SUITE_WINDOWS_DIR", dir.path()};
     platform::ScriptedMessageBoxes boxes;
     instrument_sim::PtyPair pty;
     instrument_sim::rpc::RpcInstrument sim;
     instrument_sim::InstrumentRunner runner{pty, sim, 5};
-    std::filesystem::path dir;
     bool ok = false;
 };
 
@@ -89,7 +85,8 @@ void WaitForNothing(benchmark::State& state) {
         double cpu0 = ProcessCpuSeconds();
         auto wall0 = std::chrono::steady_clock::now();
         short r = COM_Input(line, sizeof line, length);
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         state.counters["cpu_percent_of_wall"] = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
         if (r != 3077) state.SkipWithError("expected a time-out");
     }

@@ -8,15 +8,15 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "hosting/active_flags.h"
 #include "launcher/brevant_dlg.h"
 #include "launcher/launcher_strings.h"
+#include "platform/clock.h"
+#include "platform/deadline.h"
 #include "platform/desktop/process.h"
 #include "platform/desktop/x11_windows.h"
 #include "platform/files.h"
@@ -56,11 +56,11 @@ QApplication& App() {
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const platform::Deadline deadline{uint64_t(ms)};
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+        if (deadline.Expired()) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        platform::Sleep(10);
     }
     return true;
 }
@@ -335,10 +335,10 @@ TEST_F(LauncherTest, ConnectionBoxOfTheHostedToolIsClosedAndOthersAreLeftAlone) 
     foreign.show();
     CBrevantDlg& dialog = Launch();
     ASSERT_TRUE(WaitUntil([] { return Logged("travan", "box"); }));
-    const auto opened = std::chrono::steady_clock::now();
+    const platform::Deadline soon(3000);
     EXPECT_TRUE(WaitUntil([] { return Logged("travan", "box-closed"); }));
     // A timer of 500 ms: a few periods leave room for a loaded machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(3000));
+    EXPECT_FALSE(soon.Expired());
     EXPECT_TRUE(WaitUntil([] { return Logged("travan", "click 1 1"); }));
     EXPECT_TRUE(foreign.isVisible());
     EXPECT_TRUE(dialog.Host().HasTool());

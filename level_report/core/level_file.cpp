@@ -4,6 +4,7 @@
 
 #include "platform/c_locale.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace lunmark {
 namespace {
@@ -26,13 +27,10 @@ std::string SeventhToken(const std::string& line) {
 class Reader {
 public:
     LevelFile Run(std::string_view bytes) {
-        size_t start = 0;
         int number = 0;
-        while (start < bytes.size() && out_.complete) {
-            size_t lf = bytes.find('\n', start);
-            if (lf == std::string_view::npos) lf = bytes.size();
-            Line(TrimWhite(bytes.substr(start, lf - start)), ++number);
-            start = lf + 1;
+        for (const std::string_view line : platform::SplitLines(bytes, platform::LineEnds::Lf)) {
+            if (!out_.complete) break;
+            Line(TrimWhite(line), ++number);
         }
         if (out_.complete && current_ >= 0) Close(4, number);
         if (skipped_)

@@ -17,6 +17,7 @@
 #include "platform/serial_port.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -29,10 +30,10 @@ constexpr uint32_t kMax = SerialTimeouts::kMax;
 class Pty {
 public:
     Pty() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
         char name[128];
-        if (master_ < 0 || ::grantpt(master_) || ::unlockpt(master_) ||
-            ::ptsname_r(master_, name, sizeof name))
+        if (!master_ || ::grantpt(master_.get()) || ::unlockpt(master_.get()) ||
+            ::ptsname_r(master_.get(), name, sizeof name))
             return;
         slave_ = name;
     }
@@ -40,29 +41,28 @@ public:
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
     const std::string& slave() const { return slave_; }
-    int master() const { return master_; }
+    int master() const { return master_.get(); }
     void Send(const std::string& bytes) const {
-        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        ASSERT_EQ(::write(master_.get(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
     void SendLater(int ms, std::string bytes) {
         later_ = std::jthread([this, ms, bytes] {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size());
+            [[maybe_unused]] auto n = ::write(master_.get(), bytes.data(), bytes.size());
         });
     }
     void CloseMaster() {
         if (later_.joinable()) later_.join();
-        if (master_ >= 0) ::close(master_);
-        master_ = -1;
+        master_.reset();
     }
     termios Termios() const {
         termios tio{};
-        tcgetattr(master_, &tio);
+        tcgetattr(master_.get(), &tio);
         return tio;
     }
 
 private:
-    int master_ = -1;
+    UniqueFd master_;
     std::string slave_;
     std::jthread later_;
 };

@@ -6,6 +6,7 @@
 #include "data_exchange/formats/qxf/qxf_words.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace formats {
 
@@ -140,14 +141,7 @@ std::string FormatObservationTable(std::string_view qxf) {
     std::string out;
     // Empty after a station line without a height: no height difference can be given then.
     std::optional<double> stationHeight = 0.0;
-    size_t start = 0;
-    while (start < qxf.size()) {
-        size_t end = qxf.find('\n', start);
-        if (end == std::string_view::npos) end = qxf.size();
-        std::string_view line = qxf.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
+    for (const std::string_view line : platform::SplitLines(qxf, platform::LineEnds::CrLf)) {
         const auto words = ParseWords(line);
         if (Find(words, 84)) {
             const Word* height = Find(words, 86);

@@ -14,6 +14,7 @@
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
+#include "platform/unique_fd.h"
 #include "settings/tests/store_fixture.h"
 
 inline QApplication& App() {
@@ -39,19 +40,17 @@ inline QStringList Items(const QComboBox* combo) {
 class FreePort {
 public:
     FreePort() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
-            path_ = ::ptsname(master_);
-    }
-    ~FreePort() {
-        if (master_ >= 0) ::close(master_);
+        char name[128];
+        if (master_ && ::grantpt(master_.get()) == 0 && ::unlockpt(master_.get()) == 0 &&
+            ::ptsname_r(master_.get(), name, sizeof name) == 0)
+            path_ = name;
     }
     FreePort(const FreePort&) = delete;
     FreePort& operator=(const FreePort&) = delete;
     const std::string& path() const { return path_; }
 
 private:
-    int master_ = -1;
+    const platform::UniqueFd master_{::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)};
     std::string path_;
 };
 

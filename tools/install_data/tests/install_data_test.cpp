@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/testing/fixture.h"
+#include "platform/testing/run_program.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "settings/af_ini.h"
@@ -29,15 +29,10 @@ class InstallData : public ::testing::Test {
 protected:
     // Runs the program; returns its exit code and keeps what it printed.
     int Run() {
-        const std::string command = std::string("'") + INSTALL_DATA + "' --defaults '" + defaults_ +
-                                    "' '" + folder_ + "' 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        output_.clear();
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe)) output_ += buf;
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        auto result =
+            platform::testing::RunProgram({INSTALL_DATA, "--defaults", defaults_, folder_});
+        output_ = std::move(result.output);
+        return result.exit_code;
     }
 
     // Every file below the root with its bytes and modification time, and the two values.

@@ -19,8 +19,8 @@ InstrumentRunner::~InstrumentRunner() {
 bool InstrumentRunner::Start() {
     if (thread_.joinable()) return true;
     if (!pty_.Ok()) return false;
-    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_fd_ < 0) return false;
+    wake_fd_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake_fd_) return false;
     stop_ = false;
     thread_ = std::thread([this] { Loop(); });
     return true;
@@ -30,10 +30,9 @@ void InstrumentRunner::Stop() {
     if (!thread_.joinable()) return;
     stop_ = true;
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wake_fd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t n = ::write(wake_fd_.get(), &one, sizeof one);
     thread_.join();
-    ::close(wake_fd_);
-    wake_fd_ = -1;
+    wake_fd_.reset();
 }
 
 void InstrumentRunner::Send(std::string_view bytes) {
@@ -52,8 +51,8 @@ void InstrumentRunner::WriteAll(std::string_view bytes) {
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) break;
         // The PC has not read yet: wait until there is room (or we are told to stop).
-        pollfd p[2] = {{pty_.MasterFd(), POLLOUT, 0}, {wake_fd_, POLLIN, 0}};
-        ::poll(p, wake_fd_ >= 0 ? 2 : 1, idle_tick_ms_);
+        pollfd p[2] = {{pty_.MasterFd(), POLLOUT, 0}, {wake_fd_.get(), POLLIN, 0}};
+        ::poll(p, wake_fd_ ? 2 : 1, idle_tick_ms_);
     }
     recorder_.Record(Direction::ToPc, bytes.substr(0, done));
 }
@@ -61,7 +60,7 @@ void InstrumentRunner::WriteAll(std::string_view bytes) {
 void InstrumentRunner::Loop() {
     char buf[4096];
     while (!stop_) {
-        pollfd p[2] = {{pty_.MasterFd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        pollfd p[2] = {{pty_.MasterFd(), POLLIN, 0}, {wake_fd_.get(), POLLIN, 0}};
         const int r = ::poll(p, 2, idle_tick_ms_);
         if (stop_) break;
         if (r == 0) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/unique_fd.h"
 #include "tools/instrument_sim/harness/byte_recorder.h"
 #include "tools/instrument_sim/harness/instrument.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
@@ -42,7 +43,7 @@ private:
     ByteRecorder recorder_;
     std::mutex write_mutex_;
     std::atomic<bool> stop_{false};
-    int wake_fd_ = -1;
+    platform::UniqueFd wake_fd_;  // eventfd that ends a wait of the thread when Stop() is called
     std::thread thread_;
 };
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace instrument_sim {
 namespace {
@@ -27,44 +28,38 @@ uint32_t BaudOf(speed_t s) {
 }  // namespace
 
 PtyPair::PtyPair() {
-    const int m = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m < 0) {
+    platform::UniqueFd m(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!m) {
         error_ = std::string("posix_openpt: ") + std::strerror(errno);
         return;
     }
     char name[128];
-    if (::grantpt(m) != 0 || ::unlockpt(m) != 0 || ::ptsname_r(m, name, sizeof name) != 0) {
+    if (::grantpt(m.get()) != 0 || ::unlockpt(m.get()) != 0 ||
+        ::ptsname_r(m.get(), name, sizeof name) != 0) {
         error_ = std::string("cannot unlock the pseudo-terminal: ") + std::strerror(errno);
-        ::close(m);
         return;
     }
-    const int s = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (s < 0) {
+    platform::UniqueFd s(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!s) {
         error_ = std::string("cannot open ") + name + ": " + std::strerror(errno);
-        ::close(m);
         return;
     }
     // Raw from the start: a fresh pty echoes, which would send the instrument's bytes back.
     termios tio{};
-    if (::tcgetattr(s, &tio) == 0) {
+    if (::tcgetattr(s.get(), &tio) == 0) {
         ::cfmakeraw(&tio);
-        ::tcsetattr(s, TCSANOW, &tio);
+        ::tcsetattr(s.get(), TCSANOW, &tio);
     }
-    ::fcntl(m, F_SETFL, ::fcntl(m, F_GETFL) | O_NONBLOCK);
-    master_ = m;
-    slave_keeper_ = s;
+    ::fcntl(m.get(), F_SETFL, ::fcntl(m.get(), F_GETFL) | O_NONBLOCK);
+    master_ = std::move(m);
+    slave_keeper_ = std::move(s);
     slave_path_ = name;
-}
-
-PtyPair::~PtyPair() {
-    if (slave_keeper_ >= 0) ::close(slave_keeper_);
-    if (master_ >= 0) ::close(master_);
 }
 
 MasterLine PtyPair::Line() const {
     MasterLine line;
     termios tio{};
-    if (master_ < 0 || ::tcgetattr(master_, &tio) != 0) return line;
+    if (!master_ || ::tcgetattr(master_.get(), &tio) != 0) return line;
     line.baud = BaudOf(::cfgetospeed(&tio));
     line.two_stop_bits = (tio.c_cflag & CSTOPB) != 0;
     line.parity_check = (tio.c_iflag & INPCK) != 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace instrument_sim {
 
 // The line settings the PC side set on the slave, as the master sees them. A pseudo-terminal
@@ -21,23 +23,22 @@ class PtyPair {
 public:
     // Opens a new pair; Ok() tells whether it worked, Error() why not.
     PtyPair();
-    ~PtyPair();
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
-    bool Ok() const { return master_ >= 0; }
+    bool Ok() const { return bool(master_); }
     const std::string& Error() const { return error_; }
     // The device path the code under test opens ("/dev/pts/N").
     const std::string& SlavePath() const { return slave_path_; }
     // Non-blocking master descriptor for the simulator.
-    int MasterFd() const { return master_; }
+    int MasterFd() const { return master_.get(); }
     // What the PC side set last (tcgetattr on the master).
     MasterLine Line() const;
 
 private:
-    int master_ = -1;
+    platform::UniqueFd master_;
     // Held open so that the master never sees a hang-up while the PC closes and reopens.
-    int slave_keeper_ = -1;
+    platform::UniqueFd slave_keeper_;
     std::string slave_path_;
     std::string error_;
 };

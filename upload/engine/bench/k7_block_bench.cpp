@@ -6,12 +6,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 
 #include "outside/usb_connection/pordex.h"
-#include "platform/files.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "upload/engine/k7/block_phase.h"
@@ -72,10 +71,8 @@ private:
 void BM_K7BlockPhase(benchmark::State& state) {
     const bool usb = state.range(0) != 0;
     const size_t image_size = size_t(state.range(1));
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("k7-bench-" + std::to_string(::getpid()) + (usb ? "-usb" : "-com"));
-    std::filesystem::create_directories(dir);
-    setenv("SUITE_WINDOWS_DIR", dir.c_str(), 1);
+    const platform::testing::ScopedTempDir dir(usb ? "k7-bench-usb" : "k7-bench-com");
+    const platform::testing::ScopedEnv windows("SUITE_WINDOWS_DIR", dir.path());
 
     instrument_sim::PtyPair pty;
     GapMeter meter;
@@ -84,9 +81,8 @@ void BM_K7BlockPhase(benchmark::State& state) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    platform::WriteFileAtomically(
-        (dir / "ports.ini").string(),
-        "[Ports]\r\nCOM3=" + pty.SlavePath() + "\r\nUSB=" + pty.SlavePath() + "\r\n");
+    dir.Write("ports.ini",
+              "[Ports]\r\nCOM3=" + pty.SlavePath() + "\r\nUSB=" + pty.SlavePath() + "\r\n");
     ulmar::k7::K7Link link;
     link.SetUsb(usb);
     if (usb ? CreatePordexConnection() == 0
@@ -127,7 +123,6 @@ void BM_K7BlockPhase(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
     link.CloseLink();
     runner.Stop();
-    std::filesystem::remove_all(dir);
 }
 
 // Serial form with 2 KiB blocks and USB form with 128 KiB blocks, 4 MiB images.

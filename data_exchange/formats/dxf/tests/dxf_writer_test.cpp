@@ -56,6 +56,11 @@ TEST_F(DxfWriterTest, EmptyDrawingAndUnwritablePath) {
               std::string::npos);
     EXPECT_EQ(dx_test::EzdxfEntities(path), "");
 
+    // A name the checker must get as it is, not as words of a command line.
+    const auto odd = (dir_ / "it's a \"drawing\"; $(echo) `x`.dxf").string();
+    ASSERT_EQ(WriteDxfFile(odd, {DxfPoint("P", 1, 2, 3)}, {}, {}), 1);
+    EXPECT_EQ(dx_test::EzdxfEntities(odd), "POINT P 1.000 2.000 3.000\n");
+
     const auto blocked = (dir_ / "no" / "such" / "folder.dxf").string();
     EXPECT_EQ(WriteDxfFile(blocked, {DxfPoint("P", 1, 2, 3)}, {}, {}), 0);
     EXPECT_FALSE(std::filesystem::exists(blocked));
