@@ -7,6 +7,7 @@
 
 #include "outside/codelist_db/dbm.h"
 #include "outside/codelist_db/dbm_state.h"
+#include "outside/codelist_db/ovix_codes.h"
 #include "outside/ovix/ovix_text.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -14,30 +15,6 @@
 using namespace codelist_db;
 
 namespace {
-
-int32_t KindToOvix(uint8_t kind) {
-    switch (kind) {
-        case 2:
-            return 112;
-        case 3:
-            return 111;
-        case 4:
-            return 113;
-        default:
-            return 110;
-    }
-}
-
-int32_t TypeToOvix(uint8_t type) {
-    switch (type) {
-        case 2:
-            return 101;
-        case 3:
-            return 102;
-        default:
-            return 100;
-    }
-}
 
 template <typename T>
 void Append(std::string* out, int type, const T& record) {
@@ -89,7 +66,7 @@ int16_t Export(Store& store, const std::string& headerText, std::string* out) {
         SetFieldText(code.code, sizeof code.code, codeText);
         SetFieldText(code.description, sizeof code.description,
                      FieldText(c.description, sizeof c.description));
-        code.kind = KindToOvix(c.kind);
+        code.kind = ToOvix(kKindCodes, c.kind);
         code.layer = c.layer;
         std::optional<uint16_t> shortcut;
         if (const int16_t rc = store.ShortcutOf(c.number, &shortcut); rc != DBM_OK) return rc;
@@ -105,7 +82,7 @@ int16_t Export(Store& store, const std::string& headerText, std::string* out) {
             const _DBM_ATTRIB& r = a.record;
             OVX_ATTRIBUTE attr{};
             SetFieldText(attr.name, sizeof attr.name, FieldText(r.name, sizeof r.name));
-            attr.valueType = TypeToOvix(r.valueType);
+            attr.valueType = ToOvix(kValueTypeCodes, r.valueType);
             attr.mandatory = (r.flags & DBM_ATTR_MANDATORY) ? OVX_OPTION_SET : 0;
             attr.codeNumber = c.number;
             SetFieldText(attr.code, sizeof attr.code, codeText);
@@ -124,7 +101,7 @@ int16_t Export(Store& store, const std::string& headerText, std::string* out) {
                 attr.highest = platform::LeadingDouble(a.items[1]);
             }
             if (!(r.flags & DBM_ATTR_VALUE)) attr.flags |= 2;
-            if ((r.flags & DBM_ATTR_VALUE) && r.valueType == 1 && !(r.flags & DBM_ATTR_CHOICE))
+            if ((r.flags & DBM_ATTR_VALUE) && r.valueType == DBM_VALUE_TEXT && !(r.flags & DBM_ATTR_CHOICE))
                 SetFieldText(attr.valueText, sizeof attr.valueText, a.defaultText);
             attr.fixed = (r.flags & DBM_ATTR_FIXED) ? OVX_OPTION_SET : 0;
             attr.option = (r.flags & DBM_ATTR_OPTION) ? OVX_OPTION_SET : 0;

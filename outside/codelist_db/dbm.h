@@ -43,6 +43,15 @@ constexpr int DBM_COMP_EQUAL = 1;
 // Database type of the version calls.
 constexpr int DBM_TYPE_CODELIST = 7;
 
+// Code kinds (_DBM_THEMCODE::kind) and attribute value types (_DBM_ATTRIB::valueType).
+constexpr uint8_t DBM_KIND_POINT = 1;
+constexpr uint8_t DBM_KIND_LINE = 2;
+constexpr uint8_t DBM_KIND_POLYGON = 3;
+constexpr uint8_t DBM_KIND_FREE = 4;
+constexpr uint8_t DBM_VALUE_TEXT = 1;
+constexpr uint8_t DBM_VALUE_REAL = 2;
+constexpr uint8_t DBM_VALUE_INTEGER = 3;
+
 // Attribute flags.
 constexpr uint8_t DBM_ATTR_CHOICE = 1;
 constexpr uint8_t DBM_ATTR_RANGE = 2;
@@ -72,14 +81,14 @@ struct _DBM_THEMCODE {
     uint16_t layer;  // 0: none
     char code[9];
     char description[31];
-    uint8_t kind;  // 1 point, 2 line, 3 polygon, 4 free
+    uint8_t kind;  // DBM_KIND_*
 };
 
 struct _DBM_ATTRIB {
     uint16_t number;
     uint16_t code;
     char name[31];
-    uint8_t valueType;  // 1 text, 2 real, 3 integer
+    uint8_t valueType;  // DBM_VALUE_*
     char text[255];  // items of a choice list or a range (separated by byte 1), or the default text
     uint8_t flags;   // DBM_ATTR_*
     double value;

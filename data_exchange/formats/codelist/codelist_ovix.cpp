@@ -12,6 +12,7 @@
 #include "data_exchange/formats/detection/conversion_result.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "outside/codelist_db/dbm.h"
+#include "outside/codelist_db/ovix_codes.h"
 #include "outside/codelist_db/store.h"
 #include "outside/ovix/ovx.h"
 #include "platform/c_locale.h"
@@ -83,30 +84,6 @@ int CheckPass(const char* source, const ErrorFile& errors) {
     return rc == OVX_OK ? conversion::kDone : conversion::kFailed;
 }
 
-uint8_t KindFromOvix(int32_t kind) {
-    switch (kind) {
-        case OVX_KIND_POLYGON:
-            return 3;
-        case OVX_KIND_LINE:
-            return 2;
-        case OVX_KIND_FREE:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
-uint8_t TypeFromOvix(int32_t type) {
-    switch (type) {
-        case OVX_VALUE_REAL:
-            return 2;
-        case OVX_VALUE_INTEGER:
-            return 3;
-        default:
-            return 1;
-    }
-}
-
 const uint16_t* Lookup(const std::vector<std::pair<uint16_t, uint16_t>>& map, uint16_t key) {
     for (const auto& [from, to] : map)
         if (from == key) return &to;
@@ -154,7 +131,7 @@ int ImportCode(const OVX_CODE& r) {
     SetFieldText(code.code, sizeof code.code, FieldText(r.code, sizeof r.code));
     SetFieldText(code.description, sizeof code.description,
                  FieldText(r.description, sizeof r.description));
-    code.kind = KindFromOvix(r.kind);
+    code.kind = codelist_db::FromOvix(codelist_db::kKindCodes, r.kind);
     const int16_t rc = DBM_Add(t_import.handle, &code);
     if (rc == DBM_OK) {
         if (!(r.flags & 1)) {
@@ -178,7 +155,7 @@ int ImportAttribute(const OVX_ATTRIBUTE& r) {
         return OVX_STOP;
     }
     SetFieldText(a.name, sizeof a.name, FieldText(r.name, sizeof r.name));
-    a.valueType = TypeFromOvix(r.valueType);
+    a.valueType = codelist_db::FromOvix(codelist_db::kValueTypeCodes, r.valueType);
     const bool choice = (r.flags & 1) && r.choiceList != 0;
     if (choice) {
         std::string text;
@@ -202,7 +179,7 @@ int ImportAttribute(const OVX_ATTRIBUTE& r) {
     if (r.fixed == OVX_OPTION_SET) a.flags |= DBM_ATTR_FIXED;
     if (r.option == OVX_OPTION_SET) a.flags |= DBM_ATTR_FIXED | DBM_ATTR_OPTION;
     if (!(r.flags & 2)) {
-        if (a.valueType == 1 && !choice)
+        if (a.valueType == DBM_VALUE_TEXT && !choice)
             SetFieldText(a.text, sizeof a.text, FieldText(r.valueText, sizeof r.valueText));
         else
             a.value = r.value;

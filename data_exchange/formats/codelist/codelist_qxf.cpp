@@ -45,10 +45,10 @@ std::string AttributeValue(const _DBM_ATTRIB& a, bool* cut) {
             value = items.front();
         else if (position > 1 && position <= double(items.size()))
             value = items[size_t(position) - 1];
-    } else if (a.valueType == 1) {
+    } else if (a.valueType == DBM_VALUE_TEXT) {
         value = text;
     } else {
-        value = platform::CFormat(a.valueType == 3 ? "%8.0f" : "%8.3f", a.value);
+        value = platform::CFormat(a.valueType == DBM_VALUE_INTEGER ? "%8.0f" : "%8.3f", a.value);
         // A value padded to the field is not longer than it.
         value = value.substr(value.find_first_not_of(' ') == std::string::npos
                                  ? value.size()
@@ -57,7 +57,7 @@ std::string AttributeValue(const _DBM_ATTRIB& a, bool* cut) {
     value = value.substr(0, value.find(kItemSeparator));
     *cut = value.size() > code_block::kValueWidth;
     if (!*cut) return value;
-    return a.valueType == 1 ? code_block::FitText(value, cut) : std::string();
+    return a.valueType == DBM_VALUE_TEXT ? code_block::FitText(value, cut) : std::string();
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ int QXFToCodelistDb(const char* qxfPath, const char* databasePath, const char* /
             if (used == 1) {
                 _DBM_THEMCODE code{};
                 SetFieldText(code.code, sizeof code.code, words[i]);
-                code.kind = 4;
+                code.kind = DBM_KIND_FREE;
                 const int16_t rc = DBM_Add(handle, &code);
                 if (rc == DBM_EXISTS) break;  // known code: the rest of the line is ignored
                 if (rc != DBM_OK) result = conversion::kFailed;
@@ -160,7 +160,7 @@ int QXFToCodelistDb(const char* qxfPath, const char* databasePath, const char* /
             attribute.code = codeNumber;
             SetFieldText(attribute.name, sizeof attribute.name,
                          platform::CFormat("Info%zu", i - codeWord));
-            attribute.valueType = 1;
+            attribute.valueType = DBM_VALUE_TEXT;
             attribute.flags = DBM_ATTR_VALUE;
             SetFieldText(attribute.text, sizeof attribute.text, words[i]);
             if (DBM_Add(handle, &attribute) != DBM_OK) result = conversion::kFailed;
