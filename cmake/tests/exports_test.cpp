@@ -117,6 +117,9 @@ TEST(LibraryExports, EachLibraryExportsItsInterfaceOnly) {
             const std::string& name = symbol.name;
             EXPECT_FALSE(std::regex_search(name, kForbidden)) << "exports " << name;
             if (symbol.weak && std::regex_search(name, kStandardLibrary)) continue;
+            // The sanitizer build adds an ODR indicator beside each exported global, which is
+            // checked itself.
+            if (name.rfind("__odr_asan", 0) == 0) continue;
             const bool ours =
                 std::regex_search(name, interface) || (symbol.kin && InAnyInterface(name));
             EXPECT_TRUE(ours) << "exports " << name;

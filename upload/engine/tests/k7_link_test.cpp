@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -91,6 +92,17 @@ protected:
     const char* ReadTimeoutLine() const {
         return GetParam() == Transport::Usb ? "ReadPordexDataPackage() timeout"
                                             : "ReadFile() timeout";
+    }
+    // The simulator's state once `ready` holds of it: it reads the line on its own thread, so
+    // a frame the link has written may still be on its way. Bounded in real time.
+    K7Instrument::State SnapshotWhen(const std::function<bool(const K7Instrument::State&)>& ready) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        K7Instrument::State state = sim_.Snapshot();
+        while (!ready(state) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            state = sim_.Snapshot();
+        }
+        return state;
     }
     // Three blocks: the last one only partly image.
     std::string Image() const { return RandomImage(BlockSize() * 2 + BlockSize() / 3, 11); }
@@ -194,7 +206,8 @@ TEST_P(K7LinkTest, CancelInTheMiddle) {
     EXPECT_EQ(out.result, BlockPhaseResult::Cancelled);
     EXPECT_TRUE(abort_);
     EXPECT_FALSE(cancel_.IsSet());  // seeing the cancel consumed it
-    EXPECT_EQ(sim_.Snapshot().frame_blocks, (std::vector<int>{0, 1}));
+    const auto state = SnapshotWhen([](const auto& s) { return s.frame_blocks.size() >= 2; });
+    EXPECT_EQ(state.frame_blocks, (std::vector<int>{0, 1}));
     const std::string log = LogText();
     EXPECT_NE(log.find("trans thread has been killed"), std::string::npos) << log;
     EXPECT_EQ(log.find(ReadTimeoutLine()), std::string::npos) << log;
