@@ -53,49 +53,19 @@ std::string CFormat(const char* format, ...) {
     return out;
 }
 
-namespace {
-
-bool IsSkipped(char c, LeadingSpace space) {
-    if (c == ' ' || c == '\t') return true;
-    return space == LeadingSpace::CSpace && c >= '\n' && c <= '\r';
-}
-
-size_t SkipSpace(std::string_view text, LeadingSpace space) {
-    size_t i = 0;
-    while (i < text.size() && IsSkipped(text[i], space)) ++i;
-    return i;
-}
-
-}  // namespace
-
-long long LeadingInt(std::string_view text, size_t* used, LeadingSpace space) {
-    size_t i = SkipSpace(text, space);
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const size_t digits = i;
-    // Accumulated as a negative number, whose range reaches LLONG_MIN.
-    constexpr long long kMin = std::numeric_limits<long long>::min();
-    long long v = 0;
-    bool clamped = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int d = text[i] - '0';
-        if (clamped || v < (kMin + d) / 10) {
-            clamped = true;
-            v = kMin;
-        } else {
-            v = v * 10 - d;
-        }
-    }
-    if (i == digits) {
-        if (used) *used = 0;
-        return 0;
-    }
-    if (used) *used = i;
-    if (negative) return v;
-    return v == kMin ? std::numeric_limits<long long>::max() : -v;
-}
-
 namespace detail {
+
+long long ClampedInt(std::string_view digits, bool negative) {
+    const unsigned long long limit =
+        negative ? 0ull - static_cast<unsigned long long>(std::numeric_limits<long long>::min())
+                 : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    unsigned long long v = 0;
+    for (const char c : digits) {
+        const unsigned d = unsigned(c - '0');
+        v = v <= (limit - d) / 10 ? v * 10 + d : limit;
+    }
+    return negative ? static_cast<long long>(0ull - v) : static_cast<long long>(v);
+}
 
 double LeadingDoubleByStrtod(std::string_view text, size_t skipped, size_t* used) {
     const std::string_view f = text.substr(skipped);

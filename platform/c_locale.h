@@ -1,9 +1,11 @@
 #pragma once
 // Numbers as text never depend on the process locale (Qt sets it from the environment):
 // every format and parse of the core goes through here.
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,28 +24,44 @@ enum class LeadingSpace {
     Blanks,  // blank and tab only
 };
 
-// The leading number of `text` as atoi/atof read it in the "C" locale: spaces, a sign, then
-// the number, ending at the first other character. `used` (optional) receives the count of
-// characters read, 0 when there is no number (and the result is 0).
-// An integer beyond long long is clamped to it.
-PLATFORM_API long long LeadingInt(std::string_view text, size_t* used = nullptr,
-                     LeadingSpace space = LeadingSpace::CSpace);
-// Every form strtod reads (exponents, hex, "inf", "nan"); a magnitude beyond double is ±inf.
-// Inline, so that readers of large files keep the plain-decimal path in their loops.
-inline double LeadingDouble(std::string_view text, size_t* used = nullptr,
-                            LeadingSpace space = LeadingSpace::CSpace);
-
 namespace detail {
+inline size_t SkipLeadingSpace(std::string_view text, LeadingSpace space) {
+    size_t i = 0;
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' ||
+            (space == LeadingSpace::CSpace && text[i] >= '\n' && text[i] <= '\r')))
+        ++i;
+    return i;
+}
+// The value of a run of decimal digits too long to be sure it fits, clamped to long long.
+PLATFORM_API long long ClampedInt(std::string_view digits, bool negative);
 // strtod under the "C" locale on `text` from `skipped` on.
 PLATFORM_API double LeadingDoubleByStrtod(std::string_view text, size_t skipped, size_t* used);
 }  // namespace detail
 
-inline double LeadingDouble(std::string_view text, size_t* used, LeadingSpace space) {
-    size_t skipped = 0;
-    while (skipped < text.size() &&
-           (text[skipped] == ' ' || text[skipped] == '\t' ||
-            (space == LeadingSpace::CSpace && text[skipped] >= '\n' && text[skipped] <= '\r')))
-        ++skipped;
+// The leading number of `text` as atoi/atof read it in the "C" locale: spaces, a sign, then
+// the number, ending at the first other character. `used` (optional) receives the count of
+// characters read, 0 when there is no number (and the result is 0). Both are inline, so that
+// readers of large files and sort comparisons keep them in their loops.
+// An integer beyond long long is clamped to it.
+inline long long LeadingInt(std::string_view text, size_t* used = nullptr,
+                            LeadingSpace space = LeadingSpace::CSpace) {
+    size_t i = detail::SkipLeadingSpace(text, space);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const size_t digits = i;
+    unsigned long long n = 0;  // wraps on a long number, which is read again below
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
+    if (used) *used = i == digits ? 0 : i;
+    // Eighteen digits always fit.
+    if (i - digits > 18) return detail::ClampedInt(text.substr(digits, i - digits), negative);
+    return negative ? static_cast<long long>(0ull - n) : static_cast<long long>(n);
+}
+
+// Every form strtod reads (exponents, hex, "inf", "nan"); a magnitude beyond double is ±inf.
+inline double LeadingDouble(std::string_view text, size_t* used = nullptr,
+                            LeadingSpace space = LeadingSpace::CSpace) {
+    const size_t skipped = detail::SkipLeadingSpace(text, space);
     // Plain decimal numbers, where from_chars reads what strtod reads. Anything else (a sign
     // after '+', hex, "inf", "nan", out of range) goes to strtod; those show in the first four
     // characters.
@@ -62,6 +80,7 @@ inline double LeadingDouble(std::string_view text, size_t* used, LeadingSpace sp
     }
     return detail::LeadingDoubleByStrtod(text, skipped, used);
 }
+
 // Whole-text parses: nullopt unless the trimmed text is one number and nothing else.
 PLATFORM_API std::optional<double> ParseDouble(std::string_view text);
 PLATFORM_API std::optional<long long> ParseInt(std::string_view text);

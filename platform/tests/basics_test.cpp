@@ -143,6 +143,9 @@ TEST(CLocale, LeadingIntReadsAsAtoiAndClamps) {
         {"99999999999999999999999", LLONG_MAX, 23},
         {"-9223372036854775808", LLONG_MIN, 20},
         {"-99999999999999999999999", LLONG_MIN, 24},
+        {"9223372036854775808", LLONG_MAX, 19},
+        {"-9223372036854775809", LLONG_MIN, 20},
+        {"0000000000000000000000012", 12, 25},
     };
     for (const Case& c : cases) {
         size_t used = 99;
