@@ -27,10 +27,10 @@ enum class LeadingSpace {
 namespace detail {
 inline size_t SkipLeadingSpace(std::string_view text, LeadingSpace space) {
     size_t i = 0;
-    while (i < text.size() &&
-           (text[i] == ' ' || text[i] == '\t' ||
-            (space == LeadingSpace::CSpace && text[i] >= '\n' && text[i] <= '\r')))
-        ++i;
+    if (space == LeadingSpace::CSpace)
+        while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    else
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     return i;
 }
 // The value of a run of decimal digits too long to be sure it fits, clamped to long long.
