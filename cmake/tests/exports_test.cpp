@@ -94,16 +94,27 @@ std::vector<Symbol> ExportedNames(const std::string& path, bool& ok) {
     return names;
 }
 
+// Each library's interface pattern, compiled once.
+const std::vector<std::regex>& Interfaces() {
+    static const std::vector<std::regex> interfaces = [] {
+        std::vector<std::regex> all;
+        for (const Library& library : kLibraries) all.emplace_back(library.interface);
+        return all;
+    }();
+    return interfaces;
+}
+
 bool InAnyInterface(const std::string& name) {
-    for (const Library& library : kLibraries)
-        if (std::regex_search(name, std::regex(library.interface))) return true;
+    for (const std::regex& interface : Interfaces())
+        if (std::regex_search(name, interface)) return true;
     return false;
 }
 
 TEST(LibraryExports, EachLibraryExportsItsInterfaceOnly) {
     ASSERT_FALSE(BinDir().empty()) << "SUITE_BIN_DIR is not set";
     int checked = 0;
-    for (const Library& library : kLibraries) {
+    for (size_t i = 0; i < std::size(kLibraries); ++i) {
+        const Library& library = kLibraries[i];
         const std::string path = BinDir() + "/" + library.file;
         if (access(path.c_str(), R_OK) != 0) continue;  // a partial build leaves it out
         ++checked;
@@ -111,7 +122,7 @@ TEST(LibraryExports, EachLibraryExportsItsInterfaceOnly) {
         bool ok = false;
         const std::vector<Symbol> symbols = ExportedNames(path, ok);
         ASSERT_TRUE(ok) << "nm failed on " << path;
-        const std::regex interface(library.interface);
+        const std::regex& interface = Interfaces()[i];
         bool sample_found = false;
         for (const Symbol& symbol : symbols) {
             const std::string& name = symbol.name;
