@@ -18,4 +18,11 @@ inline constexpr char kApplicationPath[] = "ApplicationPath";
 inline constexpr char kActive[] = "Active";
 inline constexpr char kBeClosed[] = "BeClosed";
 
+// HKEY_CURRENT_USER "Software\<profile key>\<program>" holds a program's profile. The upload
+// program and the code-list editor use the company key; the road alignment editor the English
+// application-wizard default; the other programs the wizard default of their language.
+inline constexpr char kSondrixProfile[] = "Tervik\\Sondrix";
+inline constexpr char kWizardProfile[] = "应用程序向导生成的本地应用程序";
+inline constexpr char kEnglishWizardProfile[] = "Local AppWizard-Generated Applications";
+
 }  // namespace platform::keys

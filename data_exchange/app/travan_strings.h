@@ -1,0 +1,36 @@
+#pragma once
+// The data exchange program's string table.
+#include "platform/string_table.h"
+
+namespace travan {
+
+enum StringId : unsigned {
+    IDS_GENERAL_ERROR = 234,
+    IDS_WARNING = 302,
+    IDS_COMM_TIMEOUT = 304,
+    IDS_ERROR = 312,
+    IDS_NO_VALID_MEDIUM = 317,
+    IDS_INIT_COMMUNICATION = 327,
+    IDS_PLEASE_WAIT = 329,
+    IDS_FILE_EXISTS = 355,
+    IDS_READ_MEMORY_CARD = 360,
+    IDS_COMM_SETTINGS = 372,
+    // The nine filter texts of the filter box, in order.
+    IDS_FILTER_FIRST = 378,
+    IDS_FILTER_ALL = 378,
+    IDS_FILTER_LAST = 386,
+    IDS_FILE_FILTERING = 408,
+    IDS_MEMORY_CARD_FULL = 414,
+    IDS_NO_MEMORY_CARD = 425,
+    IDS_APP_TITLE = 57344,
+    IDS_TIP_COPY = 61204,
+    IDS_TIP_MOVE = 61205,
+    IDS_TIP_DELETE = 61206,
+    IDS_TIP_UPDATE = 61207,
+    IDS_OLE_INIT_FAILED = 62000,
+    IDS_ATTRIBUTE = 62001,
+};
+
+const platform::StringTable& Strings();
+
+}  // namespace travan

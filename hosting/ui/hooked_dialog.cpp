@@ -1,0 +1,37 @@
+#include "hosting/ui/hooked_dialog.h"
+
+#include "hosting/active_flags.h"
+#include "platform/ui/modal_result.h"
+
+namespace hosting::ui {
+
+HookedDialog::HookedDialog(QWidget* parent) : QDialog(parent) {}
+
+HookedDialog::~HookedDialog() {
+    EndModalBracket();  // destroyed while shown: the window goes with it
+}
+
+int HookedDialog::DoModal() {
+    SetLauncherActiveFlag(0);
+    in_modal_ = true;
+    const int result = exec();
+    EndModalBracket();  // a dialog that never showed its window ends here
+    return platform::ui::ToDialogResult(result);
+}
+
+void HookedDialog::OnDestroy() {
+    SetLauncherActiveFlag(1);
+}
+
+void HookedDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    EndModalBracket();
+}
+
+void HookedDialog::EndModalBracket() {
+    if (!in_modal_) return;
+    in_modal_ = false;
+    OnDestroy();
+}
+
+}  // namespace hosting::ui

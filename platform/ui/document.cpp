@@ -1,0 +1,94 @@
+#include "platform/ui/document.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+
+#include "platform/message_box.h"
+
+namespace platform::ui {
+
+Document::Document() = default;
+
+Document::~Document() {
+    for (View* view : views_) view->document_ = nullptr;
+}
+
+bool Document::OnNewDocument() {
+    DeleteContents();
+    path_.clear();
+    modified_ = false;
+    return true;
+}
+
+bool Document::OnOpenDocument(const std::string& path) {
+    DeleteContents();
+    path_ = path;
+    modified_ = false;
+    return true;
+}
+
+bool Document::OnSaveDocument(const std::string& path) {
+    path_ = path;
+    modified_ = false;
+    return true;
+}
+
+bool Document::SaveModified() {
+    if (!modified_) return true;
+    const std::string name = title_.empty() ? path_ : title_;
+    switch (platform::MessageBox("Save changes to " + name + "?", {},
+                                 platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION)) {
+        case platform::IDYES:
+            return OnSaveDocument(path_);
+        case platform::IDNO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Document::AddView(View* view) {
+    if (!view || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+    if (view->document_ && view->document_ != this) view->document_->RemoveView(view);
+    views_.push_back(view);
+    view->document_ = this;
+}
+
+void Document::RemoveView(View* view) {
+    const auto it = std::find(views_.begin(), views_.end(), view);
+    if (it == views_.end()) return;
+    views_.erase(it);
+    view->document_ = nullptr;
+}
+
+void Document::UpdateAllViews(View* sender, intptr_t hint) {
+    const std::vector<View*> views = views_;  // a view may leave while it updates
+    for (View* view : views)
+        if (view != sender) view->OnUpdate(sender, hint);
+}
+
+View::~View() {
+    if (document_) document_->RemoveView(this);
+}
+
+void View::AttachDocument(Document* document) {
+    if (document) {
+        document->AddView(this);
+    } else if (document_) {
+        document_->RemoveView(this);
+    }
+}
+
+DocumentFrame::DocumentFrame(QWidget* parent) : QMainWindow(parent) {}
+
+DocumentFrame::~DocumentFrame() = default;
+
+void DocumentFrame::closeEvent(QCloseEvent* event) {
+    if (document_ && !document_->CanCloseFrame()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace platform::ui

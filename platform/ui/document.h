@@ -1,0 +1,96 @@
+#pragma once
+// The document/view pair of every program: the document owns the data and the modified flag,
+// views observe it, and a frame over one document asks the document before it closes.
+// The core of a program stays free of Qt; this pair only ties its data to the windows.
+#include <QMainWindow>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/export.h"
+
+namespace platform::ui {
+
+class View;
+
+class PLATFORM_UI_API Document {
+public:
+    Document();
+    virtual ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    const std::string& GetPathName() const { return path_; }
+    void SetPathName(const std::string& path) { path_ = path; }
+    const std::string& GetTitle() const { return title_; }
+    void SetTitle(const std::string& title) { title_ = title; }
+
+    // File New: the contents go, the document is unmodified and has no path. True on success.
+    virtual bool OnNewDocument();
+    // File Open and Save; the base keeps the path and clears the modified flag on success.
+    virtual bool OnOpenDocument(const std::string& path);
+    virtual bool OnSaveDocument(const std::string& path);
+    virtual void DeleteContents() {}
+
+    // Whether the document may be discarded. The base asks only when it is modified: "Save
+    // changes to <title>?" with Yes, No and Cancel; Yes saves (to its path), No discards,
+    // Cancel keeps it. True: it may be discarded.
+    virtual bool SaveModified();
+    // A frame over the document closes only when this is true.
+    virtual bool CanCloseFrame() { return SaveModified(); }
+
+    void AddView(View* view);
+    void RemoveView(View* view);
+    const std::vector<View*>& GetViews() const { return views_; }
+    // Tells every view but `sender` (which may be null) that the document changed.
+    void UpdateAllViews(View* sender, intptr_t hint = 0);
+
+private:
+    std::vector<View*> views_;
+    std::string path_;
+    std::string title_;
+    bool modified_ = false;
+};
+
+// A view of a document; a widget class takes it beside its Qt base. It leaves its document
+// when it is destroyed.
+class PLATFORM_UI_API View {
+public:
+    View() = default;
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    Document* GetDocument() const { return document_; }
+    // Joins `document` (leaving the previous one).
+    void AttachDocument(Document* document);
+
+    // Once, after the frame has made every view: the view fills itself from its document.
+    virtual void OnInitialUpdate() {}
+    virtual void OnUpdate(View* /*sender*/, intptr_t /*hint*/) {}
+
+private:
+    friend class Document;
+    Document* document_ = nullptr;
+};
+
+// A program's main window over one document (single-document programs): closing it asks the
+// document first, and the close is ignored when the document must stay.
+class PLATFORM_UI_API DocumentFrame : public QMainWindow {
+public:
+    explicit DocumentFrame(QWidget* parent = nullptr);
+    ~DocumentFrame() override;
+
+    void SetDocument(Document* document) { document_ = document; }
+    Document* GetActiveDocument() const { return document_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Document* document_ = nullptr;
+};
+
+}  // namespace platform::ui
