@@ -222,6 +222,8 @@ Outcome ReplaceWithCopy(int in, const struct stat& source_st, const std::string&
     if (::stat(destination.c_str(), &dest_st) == 0 && dest_st.st_dev == source_st.st_dev &&
         dest_st.st_ino == source_st.st_ino)
         return Outcome::CannotCreate;
+    // A read-only file is not replaced, even when its folder would allow it.
+    if (::access(destination.c_str(), W_OK) != 0 && errno != ENOENT) return Outcome::CannotCreate;
     platform::ReplaceOnSuccess job(destination, "copy");
     if (!job.ok()) return Outcome::CannotCreate;
     UniqueFd out(::open(job.tempPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,

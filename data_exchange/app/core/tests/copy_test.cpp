@@ -1,13 +1,13 @@
 // The copy and delete helpers on real temporary folders, with an owner that records every box
 // and answers from a queue.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <deque>
 
 #include "data_exchange/app/core/file_utils.h"
@@ -175,6 +175,20 @@ TEST(CopyOneFile, AFailedWriteRemovesOnlyTheNewPartialCopy) {
         EXPECT_EQ(owner.asked[0].caption, "Error");
         EXPECT_EQ(owner.asked[0].type, platform::MB_OK | platform::MB_ICONERROR);
     }
+}
+
+TEST(CopyOneFile, YesDoesNotReplaceAReadOnlyFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+    ScopedTempDir dir;
+    const std::string source = dir.Write("src.txt", "new");
+    const std::string destination = dir.Write("dst.txt", "old");
+    ASSERT_EQ(::chmod(destination.c_str(), 0444), 0);
+    RecordingOwner owner;
+    owner.answers = {platform::IDYES};
+    EXPECT_FALSE(CopyOneFile(owner, source, destination, kCopyMove, false));
+    EXPECT_EQ(ReadFile(destination), "old");
+    EXPECT_TRUE(FileExists(source));
+    EXPECT_EQ(owner.Ids(), (std::vector<unsigned>{IDS_FILE_EXISTS, IDS_GENERAL_ERROR}));
 }
 
 TEST(CopyOneFile, CopyOntoItselfIsAnErrorAndLosesNothing) {
