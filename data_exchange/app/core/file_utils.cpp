@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -131,7 +132,11 @@ mode_t TypeOf(int dir_fd, const dirent& entry) {
 
 // Empties the open folder `dir` and removes what it can; links and files are unlinked, folders
 // emptied the same way. A file the user may not write stays, as a read-only file does.
-void EmptyFolder(DIR* dir) {
+// Twice as deep as any folder a full path can name (PATH_MAX allows 2048 components): the bound
+// keeps a crafted tree from exhausting the stack.
+constexpr int kMaxDepth = 4096;
+
+void EmptyFolder(DIR* dir, int depth = 0) {
     const int fd = ::dirfd(dir);
     std::vector<std::string> folders;
     while (const dirent* entry = ::readdir(dir)) {
@@ -144,9 +149,10 @@ void EmptyFolder(DIR* dir) {
         }
     }
     // Sub-folders after the listing, so that removing entries does not disturb it.
+    if (depth >= kMaxDepth) return;
     for (const auto& name : folders) {
         if (UniqueDir sub = OpenFolderAt(fd, name.c_str())) {
-            EmptyFolder(sub.get());
+            EmptyFolder(sub.get(), depth + 1);
             sub.reset();
             ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
         }
@@ -312,29 +318,50 @@ bool IsAtOrBelow(const std::string& path, const std::string& root) {
            (path.size() == root.size() || path[root.size()] == '/');
 }
 
+// What a link says; empty when it cannot be read. Off the copy's stack, which recurses.
+std::string LinkText(int dir_fd, const char* name) {
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(dir_fd, name, link.data(), link.size());
+    if (n <= 0 || size_t(n) >= link.size()) return {};
+    link.resize(size_t(n));
+    return link;
+}
+
+bool Contains(const std::vector<FolderId>& ids, const struct stat& st) {
+    return std::any_of(ids.begin(), ids.end(), [&](const FolderId& id) {
+        return id.dev == st.st_dev && id.ino == st.st_ino;
+    });
+}
+
+// The folders a tree copy must not enter: the ones it is inside (a folder mounted within
+// itself) and every folder it writes into (a destination reached through a link into the
+// source), so no copy ever reads its own copies.
+struct Visited {
+    std::vector<FolderId> ancestors;
+    std::vector<FolderId> targets;
+};
+
 bool CopyTree(CopyOwner& owner, const std::string& source_folder,
               const std::string& destination_parent, unsigned flags, bool dest_is_card,
-              std::vector<FolderId>& ancestors) {
+              Visited& visited) {
     const std::string target = WithSlash(WithSlash(destination_parent) + FileNameOf(source_folder));
     const std::string source = WithSlash(source_folder);
     ::mkdir(target.c_str(), 0777);  // it may be there already
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) visited.targets.push_back({st.st_dev, st.st_ino});
     UniqueDir dir = OpenFolderAt(AT_FDCWD, source.c_str());
     if (dir) {
         const int fd = ::dirfd(dir.get());
-        struct stat st {};
         const bool known = ::fstat(fd, &st) == 0;
-        if (known) ancestors.push_back({st.st_dev, st.st_ino});
+        if (known) visited.ancestors.push_back({st.st_dev, st.st_ino});
         while (const dirent* entry = ::readdir(dir.get())) {
             if (IsDotOrDotDot(entry->d_name)) continue;
             const std::string path = source + entry->d_name;
             const mode_t type = TypeOf(fd, *entry);
             if (type == S_IFDIR) {
                 if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                bool loop = false;
-                for (const auto& a : ancestors)
-                    loop = loop || (a.dev == st.st_dev && a.ino == st.st_ino);
-                if (loop) continue;  // a folder mounted inside itself
-                if (!CopyTree(owner, path, target, flags, dest_is_card, ancestors)) return false;
+                if (Contains(visited.ancestors, st) || Contains(visited.targets, st)) continue;
+                if (!CopyTree(owner, path, target, flags, dest_is_card, visited)) return false;
             } else if (type == S_IFLNK) {
                 if (::fstatat(fd, entry->d_name, &st, 0) != 0) continue;  // broken: no file
                 if (S_ISREG(st.st_mode)) {
@@ -343,18 +370,17 @@ bool CopyTree(CopyOwner& owner, const std::string& source_folder,
                 }
                 if (!S_ISDIR(st.st_mode)) continue;
                 // A link to a folder is copied as the link, never followed.
-                char link[PATH_MAX];
-                const ssize_t n = ::readlinkat(fd, entry->d_name, link, sizeof link - 1);
-                if (n <= 0) continue;
-                link[n] = '\0';
-                if (::symlink(link, (target + entry->d_name).c_str()) == 0 && flags == kCopyMove)
+                const std::string link = LinkText(fd, entry->d_name);
+                if (!link.empty() &&
+                    ::symlink(link.c_str(), (target + entry->d_name).c_str()) == 0 &&
+                    flags == kCopyMove)
                     ::unlinkat(fd, entry->d_name, 0);
             } else if (type == S_IFREG) {
                 if (!CopyOneFile(owner, path, target, flags, dest_is_card)) return false;
             }
             // Fifos, sockets and devices are no files to copy.
         }
-        if (known) ancestors.pop_back();
+        if (known) visited.ancestors.pop_back();
     }
     if (flags == kCopyMove) ::rmdir(source.c_str());
     return true;
@@ -365,14 +391,17 @@ bool CopyTree(CopyOwner& owner, const std::string& source_folder,
 bool CopyDirectoryTree(CopyOwner& owner, std::string source_folder, std::string destination_parent,
                        unsigned flags, bool dest_is_card) {
     // A copy into its own source would copy its copies until the disk is full.
+    // The target folder may be there already, as a link into the source.
     const std::string source = Canonical(source_folder);
-    const std::string destination = Canonical(destination_parent);
-    if (!source.empty() && !destination.empty() && IsAtOrBelow(destination, source)) {
+    const std::string parent = Canonical(destination_parent);
+    const std::string target = Canonical(WithSlash(destination_parent) + FileNameOf(source_folder));
+    if (!source.empty() && ((!parent.empty() && IsAtOrBelow(parent, source)) ||
+                            (!target.empty() && IsAtOrBelow(target, source)))) {
         ShowError(owner, IDS_GENERAL_ERROR);
         return false;
     }
-    std::vector<FolderId> ancestors;
-    return CopyTree(owner, source_folder, destination_parent, flags, dest_is_card, ancestors);
+    Visited visited;
+    return CopyTree(owner, source_folder, destination_parent, flags, dest_is_card, visited);
 }
 
 }  // namespace travan

@@ -1,6 +1,7 @@
 // The copy and delete helpers on real temporary folders, with an owner that records every box
 // and answers from a queue.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/unique_fd.h"
 
 using namespace travan;
 using platform::FileExists;
@@ -342,8 +344,50 @@ TEST(CopyDirectoryTree, RefusesADestinationInsideItsSource) {
     }
     EXPECT_EQ(Names(dir.File("src")), (std::vector<std::string>{"a.txt", "inner"}));
     EXPECT_TRUE(Names(dir.File("src/inner")).empty());
+    // The target folder there already, as a link into the source.
+    ASSERT_TRUE(platform::MakeDirs(dir.File("dst")));
+    ASSERT_EQ(::symlink(dir.File("src/inner").c_str(), dir.File("dst/src").c_str()), 0);
+    {
+        RecordingOwner owner;
+        EXPECT_FALSE(CopyDirectoryTree(owner, dir.File("src"), dir.File("dst"), 0, false));
+        EXPECT_EQ(owner.Ids(), (std::vector<unsigned>{IDS_GENERAL_ERROR}));
+        EXPECT_TRUE(Names(dir.File("src/inner")).empty());
+    }
     // A sibling whose name starts alike is not inside.
     RecordingOwner owner;
     EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("src2"), 0, false));
     EXPECT_EQ(ReadFile(dir.File("src2/src/a.txt")), "a");
+}
+
+TEST(CopyDirectoryTree, NeverReadsTheFoldersItWritesInto) {
+    // Deeper in the destination, a link leads back into the source: the copy writes through
+    // it (the user's link) but never copies what it wrote.
+    ScopedTempDir dir;
+    ASSERT_TRUE(platform::MakeDirs(dir.File("src/sub/x")));
+    dir.Write("src/sub/f.txt", "f");
+    ASSERT_TRUE(platform::MakeDirs(dir.File("dst/src")));
+    ASSERT_EQ(::symlink(dir.File("src/sub/x").c_str(), dir.File("dst/src/sub").c_str()), 0);
+    RecordingOwner owner;
+    EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("dst"), 0, false));
+    EXPECT_EQ(Names(dir.File("src/sub/x")), (std::vector<std::string>{"f.txt"}));
+    EXPECT_TRUE(owner.asked.empty());
+}
+
+TEST(CopyDirectoryTree, ATreeDeeperThanAPathCanNameNeitherCrashesNorStaysBehind) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(platform::MakeDirs(dir.File("deep")));
+    {
+        platform::UniqueFd fd(::open(dir.File("deep").c_str(), O_RDONLY | O_DIRECTORY));
+        for (int level = 0; level < 2500 && fd; ++level) {
+            ASSERT_EQ(::mkdirat(fd.get(), "d", 0755), 0) << level;
+            fd = platform::UniqueFd(::openat(fd.get(), "d", O_RDONLY | O_DIRECTORY));
+        }
+        ASSERT_TRUE(fd);
+    }
+    ASSERT_TRUE(platform::MakeDirs(dir.File("copy")));
+    RecordingOwner owner;
+    CopyDirectoryTree(owner, dir.File("deep"), dir.File("copy"), 0, false);
+    EXPECT_TRUE(DeleteDirectoryTree(dir.File("copy/deep")));
+    EXPECT_TRUE(DeleteDirectoryTree(dir.File("deep")));
+    EXPECT_FALSE(FileExists(dir.File("deep")));
 }
