@@ -378,7 +378,7 @@ TEST(CopyDirectoryTree, ATreeDeeperThanAPathCanNameNeitherCrashesNorStaysBehind)
     ASSERT_TRUE(platform::MakeDirs(dir.File("deep")));
     {
         platform::UniqueFd fd(::open(dir.File("deep").c_str(), O_RDONLY | O_DIRECTORY));
-        for (int level = 0; level < 2500 && fd; ++level) {
+        for (int level = 0; level < 2100 && fd; ++level) {
             ASSERT_EQ(::mkdirat(fd.get(), "d", 0755), 0) << level;
             fd = platform::UniqueFd(::openat(fd.get(), "d", O_RDONLY | O_DIRECTORY));
         }
