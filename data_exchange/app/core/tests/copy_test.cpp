@@ -100,6 +100,16 @@ TEST(CopyOneFile, NewFileIntoAFolderAndAsAName) {
     EXPECT_EQ(ReadFile(dir.File("to/empty")), "");
 }
 
+TEST(CopyOneFile, AFileOfTheKernelIsReadNotTakenAsEmpty) {
+    // The kernel's own files say size 0 and refuse an in-kernel copy: their bytes are read.
+    ScopedTempDir dir;
+    RecordingOwner owner;
+    EXPECT_TRUE(CopyOneFile(owner, "/proc/self/status", dir.File("status"), 0, false));
+    const auto copy = ReadFile(dir.File("status"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->rfind("Name:", 0), 0u);
+}
+
 TEST(CopyOneFile, ExistingDestinationAsksAndKeepsWhatTheAnswerSays) {
     const struct {
         int answer;
