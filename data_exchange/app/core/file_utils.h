@@ -43,7 +43,9 @@ bool DeleteDirectoryTree(const std::string& folder);
 bool CopyOneFile(CopyOwner& owner, std::string source, std::string destination, unsigned flags,
                  bool dest_is_card);
 // A folder tree below `destination_parent`; refuses a destination inside the source. Links to
-// folders are copied as links, never followed; fifos, sockets and devices are left out.
+// folders are copied as links, never followed (one that cannot be made stops the copy with an
+// error); links to files as their contents; fifos, sockets, devices and broken links are left
+// out.
 bool CopyDirectoryTree(CopyOwner& owner, std::string source_folder, std::string destination_parent,
                        unsigned flags, bool dest_is_card);
 

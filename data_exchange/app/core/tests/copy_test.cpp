@@ -312,6 +312,26 @@ TEST(CopyDirectoryTree, CopiesAndMovesATree) {
     EXPECT_EQ(Names(dir.File("src")), (std::vector<std::string>{"fifo"}));
 }
 
+TEST(CopyDirectoryTree, AFolderLinkThatCannotBeMadeStopsTheCopy) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(platform::MakeDirs(dir.File("src/sub")));
+    ASSERT_EQ(::symlink("sub", dir.File("src/to_sub").c_str()), 0);
+    ASSERT_TRUE(platform::MakeDirs(dir.File("again")));
+    RecordingOwner owner;
+    // The same link there already: copied.
+    EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("again"), 0, false));
+    EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("again"), 0, false));
+    EXPECT_TRUE(owner.asked.empty());
+    // Another entry of that name: an error, and a move keeps its link.
+    ASSERT_TRUE(platform::MakeDirs(dir.File("dst/src")));
+    dir.Write("dst/src/to_sub", "other");
+    EXPECT_FALSE(CopyDirectoryTree(owner, dir.File("src"), dir.File("dst"), kCopyMove, false));
+    EXPECT_EQ(owner.Ids(), (std::vector<unsigned>{IDS_GENERAL_ERROR}));
+    EXPECT_EQ(ReadFile(dir.File("dst/src/to_sub")), "other");
+    char link[16] = {};
+    EXPECT_EQ(::readlink(dir.File("src/to_sub").c_str(), link, sizeof link - 1), 3);
+}
+
 TEST(CopyDirectoryTree, CancelOnAFileKeepsEverySourceNotMoved) {
     ScopedTempDir dir;
     ASSERT_TRUE(platform::MakeDirs(dir.File("src")));
