@@ -131,7 +131,8 @@ mode_t TypeOf(int dir_fd, const dirent& entry) {
 }
 
 // Empties the open folder `dir` and removes what it can; links and files are unlinked, folders
-// emptied the same way. A file the user may not write stays, as a read-only file does.
+// emptied the same way. A file the user may not write stays, as a read-only file does, and so
+// does a file system mounted inside (a bind mount shows files that live elsewhere).
 // Twice as deep as any folder a full path can name (PATH_MAX allows 2048 components): the bound
 // keeps a crafted tree from exhausting the stack.
 constexpr int kMaxDepth = 4096;
@@ -149,9 +150,12 @@ void EmptyFolder(DIR* dir, int depth = 0) {
         }
     }
     // Sub-folders after the listing, so that removing entries does not disturb it.
-    if (depth >= kMaxDepth) return;
+    struct stat own {
+    }, st{};
+    if (depth >= kMaxDepth || ::fstat(fd, &own) != 0) return;
     for (const auto& name : folders) {
         if (UniqueDir sub = OpenFolderAt(fd, name.c_str())) {
+            if (::fstat(::dirfd(sub.get()), &st) != 0 || st.st_dev != own.st_dev) continue;
             EmptyFolder(sub.get(), depth + 1);
             sub.reset();
             ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);

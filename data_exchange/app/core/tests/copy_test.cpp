@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,6 +264,24 @@ TEST(DeleteDirectoryTree, RemovesLinksNeverTheirTargets) {
     EXPECT_EQ(::access(dir.File("link").c_str(), F_OK), -1);
     EXPECT_EQ(ReadFile(precious), "keep");
     EXPECT_FALSE(DeleteDirectoryTree(dir.File("missing")));
+}
+
+TEST(DeleteDirectoryTree, NeverEntersAFileSystemMountedInside) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(platform::MakeDirs(dir.File("tree/sub/mnt")));
+    dir.Write("tree/sub/f.txt", "x");
+    struct Mount {
+        std::string point;
+        ~Mount() { ::umount2(point.c_str(), MNT_DETACH); }
+    } mount{dir.File("tree/sub/mnt")};
+    if (::mount("none", mount.point.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no right to mount here";
+    dir.Write("tree/sub/mnt/elsewhere.txt", "keep");
+    EXPECT_FALSE(DeleteDirectoryTree(dir.File("tree")));
+    EXPECT_EQ(ReadFile(dir.File("tree/sub/mnt/elsewhere.txt")), "keep");
+    EXPECT_FALSE(FileExists(dir.File("tree/sub/f.txt")));
+    ASSERT_EQ(::umount2(mount.point.c_str(), MNT_DETACH), 0);
+    EXPECT_TRUE(DeleteDirectoryTree(dir.File("tree")));
 }
 
 TEST(DeleteDirectoryTree, AReadOnlyFileStaysAndSoDoItsFolders) {
