@@ -266,22 +266,29 @@ TEST(DeleteDirectoryTree, RemovesLinksNeverTheirTargets) {
     EXPECT_FALSE(DeleteDirectoryTree(dir.File("missing")));
 }
 
-TEST(DeleteDirectoryTree, NeverEntersAFileSystemMountedInside) {
-    ScopedTempDir dir;
-    ASSERT_TRUE(platform::MakeDirs(dir.File("tree/sub/mnt")));
-    dir.Write("tree/sub/f.txt", "x");
-    struct Mount {
-        std::string point;
-        ~Mount() { ::umount2(point.c_str(), MNT_DETACH); }
-    } mount{dir.File("tree/sub/mnt")};
-    if (::mount("none", mount.point.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "no right to mount here";
-    dir.Write("tree/sub/mnt/elsewhere.txt", "keep");
-    EXPECT_FALSE(DeleteDirectoryTree(dir.File("tree")));
-    EXPECT_EQ(ReadFile(dir.File("tree/sub/mnt/elsewhere.txt")), "keep");
-    EXPECT_FALSE(FileExists(dir.File("tree/sub/f.txt")));
-    ASSERT_EQ(::umount2(mount.point.c_str(), MNT_DETACH), 0);
-    EXPECT_TRUE(DeleteDirectoryTree(dir.File("tree")));
+TEST(DeleteDirectoryTree, NeverEntersAMountInside) {
+    // Another file system, and a folder of the same one bound in from outside the tree.
+    for (const bool bind : {false, true}) {
+        ScopedTempDir dir;
+        ASSERT_TRUE(platform::MakeDirs(dir.File("tree/sub/mnt")));
+        ASSERT_TRUE(platform::MakeDirs(dir.File("outside")));
+        dir.Write("tree/sub/f.txt", "x");
+        struct Mount {
+            std::string point;
+            ~Mount() { ::umount2(point.c_str(), MNT_DETACH); }
+        } mount{dir.File("tree/sub/mnt")};
+        const int made = bind ? ::mount(dir.File("outside").c_str(), mount.point.c_str(), nullptr,
+                                        MS_BIND, nullptr)
+                              : ::mount("none", mount.point.c_str(), "tmpfs", 0, "size=64k");
+        if (made != 0) GTEST_SKIP() << "no right to mount here";
+        dir.Write("tree/sub/mnt/elsewhere.txt", "keep");
+        EXPECT_FALSE(DeleteDirectoryTree(dir.File("tree")));
+        EXPECT_EQ(ReadFile(dir.File("tree/sub/mnt/elsewhere.txt")), "keep") << bind;
+        EXPECT_FALSE(FileExists(dir.File("tree/sub/f.txt")));
+        ASSERT_EQ(::umount2(mount.point.c_str(), MNT_DETACH), 0);
+        EXPECT_TRUE(DeleteDirectoryTree(dir.File("tree")));
+        EXPECT_EQ(FileExists(dir.File("outside/elsewhere.txt")), bind);
+    }
 }
 
 TEST(DeleteDirectoryTree, AReadOnlyFileStaysAndSoDoItsFolders) {
@@ -434,9 +441,17 @@ TEST(CopyDirectoryTree, ATreeDeeperThanAPathCanNameNeitherCrashesNorStaysBehind)
         ASSERT_TRUE(fd);
     }
     ASSERT_TRUE(platform::MakeDirs(dir.File("copy")));
+    // Far fewer descriptors than levels, as a desktop session gives (1024): none is held per
+    // level.
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+    rlimit limit = old_limit;
+    limit.rlim_cur = std::min<rlim_t>(old_limit.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
     RecordingOwner owner;
     CopyDirectoryTree(owner, dir.File("deep"), dir.File("copy"), 0, false);
     EXPECT_TRUE(DeleteDirectoryTree(dir.File("copy/deep")));
     EXPECT_TRUE(DeleteDirectoryTree(dir.File("deep")));
+    ::setrlimit(RLIMIT_NOFILE, &old_limit);
     EXPECT_FALSE(FileExists(dir.File("deep")));
 }
