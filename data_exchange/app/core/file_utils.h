@@ -34,8 +34,9 @@ std::string ExtensionOf(std::string_view name);
 std::string ShortenPath(std::string_view path);
 
 // A folder with everything in it; a symbolic link is removed, never what it points to (also
-// when `folder` is one). A file the user may not write stays, and so do its folders; a file
-// system mounted inside is not entered. The result is that of removing the folder itself.
+// when `folder` is one). A file the user may not write stays, and so do its folders; a mount
+// inside (another file system, or a folder bound in) is not entered. Any depth. The result is
+// that of removing the folder itself.
 bool DeleteDirectoryTree(const std::string& folder);
 // One file; true to go on with a larger copy, false to stop it. Never replaces a file without
 // asking, and removes only its own partial copy: on Yes the copy is built beside the old file
