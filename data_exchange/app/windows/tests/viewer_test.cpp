@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QTimer>
 #include <cstdlib>
 #include <regex>
 
@@ -252,6 +253,22 @@ TEST_F(ViewerTest, ACancelledDialogPrintsNothing) {
     });
     Control<QAction>(viewer_.data(), CViewer::ID_FILE_PRINT)->trigger();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pdf_)));
+}
+
+TEST_F(ViewerTest, ThePrintDialogHoldsTheLauncherOff) {
+    OpenOn("one line\n");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        shown = true;
+        EXPECT_EQ(GetActiveFlag(), 0u);
+        platform::ui::SaveSnapshot(dialog, "viewer_print_dialog");
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    Control<QAction>(viewer_.data(), CViewer::ID_FILE_PRINT)->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
 }  // namespace
