@@ -76,9 +76,10 @@ bool CViewer::OnCreateClient() {
     return true;
 }
 
-bool CViewer::ShowPrintDialog(QPrinter& printer) {
-    QPrintDialog dialog(&printer);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+bool CViewer::ShowPrintDialog(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    // Printing to a PDF file stays offered: it is all a machine without printers can do.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -89,6 +90,8 @@ bool CViewer::ShowPrintDialog(QPrinter& printer) {
 
 void CViewer::OnPrint() {
     QPrinter printer(QPrinter::HighResolution);
+    // Named before the dialog, which proposes a file of that name for a printout to PDF.
+    printer.setDocName(FromUtf8(travan::Strings().Text(travan::IDS_APP_TITLE)));
     if (choose_printer_(printer)) PrintFile(printer);
     activateWindow();
     if (view_) view_->setFocus();
@@ -101,7 +104,6 @@ int CViewer::LinesPerPage(int printable_height, int line_height) {
 }
 
 void CViewer::PrintFile(QPrinter& printer) const {
-    printer.setDocName(FromUtf8(travan::Strings().Text(travan::IDS_APP_TITLE)));
     const std::string bytes = platform::ReadFile(path_).value_or(std::string());
     const auto lines = platform::SplitLines(bytes, platform::LineEnds::CrLf);
     if (lines.empty()) return;

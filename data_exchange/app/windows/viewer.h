@@ -42,9 +42,11 @@ public:
 
 private:
     bool OnCreateClient();
-    static bool ShowPrintDialog(QPrinter& printer);
+    static bool ShowPrintDialog(QPrinter& printer, QWidget* parent);
 
     QPlainTextEdit* view_ = nullptr;
     std::string path_;
-    PrinterChoice choose_printer_ = ShowPrintDialog;
+    PrinterChoice choose_printer_ = [this](QPrinter& printer) {
+        return ShowPrintDialog(printer, this);
+    };
 };

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -255,7 +256,7 @@ TEST_F(ViewerTest, ACancelledDialogPrintsNothing) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pdf_)));
 }
 
-TEST_F(ViewerTest, ThePrintDialogHoldsTheLauncherOff) {
+TEST_F(ViewerTest, ThePrintDialogHoldsTheLauncherOffAndOffersAPdfFile) {
     OpenOn("one line\n");
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -263,6 +264,12 @@ TEST_F(ViewerTest, ThePrintDialogHoldsTheLauncherOff) {
         ASSERT_TRUE(dialog);
         shown = true;
         EXPECT_EQ(GetActiveFlag(), 0u);
+        EXPECT_EQ(dialog->parentWidget(), viewer_.data());
+        // Without a printer, a file is the one place a printout can go.
+        bool pdf = false;
+        for (const QComboBox* printers : dialog->findChildren<QComboBox*>())
+            pdf = pdf || printers->findText("PDF", Qt::MatchContains) >= 0;
+        EXPECT_TRUE(pdf);
         platform::ui::SaveSnapshot(dialog, "viewer_print_dialog");
         static_cast<QDialog*>(dialog)->reject();
     });
