@@ -7,14 +7,14 @@
 
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
-#include "data_exchange/app/windows/dialog_units.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/qt_text.h"
 
+using platform::ui::Du;
 using platform::ui::FromBytes;
 using platform::ui::FromUtf8;
 using platform::ui::WithId;
-using travan::ui::Du;
 
 namespace {
 

@@ -3,10 +3,10 @@
 // templates place them.
 #include <QRect>
 
-namespace travan::ui {
+namespace platform::ui {
 
 inline QRect Du(int x, int y, int w, int h) {
     return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
 }
 
-}  // namespace travan::ui
+}  // namespace platform::ui
