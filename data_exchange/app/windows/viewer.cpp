@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QScreen>
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "data_exchange/app/travan_strings.h"
 #include "hosting/active_bracket.h"
@@ -27,6 +29,14 @@ namespace {
 
 QFont FixedFont() {
     return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+}
+
+// The bytes of a regular file; a fifo or device (in "/dev" of the PC pane, say) would block the
+// window or never end, and counts as a file that cannot be opened.
+std::optional<std::string> ReadTextFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    return platform::ReadFile(path);
 }
 
 // The file as a text-mode read gives it: CR LF ends a line as LF does.
@@ -48,7 +58,7 @@ CViewer::~CViewer() = default;
 
 bool CViewer::Open(const std::string& path) {
     path_ = path;
-    const auto bytes = platform::ReadFile(path);
+    const auto bytes = ReadTextFile(path);
     if (!bytes) return false;
     setWindowTitle(FromBytes(path));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -104,7 +114,7 @@ int CViewer::LinesPerPage(int printable_height, int line_height) {
 }
 
 void CViewer::PrintFile(QPrinter& printer) const {
-    const std::string bytes = platform::ReadFile(path_).value_or(std::string());
+    const std::string bytes = ReadTextFile(path_).value_or(std::string());
     const auto lines = platform::SplitLines(bytes, platform::LineEnds::CrLf);
     if (lines.empty()) return;
 

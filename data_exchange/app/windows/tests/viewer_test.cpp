@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
+
 #include <cstdlib>
 #include <regex>
 
@@ -138,10 +140,16 @@ TEST_F(ViewerTest, ShowsTheFileReadOnlyInAFixedFontAndExitCloses) {
 }
 
 TEST_F(ViewerTest, AFileThatCannotBeReadOpensNoWindow) {
-    auto* viewer = new CViewer;
-    EXPECT_FALSE(viewer->Open(dir_.File("missing.txt")));
-    EXPECT_FALSE(viewer->isVisible());
-    delete viewer;
+    const std::string fifo = dir_.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A fifo would wait for a writer for ever.
+    for (const std::string& path : {dir_.File("missing.txt"), dir_.path(), fifo}) {
+        SCOPED_TRACE(path);
+        auto* viewer = new CViewer;
+        EXPECT_FALSE(viewer->Open(path));
+        EXPECT_FALSE(viewer->isVisible());
+        delete viewer;
+    }
 }
 
 TEST_F(ViewerTest, PrintsPagesOfLinesCutTo84Characters) {
