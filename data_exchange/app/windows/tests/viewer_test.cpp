@@ -11,13 +11,12 @@
 #include <QPrinter>
 #include <QTimer>
 
-#include <cstdlib>
+#include <cstdio>
 #include <regex>
 
 #include "data_exchange/app/windows/tests/windows_fixture.h"
 #include "data_exchange/app/windows/viewer.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
@@ -27,12 +26,6 @@ using platform::testing::RunProgram;
 using platform::ui::Control;
 
 namespace {
-
-// Where a test leaves what a person may want to look at.
-std::string OutputDir() {
-    const char* dir = std::getenv("SUITE_TEST_OUTPUT_DIR");
-    return dir && *dir ? dir : platform::TempDir();
-}
 
 // The text of each page of a PDF, its lines without the empty ones.
 std::vector<std::vector<std::string>> PdfPages(const std::string& pdf) {
@@ -206,7 +199,7 @@ TEST_F(ViewerTest, PrintsPagesOfLinesCutTo84Characters) {
     EXPECT_NEAR(words[0].y, margins_.top() + 364 * pt, 3.0);
     EXPECT_NEAR(words[2].y - words[0].y, 2 * line_height_ * pt, 0.5);
 
-    const std::string png = OutputDir() + "/viewer_printout";
+    const std::string png = platform::ui::SnapshotFolder().toStdString() + "/viewer_printout";
     EXPECT_EQ(
         RunProgram({"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf_, png})
             .exit_code,
