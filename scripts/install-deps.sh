@@ -13,7 +13,7 @@ packages=(
   xvfb xauth x11-utils
   clang-14 libclang-rt-14-dev
   python3 python3-ezdxf srecord
-  fonts-dejavu-core
+  fonts-dejavu-core poppler-utils
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #include "hosting/ui/hooked_dialog.h"
 
+#include <QHideEvent>
+#include <QPointer>
+
 #include "hosting/active_flags.h"
 #include "platform/ui/modal_result.h"
 
@@ -14,8 +17,10 @@ HookedDialog::~HookedDialog() {
 int HookedDialog::DoModal() {
     SetLauncherActiveFlag(0);
     in_modal_ = true;
+    const QPointer<HookedDialog> alive(this);
     const int result = exec();
-    EndModalBracket();  // a dialog that never showed its window ends here
+    // A dialog deleted in its own loop has ended the bracket in its destructor.
+    if (alive) EndModalBracket();  // a dialog that never showed its window ends here
     return platform::ui::ToDialogResult(result);
 }
 
@@ -25,7 +30,8 @@ void HookedDialog::OnDestroy() {
 
 void HookedDialog::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
-    EndModalBracket();
+    // A spontaneous hide is the window system minimising the dialog: it is still up.
+    if (!event->spontaneous()) EndModalBracket();
 }
 
 void HookedDialog::EndModalBracket() {

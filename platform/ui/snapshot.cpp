@@ -9,9 +9,13 @@
 
 namespace platform::ui {
 
-QString SaveSnapshot(QWidget* widget, const QString& name) {
+QString SnapshotFolder() {
     const char* dir = std::getenv("SUITE_TEST_OUTPUT_DIR");
-    const QString folder = QString::fromStdString(dir && *dir ? dir : TempDir());
+    return QString::fromStdString(dir && *dir ? dir : TempDir());
+}
+
+QString SaveSnapshot(QWidget* widget, const QString& name) {
+    const QString folder = SnapshotFolder();
     if (!QDir().mkpath(folder)) return {};
     const QString file = folder + "/" + name + ".png";
     if (!widget->isVisible()) widget->ensurePolished();

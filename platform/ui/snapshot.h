@@ -8,8 +8,11 @@ class QWidget;
 
 namespace platform::ui {
 
-// Writes `widget` (shown or not) to `<$SUITE_TEST_OUTPUT_DIR or the temporary folder>/name.png`;
-// returns the file written, empty on failure.
+// Where a test run leaves its pictures: $SUITE_TEST_OUTPUT_DIR, else the temporary folder.
+PLATFORM_UI_API QString SnapshotFolder();
+
+// Writes `widget` (shown or not) to `<SnapshotFolder()>/name.png`; returns the file written,
+// empty on failure.
 PLATFORM_UI_API QString SaveSnapshot(QWidget* widget, const QString& name);
 
 }  // namespace platform::ui

@@ -8,19 +8,16 @@
 
 #include "platform/c_locale.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/qt_text.h"
 #include "platform/version_block.h"
 #include "settings/com_app.h"
 
+using platform::ui::Du;
 using platform::ui::FromBytes;
 using platform::ui::WithId;
 
 namespace {
-
-// Dialog units of the template's 8-point font to pixels.
-QRect Du(int x, int y, int w, int h) {
-    return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
-}
 
 void CopyText(char (&field)[CHalvoAboutDlg::TFileVersion::kText], const std::string& text) {
     const size_t n = std::min(text.size(), CHalvoAboutDlg::TFileVersion::kText - 1);
