@@ -430,6 +430,8 @@ TEST(DriveView, SnapshotOfAnExpandedFolder) {
     Open(*view, home);
     Open(*view, Child(home, "Jobs"));
     view->setCurrentItem(Child(home, "points.txt"));
+    view->show();
+    Pump(50);
     const QString file = platform::ui::SaveSnapshot(view.get(), "travan_drive_view_expanded");
     ASSERT_FALSE(file.isEmpty());
     EXPECT_GT(QFileInfo(file).size(), 0);
