@@ -41,4 +41,20 @@ TEST(OnAppAbout, AnOverLongProgramPathIsCutTo127Characters) {
     EXPECT_NE(result.output.find("after=let go\n"), std::string::npos) << result.output;
 }
 
+TEST(OnAppAbout, ACutNeverEndsInsideACharacter) {
+    const platform::testing::ScopedTempDir dir("about");
+    // A folder of two-byte characters placed so that byte 127 is the second byte of one.
+    std::string folder = dir.path().size() % 2 == 0 ? "x" : "";
+    const size_t start = dir.path().size() + 1 + folder.size();
+    ASSERT_LT(start, 120u);
+    ASSERT_EQ(start % 2, 0u);
+    while (start + folder.size() < 160) folder += "\xC3\xA4";
+    const std::string probe = CopyProbe(fs::path(dir.path()) / folder);
+    ASSERT_EQ(static_cast<unsigned char>(probe[127]), 0xA4);
+    const auto result = platform::testing::RunProgram({probe});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find("name=" + probe.substr(0, 126) + "\n"), std::string::npos)
+        << result.output;
+}
+
 }  // namespace
