@@ -1,12 +1,15 @@
 #include "data_exchange/app/travan_app.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 
 #include "data_exchange/app/core/command_line.h"
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/travan_doc.h"
 #include "data_exchange/app/travan_icon.h"
 #include "data_exchange/app/travan_strings.h"
+#include "hosting/active_bracket.h"
 #include "hosting/ui/about_command.h"
 #include "platform/app_profile.h"
 #include "platform/desktop/raise_window.h"
@@ -85,7 +88,7 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
     frame_->setAttribute(Qt::WA_DeleteOnClose);
     frame_->setWindowIcon(travan::ProgramIcon());
     QObject::connect(frame_.data(), &QObject::destroyed, qt_app_.get(), &QApplication::quit);
-    for (platform::ui::View* view : document_->GetViews()) view->OnInitialUpdate();
+    InitialUpdateViews();
 
     frame_->show();
     // A second start raises this window.
@@ -99,6 +102,30 @@ bool CTravanApp::OnIdle(long /*count*/) {
     // Qt does its own deferred work; what remains is the drivers' queues.
     if (!idle_drivers_) return false;
     return RunQueuedJobs(idle_drivers_());
+}
+
+void CTravanApp::InitialUpdateViews() {
+    const std::vector<platform::ui::View*> views = document_->GetViews();
+    for (platform::ui::View* view : views) view->OnInitialUpdate();
+}
+
+void CTravanApp::OnFileNew() {
+    if (!document_ || !document_->SaveModified()) return;
+    if (document_->OnNewDocument()) InitialUpdateViews();
+}
+
+void CTravanApp::OnFileOpen() {
+    if (!document_) return;
+    QString path;
+    {
+        const ActiveBracket active;  // the launcher waits while the user picks
+        path = QFileDialog::getOpenFileName(frame_, {}, {}, QStringLiteral("All Files (*)"));
+    }
+    if (path.isEmpty() || !document_->SaveModified()) return;
+    const std::string file = QFile::encodeName(path).toStdString();  // the file system's bytes
+    if (!document_->OnOpenDocument(file)) return;
+    document_->SetTitle(platform::BaseName(file));
+    InitialUpdateViews();
 }
 
 void CTravanApp::OnAppAbout() {

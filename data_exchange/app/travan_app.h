@@ -40,6 +40,11 @@ public:
     bool OnIdle(long count);
     // ID_APP_ABOUT: the about box with the program's icon.
     void OnAppAbout();
+    // ID_FILE_NEW and ID_FILE_OPEN (Ctrl+N, Ctrl+O), the standard handling of a program with one
+    // document: the document is asked first (the save prompt), then made anew or opened from a
+    // file the user picks, and the panes fill themselves again.
+    void OnFileNew();
+    void OnFileOpen();
 
     // The running application, null before one is made and after it has gone.
     static CTravanApp* Get();
@@ -57,9 +62,13 @@ public:
     using DriverList = std::function<std::vector<QueuedJobRunner*>()>;
     void SetIdleDrivers(DriverList drivers) { idle_drivers_ = std::move(drivers); }
 
+    static constexpr int ID_FILE_NEW = 57600;
+    static constexpr int ID_FILE_OPEN = 57601;
     static constexpr int ID_APP_ABOUT = 57664;
 
 private:
+    void InitialUpdateViews();
+
     CSingleInstanceGuard guard_;
     const travan::PortList* port_list_ = nullptr;
     int port_count_ = 0;
