@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "data_exchange/app/tree/watcher/drive_watcher.h"
+#include "platform/testing/temp_dir.h"
+
+using platform::testing::ScopedTempDir;
+
+namespace {
+
+// Counts the notices of a watcher and lets a test wait for the next one.
+struct Notices {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+    int last_drive = -1;
+
+    travan::DriveWatcher::Notify Callback() {
+        return [this](int drive) {
+            std::lock_guard lock(mutex);
+            ++count;
+            last_drive = drive;
+            changed.notify_all();
+        };
+    }
+    // True when the count passes `seen` within `ms`.
+    bool WaitBeyond(int seen, int ms) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return count > seen; });
+    }
+    int Count() {
+        std::lock_guard lock(mutex);
+        return count;
+    }
+};
+
+}  // namespace
+
+TEST(DriveWatcher, NoticesChangesInWatchedFoldersOnlyAndStopsOnTheSignal) {
+    ScopedTempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("shown").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.File("closed").c_str(), 0755), 0);
+    travan::StopSignal stop;
+    Notices notices;
+    travan::DriveWatcher watcher(3, stop, notices.Callback());
+    ASSERT_TRUE(watcher.Running());
+    watcher.SetFolders({dir.File("shown"), dir.path() + "/missing"});
+    EXPECT_EQ(watcher.Folders(), std::set<std::string>{dir.File("shown")});
+
+    dir.Write("shown/a.txt", "x");
+    ASSERT_TRUE(notices.WaitBeyond(0, 5000));
+    EXPECT_EQ(notices.last_drive, 3);
+
+    // Not recursive, and a folder not handed in is not watched.
+    const int seen = notices.Count();
+    dir.Write("closed/b.txt", "x");
+    EXPECT_FALSE(notices.WaitBeyond(seen, 300));
+
+    // Dropping a watch is no change; the moved drive index is what the next notice carries.
+    watcher.SetFolders({dir.File("closed")});
+    EXPECT_FALSE(notices.WaitBeyond(seen, 300));
+    watcher.SetDriveIndex(5);
+    ::unlink(dir.File("closed/b.txt").c_str());
+    ASSERT_TRUE(notices.WaitBeyond(seen, 5000));
+    EXPECT_EQ(notices.last_drive, 5);
+
+    stop.Raise();
+    watcher.Join();
+    EXPECT_FALSE(watcher.Running());
+    EXPECT_EQ(watcher.ExitCode(), 0);
+}
+
+TEST(DriveWatcher, OneSignalEndsEveryWatcherAndTwoPathsOfOneFolderShareAWatch) {
+    ScopedTempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("real").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(dir.File("real").c_str(), dir.File("link").c_str()), 0);
+    travan::StopSignal stop;
+    Notices notices;
+    auto first = std::make_unique<travan::DriveWatcher>(0, stop, notices.Callback());
+    auto second = std::make_unique<travan::DriveWatcher>(1, stop, notices.Callback());
+    first->SetFolders({dir.File("real"), dir.File("link")});
+    // Dropping one of the two paths keeps the watch of the other.
+    first->SetFolders({dir.File("link")});
+    dir.Write("real/c.txt", "x");
+    ASSERT_TRUE(notices.WaitBeyond(0, 5000));
+
+    stop.Raise();
+    EXPECT_TRUE(stop.IsRaised());
+    first.reset();  // joins
+    second.reset();
+}
