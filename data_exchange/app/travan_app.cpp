@@ -1,5 +1,6 @@
 #include "data_exchange/app/travan_app.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -30,7 +31,7 @@ CTravanApp::CTravanApp() {
 
 CTravanApp::~CTravanApp() {
     idle_.reset();
-    delete frame_.data();  // the views leave the document before it goes
+    delete frame_.data();  // the views and their watchers go before the document
     document_.reset();
     travan::SetTraceLog(nullptr);
     boxes_.reset();
@@ -84,11 +85,15 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
 
     document_ = std::make_unique<CTravanDoc>();
     if (!document_->OnNewDocument()) return false;
+    // The frame makes both panes and gives them their initial update; once the document has
+    // allowed its close it ends the event loop.
     frame_ = new CMainFrame(document_.get(), guard_.GetWindowClassName());
-    frame_->setAttribute(Qt::WA_DeleteOnClose);
     frame_->setWindowIcon(travan::ProgramIcon());
-    QObject::connect(frame_.data(), &QObject::destroyed, qt_app_.get(), &QApplication::quit);
-    InitialUpdateViews();
+    frame_->SetProgramIcon(travan::ProgramIcon());
+    QObject::connect(frame_->Command(ID_FILE_NEW), &QAction::triggered, frame_,
+                     [this] { OnFileNew(); });
+    QObject::connect(frame_->Command(ID_FILE_OPEN), &QAction::triggered, frame_,
+                     [this] { OnFileOpen(); });
 
     frame_->show();
     // A second start raises this window.
@@ -98,8 +103,10 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
     return true;
 }
 
-bool CTravanApp::OnIdle(long /*count*/) {
-    // Qt does its own deferred work; what remains is the drivers' queues.
+bool CTravanApp::OnIdle(long count) {
+    // Qt does its own deferred work; the commands' state follows the drivers' once per idle
+    // turn, then the drivers' queues get their turn.
+    if (count == 0 && frame_) frame_->UpdateCommandUI();
     if (!idle_drivers_) return false;
     return RunQueuedJobs(idle_drivers_());
 }

@@ -78,7 +78,7 @@ private:
     std::unique_ptr<QApplication> qt_app_;
     std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
     std::unique_ptr<CTravanDoc> document_;
-    QPointer<CMainFrame> frame_;  // deletes itself when it closes
+    QPointer<CMainFrame> frame_;
     std::unique_ptr<IdlePump> idle_;
     DriverList idle_drivers_;
 };

@@ -112,7 +112,7 @@ TEST_F(TravanShell, StartsShowsItsFrameAndQuitsWhenTheFrameCloses) {
     });
     QApplication::exec();
     EXPECT_FALSE(timed_out) << "the program did not quit when its frame closed";
-    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_FALSE(app.MainFrame()->isVisible());
     EXPECT_EQ(com1.ran, 2);
     EXPECT_EQ(usb.ran, 1);
     // The close went through the save prompt.
