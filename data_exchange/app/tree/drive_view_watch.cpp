@@ -9,6 +9,8 @@
 void CDriveViewEx::StartDriveWatcher(int drive_index) {
     if (!ValidDrive(drive_index)) return;
     m_bWatching[size_t(drive_index)] = true;
+    for (const auto& watcher : m_pWatchers)
+        if (watcher->DriveIndex() == drive_index) return;  // one per drive, also after a refill
     if (m_nWatchers >= kMaxDrives) return;
     // The watcher touches nothing of the view but posts to it; the view joins it before it goes.
     m_pWatchers.push_back(

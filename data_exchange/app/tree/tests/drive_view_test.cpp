@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 #include "data_exchange/app/tree/tree_edit.h"
@@ -69,10 +70,17 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
     EXPECT_EQ(view->WatcherCount(), 4);
     EXPECT_TRUE(boxes.Shown().empty());
 
+    // A new document fills the pane again, from scratch.
+    view->OnInitialUpdate();
+    EXPECT_EQ(view->topLevelItemCount(), 5);
+    EXPECT_EQ(view->WatcherCount(), 4);
+    EXPECT_FALSE(view->topLevelItem(FakePc::kStick)->isExpanded());
+
     // The instrument pane lists no drive; a RAM disk without anything to list has no button.
     ::unlink((pc.ram + "/r.txt").c_str());
     auto ports_only = MakeView(pc, 0x70);
-    EXPECT_EQ(ports_only->topLevelItemCount(), 0);
+    for (int i = 0; i < ports_only->topLevelItemCount(); ++i)
+        EXPECT_FALSE(V::IsDrivePath(Name(ports_only->topLevelItem(i))));
     auto pc_side = MakeView(pc);
     EXPECT_EQ(TopItem(*pc_side, pc.ram)->childCount(), 0);
 }
@@ -295,6 +303,17 @@ TEST(DriveView, PortsOpenTheirDeviceAndThoseThatCannotBeOpenedAreLeftOut) {
     // The ports are free again for the drivers.
     platform::SerialPort again;
     EXPECT_TRUE(again.Open("COM3"));
+    again.Close();
+
+    // Without a list of its own, a view lists the application's.
+    const travan::PortList* list = nullptr;
+    ASSERT_EQ(travan::BuildPortList(&list, true), 2);
+    V app_ports;
+    app_ports.SetViewFlags(0x70);
+    app_ports.OnInitialUpdate();
+    ASSERT_EQ(app_ports.topLevelItemCount(), 2);
+    EXPECT_EQ(Name(app_ports.topLevelItem(0)), "COM3");
+    EXPECT_EQ(Name(app_ports.topLevelItem(1)), "USB");
 }
 
 // A browser view's stand-in: instrument folders below each port, and a record of the refreshes
@@ -435,4 +454,41 @@ TEST(DriveView, SnapshotOfAnExpandedFolder) {
     const QString file = platform::ui::SaveSnapshot(view.get(), "travan_drive_view_expanded");
     ASSERT_FALSE(file.isEmpty());
     EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+TEST(DriveView, MemoryCardDrivesWhenAViewListsThem) {
+    // No pane of the frame lists card drives; a view with the flag does, as removable drives.
+    FakePc pc;
+    ::rmdir(pc.stick.c_str());
+    auto view = MakeView(pc, V::DVF_FIXED | V::DVF_FILES | V::DVF_CARDS);
+    QTreeWidgetItem* card = TopItem(*view, pc.stick);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(TopItem(*view, pc.cd), nullptr);
+    EXPECT_EQ(V::GetItemFlags(card), V::kNoCardRootData);
+    ASSERT_EQ(card->childCount(), 1);
+    EXPECT_EQ(card->child(0)->text(0), QStringLiteral("<no memory card plugged in>"));
+    EXPECT_EQ(card->child(0)->data(0, V::kImageRole).toInt(), travan::tree::kImageNoCard);
+    EXPECT_EQ(view->WatcherCount(), 3);  // home, "/" and the card drive
+    bool present = true;
+    EXPECT_TRUE(view->IsCardRoot(pc.stick, &present));
+    EXPECT_FALSE(present);
+    EXPECT_FALSE(view->IsCardRoot(pc.home, &present));
+
+    // A card goes in: its folder "QXF" gets the card's data.
+    FakePc::Mkdir(pc.stick + "/qxf");
+    FakePc::Mkdir(pc.stick + "/Other");
+    Open(*view, card);
+    ASSERT_TRUE(card->isExpanded());
+    EXPECT_EQ(V::GetItemFlags(card), V::kRootData);
+    EXPECT_EQ(ChildNames(card), (std::vector<std::string>{"Other", "qxf"}));
+    EXPECT_EQ(V::GetItemFlags(Child(card, "qxf")), V::kCardQxfFolderData);
+    EXPECT_EQ(V::GetItemFlags(Child(card, "Other")), V::kFolderData);
+
+    // Taken out again: the next re-read shows the message.
+    platform::testing::RemoveTree(pc.stick);
+    view->RefreshDrive(FakePc::kStick);
+    EXPECT_FALSE(card->isExpanded());
+    EXPECT_EQ(V::GetItemFlags(card), V::kNoCardRootData);
+    ASSERT_EQ(card->childCount(), 1);
+    EXPECT_EQ(card->child(0)->data(0, V::kImageRole).toInt(), travan::tree::kImageNoCard);
 }
