@@ -451,6 +451,16 @@ void CDriveViewEx::SetExpandedQuietly(QTreeWidgetItem* item, bool expanded) {
     FollowExpansion(item, expanded);
 }
 
+void CDriveViewEx::MoveSelectionOutOf(QTreeWidgetItem* item) {
+    // Up to the folder before it forgets its contents; the address follows as for any
+    // selection.
+    for (QTreeWidgetItem* at = currentItem(); at; at = at->parent())
+        if (at->parent() == item) {
+            setCurrentItem(item);
+            return;
+        }
+}
+
 void CDriveViewEx::ExpandOrCollapse(QTreeWidgetItem* item, int action) {
     if (!item) return;
     const std::string path = GetItemPath(item);
@@ -461,12 +471,7 @@ void CDriveViewEx::ExpandOrCollapse(QTreeWidgetItem* item, int action) {
         return;
     }
     if (item->isExpanded() && action == kCollapse) {
-        for (QTreeWidgetItem* at = currentItem(); at; at = at->parent())
-            if (at->parent() == item) {
-                const Busy busy(this);
-                setCurrentItem(item);
-                break;
-            }
+        MoveSelectionOutOf(item);
         SetExpandedQuietly(item, false);
         DeleteChildren(item);
         AddPlaceholderChild(item);
@@ -549,13 +554,8 @@ void CDriveViewEx::OnItemExpanding(QTreeWidgetItem* item) {
 void CDriveViewEx::OnItemCollapsing(QTreeWidgetItem* item) {
     const WaitCursor wait;
     if (!IsDrivePath(GetItemPath(item))) return;
+    MoveSelectionOutOf(item);
     const Busy busy(this);
-    // The selection inside the folder moves up to it before the folder forgets its contents.
-    for (QTreeWidgetItem* at = currentItem(); at; at = at->parent())
-        if (at->parent() == item) {
-            setCurrentItem(item);
-            break;
-        }
     DeleteChildren(item);
     AddPlaceholderChild(item);
     UpdateWatches();

@@ -233,6 +233,7 @@ private:
     // Points each watcher at the folders of its drive that the view shows.
     void UpdateWatches();
     void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
+    void MoveSelectionOutOf(QTreeWidgetItem* item);
     static void FollowExpansion(QTreeWidgetItem* item, bool expanded);
 
     std::vector<std::string> m_ownPortList;  // one handed in by SetPortList

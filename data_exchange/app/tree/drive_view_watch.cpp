@@ -3,6 +3,7 @@
 #include <map>
 
 #include "data_exchange/app/tree/drive_view.h"
+#include "data_exchange/app/tree/tree_names.h"
 #include "data_exchange/app/tree/watcher/drive_watcher.h"
 #include "platform/ui/posted_message.h"
 
@@ -50,9 +51,8 @@ void CDriveViewEx::UpdateWatches() {
         if (drive >= 0) wanted[drive].insert(path);
         for (int i = 0; i < item->childCount(); ++i) {
             QTreeWidgetItem* child = item->child(i);
-            if (child->isExpanded() && IsFolderItem(child))
-                open.emplace_back(
-                    child, path == "/" ? "/" + ItemName(child) : path + "/" + ItemName(child));
+            if (IsFolderItem(child) && child->isExpanded())
+                open.emplace_back(child, travan::tree::JoinPcPath(path, ItemName(child)));
         }
     }
     for (const auto& watcher : m_pWatchers) watcher->SetFolders(wanted[watcher->DriveIndex()]);

@@ -154,6 +154,7 @@ TEST(DriveView, CollapseForgetsTheFolderAndTheSelectionMovesUpToIt) {
 
     Close(*view, y);
     EXPECT_EQ(view->currentItem(), y);
+    EXPECT_EQ(address.text().toStdString(), " " + pc.home + "/Y");
     ASSERT_EQ(y->childCount(), 1);
     EXPECT_TRUE(IsPlaceholder(y->child(0)));
     EXPECT_EQ(view->WatchedFolders(FakePc::kHome), (std::set<std::string>{pc.home}));
