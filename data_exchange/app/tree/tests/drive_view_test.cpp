@@ -35,9 +35,10 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
     FakePc pc;
     pc.Write(pc.home + "/a.txt");
     pc.Write(pc.ram + "/r.txt");
+    pc.Write(pc.net + "/n.txt");
     platform::ScriptedMessageBoxes boxes;
     auto view = MakeView(pc);
-    ASSERT_EQ(view->topLevelItemCount(), 5);
+    ASSERT_EQ(view->topLevelItemCount(), 6);
     struct Want {
         std::string root;
         int image;
@@ -48,8 +49,9 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
                          {"/", travan::tree::kImageHardDisk, V::kRootData, 1},
                          {pc.stick, travan::tree::kImageHardDisk, V::kRootData, 1},
                          {pc.cd, travan::tree::kImageCdRom, V::kCdRootData, 1},
-                         {pc.ram, travan::tree::kImageFolder, V::kRootData, 1}};
-    for (int i = 0; i < 5; ++i) {
+                         {pc.ram, travan::tree::kImageFolder, V::kRootData, 1},
+                         {pc.net, travan::tree::kImageNetwork, V::kRootData, 1}};
+    for (int i = 0; i < 6; ++i) {
         const QTreeWidgetItem* item = view->topLevelItem(i);
         SCOPED_TRACE(want[i].root);
         EXPECT_EQ(Name(item), want[i].root);
@@ -59,21 +61,24 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
         EXPECT_TRUE(IsPlaceholder(item->child(0)));
     }
     EXPECT_EQ(view->currentItem(), view->topLevelItem(0));
-    // Fixed drives and RAM disks are watched from the start; the stick from its first
-    // expansion; the CD-ROM never.
+    // Fixed drives and RAM disks are watched from the start; the stick and the share from
+    // their first expansion; the CD-ROM never.
     EXPECT_EQ(view->WatcherCount(), 3);
     EXPECT_TRUE(view->IsWatching(FakePc::kCd));
     EXPECT_FALSE(view->IsWatching(FakePc::kStick));
+    EXPECT_FALSE(view->IsWatching(FakePc::kNet));
     Open(*view, view->topLevelItem(FakePc::kStick));
     EXPECT_EQ(view->WatcherCount(), 4);
     Open(*view, view->topLevelItem(FakePc::kCd));
     EXPECT_EQ(view->WatcherCount(), 4);
+    Open(*view, view->topLevelItem(FakePc::kNet));
+    EXPECT_EQ(view->WatcherCount(), 5);
     EXPECT_TRUE(boxes.Shown().empty());
 
     // A new document fills the pane again, from scratch.
     view->OnInitialUpdate();
-    EXPECT_EQ(view->topLevelItemCount(), 5);
-    EXPECT_EQ(view->WatcherCount(), 4);
+    EXPECT_EQ(view->topLevelItemCount(), 6);
+    EXPECT_EQ(view->WatcherCount(), 5);
     EXPECT_FALSE(view->topLevelItem(FakePc::kStick)->isExpanded());
 
     // The instrument pane lists no drive; a RAM disk without anything to list has no button.
