@@ -10,6 +10,7 @@
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 #include "data_exchange/app/tree/tree_edit.h"
 #include "data_exchange/app/tree/tree_images.h"
+#include "data_exchange/app/tree/tree_names.h"
 #include "platform/profile.h"
 #include "platform/serial_port.h"
 #include "platform/ui/snapshot.h"
@@ -497,4 +498,37 @@ TEST(DriveView, MemoryCardDrivesWhenAViewListsThem) {
     EXPECT_EQ(V::GetItemFlags(card), V::kNoCardRootData);
     ASSERT_EQ(card->childCount(), 1);
     EXPECT_EQ(card->child(0)->data(0, V::kImageRole).toInt(), travan::tree::kImageNoCard);
+}
+
+TEST(DriveViewNames, PrefixesOrderAndPaths) {
+    struct Prefix {
+        const char* path;
+        const char* prefix;
+    };
+    for (const Prefix& c :
+         {Prefix{"COM1\\JOBS", "COM1"}, Prefix{"C:\\DIR", "C"}, Prefix{"USB", "USB"},
+          Prefix{"LONGNAME\\X", ""}, Prefix{"\\X", "\\X"}, Prefix{":A", ":A"}})
+        EXPECT_EQ(V::GetDrivePrefix(c.path), c.prefix) << c.path;
+    EXPECT_TRUE(V::IsDrivePath("/home/ann"));
+    EXPECT_FALSE(V::IsDrivePath("COM1\\JOBS"));
+    EXPECT_FALSE(V::IsDrivePath(""));
+
+    // Letters without regard to case; names equal but for case keep one order.
+    using travan::tree::CompareNames;
+    EXPECT_LT(CompareNames("Y", "z"), 0);
+    EXPECT_LT(CompareNames("a.txt", "B.txt"), 0);
+    EXPECT_LT(CompareNames("A.txt", "a.txt"), 0);
+    EXPECT_EQ(CompareNames("same", "same"), 0);
+    EXPECT_LT(CompareNames("ab", "abc"), 0);
+    EXPECT_EQ(travan::tree::JoinPcPath("/", "tmp"), "/tmp");
+    EXPECT_EQ(travan::tree::JoinPcPath("/home/ann", "x"), "/home/ann/x");
+
+    App();
+    QTreeWidgetItem parent;
+    for (const char* name : {"Alpha", "beta", "BETA"})
+        parent.addChild(V::NewItem(name, 0, 0, true));
+    EXPECT_EQ(V::FindChildByName(parent.child(0), "BETA"), parent.child(1));
+    EXPECT_EQ(V::FindChildByName(parent.child(2), "beta"), parent.child(2));
+    EXPECT_EQ(V::FindChildByName(parent.child(1), "alpha"), nullptr);
+    EXPECT_TRUE(V::IsDirectChild(&parent, parent.child(0)));
 }
