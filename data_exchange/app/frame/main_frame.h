@@ -3,11 +3,13 @@
 // instrument pane on the left and the PC pane on the right, and the status bar. It is also the
 // mailbox of the program's worker threads (posted WM_USER messages).
 //
-// What the application does with it: construct it over the document, give it the program icon
-// (SetProgramIcon), show it, then register its window under WindowClassName() for the
-// single-instance guard. The frame is a caption-less tool window, which Qt does not count as
-// the application's last window: once the document allowed the close, the frame ends the event
-// loop itself (QCoreApplication::quit). Commands 57600 (new) and 57601 (open) are the
+// What the application does with it: construct it over the document; hand the panes what they
+// need before they fill (the port list), then give every view of the document its initial
+// update (InitialUpdateFrame does it for both panes); show the frame, then register its window
+// under WindowClassName() for the single-instance guard. The about box takes the program icon
+// (SetProgramIcon), else the window icon. The frame is a caption-less tool window, which Qt does
+// not count as the application's last window: once the document allowed the close, the frame ends
+// the event loop itself (QCoreApplication::quit). Commands 57600 (new) and 57601 (open) are the
 // application's: it connects to Command(57600) and Command(57601).
 #include <QIcon>
 #include <functional>
@@ -41,11 +43,13 @@ public:
     };
 
     // The frame over `document`, with its window class name `class_name` (the single-instance
-    // guard's name). Creates its bars and both panes (OnCreate, OnCreateClient), then gives each
-    // pane its initial update.
+    // guard's name). Creates its bars and both panes (OnCreate, OnCreateClient); the panes join
+    // the document and are not filled yet.
     CMainFrame(platform::ui::Document* document, const std::string& class_name,
                PaneFactory make_pane = {});
     ~CMainFrame() override;
+    // The left pane's, then the right pane's initial update; called once, after the setup.
+    void InitialUpdateFrame();
 
     CDriveViewEx* LeftView() const;   // the instrument side
     CDriveViewEx* RightView() const;  // the PC side

@@ -104,32 +104,48 @@ TEST_F(MainFrameTest, BarsButtonsAndPanesAreWhereTheUserExpectsThem) {
         EXPECT_FALSE(text->wordWrap());
         EXPECT_EQ(text->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     }
-    frame_->AddressText(true)->setText("COM1");
-    frame_->AddressText(false)->setText("/home/surveyor/jobs");
-    platform::ui::SaveSnapshot(frame_.get(), "travan_main_frame");
+    // The picture: the PC pane with the home folder open, a file selected.
+    EXPECT_EQ(HomeListing().size(), 4u);
+    QTreeWidgetItem* home = Right().DriveRootItem(0);
+    Right().setCurrentItem(home->child(home->childCount() - 1));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::ui::SaveSnapshot(frame_.get(), "travan_main_frame").isEmpty());
 }
 
 TEST_F(MainFrameTest, AddressTextsFollowThePanes) {
     MakeFrame(800, 500);
     frame_->show();
     QApplication::processEvents();
+    const int h = frame_->AddressBar()->height();
+    const auto expect_layout = [&] {
+        const int half = Left().width() + 4;
+        EXPECT_EQ(frame_->AddressText(true)->geometry(), QRect(0, 4, half - 2, h - 6));
+        EXPECT_EQ(frame_->AddressText(false)->geometry(),
+                  QRect(half + 1, 4, frame_->width() - half - 1, h - 6));
+    };
+    {
+        SCOPED_TRACE("shown");
+        expect_layout();
+    }
+    // The user drags the splitter, then widens the window: the panes re-lay out the bar.
     frame_->Splitter()->setSizes({250, 550});
     QApplication::processEvents();
-    frame_->LayoutAddressBar(&Left());
-    const int half = Left().width() + 4;
-    const int h = frame_->AddressBar()->height();
-    EXPECT_EQ(frame_->AddressText(true)->geometry(), QRect(0, 4, half - 2, h - 6));
-    EXPECT_EQ(frame_->AddressText(false)->geometry(),
-              QRect(half + 1, 4, frame_->width() - half - 1, h - 6));
-
-    // The right pane alone moves only the right text, from the half width the left one set.
-    const QRect left_before = frame_->AddressText(true)->geometry();
-    frame_->resize(900, 500);
+    {
+        SCOPED_TRACE("splitter moved");
+        expect_layout();
+    }
+    frame_->resize(1000, 500);
     QApplication::processEvents();
+    {
+        SCOPED_TRACE("window widened");
+        expect_layout();
+    }
+
+    // The right pane moves only the right text.
+    const QRect odd(0, 4, 10, 10);
+    frame_->AddressText(true)->setGeometry(odd);
     frame_->LayoutAddressBar(&Right());
-    EXPECT_EQ(frame_->AddressText(true)->geometry(), left_before);
-    EXPECT_EQ(frame_->AddressText(false)->geometry(),
-              QRect(half + 1, 4, frame_->width() - half - 1, h - 6));
+    EXPECT_EQ(frame_->AddressText(true)->geometry(), odd);
 }
 
 TEST_F(MainFrameTest, MenusCarryTheCommandsByIdWithTheirTexts) {
@@ -262,6 +278,29 @@ TEST_F(MainFrameTest, TimeoutMessageShowsTheErrorBoxAndLeavesActiveAsItWas) {
         EXPECT_EQ(during, active);
         EXPECT_EQ(GetActiveFlag(), active);
     }
+}
+
+TEST_F(MainFrameTest, DriveBracketMessagesReachBothPanes) {
+    MakeFrame();
+    ASSERT_EQ(HomeListing().size(), 4u);
+    const int home = 0;
+    Post(CMainFrame::kMsgSuspendDrive, home);
+    EXPECT_EQ(Left().DriveState(home), 1);
+    EXPECT_EQ(Right().DriveState(home), 1);
+    EXPECT_EQ(Right().DriveState(1), 0);  // only that drive
+
+    // A driver writes into the folder and says so: the pane notes it and waits for the end.
+    ASSERT_TRUE(platform::WriteFileAtomically(home_ + "/received.crd", "x"));
+    Post(CMainFrame::kMsgForwardRight, home);
+    EXPECT_EQ(Right().DriveState(home), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(HomeListing().size(), 4u);
+
+    Post(CMainFrame::kMsgResumeDrive, home);
+    EXPECT_EQ(Left().DriveState(home), 0);
+    EXPECT_EQ(Right().DriveState(home), 0);
+    EXPECT_EQ(HomeListing(), (std::vector<std::string>{"jobs", "notes.txt", "points.cde",
+                                                       "received.crd", "survey.crd"}));
 }
 
 TEST_F(MainFrameTest, WorkersAtTheirEndMakeTheFrameActive) {
