@@ -95,13 +95,14 @@ protected:
         return profile_.GetString("Settings", "FileFilter", "<missing>");
     }
     // The frame as the application makes it: panes set up, then filled. The PC's drives are
-    // the test's home folder and "/".
+    // the test's home folder and "/"; the ports are COM1 and USB.
     CMainFrame& MakeFrame(int width = 800, int height = 500) {
         const platform::DriveSources sources{mounts_, dir_.File("block"), home_};
         frame_ =
             std::make_unique<CMainFrame>(&document_, "Travan Class", [sources](QWidget* parent) {
                 auto* pane = new RecordingPane(parent);
                 pane->SetDriveSources(sources);
+                pane->SetPortList({"COM1", "USB"});
                 return pane;
             });
         frame_->resize(width, height);
