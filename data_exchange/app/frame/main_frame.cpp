@@ -56,6 +56,7 @@ CMainFrame::CMainFrame(platform::ui::Document* document, const std::string& clas
         for (CDriveViewEx* pane : {m_pLeftView, m_pRightView})
             if (now && (now == pane || pane->isAncestorOf(now))) m_pActiveView = pane;
     });
+    InitialUpdateFrame();
 }
 
 void CMainFrame::InitialUpdateFrame() {

@@ -94,8 +94,8 @@ protected:
     std::string StoredFilter() const {
         return profile_.GetString("Settings", "FileFilter", "<missing>");
     }
-    // The frame as the application makes it: panes set up, then filled. The PC's drives are
-    // the test's home folder and "/"; the ports are COM1 and USB.
+    // The frame as the application makes it: the panes set up through the factory. The PC's drives
+    // are the test's home folder and "/"; the ports are COM1 and USB.
     CMainFrame& MakeFrame(int width = 800, int height = 500) {
         const platform::DriveSources sources{mounts_, dir_.File("block"), home_};
         frame_ =
@@ -106,7 +106,6 @@ protected:
                 return pane;
             });
         frame_->resize(width, height);
-        frame_->InitialUpdateFrame();
         return *frame_;
     }
     // Shows the frame and waits until it is the active window, so focus moves as for a user.
