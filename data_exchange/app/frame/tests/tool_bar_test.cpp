@@ -114,6 +114,27 @@ TEST_F(ToolBarTest, DisabledButtonShowsItsFourthCellWhateverTheMouseDoes) {
     EXPECT_FALSE(move.IsHover());
 }
 
+TEST_F(ToolBarTest, UpdateGoesToTheActivePane) {
+    MakeFrame();
+    ShowActive();
+    Left().calls.clear();
+    Right().calls.clear();
+    // The left pane is the active view from the start.
+    QTest::mouseClick(&Button(32776), Qt::LeftButton);
+    EXPECT_EQ(Left().calls, (std::vector<RecordingPane::Call>{{2, 1, 0, "*"}}));
+    EXPECT_TRUE(Right().calls.empty());
+    EXPECT_FALSE(Left().PortNeedsRefresh(1));  // no port asks again at its first expansion
+
+    Right().setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return Right().hasFocus(); }));
+    Left().calls.clear();
+    QTest::mouseClick(&Button(32776), Qt::LeftButton);
+    EXPECT_TRUE(Left().calls.empty());
+    ASSERT_EQ(Right().calls.size(), 1u);
+    EXPECT_EQ(Right().calls[0].mode, 2);
+    EXPECT_TRUE(Right().hasFocus());  // the button leaves the focus where it was
+}
+
 TEST_F(ToolBarTest, BusyDriverDisablesPortSettingsAndUpdate) {
     MakeFrame();
     bool busy = true;
