@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kAddressBarId = 125;
 constexpr int kAddressBarHeight = 27;
+constexpr int kStatusBarId = 59393;
 // Pane ids of a one-row splitter: the first pane's id plus the column.
 constexpr int kFirstPaneId = 59648;
 constexpr uint32_t kLeftPaneFlags =
@@ -104,7 +105,8 @@ void CMainFrame::OnCreate() {
     m_pFilterLabel = new QLabel(Text(travan::IDS_FILE_FILTERING), m_pToolBar);
     m_pFilterLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pFilterLabel->setFont(font);
-    m_pFilterLabel->setGeometry(window_width - m_nLabelWidth - widest - 45, 10, m_nLabelWidth, 100);
+    // (left, top, right, bottom) = (w - label - widest - 45, 10, w - widest - 45, 100).
+    m_pFilterLabel->setGeometry(window_width - m_nLabelWidth - widest - 45, 10, m_nLabelWidth, 90);
 
     m_nComboWidth = widest + 26;
     m_pFilterBox = new CFileFilterBox(m_pToolBar);
@@ -150,7 +152,7 @@ void CMainFrame::OnCreateClient(QWidget* parent) {
 }
 
 void CMainFrame::CreateStatusBar() {
-    QStatusBar* bar = statusBar();
+    QStatusBar* bar = platform::ui::WithId(statusBar(), kStatusBarId);
     // The key-state indicators; their state is not known to a Qt program, so they stay dim.
     for (const auto& [id, text] : {std::pair{59137, "CAP"}, {59138, "NUM"}, {59139, "SCRL"}}) {
         auto* indicator = platform::ui::WithId(new QLabel(QString::fromLatin1(text), bar), id);
@@ -200,7 +202,8 @@ void CMainFrame::OnSize(int cx) {
 }
 
 void CMainFrame::LayoutAddressBar(CDriveViewEx* view) {
-    if (!m_bCreated || !view) return;
+    // The panes exist before the address bar does.
+    if (!m_bCreated || !view || !m_pAddressBar) return;
     const int h = m_pAddressBar->height();
     if (view == m_pLeftView) {
         m_nHalfWidth = view->width() + 4;

@@ -90,6 +90,16 @@ TEST_F(MainFrameTest, BarsButtonsAndPanesAreWhereTheUserExpectsThem) {
         EXPECT_EQ(button->toolTip(), b.tip);
     }
 
+    // The status bar under its standard id, with the key indicators at its right.
+    auto* status = platform::ui::Control<QStatusBar>(frame_.get(), 59393);
+    ASSERT_EQ(status, frame_->statusBar());
+    EXPECT_LT(frame_->Splitter()->mapTo(frame_.get(), QPoint(0, 0)).y(), status->y());
+    for (const auto& [id, text] : {std::pair{59137, "CAP"}, {59138, "NUM"}, {59139, "SCRL"}}) {
+        auto* indicator = platform::ui::Control<QLabel>(status, id);
+        ASSERT_NE(indicator, nullptr) << id;
+        EXPECT_EQ(indicator->text(), text);
+    }
+
     EXPECT_EQ(Left().ViewFlags(), 0x70u);
     EXPECT_EQ(Right().ViewFlags(), 0x2Fu);
     EXPECT_EQ(frame_->Splitter()->widget(0), &Left());
