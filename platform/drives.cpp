@@ -55,6 +55,11 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
     return fields;
 }
 
+std::string TrimTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 std::vector<MountEntry> ReadMountTable(const std::string& path) {
     std::vector<MountEntry> entries;
     const auto text = ReadFile(path);
@@ -66,7 +71,8 @@ std::vector<MountEntry> ReadMountTable(const std::string& path) {
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         const auto fields = SplitFields(line);
         if (fields.size() < 3 || fields[0].front() == '#') continue;
-        MountEntry entry{DecodeMountField(fields[0]), DecodeMountField(fields[1]),
+        MountEntry entry{DecodeMountField(fields[0]),
+                         TrimTrailingSlashes(DecodeMountField(fields[1])),
                          DecodeMountField(fields[2]),
                          fields.size() > 3 ? std::string(fields[3]) : std::string()};
         if (entry.mount_point.empty() || entry.mount_point.front() != '/') continue;
@@ -80,11 +86,6 @@ std::vector<MountEntry> ReadMountTable(const std::string& path) {
             entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-std::string TrimTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
 }
 
 // `path` is `root` or lies below it, compared by whole components.
@@ -224,7 +225,7 @@ std::vector<Drive> ListDrives(const DriveSources& sources) {
     drives.push_back({"/", "/", DriveKind::Fixed, device_of("/")});
     for (const auto& m : mounts) {
         if (drives.size() >= kMaxDrives) break;
-        const std::string root = TrimTrailingSlashes(m.mount_point);
+        const std::string& root = m.mount_point;
         if (root == "/" || root == home || !IsMedium(m, home)) continue;
         const std::string device = m.device.rfind("/dev/", 0) == 0 ? m.device : std::string();
         drives.push_back({root, BaseName(root), KindOf(m, sources.sys_block), device});

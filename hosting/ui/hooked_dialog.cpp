@@ -1,5 +1,7 @@
 #include "hosting/ui/hooked_dialog.h"
 
+#include <QPointer>
+
 #include "hosting/active_flags.h"
 #include "platform/ui/modal_result.h"
 
@@ -14,8 +16,10 @@ HookedDialog::~HookedDialog() {
 int HookedDialog::DoModal() {
     SetLauncherActiveFlag(0);
     in_modal_ = true;
+    const QPointer<HookedDialog> alive(this);
     const int result = exec();
-    EndModalBracket();  // a dialog that never showed its window ends here
+    // A dialog destroyed while open has ended its bracket in its destructor and is gone.
+    if (alive) EndModalBracket();  // a dialog that never showed its window ends here
     return platform::ui::ToDialogResult(result);
 }
 

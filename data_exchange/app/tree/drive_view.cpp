@@ -11,6 +11,7 @@
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/core/folder_listing.h"
 #include "data_exchange/app/core/pc_drives.h"
+#include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/tree_edit.h"
 #include "data_exchange/app/tree/tree_icon_source.h"
@@ -29,6 +30,7 @@ CDriveViewEx::CDriveViewEx(QWidget* parent)
     m_bPortNeedsRefresh.fill(true);
     m_dwVolumeSerial.fill(kSerialUnknown);
     m_volumeSerial = [](const std::string& root) { return platform::VolumeSerial(root); };
+    m_nPortCount = travan::BuildPortList(&m_pPortList, false);
     m_pTreeEdit = new CTreeEdit(this);
     m_pTreeEdit->hide();
 
@@ -69,8 +71,16 @@ CDriveViewEx::~CDriveViewEx() {
 }
 
 void CDriveViewEx::SetPortList(std::vector<std::string> ports) {
-    m_pPortList = std::move(ports);
-    m_nPortCount = int(m_pPortList.size());
+    m_ownPortList = std::move(ports);
+    m_pPortList = &m_ownPortList;
+    m_nPortCount = int(m_ownPortList.size());
+}
+
+std::vector<std::string> CDriveViewEx::PortList() const {
+    if (!m_pPortList) return {};
+    // The application's list may have been probed anew since; never past its end.
+    const size_t count = std::min(size_t(std::max(m_nPortCount, 0)), m_pPortList->size());
+    return {m_pPortList->begin(), m_pPortList->begin() + std::ptrdiff_t(count)};
 }
 
 CTreeEdit* CDriveViewEx::TreeEdit() {
@@ -90,6 +100,11 @@ void CDriveViewEx::OnInitialUpdate() {
 
 int CDriveViewEx::FillTree() {
     const WaitCursor wait;
+    // A new document fills the panes again: from an empty tree, so no drive is listed twice.
+    {
+        const Busy busy(this);
+        clear();
+    }
     int count = 0;
     if (m_nViewFlags & (DVF_FIXED | DVF_FLOPPY_CD | DVF_REMOTE | DVF_RAMDISK)) {
         AdoptDriveList(travan::RereadPcDrives(m_driveSources));
@@ -101,7 +116,7 @@ int CDriveViewEx::FillTree() {
         SyncDriveList();
     }
     if (m_nViewFlags & DVF_PORTS)
-        for (const std::string& name : m_pPortList)
+        for (const std::string& name : PortList())
             if (AddPortItem(name, true)) ++count;
     UpdateWatches();
     return count;
@@ -436,6 +451,16 @@ void CDriveViewEx::SetExpandedQuietly(QTreeWidgetItem* item, bool expanded) {
     FollowExpansion(item, expanded);
 }
 
+void CDriveViewEx::MoveSelectionOutOf(QTreeWidgetItem* item) {
+    // Up to the folder before it forgets its contents; the address follows as for any
+    // selection.
+    for (QTreeWidgetItem* at = currentItem(); at; at = at->parent())
+        if (at->parent() == item) {
+            setCurrentItem(item);
+            return;
+        }
+}
+
 void CDriveViewEx::ExpandOrCollapse(QTreeWidgetItem* item, int action) {
     if (!item) return;
     const std::string path = GetItemPath(item);
@@ -446,12 +471,7 @@ void CDriveViewEx::ExpandOrCollapse(QTreeWidgetItem* item, int action) {
         return;
     }
     if (item->isExpanded() && action == kCollapse) {
-        for (QTreeWidgetItem* at = currentItem(); at; at = at->parent())
-            if (at->parent() == item) {
-                const Busy busy(this);
-                setCurrentItem(item);
-                break;
-            }
+        MoveSelectionOutOf(item);
         SetExpandedQuietly(item, false);
         DeleteChildren(item);
         AddPlaceholderChild(item);
@@ -534,13 +554,8 @@ void CDriveViewEx::OnItemExpanding(QTreeWidgetItem* item) {
 void CDriveViewEx::OnItemCollapsing(QTreeWidgetItem* item) {
     const WaitCursor wait;
     if (!IsDrivePath(GetItemPath(item))) return;
+    MoveSelectionOutOf(item);
     const Busy busy(this);
-    // The selection inside the folder moves up to it before the folder forgets its contents.
-    for (QTreeWidgetItem* at = currentItem(); at; at = at->parent())
-        if (at->parent() == item) {
-            setCurrentItem(item);
-            break;
-        }
     DeleteChildren(item);
     AddPlaceholderChild(item);
     UpdateWatches();

@@ -85,9 +85,10 @@ public:
     // "*" or an extension without its dot (at most three characters).
     void SetFilter(const std::string& filter) { m_strFilter = filter; }
     const std::string& Filter() const { return m_strFilter; }
-    // The application's port list (names, in order), handed in before the initial update.
+    // The view lists the application's port list (BuildPortList), as many entries as it held
+    // when the view was made; another list can be handed in before the initial update.
     void SetPortList(std::vector<std::string> ports);
-    const std::vector<std::string>& PortList() const { return m_pPortList; }
+    std::vector<std::string> PortList() const;
     // Where the drive list is read from at FillTree and Refresh (tests give a fake mount table).
     void SetDriveSources(platform::DriveSources sources) { m_driveSources = std::move(sources); }
     // The reader of a medium's serial (platform::VolumeSerial unless a test gives another).
@@ -190,7 +191,7 @@ protected:
     std::string m_strFilter = "*";
 
     int m_nPortCount = 0;
-    std::vector<std::string> m_pPortList;
+    const std::vector<std::string>* m_pPortList = nullptr;
     bool m_bDragEnabled = true;
     std::array<bool, kPortFlagCount> m_bPortNeedsRefresh;
     std::unique_ptr<travan::StopSignal> m_evStop;
@@ -232,8 +233,10 @@ private:
     // Points each watcher at the folders of its drive that the view shows.
     void UpdateWatches();
     void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
+    void MoveSelectionOutOf(QTreeWidgetItem* item);
     static void FollowExpansion(QTreeWidgetItem* item, bool expanded);
 
+    std::vector<std::string> m_ownPortList;  // one handed in by SetPortList
     platform::DriveSources m_driveSources;
     SerialSource m_volumeSerial;
     std::vector<platform::Drive> m_drives;

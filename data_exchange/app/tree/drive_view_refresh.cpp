@@ -165,7 +165,8 @@ int CDriveViewEx::Refresh(int /*mode*/, int /*reopen*/, int /*port*/) {
         SyncDriveList();
     }
     for (int i = 0; i < int(m_drives.size()); ++i) RefreshDrive(i);
-    for (const std::string& name : m_pPortList) {
+    const std::vector<std::string> ports = PortList();
+    for (const std::string& name : ports) {
         for (int i = 0; i < topLevelItemCount(); ++i)
             if (EqualsIgnoringCase(ItemName(topLevelItem(i)), name)) {
                 const Busy busy(this);
@@ -175,7 +176,7 @@ int CDriveViewEx::Refresh(int /*mode*/, int /*reopen*/, int /*port*/) {
     }
     int count = 0;
     if (m_nViewFlags & DVF_PORTS)
-        for (const std::string& name : m_pPortList)
+        for (const std::string& name : ports)
             if (AddPortItem(name, false)) ++count;
     UpdateWatches();
     viewport()->update();

@@ -3,12 +3,15 @@
 #include <map>
 
 #include "data_exchange/app/tree/drive_view.h"
+#include "data_exchange/app/tree/tree_names.h"
 #include "data_exchange/app/tree/watcher/drive_watcher.h"
 #include "platform/ui/posted_message.h"
 
 void CDriveViewEx::StartDriveWatcher(int drive_index) {
     if (!ValidDrive(drive_index)) return;
     m_bWatching[size_t(drive_index)] = true;
+    for (const auto& watcher : m_pWatchers)
+        if (watcher->DriveIndex() == drive_index) return;  // one per drive, also after a refill
     if (m_nWatchers >= kMaxDrives) return;
     // The watcher touches nothing of the view but posts to it; the view joins it before it goes.
     m_pWatchers.push_back(
@@ -48,9 +51,8 @@ void CDriveViewEx::UpdateWatches() {
         if (drive >= 0) wanted[drive].insert(path);
         for (int i = 0; i < item->childCount(); ++i) {
             QTreeWidgetItem* child = item->child(i);
-            if (child->isExpanded() && IsFolderItem(child))
-                open.emplace_back(
-                    child, path == "/" ? "/" + ItemName(child) : path + "/" + ItemName(child));
+            if (IsFolderItem(child) && child->isExpanded())
+                open.emplace_back(child, travan::tree::JoinPcPath(path, ItemName(child)));
         }
     }
     for (const auto& watcher : m_pWatchers) watcher->SetFolders(wanted[watcher->DriveIndex()]);

@@ -159,7 +159,7 @@ TEST(DriveRefresh, TheHomeFolderShownInsideTheRootFollowsTheHomeDrive) {
 TEST(DriveRefresh, RefreshFollowsMediaThatCameOrWent) {
     FakePc pc;
     auto view = MakeView(pc);
-    ASSERT_EQ(view->topLevelItemCount(), 5);
+    ASSERT_EQ(view->topLevelItemCount(), 6);
     // The stick is taken out; a new one comes.
     const std::string other = pc.home + "/media/OTHER";
     FakePc::Mkdir(other);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 #include "data_exchange/app/tree/tree_edit.h"
@@ -34,9 +35,10 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
     FakePc pc;
     pc.Write(pc.home + "/a.txt");
     pc.Write(pc.ram + "/r.txt");
+    pc.Write(pc.net + "/n.txt");
     platform::ScriptedMessageBoxes boxes;
     auto view = MakeView(pc);
-    ASSERT_EQ(view->topLevelItemCount(), 5);
+    ASSERT_EQ(view->topLevelItemCount(), 6);
     struct Want {
         std::string root;
         int image;
@@ -47,8 +49,9 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
                          {"/", travan::tree::kImageHardDisk, V::kRootData, 1},
                          {pc.stick, travan::tree::kImageHardDisk, V::kRootData, 1},
                          {pc.cd, travan::tree::kImageCdRom, V::kCdRootData, 1},
-                         {pc.ram, travan::tree::kImageFolder, V::kRootData, 1}};
-    for (int i = 0; i < 5; ++i) {
+                         {pc.ram, travan::tree::kImageFolder, V::kRootData, 1},
+                         {pc.net, travan::tree::kImageNetwork, V::kRootData, 1}};
+    for (int i = 0; i < 6; ++i) {
         const QTreeWidgetItem* item = view->topLevelItem(i);
         SCOPED_TRACE(want[i].root);
         EXPECT_EQ(Name(item), want[i].root);
@@ -58,21 +61,31 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
         EXPECT_TRUE(IsPlaceholder(item->child(0)));
     }
     EXPECT_EQ(view->currentItem(), view->topLevelItem(0));
-    // Fixed drives and RAM disks are watched from the start; the stick from its first
-    // expansion; the CD-ROM never.
+    // Fixed drives and RAM disks are watched from the start; the stick and the share from
+    // their first expansion; the CD-ROM never.
     EXPECT_EQ(view->WatcherCount(), 3);
     EXPECT_TRUE(view->IsWatching(FakePc::kCd));
     EXPECT_FALSE(view->IsWatching(FakePc::kStick));
+    EXPECT_FALSE(view->IsWatching(FakePc::kNet));
     Open(*view, view->topLevelItem(FakePc::kStick));
     EXPECT_EQ(view->WatcherCount(), 4);
     Open(*view, view->topLevelItem(FakePc::kCd));
     EXPECT_EQ(view->WatcherCount(), 4);
+    Open(*view, view->topLevelItem(FakePc::kNet));
+    EXPECT_EQ(view->WatcherCount(), 5);
     EXPECT_TRUE(boxes.Shown().empty());
+
+    // A new document fills the pane again, from scratch.
+    view->OnInitialUpdate();
+    EXPECT_EQ(view->topLevelItemCount(), 6);
+    EXPECT_EQ(view->WatcherCount(), 5);
+    EXPECT_FALSE(view->topLevelItem(FakePc::kStick)->isExpanded());
 
     // The instrument pane lists no drive; a RAM disk without anything to list has no button.
     ::unlink((pc.ram + "/r.txt").c_str());
     auto ports_only = MakeView(pc, 0x70);
-    EXPECT_EQ(ports_only->topLevelItemCount(), 0);
+    for (int i = 0; i < ports_only->topLevelItemCount(); ++i)
+        EXPECT_FALSE(V::IsDrivePath(Name(ports_only->topLevelItem(i))));
     auto pc_side = MakeView(pc);
     EXPECT_EQ(TopItem(*pc_side, pc.ram)->childCount(), 0);
 }
@@ -146,6 +159,7 @@ TEST(DriveView, CollapseForgetsTheFolderAndTheSelectionMovesUpToIt) {
 
     Close(*view, y);
     EXPECT_EQ(view->currentItem(), y);
+    EXPECT_EQ(address.text().toStdString(), " " + pc.home + "/Y");
     ASSERT_EQ(y->childCount(), 1);
     EXPECT_TRUE(IsPlaceholder(y->child(0)));
     EXPECT_EQ(view->WatchedFolders(FakePc::kHome), (std::set<std::string>{pc.home}));
@@ -295,6 +309,17 @@ TEST(DriveView, PortsOpenTheirDeviceAndThoseThatCannotBeOpenedAreLeftOut) {
     // The ports are free again for the drivers.
     platform::SerialPort again;
     EXPECT_TRUE(again.Open("COM3"));
+    again.Close();
+
+    // Without a list of its own, a view lists the application's.
+    const travan::PortList* list = nullptr;
+    ASSERT_EQ(travan::BuildPortList(&list, true), 2);
+    V app_ports;
+    app_ports.SetViewFlags(0x70);
+    app_ports.OnInitialUpdate();
+    ASSERT_EQ(app_ports.topLevelItemCount(), 2);
+    EXPECT_EQ(Name(app_ports.topLevelItem(0)), "COM3");
+    EXPECT_EQ(Name(app_ports.topLevelItem(1)), "USB");
 }
 
 // A browser view's stand-in: instrument folders below each port, and a record of the refreshes
@@ -430,7 +455,46 @@ TEST(DriveView, SnapshotOfAnExpandedFolder) {
     Open(*view, home);
     Open(*view, Child(home, "Jobs"));
     view->setCurrentItem(Child(home, "points.txt"));
+    view->show();
+    Pump(50);
     const QString file = platform::ui::SaveSnapshot(view.get(), "travan_drive_view_expanded");
     ASSERT_FALSE(file.isEmpty());
     EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+TEST(DriveView, MemoryCardDrivesWhenAViewListsThem) {
+    // No pane of the frame lists card drives; a view with the flag does, as removable drives.
+    FakePc pc;
+    ::rmdir(pc.stick.c_str());
+    auto view = MakeView(pc, V::DVF_FIXED | V::DVF_FILES | V::DVF_CARDS);
+    QTreeWidgetItem* card = TopItem(*view, pc.stick);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(TopItem(*view, pc.cd), nullptr);
+    EXPECT_EQ(V::GetItemFlags(card), V::kNoCardRootData);
+    ASSERT_EQ(card->childCount(), 1);
+    EXPECT_EQ(card->child(0)->text(0), QStringLiteral("<no memory card plugged in>"));
+    EXPECT_EQ(card->child(0)->data(0, V::kImageRole).toInt(), travan::tree::kImageNoCard);
+    EXPECT_EQ(view->WatcherCount(), 3);  // home, "/" and the card drive
+    bool present = true;
+    EXPECT_TRUE(view->IsCardRoot(pc.stick, &present));
+    EXPECT_FALSE(present);
+    EXPECT_FALSE(view->IsCardRoot(pc.home, &present));
+
+    // A card goes in: its folder "QXF" gets the card's data.
+    FakePc::Mkdir(pc.stick + "/qxf");
+    FakePc::Mkdir(pc.stick + "/Other");
+    Open(*view, card);
+    ASSERT_TRUE(card->isExpanded());
+    EXPECT_EQ(V::GetItemFlags(card), V::kRootData);
+    EXPECT_EQ(ChildNames(card), (std::vector<std::string>{"Other", "qxf"}));
+    EXPECT_EQ(V::GetItemFlags(Child(card, "qxf")), V::kCardQxfFolderData);
+    EXPECT_EQ(V::GetItemFlags(Child(card, "Other")), V::kFolderData);
+
+    // Taken out again: the next re-read shows the message.
+    platform::testing::RemoveTree(pc.stick);
+    view->RefreshDrive(FakePc::kStick);
+    EXPECT_FALSE(card->isExpanded());
+    EXPECT_EQ(V::GetItemFlags(card), V::kNoCardRootData);
+    ASSERT_EQ(card->childCount(), 1);
+    EXPECT_EQ(card->child(0)->data(0, V::kImageRole).toInt(), travan::tree::kImageNoCard);
 }

@@ -100,3 +100,21 @@ TEST(DriveWatcher, OneSignalEndsEveryWatcherAndTwoPathsOfOneFolderShareAWatch) {
     first.reset();  // joins
     second.reset();
 }
+
+TEST(DriveWatcher, AFolderMadeAnewUnderItsNameIsWatchedAgain) {
+    ScopedTempDir dir;
+    const std::string folder = dir.File("jobs");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    travan::StopSignal stop;
+    Notices notices;
+    travan::DriveWatcher watcher(0, stop, notices.Callback());
+    watcher.SetFolders({folder});
+    ASSERT_EQ(::rmdir(folder.c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(notices.WaitBeyond(0, 5000));
+    watcher.SetFolders({folder});  // the view still shows it
+    const int seen = notices.Settle();
+    dir.Write("jobs/new.txt", "x");
+    EXPECT_TRUE(notices.WaitBeyond(seen, 5000));
+    stop.Raise();
+}

@@ -49,28 +49,30 @@ inline void Pump(int ms) {
     WaitUntil([] { return false; }, ms);
 }
 
-// A PC: the home folder, and in its folder "media" a removable stick, a CD-ROM and a RAM disk,
-// each typed from a mount table and a /sys/block of the test's own.
+// A PC: the home folder, and in its folder "media" a removable stick, a CD-ROM, a RAM disk and
+// a network share, each typed from a mount table and a /sys/block of the test's own.
 struct FakePc {
     platform::testing::ScopedTempDir dir{"travan-tree"};
     std::string home = dir.File("home");
     std::string stick = home + "/media/STICK";
     std::string cd = home + "/media/CD";
     std::string ram = home + "/media/RAM";
+    std::string net = home + "/media/NET";
     platform::DriveSources sources;
 
     FakePc() {
-        for (const std::string& folder : {home, stick, cd, ram, dir.File("block/sdb/sdb1")})
+        for (const std::string& folder : {home, stick, cd, ram, net, dir.File("block/sdb/sdb1")})
             platform::MakeDirs(folder);
         dir.Write("block/sdb/removable", "1\n");
         sources.mount_table =
             dir.Write("mounts", "/dev/sdb1 " + stick + " vfat rw 0 0\n" + "/dev/sr0 " + cd +
-                                    " iso9660 ro 0 0\n" + "tmpfs " + ram + " tmpfs rw 0 0\n");
+                                    " iso9660 ro 0 0\n" + "tmpfs " + ram + " tmpfs rw 0 0\n" +
+                                    "server:/share " + net + " nfs4 rw 0 0\n");
         sources.sys_block = dir.File("block");
         sources.home = home;
     }
     // Drive indices in the list: home, "/", then the media in table order.
-    static constexpr int kHome = 0, kRoot = 1, kStick = 2, kCd = 3, kRam = 4;
+    static constexpr int kHome = 0, kRoot = 1, kStick = 2, kCd = 3, kRam = 4, kNet = 5;
 
     std::string Write(const std::string& path, const std::string& bytes = "x") const {
         return dir.Write(path.substr(dir.path().size() + 1), bytes);

@@ -98,13 +98,20 @@ void DriveWatcher::SetFolders(const std::set<std::string>& folders) {
             ++it;
         }
     }
-    for (const std::string& folder : folders)
-        if (!folders_.count(folder)) Watch(folder);
+    // Asked again for every folder: a folder made anew under the same name (a copy replaced
+    // it) is another watch, and the old one went with the old folder.
+    for (const std::string& folder : folders) Watch(folder);
 }
 
 void DriveWatcher::Watch(const std::string& folder) {
     const int wd = ::inotify_add_watch(inotify_.get(), folder.c_str(), kWatchMask);
-    if (wd < 0) return;  // gone or unreadable: shown as it was read, without notices
+    const auto known = watch_of_.find(folder);
+    if (known != watch_of_.end() && known->second == wd) return;
+    if (known != watch_of_.end()) Unwatch(folder);
+    if (wd < 0) {  // gone or unreadable: shown as it was read, without notices
+        folders_.erase(folder);
+        return;
+    }
     folders_.insert(folder);
     watch_of_[folder] = wd;
     ++users_of_[wd];
