@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kAddressBarId = 125;
 constexpr int kAddressBarHeight = 27;
+constexpr int kStatusBarId = 59393;
 // Pane ids of a one-row splitter: the first pane's id plus the column.
 constexpr int kFirstPaneId = 59648;
 constexpr uint32_t kLeftPaneFlags =
@@ -56,6 +57,10 @@ CMainFrame::CMainFrame(platform::ui::Document* document, const std::string& clas
         for (CDriveViewEx* pane : {m_pLeftView, m_pRightView})
             if (now && (now == pane || pane->isAncestorOf(now))) m_pActiveView = pane;
     });
+    InitialUpdateFrame();
+}
+
+void CMainFrame::InitialUpdateFrame() {
     m_pLeftView->OnInitialUpdate();
     m_pRightView->OnInitialUpdate();
 }
@@ -100,7 +105,8 @@ void CMainFrame::OnCreate() {
     m_pFilterLabel = new QLabel(Text(travan::IDS_FILE_FILTERING), m_pToolBar);
     m_pFilterLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pFilterLabel->setFont(font);
-    m_pFilterLabel->setGeometry(window_width - m_nLabelWidth - widest - 45, 10, m_nLabelWidth, 100);
+    // (left, top, right, bottom) = (w - label - widest - 45, 10, w - widest - 45, 100).
+    m_pFilterLabel->setGeometry(window_width - m_nLabelWidth - widest - 45, 10, m_nLabelWidth, 90);
 
     m_nComboWidth = widest + 26;
     m_pFilterBox = new CFileFilterBox(m_pToolBar);
@@ -139,12 +145,14 @@ void CMainFrame::OnCreateClient(QWidget* parent) {
     m_pSplitter->setSizes({half, half});
     m_pLeftView->SetViewFlags(kLeftPaneFlags);
     m_pRightView->SetViewFlags(kRightPaneFlags);
-    m_pLeftView->AttachDocument(GetActiveDocument());
-    m_pRightView->AttachDocument(GetActiveDocument());
+    for (CDriveViewEx* pane : {m_pLeftView, m_pRightView}) {
+        pane->AttachDocument(GetActiveDocument());
+        pane->SetSizeHook([this](CDriveViewEx* view) { LayoutAddressBar(view); });
+    }
 }
 
 void CMainFrame::CreateStatusBar() {
-    QStatusBar* bar = statusBar();
+    QStatusBar* bar = platform::ui::WithId(statusBar(), kStatusBarId);
     // The key-state indicators; their state is not known to a Qt program, so they stay dim.
     for (const auto& [id, text] : {std::pair{59137, "CAP"}, {59138, "NUM"}, {59139, "SCRL"}}) {
         auto* indicator = platform::ui::WithId(new QLabel(QString::fromLatin1(text), bar), id);
@@ -194,7 +202,8 @@ void CMainFrame::OnSize(int cx) {
 }
 
 void CMainFrame::LayoutAddressBar(CDriveViewEx* view) {
-    if (!m_bCreated || !view) return;
+    // The panes exist before the address bar does.
+    if (!m_bCreated || !view || !m_pAddressBar) return;
     const int h = m_pAddressBar->height();
     if (view == m_pLeftView) {
         m_nHalfWidth = view->width() + 4;

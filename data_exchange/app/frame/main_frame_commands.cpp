@@ -100,7 +100,7 @@ void CMainFrame::CreateMenus() {
             popup->addAction(NewCommand(item.id, QString::fromUtf8(item.text)));
         }
     }
-    // Commands of the views (view file, copy, move, delete, new folder, rename, update) stay
+    // The views' other commands (view file, copy, move, delete, new folder, rename) stay
     // disabled until a view takes them on.
     for (int id : {ID_VIEW_FILE, ID_COPY, ID_MOVE, ID_DELETE, ID_NEW_FOLDER, ID_RENAME})
         Command(id)->setEnabled(false);
@@ -113,6 +113,10 @@ void CMainFrame::CreateMenus() {
     connect(Command(ID_VIEW_STATUS_BAR), &QAction::triggered, this,
             [this] { OnToggleStatusBar(); });
     connect(Command(ID_PORT_SETTINGS), &QAction::triggered, this, [this] { OnPortSettings(); });
+    // Commands go to the active view first: the drive views carry out Update themselves.
+    connect(Command(ID_UPDATE), &QAction::triggered, this, [this] {
+        if (m_pActiveView) m_pActiveView->OnUpdateCommand();
+    });
     connect(Command(ID_APP_ABOUT), &QAction::triggered, this, [this] { OnAppAbout(); });
 
     // The tool bar's buttons send their commands and follow their enabling.

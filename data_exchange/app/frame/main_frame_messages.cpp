@@ -43,6 +43,7 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 void CMainFrame::OnActivateRequest() {
+    raise();  // activation alone does not bring the window to the top on every window system
     activateWindow();
 }
 

@@ -1,4 +1,5 @@
 // The bitmap buttons: the cell each state paints, the commands they send, their enabling.
+#include <QCursor>
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QSignalSpy>
@@ -71,6 +72,15 @@ TEST_F(ToolBarTest, EnabledButtonShowsHoverPressedAndNormalAsTheMouseGoes) {
     QTest::mouseMove(frame_.get(), QPoint(400, 200));
     ASSERT_TRUE(WaitUntil([&] { return !update.IsHover(); }));
     EXPECT_EQ(ShownCell(update), Cell::kNormal);
+
+    // The idle pass sets the hover state from where the cursor is.
+    QCursor::setPos(update.mapToGlobal(Middle(update)));
+    frame_->ToolBar()->UpdateHoverState();
+    EXPECT_TRUE(update.IsHover());
+    EXPECT_FALSE(Button(32777).IsHover());
+    QCursor::setPos(frame_->mapToGlobal(QPoint(400, 200)));
+    frame_->ToolBar()->UpdateHoverState();
+    EXPECT_FALSE(update.IsHover());
 }
 
 TEST_F(ToolBarTest, DisabledButtonShowsItsFourthCellWhateverTheMouseDoes) {
@@ -102,6 +112,27 @@ TEST_F(ToolBarTest, DisabledButtonShowsItsFourthCellWhateverTheMouseDoes) {
     // The tool bar's idle pass lets no disabled button hover.
     frame_->ToolBar()->UpdateHoverState();
     EXPECT_FALSE(move.IsHover());
+}
+
+TEST_F(ToolBarTest, UpdateGoesToTheActivePane) {
+    MakeFrame();
+    ShowActive();
+    Left().calls.clear();
+    Right().calls.clear();
+    // The left pane is the active view from the start.
+    QTest::mouseClick(&Button(32776), Qt::LeftButton);
+    EXPECT_EQ(Left().calls, (std::vector<RecordingPane::Call>{{2, 1, 0, "*"}}));
+    EXPECT_TRUE(Right().calls.empty());
+    EXPECT_FALSE(Left().PortNeedsRefresh(1));  // no port asks again at its first expansion
+
+    Right().setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return Right().hasFocus(); }));
+    Left().calls.clear();
+    QTest::mouseClick(&Button(32776), Qt::LeftButton);
+    EXPECT_TRUE(Left().calls.empty());
+    ASSERT_EQ(Right().calls.size(), 1u);
+    EXPECT_EQ(Right().calls[0].mode, 2);
+    EXPECT_TRUE(Right().hasFocus());  // the button leaves the focus where it was
 }
 
 TEST_F(ToolBarTest, BusyDriverDisablesPortSettingsAndUpdate) {
