@@ -25,8 +25,10 @@ void CFileFilterBox::OnSelChange() {
     m_bFilterPending = false;
     const QString text = currentIndex() >= 0 ? itemText(currentIndex()) : QStringLiteral("*");
     ApplyFilter(text);
-    platform::AppProfile::Current().WriteString("Settings", "FileFilter",
-                                                platform::ui::ToUtf8(text));
+    // A profile that cannot be written costs only the choice at the next start; the pick is in
+    // force now either way, so there is nothing to tell the user.
+    (void)platform::AppProfile::Current().WriteString("Settings", "FileFilter",
+                                                      platform::ui::ToUtf8(text));
 }
 
 void CFileFilterBox::OnKillFocus() {

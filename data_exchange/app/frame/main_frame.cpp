@@ -56,6 +56,10 @@ CMainFrame::CMainFrame(platform::ui::Document* document, const std::string& clas
         for (CDriveViewEx* pane : {m_pLeftView, m_pRightView})
             if (now && (now == pane || pane->isAncestorOf(now))) m_pActiveView = pane;
     });
+    InitialUpdateFrame();
+}
+
+void CMainFrame::InitialUpdateFrame() {
     m_pLeftView->OnInitialUpdate();
     m_pRightView->OnInitialUpdate();
 }
@@ -139,8 +143,10 @@ void CMainFrame::OnCreateClient(QWidget* parent) {
     m_pSplitter->setSizes({half, half});
     m_pLeftView->SetViewFlags(kLeftPaneFlags);
     m_pRightView->SetViewFlags(kRightPaneFlags);
-    m_pLeftView->AttachDocument(GetActiveDocument());
-    m_pRightView->AttachDocument(GetActiveDocument());
+    for (CDriveViewEx* pane : {m_pLeftView, m_pRightView}) {
+        pane->AttachDocument(GetActiveDocument());
+        pane->SetSizeHook([this](CDriveViewEx* view) { LayoutAddressBar(view); });
+    }
 }
 
 void CMainFrame::CreateStatusBar() {

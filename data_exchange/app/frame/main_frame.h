@@ -3,12 +3,13 @@
 // instrument pane on the left and the PC pane on the right, and the status bar. It is also the
 // mailbox of the program's worker threads (posted WM_USER messages).
 //
-// What the application does with it: construct it over the document, give it the program icon
-// (SetProgramIcon), show it, then register its window under WindowClassName() for the
-// single-instance guard. The frame is a caption-less tool window, which Qt does not count as
-// the application's last window: once the document allowed the close, the frame ends the event
-// loop itself (QCoreApplication::quit). Commands 57600 (new) and 57601 (open) are the
-// application's: it connects to Command(57600) and Command(57601).
+// What the application does with it: construct it over the document (what a pane needs before
+// it fills, such as the port list, goes into the pane factory); show it, then register its
+// window under WindowClassName() for the single-instance guard. The about box takes the program
+// icon (SetProgramIcon), else the window icon. The frame is a caption-less tool window, which Qt
+// does not count as the application's last window: once the document allowed the close, the frame
+// ends the event loop itself (QCoreApplication::quit). Commands 57600 (new) and 57601 (open) are
+// the application's: it connects to Command(57600) and Command(57601).
 #include <QIcon>
 #include <functional>
 #include <string>
@@ -41,8 +42,8 @@ public:
     };
 
     // The frame over `document`, with its window class name `class_name` (the single-instance
-    // guard's name). Creates its bars and both panes (OnCreate, OnCreateClient), then gives each
-    // pane its initial update.
+    // guard's name). Creates its bars and both panes (OnCreate, OnCreateClient), then gives the
+    // left pane and the right pane their initial update.
     CMainFrame(platform::ui::Document* document, const std::string& class_name,
                PaneFactory make_pane = {});
     ~CMainFrame() override;
@@ -84,6 +85,7 @@ protected:
 
 private:
     void OnCreate();
+    void InitialUpdateFrame();
     void OnCreateClient(QWidget* parent);
     void CreateToolBarControls();
     void CreateAddressBar();

@@ -70,12 +70,33 @@ TEST_F(FilterBoxTest, StoredChoiceIsSelectedAndAppliedToThePcPane) {
     }
 }
 
+TEST_F(FilterBoxTest, StoredFilterDecidesWhichFilesThePcPaneLists) {
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* stored;
+        Names listed;
+    } cases[] = {
+        {"Code (*.cde)", {"jobs", "points.cde"}},
+        {"All files (*.*)", {"jobs", "notes.txt", "points.cde", "survey.crd"}},
+        {"Coordinate files (*.crd)", {"jobs", "survey.crd"}},
+        {"Survey (*.svy)", {"jobs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SetStoredFilter(c.stored);
+        MakeFrame();
+        EXPECT_EQ(HomeListing(), c.listed);
+        frame_.reset();
+    }
+}
+
 TEST_F(FilterBoxTest, PickingAnEntryAppliesItAndStoresIt) {
     MakeFrame();
     ShowBox();
     Box().setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(WaitUntil([&] { return Box().hasFocus(); }));
     EXPECT_TRUE(Box().FilterPending());
+    EXPECT_EQ(HomeListing().size(), 4u);
     Right().calls.clear();
 
     Box().showPopup();
@@ -90,11 +111,18 @@ TEST_F(FilterBoxTest, PickingAnEntryAppliesItAndStoresIt) {
     EXPECT_FALSE(Box().FilterPending());
     EXPECT_EQ(StoredFilter(), "Text files (*.txt)");
     EXPECT_EQ(Right().calls, (std::vector<Call>{{1, 0, 0, "txt"}}));
+    EXPECT_EQ(HomeListing(), (std::vector<std::string>{"jobs", "notes.txt"}));
 
     // Leaving the box after the pick applies nothing more.
     Right().setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(WaitUntil([&] { return Right().hasFocus(); }));
     EXPECT_EQ(Right().calls.size(), 1u);
+    frame_.reset();
+
+    // The next start shows the stored pick.
+    MakeFrame();
+    EXPECT_EQ(Box().currentText(), "Text files (*.txt)");
+    EXPECT_EQ(HomeListing(), (std::vector<std::string>{"jobs", "notes.txt"}));
 }
 
 TEST_F(FilterBoxTest, VisitingTheBoxWithoutPickingAppliesTheShownFilterAgain) {

@@ -17,8 +17,12 @@
 #include "hosting/active_flags.h"
 #include "platform/app_profile.h"
 #include "platform/deadline.h"
+#include "platform/drives.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
 
 // Kept until the process ends: destroyed among the exit handlers, the application would delete
@@ -62,6 +66,16 @@ inline bool WaitUntil(const std::function<bool()>& done, uint64_t ms = 5000) {
     return true;
 }
 
+// A home folder with a file of each of three kinds.
+inline std::string MakeHome(const platform::testing::ScopedTempDir& dir) {
+    const std::string home = dir.File("home");
+    platform::MakeDirs(home + "/jobs");
+    platform::MakeDirs(dir.File("block"));
+    for (const char* name : {"points.cde", "notes.txt", "survey.crd"})
+        platform::WriteFileAtomically(home + "/" + name, "x");
+    return home;
+}
+
 class FrameTest : public ::testing::Test {
 protected:
     FrameTest() { App(); }
@@ -80,9 +94,17 @@ protected:
     std::string StoredFilter() const {
         return profile_.GetString("Settings", "FileFilter", "<missing>");
     }
+    // The frame as the application makes it: the panes set up through the factory. The PC's drives
+    // are the test's home folder and "/"; the ports are COM1 and USB.
     CMainFrame& MakeFrame(int width = 800, int height = 500) {
-        frame_ = std::make_unique<CMainFrame>(
-            &document_, "Travan Class", [](QWidget* parent) { return new RecordingPane(parent); });
+        const platform::DriveSources sources{mounts_, dir_.File("block"), home_};
+        frame_ =
+            std::make_unique<CMainFrame>(&document_, "Travan Class", [sources](QWidget* parent) {
+                auto* pane = new RecordingPane(parent);
+                pane->SetDriveSources(sources);
+                pane->SetPortList({"COM1", "USB"});
+                return pane;
+            });
         frame_->resize(width, height);
         return *frame_;
     }
@@ -92,9 +114,22 @@ protected:
         frame_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
     }
+    // The names below the right pane's home folder, read as the user opens it.
+    std::vector<std::string> HomeListing() const {
+        QTreeWidgetItem* home = frame_->RightView()->DriveRootItem(0);
+        if (!home) return {"<no home item>"};
+        home->setExpanded(true);
+        std::vector<std::string> names;
+        for (int i = 0; i < home->childCount(); ++i)
+            names.push_back(CDriveViewEx::ItemName(home->child(i)));
+        return names;
+    }
     RecordingPane& Left() const { return *static_cast<RecordingPane*>(frame_->LeftView()); }
     RecordingPane& Right() const { return *static_cast<RecordingPane*>(frame_->RightView()); }
 
+    const platform::testing::ScopedTempDir dir_{"travan-frame"};
+    const std::string home_ = MakeHome(dir_);
+    const std::string mounts_ = dir_.Write("mounts", "rootfs / rootfs rw 0 0\n");
     const platform::AppProfile profile_{platform::keys::kWizardProfile, "Travan"};
     platform::ScriptedMessageBoxes boxes_;
     platform::ui::Document document_;

@@ -12,6 +12,7 @@
 #include "data_exchange/app/frame/tool_tip_button.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/snapshot.h"
+#include "settings/ui/about_dlg.h"
 
 using platform::ui::WM_USER;
 
@@ -94,6 +95,9 @@ TEST_F(MainFrameTest, BarsButtonsAndPanesAreWhereTheUserExpectsThem) {
     EXPECT_EQ(frame_->Splitter()->widget(0), &Left());
     EXPECT_EQ(frame_->Splitter()->widget(1), &Right());
     EXPECT_LE(std::abs(Left().width() - Right().width()), frame_->Splitter()->handleWidth() + 1);
+    // Both panes are filled once the frame exists: the ports on the left.
+    ASSERT_GE(Left().topLevelItemCount(), 1);
+    EXPECT_EQ(CDriveViewEx::ItemName(Left().topLevelItem(0)), "COM1");
     EXPECT_EQ(Left().GetDocument(), &document_);
     EXPECT_EQ(Right().GetDocument(), &document_);
 
@@ -104,32 +108,48 @@ TEST_F(MainFrameTest, BarsButtonsAndPanesAreWhereTheUserExpectsThem) {
         EXPECT_FALSE(text->wordWrap());
         EXPECT_EQ(text->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     }
-    frame_->AddressText(true)->setText("COM1");
-    frame_->AddressText(false)->setText("/home/surveyor/jobs");
-    platform::ui::SaveSnapshot(frame_.get(), "travan_main_frame");
+    // The picture: the PC pane with the home folder open, a file selected.
+    EXPECT_EQ(HomeListing().size(), 4u);
+    QTreeWidgetItem* home = Right().DriveRootItem(0);
+    Right().setCurrentItem(home->child(home->childCount() - 1));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::ui::SaveSnapshot(frame_.get(), "travan_main_frame").isEmpty());
 }
 
 TEST_F(MainFrameTest, AddressTextsFollowThePanes) {
     MakeFrame(800, 500);
     frame_->show();
     QApplication::processEvents();
+    const int h = frame_->AddressBar()->height();
+    const auto expect_layout = [&] {
+        const int half = Left().width() + 4;
+        EXPECT_EQ(frame_->AddressText(true)->geometry(), QRect(0, 4, half - 2, h - 6));
+        EXPECT_EQ(frame_->AddressText(false)->geometry(),
+                  QRect(half + 1, 4, frame_->width() - half - 1, h - 6));
+    };
+    {
+        SCOPED_TRACE("shown");
+        expect_layout();
+    }
+    // The user drags the splitter, then widens the window: the panes re-lay out the bar.
     frame_->Splitter()->setSizes({250, 550});
     QApplication::processEvents();
-    frame_->LayoutAddressBar(&Left());
-    const int half = Left().width() + 4;
-    const int h = frame_->AddressBar()->height();
-    EXPECT_EQ(frame_->AddressText(true)->geometry(), QRect(0, 4, half - 2, h - 6));
-    EXPECT_EQ(frame_->AddressText(false)->geometry(),
-              QRect(half + 1, 4, frame_->width() - half - 1, h - 6));
-
-    // The right pane alone moves only the right text, from the half width the left one set.
-    const QRect left_before = frame_->AddressText(true)->geometry();
-    frame_->resize(900, 500);
+    {
+        SCOPED_TRACE("splitter moved");
+        expect_layout();
+    }
+    frame_->resize(1000, 500);
     QApplication::processEvents();
+    {
+        SCOPED_TRACE("window widened");
+        expect_layout();
+    }
+
+    // The right pane moves only the right text.
+    const QRect odd(0, 4, 10, 10);
+    frame_->AddressText(true)->setGeometry(odd);
     frame_->LayoutAddressBar(&Right());
-    EXPECT_EQ(frame_->AddressText(true)->geometry(), left_before);
-    EXPECT_EQ(frame_->AddressText(false)->geometry(),
-              QRect(half + 1, 4, frame_->width() - half - 1, h - 6));
+    EXPECT_EQ(frame_->AddressText(true)->geometry(), odd);
 }
 
 TEST_F(MainFrameTest, MenusCarryTheCommandsByIdWithTheirTexts) {
@@ -264,6 +284,29 @@ TEST_F(MainFrameTest, TimeoutMessageShowsTheErrorBoxAndLeavesActiveAsItWas) {
     }
 }
 
+TEST_F(MainFrameTest, DriveBracketMessagesReachBothPanes) {
+    MakeFrame();
+    ASSERT_EQ(HomeListing().size(), 4u);
+    const int home = 0;
+    Post(CMainFrame::kMsgSuspendDrive, home);
+    EXPECT_EQ(Left().DriveState(home), 1);
+    EXPECT_EQ(Right().DriveState(home), 1);
+    EXPECT_EQ(Right().DriveState(1), 0);  // only that drive
+
+    // A driver writes into the folder and says so: the pane notes it and waits for the end.
+    ASSERT_TRUE(platform::WriteFileAtomically(home_ + "/received.crd", "x"));
+    Post(CMainFrame::kMsgForwardRight, home);
+    EXPECT_EQ(Right().DriveState(home), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(HomeListing().size(), 4u);
+
+    Post(CMainFrame::kMsgResumeDrive, home);
+    EXPECT_EQ(Left().DriveState(home), 0);
+    EXPECT_EQ(Right().DriveState(home), 0);
+    EXPECT_EQ(HomeListing(), (std::vector<std::string>{"jobs", "notes.txt", "points.cde",
+                                                       "received.crd", "survey.crd"}));
+}
+
 TEST_F(MainFrameTest, WorkersAtTheirEndMakeTheFrameActive) {
     MakeFrame();
     ShowActive();
@@ -279,6 +322,32 @@ TEST_F(MainFrameTest, WorkersAtTheirEndMakeTheFrameActive) {
         EXPECT_TRUE(WaitUntil([&] { return frame_->isActiveWindow(); }));
     }
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(MainFrameTest, AboutShowsTheProgramIcon) {
+    MakeFrame();
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    frame_->SetProgramIcon(QIcon(red));
+    QColor shown;
+    bool seen = false;
+    QTimer::singleShot(0, frame_.get(), [&] {
+        auto* about = dynamic_cast<CHalvoAboutDlg*>(QApplication::activeModalWidget());
+        if (!about) return;
+        seen = true;
+        const auto* icon = platform::ui::Control<QLabel>(about, CHalvoAboutDlg::IDC_ICON);
+        if (icon && !icon->pixmap().isNull()) shown = icon->pixmap().toImage().pixelColor(16, 16);
+        about->reject();
+    });
+    QTimer watchdog;  // the box never stays up, whatever went wrong
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    watchdog.start(10000);
+    frame_->Command(57664)->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(shown, QColor(Qt::red));
 }
 
 TEST_F(MainFrameTest, ClosingTheFrameEndsTheProgramOnceTheDocumentAllows) {

@@ -97,8 +97,8 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    const platform::testing::ScopedTempDir dir_{"travan-port-settings"};
-    const std::string root_ = dir_.path();
+    const platform::testing::ScopedTempDir install_dir_{"travan-port-settings"};
+    const std::string root_ = install_dir_.path();
     const std::string install_ = root_ + "/suite";
     const platform::testing::ScopedEnv windows_{"SUITE_WINDOWS_DIR", root_ + "/windows"};
     const platform::UniqueFd master_{::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)};

@@ -1,4 +1,5 @@
 // The bitmap buttons: the cell each state paints, the commands they send, their enabling.
+#include <QCursor>
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QSignalSpy>
@@ -71,6 +72,15 @@ TEST_F(ToolBarTest, EnabledButtonShowsHoverPressedAndNormalAsTheMouseGoes) {
     QTest::mouseMove(frame_.get(), QPoint(400, 200));
     ASSERT_TRUE(WaitUntil([&] { return !update.IsHover(); }));
     EXPECT_EQ(ShownCell(update), Cell::kNormal);
+
+    // The idle pass sets the hover state from where the cursor is.
+    QCursor::setPos(update.mapToGlobal(Middle(update)));
+    frame_->ToolBar()->UpdateHoverState();
+    EXPECT_TRUE(update.IsHover());
+    EXPECT_FALSE(Button(32777).IsHover());
+    QCursor::setPos(frame_->mapToGlobal(QPoint(400, 200)));
+    frame_->ToolBar()->UpdateHoverState();
+    EXPECT_FALSE(update.IsHover());
 }
 
 TEST_F(ToolBarTest, DisabledButtonShowsItsFourthCellWhateverTheMouseDoes) {

@@ -32,6 +32,12 @@ struct Notices {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return count > seen; });
     }
+    // Waits until no notice has come for a while (one change can arrive in several batches).
+    int Settle() {
+        while (WaitBeyond(Count(), 200)) {
+        }
+        return Count();
+    }
     int Count() {
         std::lock_guard lock(mutex);
         return count;
@@ -56,13 +62,14 @@ TEST(DriveWatcher, NoticesChangesInWatchedFoldersOnlyAndStopsOnTheSignal) {
     EXPECT_EQ(notices.last_drive, 3);
 
     // Not recursive, and a folder not handed in is not watched.
-    const int seen = notices.Count();
+    int seen = notices.Settle();
     dir.Write("closed/b.txt", "x");
     EXPECT_FALSE(notices.WaitBeyond(seen, 300));
 
     // Dropping a watch is no change; the moved drive index is what the next notice carries.
     watcher.SetFolders({dir.File("closed")});
     EXPECT_FALSE(notices.WaitBeyond(seen, 300));
+    seen = notices.Settle();
     watcher.SetDriveIndex(5);
     ::unlink(dir.File("closed/b.txt").c_str());
     ASSERT_TRUE(notices.WaitBeyond(seen, 5000));
