@@ -230,10 +230,9 @@ Outcome ReplaceWithCopy(int in, const struct stat& source_st, const std::string&
         return Outcome::CannotCreate;
     // A read-only file is not replaced, even when its folder would allow it.
     if (::access(destination.c_str(), W_OK) != 0 && errno != ENOENT) return Outcome::CannotCreate;
-    platform::ReplaceOnSuccess job(destination, "copy");
+    platform::ReplaceOnSuccess job(destination);
     if (!job.ok()) return Outcome::CannotCreate;
-    UniqueFd out(::open(job.tempPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                        source_st.st_mode & 0777));
+    UniqueFd out(::open(job.tempPath().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!out) return Outcome::CannotCreate;
     if (!CopyContents(in, out.get()) || ::fsync(out.get()) != 0 || !out.Close())
         return Outcome::CopyFailed;
@@ -260,8 +259,10 @@ bool CopyOneFile(CopyOwner& owner, std::string source, std::string destination, 
         UniqueFd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                             source_st.st_mode & 0777));
         if (out) {
-            // A new file: ours, so a failed copy removes it.
-            result = CopyContents(in.get(), out.get());
+            // A new file: ours, so a failed copy removes it. A move deletes the source next, so
+            // the copy is on the disk first.
+            result = CopyContents(in.get(), out.get()) &&
+                     (flags != kCopyMove || ::fsync(out.get()) == 0);
             result = out.Close() && result;
             if (!result) {
                 ::unlink(destination.c_str());
@@ -327,6 +328,15 @@ std::string LinkText(int dir_fd, const char* name) {
     return link;
 }
 
+// The link `name` made again at `to`; an identical link there already counts as made. False
+// where it cannot be (a file system without links, another entry of that name).
+bool CopyFolderLink(int dir_fd, const char* name, const std::string& to) {
+    const std::string link = LinkText(dir_fd, name);
+    if (link.empty()) return false;
+    if (::symlink(link.c_str(), to.c_str()) == 0) return true;
+    return errno == EEXIST && LinkText(AT_FDCWD, to.c_str()) == link;
+}
+
 bool Contains(const std::vector<FolderId>& ids, const struct stat& st) {
     return std::any_of(ids.begin(), ids.end(), [&](const FolderId& id) {
         return id.dev == st.st_dev && id.ino == st.st_ino;
@@ -370,11 +380,11 @@ bool CopyTree(CopyOwner& owner, const std::string& source_folder,
                 }
                 if (!S_ISDIR(st.st_mode)) continue;
                 // A link to a folder is copied as the link, never followed.
-                const std::string link = LinkText(fd, entry->d_name);
-                if (!link.empty() &&
-                    ::symlink(link.c_str(), (target + entry->d_name).c_str()) == 0 &&
-                    flags == kCopyMove)
-                    ::unlinkat(fd, entry->d_name, 0);
+                if (!CopyFolderLink(fd, entry->d_name, target + entry->d_name)) {
+                    ShowError(owner, IDS_GENERAL_ERROR);
+                    return false;
+                }
+                if (flags == kCopyMove) ::unlinkat(fd, entry->d_name, 0);
             } else if (type == S_IFREG) {
                 if (!CopyOneFile(owner, path, target, flags, dest_is_card)) return false;
             }

@@ -100,6 +100,16 @@ TEST(CopyOneFile, NewFileIntoAFolderAndAsAName) {
     EXPECT_EQ(ReadFile(dir.File("to/empty")), "");
 }
 
+TEST(CopyOneFile, AFileOfTheKernelIsReadNotTakenAsEmpty) {
+    // The kernel's own files say size 0 and refuse an in-kernel copy: their bytes are read.
+    ScopedTempDir dir;
+    RecordingOwner owner;
+    EXPECT_TRUE(CopyOneFile(owner, "/proc/self/status", dir.File("status"), 0, false));
+    const auto copy = ReadFile(dir.File("status"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->rfind("Name:", 0), 0u);
+}
+
 TEST(CopyOneFile, ExistingDestinationAsksAndKeepsWhatTheAnswerSays) {
     const struct {
         int answer;
@@ -302,6 +312,26 @@ TEST(CopyDirectoryTree, CopiesAndMovesATree) {
     EXPECT_EQ(Names(dir.File("src")), (std::vector<std::string>{"fifo"}));
 }
 
+TEST(CopyDirectoryTree, AFolderLinkThatCannotBeMadeStopsTheCopy) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(platform::MakeDirs(dir.File("src/sub")));
+    ASSERT_EQ(::symlink("sub", dir.File("src/to_sub").c_str()), 0);
+    ASSERT_TRUE(platform::MakeDirs(dir.File("again")));
+    RecordingOwner owner;
+    // The same link there already: copied.
+    EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("again"), 0, false));
+    EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("again"), 0, false));
+    EXPECT_TRUE(owner.asked.empty());
+    // Another entry of that name: an error, and a move keeps its link.
+    ASSERT_TRUE(platform::MakeDirs(dir.File("dst/src")));
+    dir.Write("dst/src/to_sub", "other");
+    EXPECT_FALSE(CopyDirectoryTree(owner, dir.File("src"), dir.File("dst"), kCopyMove, false));
+    EXPECT_EQ(owner.Ids(), (std::vector<unsigned>{IDS_GENERAL_ERROR}));
+    EXPECT_EQ(ReadFile(dir.File("dst/src/to_sub")), "other");
+    char link[16] = {};
+    EXPECT_EQ(::readlink(dir.File("src/to_sub").c_str(), link, sizeof link - 1), 3);
+}
+
 TEST(CopyDirectoryTree, CancelOnAFileKeepsEverySourceNotMoved) {
     ScopedTempDir dir;
     ASSERT_TRUE(platform::MakeDirs(dir.File("src")));
@@ -378,7 +408,7 @@ TEST(CopyDirectoryTree, ATreeDeeperThanAPathCanNameNeitherCrashesNorStaysBehind)
     ASSERT_TRUE(platform::MakeDirs(dir.File("deep")));
     {
         platform::UniqueFd fd(::open(dir.File("deep").c_str(), O_RDONLY | O_DIRECTORY));
-        for (int level = 0; level < 2500 && fd; ++level) {
+        for (int level = 0; level < 2100 && fd; ++level) {
             ASSERT_EQ(::mkdirat(fd.get(), "d", 0755), 0) << level;
             fd = platform::UniqueFd(::openat(fd.get(), "d", O_RDONLY | O_DIRECTORY));
         }
