@@ -181,7 +181,7 @@ protected:
     void OnItemCollapsing(QTreeWidgetItem* item);
     void OnItemExpanded(QTreeWidgetItem* item);
     void OnSelChanged(QTreeWidgetItem* item);
-    // WM_DESTROY: stops and joins every watcher.
+    // When the view goes: stops and joins every watcher before anything else of it goes.
     void OnDestroy();
 
     void StartDriveWatcher(int drive_index);
