@@ -185,7 +185,7 @@ int CDriveViewEx::Refresh(int /*mode*/, int /*reopen*/, int /*port*/) {
 
 void CDriveViewEx::OnUpdateCommand() {
     Refresh(2, 1, 0);
-    m_bPortNeedsRefresh.fill(false);
+    ClearPortRefreshFlags();
 }
 
 void CDriveViewEx::OnItemExpanded(QTreeWidgetItem* item) {

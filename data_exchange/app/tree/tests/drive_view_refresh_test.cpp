@@ -56,6 +56,14 @@ TEST(DriveBrackets, AFileMadeInsideABracketAppearsOnceAtItsEndAndOneMadeOutsideW
     EXPECT_EQ(panes.left->DriveState(FakePc::kHome), 0);
     EndDriveOperation(&view, FakePc::kHome);  // the second end finds both idle
     EXPECT_EQ(CountNamed(home, "new.txt"), 1);
+    // The end is handled before the watcher's notice came (the frame handles both posted
+    // brackets in one go): the change still counts.
+    BeginDriveOperation(&view, FakePc::kHome);
+    pc.Write(pc.home + "/quick.txt");
+    EndDriveOperation(&view, FakePc::kHome);
+    EXPECT_EQ(CountNamed(home, "quick.txt"), 1);
+    Pump(100);  // its late notice finds the drive idle
+    EXPECT_EQ(view.DriveState(FakePc::kHome), 0);
 
     // Outside a bracket the notice is dropped.
     pc.Write(pc.home + "/outside.txt");
@@ -64,6 +72,7 @@ TEST(DriveBrackets, AFileMadeInsideABracketAppearsOnceAtItsEndAndOneMadeOutsideW
     EXPECT_EQ(CountNamed(home, "outside.txt"), 0);
     view.OnUpdateCommand();
     EXPECT_EQ(CountNamed(home, "outside.txt"), 1);
+    EXPECT_FALSE(view.PortNeedsRefresh(3));
     EXPECT_TRUE(home->isExpanded());
 
     // A change on another drive arms nothing here.

@@ -82,6 +82,19 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
     EXPECT_EQ(view->WatcherCount(), 5);
     EXPECT_FALSE(view->topLevelItem(FakePc::kStick)->isExpanded());
 
+    // The frame applies the stored filter (a refresh) before the panes' initial update.
+    V early;
+    early.SetViewFlags(0x2F);
+    early.SetDriveSources(pc.sources);
+    early.SetFilter("txt");
+    early.Refresh(1, 0, 0);
+    early.OnInitialUpdate();
+    std::vector<std::string> roots;
+    for (int i = 0; i < early.topLevelItemCount(); ++i)
+        roots.push_back(Name(early.topLevelItem(i)));
+    EXPECT_EQ(roots, (std::vector<std::string>{pc.home, "/", pc.stick, pc.cd, pc.ram, pc.net}));
+    EXPECT_EQ(early.WatcherCount(), 3);
+
     // The instrument pane lists no drive; a RAM disk without anything to list has no button.
     ::unlink((pc.ram + "/r.txt").c_str());
     auto ports_only = MakeView(pc, 0x70);
@@ -282,12 +295,21 @@ TEST(DriveView, AChangedOrMissingMediumCollapsesTheRootAndRefuses) {
     serial = 3;
     Open(*view, cd);
     EXPECT_TRUE(cd->isExpanded());
+    // A disc changed while the root was closed: the root opens on it, and so do its folders.
+    Close(*view, cd);
+    serial = 4;
+    Open(*view, cd);
+    ASSERT_TRUE(cd->isExpanded());
+    Open(*view, Child(cd, "DATA"));
+    EXPECT_TRUE(Child(cd, "DATA")->isExpanded());
+    EXPECT_TRUE(cd->isExpanded());
 }
 
 TEST(DriveView, PortsOpenTheirDeviceAndThoseThatCannotBeOpenedAreLeftOut) {
     Pty com3, usb, held;
     ASSERT_FALSE(com3.slave().empty());
     const std::string map = platform::ResolveInWindowsDir("ports.ini");
+    ::unlink(map.c_str());  // the port map of this test only, also when tests repeat
     platform::WriteProfileString(map, "Ports", "COM3", com3.slave());
     platform::WriteProfileString(map, "Ports", "COM4", held.slave());
     platform::WriteProfileString(map, "Ports", "COM7", "/dev/no-such-device");
@@ -345,6 +367,7 @@ public:
 TEST(DriveView, APortAsksForItsRefreshAtItsFirstExpansionOnlyAndUsbShares99) {
     Pty com3, com99, usb;
     const std::string map = platform::ResolveInWindowsDir("ports.ini");
+    ::unlink(map.c_str());  // the port map of this test only, also when tests repeat
     platform::WriteProfileString(map, "Ports", "COM3", com3.slave());
     platform::WriteProfileString(map, "Ports", "COM99", com99.slave());
     platform::WriteProfileString(map, "Ports", "USB", usb.slave());
@@ -495,6 +518,12 @@ TEST(DriveView, MemoryCardDrivesWhenAViewListsThem) {
     platform::testing::RemoveTree(pc.stick);
     view->RefreshDrive(FakePc::kStick);
     EXPECT_FALSE(card->isExpanded());
+    EXPECT_EQ(V::GetItemFlags(card), V::kNoCardRootData);
+    ASSERT_EQ(card->childCount(), 1);
+    EXPECT_EQ(card->child(0)->data(0, V::kImageRole).toInt(), travan::tree::kImageNoCard);
+    // Opened without a card: the message shows, and the root still takes nothing.
+    Open(*view, card);
+    EXPECT_TRUE(card->isExpanded());
     EXPECT_EQ(V::GetItemFlags(card), V::kNoCardRootData);
     ASSERT_EQ(card->childCount(), 1);
     EXPECT_EQ(card->child(0)->data(0, V::kImageRole).toInt(), travan::tree::kImageNoCard);
