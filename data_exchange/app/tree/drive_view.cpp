@@ -166,10 +166,9 @@ bool CDriveViewEx::AddDriveItem(int drive_index) {
             }
             return true;
         case platform::DriveKind::Remote:
-            if (m_nViewFlags & DVF_REMOTE) {
-                QTreeWidgetItem* item = add(kImageNetwork, kRootData);
-                if (HasSubItems(drive.root)) AddPlaceholderChild(item);
-            }
+            // Not read before the user opens it: a share whose server went away must not hold
+            // up the start; an empty one loses nothing but is refused at its expansion.
+            if (m_nViewFlags & DVF_REMOTE) AddPlaceholderChild(add(kImageNetwork, kRootData));
             return true;
         case platform::DriveKind::CdRom:
             if (m_nViewFlags & DVF_FLOPPY_CD) {

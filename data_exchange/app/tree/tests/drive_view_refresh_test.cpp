@@ -167,8 +167,11 @@ TEST(DriveRefresh, TheHomeFolderShownInsideTheRootFollowsTheHomeDrive) {
 
 TEST(DriveRefresh, RefreshFollowsMediaThatCameOrWent) {
     FakePc pc;
+    pc.Write(pc.stick + "/s.txt");
     auto view = MakeView(pc);
     ASSERT_EQ(view->topLevelItemCount(), 6);
+    Open(*view, view->topLevelItem(FakePc::kStick));
+    ASSERT_EQ(view->WatcherCount(), 4);
     // The stick is taken out; a new one comes.
     const std::string other = pc.home + "/media/OTHER";
     FakePc::Mkdir(other);
@@ -182,4 +185,9 @@ TEST(DriveRefresh, RefreshFollowsMediaThatCameOrWent) {
     EXPECT_EQ(roots, (std::vector<std::string>{pc.home, "/", pc.cd, pc.ram, other}));
     EXPECT_EQ(view->DriveState(3), 1);
     EXPECT_EQ(view->DriveState(FakePc::kRam), 0);
+    // The new stick is watched by the watcher of the one that went.
+    pc.Write(other + "/o.txt");
+    Open(*view, TopItem(*view, other));
+    EXPECT_EQ(view->WatcherCount(), 4);
+    EXPECT_EQ(view->WatchedFolders(4), std::set<std::string>{other});
 }

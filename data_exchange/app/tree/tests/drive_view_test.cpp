@@ -95,13 +95,16 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
     EXPECT_EQ(roots, (std::vector<std::string>{pc.home, "/", pc.stick, pc.cd, pc.ram, pc.net}));
     EXPECT_EQ(early.WatcherCount(), 3);
 
-    // The instrument pane lists no drive; a RAM disk without anything to list has no button.
+    // The instrument pane lists no drive; a RAM disk without anything to list has no button; a
+    // share is not read before it is opened (its server may have gone), so it keeps one.
     ::unlink((pc.ram + "/r.txt").c_str());
+    ::unlink((pc.net + "/n.txt").c_str());
     auto ports_only = MakeView(pc, 0x70);
     for (int i = 0; i < ports_only->topLevelItemCount(); ++i)
         EXPECT_FALSE(V::IsDrivePath(Name(ports_only->topLevelItem(i))));
     auto pc_side = MakeView(pc);
     EXPECT_EQ(TopItem(*pc_side, pc.ram)->childCount(), 0);
+    EXPECT_EQ(TopItem(*pc_side, pc.net)->childCount(), 1);
 }
 
 TEST(DriveView, ExpandListsFoldersThenFilesInTheTreesOrderWithTheirData) {
