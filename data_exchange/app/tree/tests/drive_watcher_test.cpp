@@ -33,10 +33,6 @@ struct Notices {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, std::chrono::milliseconds(ms), done);
     }
-    int Count() {
-        std::lock_guard lock(mutex);
-        return count;
-    }
 };
 
 }  // namespace
@@ -53,8 +49,7 @@ TEST(DriveWatcher, NoticesChangesInWatchedFoldersOnlyAndStopsOnTheSignal) {
     EXPECT_EQ(watcher.Folders(), std::set<std::string>{dir.File("shown")});
 
     dir.Write("shown/a.txt", "x");
-    ASSERT_TRUE(notices.WaitFor([&] { return notices.count > 0; }));
-    EXPECT_EQ(notices.last_drive, 3);
+    ASSERT_TRUE(notices.WaitFor([&] { return notices.last_drive == 3; }));
 
     // Not recursive, a folder not handed in is not watched, and dropping a watch is no change:
     // once what is queued has been read, none of these adds a change.
