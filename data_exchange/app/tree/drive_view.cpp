@@ -487,6 +487,9 @@ void CDriveViewEx::ExpandOrCollapse(QTreeWidgetItem* item, int action) {
         DeleteChildren(item);
         AddPlaceholderChild(item);
     } else if (!item->isExpanded() && action == kExpand) {
+        if (const int drive = DriveOfPath(path);
+            !below_root && drive >= 0 && item == DriveRootItem(drive))
+            NoteMedium(drive);
         DeleteChildren(item);
         if (FillFolder(path, item) > 0) {
             if (!below_root && !ShowsNoCard(item)) SetItemFlags(item, kRootData);
