@@ -4,6 +4,7 @@ namespace travan {
 
 const platform::StringTable& Strings() {
     static const platform::StringTable table{
+        {IDR_MAINFRAME, "Travan\n\nTravan\n\n\nTravan.Document\nTravan.Document"},
         {IDS_GENERAL_ERROR, "General Error. Please try again!"},
         {IDS_WARNING, "Warning"},
         {IDS_COMM_TIMEOUT, "Communication timeout "},

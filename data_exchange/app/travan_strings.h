@@ -5,6 +5,8 @@
 namespace travan {
 
 enum StringId : unsigned {
+    // The document string of the one document/frame pair (also the id of the program's icon).
+    IDR_MAINFRAME = 130,
     IDS_GENERAL_ERROR = 234,
     IDS_WARNING = 302,
     IDS_COMM_TIMEOUT = 304,

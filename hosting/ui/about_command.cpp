@@ -14,7 +14,10 @@ void OnAppAbout(const QIcon& icon) {
     using Block = CHalvoAboutDlg::TFileVersion;
     const auto block = std::make_unique<Block>();
     const std::string path = platform::ProgramPath();
-    const size_t length = std::min(path.size(), Block::kText - 1);
+    size_t length = std::min(path.size(), Block::kText - 1);
+    // A cut path is for display only; it never ends inside a UTF-8 character.
+    if (length < path.size())
+        while (length > 0 && (static_cast<unsigned char>(path[length]) & 0xC0) == 0x80) --length;
     std::memcpy(block->fileName, path.data(), length);
     block->fileName[length] = '\0';
 

@@ -62,9 +62,13 @@ void Document::RemoveView(View* view) {
 }
 
 void Document::UpdateAllViews(View* sender, intptr_t hint) {
-    const std::vector<View*> views = views_;  // a view may leave while it updates
-    for (View* view : views)
-        if (view != sender) view->OnUpdate(sender, hint);
+    // A view may leave (or be destroyed) while another updates: only views still here are told.
+    const std::vector<View*> views = views_;
+    for (View* view : views) {
+        if (view == sender || std::find(views_.begin(), views_.end(), view) == views_.end())
+            continue;
+        view->OnUpdate(sender, hint);
+    }
 }
 
 View::~View() {

@@ -2,17 +2,50 @@
 // CMainFrame, the program's only top-level window: tool bar, address bar, a splitter with the
 // instrument pane on the left and the PC pane on the right, and the status bar. It is also the
 // mailbox of the program's worker threads (posted WM_USER messages).
+//
+// What the application does with it: construct it over the document (what a pane needs before
+// it fills, such as the port list, goes into the pane factory); show it, then register its
+// window under WindowClassName() for the single-instance guard. The about box takes the program
+// icon (SetProgramIcon), else the window icon. The frame is a caption-less tool window, which Qt
+// does not count as the application's last window: once the document allowed the close, the frame
+// ends the event loop itself (QCoreApplication::quit). Commands 57600 (new) and 57601 (open) are
+// the application's: it connects to Command(57600) and Command(57601).
+#include <QIcon>
+#include <functional>
 #include <string>
 
 #include "platform/ui/document.h"
 
 class CDriveViewEx;
+class CFileFilterBox;
+class CMyToolBar;
+class QAction;
+class QLabel;
+class QSplitter;
 
 class CMainFrame : public platform::ui::DocumentFrame {
 public:
+    // Makes a pane of the splitter; the default makes a CDriveViewEx. The browser view and
+    // tests give their own.
+    using PaneFactory = std::function<CDriveViewEx*(QWidget* parent)>;
+    // Whether a driver of the left view is busy; none exists by default.
+    using BusyCheck = std::function<bool()>;
+
+    enum : unsigned {
+        kMsgActivate = 2,         // WM_USER+2: a receive or download worker ended
+        kMsgTimeout = 3,          // WM_USER+3: the instrument stopped answering
+        kMsgActivateSend = 5,     // WM_USER+5: a send or upload worker ended
+        kMsgActivateDelete = 10,  // WM_USER+10: a card deletion worker ended
+        kMsgSuspendDrive = 11,    // WM_USER+11, wParam the drive index
+        kMsgResumeDrive = 12,     // WM_USER+12, wParam the drive index
+        kMsgForwardRight = 14,    // WM_USER+14, wParam the drive index
+    };
+
     // The frame over `document`, with its window class name `class_name` (the single-instance
-    // guard's name). Creates its bars and both panes (OnCreate, OnCreateClient).
-    CMainFrame(platform::ui::Document* document, const std::string& class_name);
+    // guard's name). Creates its bars and both panes (OnCreate, OnCreateClient), then gives the
+    // left pane and the right pane their initial update.
+    CMainFrame(platform::ui::Document* document, const std::string& class_name,
+               PaneFactory make_pane = {});
     ~CMainFrame() override;
 
     CDriveViewEx* LeftView() const;   // the instrument side
@@ -20,4 +53,72 @@ public:
     // The filter as the combo shows it ("Coordinate files (*.crd)"), applied to the PC pane.
     void ApplyFilter(const std::string& text);
     void LayoutAddressBar(CDriveViewEx* view);
+
+    const std::string& WindowClassName() const { return m_strClassName; }
+    // The icon of the about box; the window icon when none was given.
+    void SetProgramIcon(const QIcon& icon) { m_programIcon = icon; }
+    void SetDriverBusyCheck(BusyCheck busy) { m_busy = std::move(busy); }
+
+    // The action of a menu or accelerator command (its object name is the id), or nullptr.
+    QAction* Command(int id) const;
+    CMyToolBar* ToolBar() const { return m_pToolBar; }
+    QWidget* AddressBar() const { return m_pAddressBar; }
+    QLabel* AddressText(bool left) const { return left ? m_pLeftAddress : m_pRightAddress; }
+    CFileFilterBox* FilterBox() const { return m_pFilterBox; }
+    QLabel* FilterLabel() const { return m_pFilterLabel; }
+    QSplitter* Splitter() const { return m_pSplitter; }
+
+    // The update pass of the commands: the bar toggles' check marks and the enabling of port
+    // settings (32788) and update (32776). Runs before a menu opens; the idle pass may call it.
+    void UpdateCommandUI();
+
+    void OnPortSettings();
+    void OnToggleAddressBar();
+    void OnToggleToolBar();
+    void OnToggleStatusBar();
+    void OnAppAbout();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnCreate();
+    void InitialUpdateFrame();
+    void OnCreateClient(QWidget* parent);
+    void CreateToolBarControls();
+    void CreateAddressBar();
+    void CreateStatusBar();
+    void CreateMenus();
+    void CreateAccelerators();
+    QAction* NewCommand(int id, const QString& text);
+    void OnSize(int cx);
+    void OnNextPane(bool next);
+    void OnActivateRequest();
+    void OnTimeoutMessage();
+    void OnSuspendDriveRefresh(int drive_index);
+    void OnResumeDriveRefresh(int drive_index);
+    void OnForwardToRightView(int drive_index);
+
+    std::string m_strClassName;
+    PaneFactory m_makePane;
+    BusyCheck m_busy;
+    QIcon m_programIcon;
+
+    CMyToolBar* m_pToolBar = nullptr;
+    QWidget* m_pAddressBar = nullptr;
+    QSplitter* m_pSplitter = nullptr;
+    CDriveViewEx* m_pLeftView = nullptr;
+    CDriveViewEx* m_pRightView = nullptr;
+    CDriveViewEx* m_pActiveView = nullptr;
+    QLabel* m_pLeftAddress = nullptr;
+    QLabel* m_pRightAddress = nullptr;
+    QLabel* m_pFilterLabel = nullptr;
+    CFileFilterBox* m_pFilterBox = nullptr;
+    int m_nComboWidth = 0;
+    int m_nLabelWidth = 0;
+    int m_nHalfWidth = 0;
+    bool m_bCreated = false;
+    QMetaObject::Connection m_focusWatch;
 };

@@ -7,13 +7,32 @@
 //
 // This header is the interface the frame and the application use; the tree's own parts add to
 // it. Drive indices are positions in the process's drive list (platform/drives.h).
+//
+// On the PC side an item keeps its name as the file system's bytes (kNameRole); the label shows
+// them, and every path is built from the bytes, so a name that cannot be shown exactly still
+// names its file. A drive root's name is its root folder ("/", "/home/ann"); paths below it are
+// joined with '/', labels on the instrument side with '\'.
+#include <QPointer>
 #include <QTreeWidget>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/drives.h"
 #include "platform/ui/document.h"
 
 class QLabel;
+class CTreeEdit;
+namespace travan {
+class DriveWatcher;
+class StopSignal;
+}  // namespace travan
 
 class CDriveViewEx : public QTreeWidget, public platform::ui::View {
 public:
@@ -40,6 +59,21 @@ public:
         DIF_NOMEDIUM = 0x100,
         DIF_INSTRUMENT = 0x400,
     };
+    // Where an item keeps what the tree knows of it.
+    static constexpr int kFlagsRole = Qt::UserRole;      // the item data bits (uint)
+    static constexpr int kNameRole = Qt::UserRole + 1;   // the label's bytes (QByteArray)
+    static constexpr int kImageRole = Qt::UserRole + 2;  // image index, or kImageCallback
+    // Folders: the image follows the item, open while expanded.
+    static constexpr int kImageCallback = -1;
+    static constexpr int kMaxDrives = 30;
+    static constexpr int kPortFlagCount = 255;
+    static constexpr int kUsbPortNumber = 99;  // the port item "USB" shares the flag of 99
+    // Actions of ExpandOrCollapse.
+    enum { kCollapse = 1, kExpand = 2 };
+    // Item data the view gives.
+    static constexpr uint32_t kRootData = 0x70, kNoCardRootData = 0x110, kCdRootData = 0x10,
+                              kPortData = 0x10, kFolderData = 0x6F, kReadOnlyFolderData = 0x0A,
+                              kCardQxfFolderData = 0x6A, kFileData = 0x87, kReadOnlyFileData = 0x82;
 
     explicit CDriveViewEx(QWidget* parent = nullptr);
     ~CDriveViewEx() override;
@@ -51,6 +85,17 @@ public:
     // "*" or an extension without its dot (at most three characters).
     void SetFilter(const std::string& filter) { m_strFilter = filter; }
     const std::string& Filter() const { return m_strFilter; }
+    // The view lists the application's port list (BuildPortList), as many entries as it held
+    // when the view was made; another list can be handed in before the initial update.
+    void SetPortList(std::vector<std::string> ports);
+    std::vector<std::string> PortList() const;
+    // Where the drive list is read from at FillTree and Refresh (tests give a fake mount table).
+    void SetDriveSources(platform::DriveSources sources) { m_driveSources = std::move(sources); }
+    // The reader of a medium's serial (platform::VolumeSerial unless a test gives another).
+    using SerialSource = std::function<std::optional<uint64_t>(const std::string& root)>;
+    void SetVolumeSerialSource(SerialSource source) { m_volumeSerial = std::move(source); }
+    // Called after the view was resized (the frame re-lays out its address bar).
+    void SetSizeHook(std::function<void(CDriveViewEx*)> hook) { m_sizeHook = std::move(hook); }
 
     void OnInitialUpdate() override;
     // Re-reads the drives and re-adds the ports; the arguments are for the browser view.
@@ -61,10 +106,155 @@ public:
     // The document's view after this one, wrapping to the first.
     CDriveViewEx* GetNextView() const;
 
+    // Own virtual operations; the browser view overrides some of them.
+    virtual void NewFolderRemote(QTreeWidgetItem* item);
+    virtual int OnPortItemAdded(QTreeWidgetItem* item);
+    virtual bool RenameRemote(const std::string& old_path, const std::string& new_path,
+                              QTreeWidgetItem* item);
+    virtual int DeleteRemote(QTreeWidgetItem* item);
+    // Effects allowed: bit 1 move, bit 2 copy.
+    virtual int QueryDropEffect(CDriveViewEx* source, QTreeWidgetItem* dragged,
+                                QTreeWidgetItem* target);
+    virtual void DropItem(CDriveViewEx* source, QTreeWidgetItem* dragged, QTreeWidgetItem* target,
+                          int mode);
+    virtual void SetAddressText(const std::string& path);
+    virtual bool CanAccessPath(std::string& path);
+    // The initial fill; the number of drive and port items added.
+    virtual int FillTree();
+    virtual bool AddPortItem(const std::string& port_name, bool first);
+
+    // The path of an item: a PC path from its drive root down, or "COM1\JOBS\..." below a port.
+    std::string GetItemPath(const QTreeWidgetItem* item) const;
+    static uint32_t GetItemFlags(const QTreeWidgetItem* item);
+    static void SetItemFlags(QTreeWidgetItem* item, uint32_t flags);
+    // A PC path (absolute); every other path belongs to the instrument side.
+    static bool IsDrivePath(std::string_view path);
+    static bool IsFolderItem(const QTreeWidgetItem* item);
+    // The path lies on a removable drive that this view lists as a memory card drive.
+    bool IsCardDrive(const std::string& path) const;
+    // `root` is the root of such a drive; `card_present` tells whether its root can be read.
+    bool IsCardRoot(const std::string& root, bool* card_present) const;
+    // The leading part of a path before its first ':' and '\' ("COM1\JOBS" gives "COM1").
+    static std::string GetDrivePrefix(std::string_view path);
+    // Among `first` and its following siblings, the first whose name equals `name` ignoring case.
+    static QTreeWidgetItem* FindChildByName(QTreeWidgetItem* first, std::string_view name);
+    static bool IsDirectChild(const QTreeWidgetItem* parent, const QTreeWidgetItem* item);
+    int DeleteChildren(QTreeWidgetItem* item);
+    static QTreeWidgetItem* GetRootItem(QTreeWidgetItem* item);
+    static bool IsRootItem(const QTreeWidgetItem* item);
+    void AddPlaceholderChild(QTreeWidgetItem* item);
+    bool HasSubItems(const std::string& path) const;
+    void UpdateChildIndicator(const std::string& path, QTreeWidgetItem* item);
+    int FillFolder(const std::string& path, QTreeWidgetItem* parent);
+    bool IsMediumUnchanged(const std::string& path);
+    void ExpandOrCollapse(QTreeWidgetItem* item, int action);
+    void SelectDriveItem(const std::string& root);
+    bool AddDriveItem(int drive_index);
+    void SyncFolder(QTreeWidgetItem* item);
+    int GetFileIconIndex(const std::string& path, bool allow_add);
+    // The Update command (32776).
+    void OnUpdateCommand();
+
+    // The label's bytes of an item.
+    static std::string ItemName(const QTreeWidgetItem* item);
+    // A new item labelled with `name`: PC names are the file system's bytes, others the suite's.
+    static QTreeWidgetItem* NewItem(std::string_view name, int image, uint32_t flags, bool pc_name);
+    static void SetItemImage(QTreeWidgetItem* item, int image);
+    // The top-level item of a drive of the list, or nullptr.
+    QTreeWidgetItem* DriveRootItem(int drive_index) const;
+
+    // State, for the frame and the tests.
+    int WatcherCount() const { return m_nWatchers; }
+    bool IsWatching(int drive_index) const;
+    std::set<std::string> WatchedFolders(int drive_index) const;
+    int DriveState(int drive_index) const;
+    bool PortNeedsRefresh(int number) const;
+    // Clears the first-expansion flags of every port (the Update command, and the frame after
+    // the port settings): no port asks for its refresh again.
+    void ClearPortRefreshFlags();
+    CTreeEdit* TreeEdit();
+    const std::vector<platform::Drive>& Drives() const { return m_drives; }
+
 protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // TVN_ITEMEXPANDING (both halves), TVN_ITEMEXPANDED and TVN_SELCHANGED.
+    void OnItemExpanding(QTreeWidgetItem* item);
+    void OnItemCollapsing(QTreeWidgetItem* item);
+    void OnItemExpanded(QTreeWidgetItem* item);
+    void OnSelChanged(QTreeWidgetItem* item);
+    // When the view goes: stops and joins every watcher before anything else of it goes.
+    void OnDestroy();
+
+    void StartDriveWatcher(int drive_index);
+    // The count of changes the drive's watcher has read, after it read what is queued now; 0
+    // without a watcher.
+    uint64_t CaughtUpChanges(int drive_index);
+
     uint32_t m_nViewFlags = 0x3E;
     QLabel* m_pAddressBar = nullptr;
     std::string m_strFilter = "*";
+
+    int m_nPortCount = 0;
+    const std::vector<std::string>* m_pPortList = nullptr;
+    bool m_bDragEnabled = true;
+    std::array<bool, kPortFlagCount> m_bPortNeedsRefresh;
+    std::unique_ptr<travan::StopSignal> m_evStop;
+    int m_nWatchers = 0;
+    std::vector<std::unique_ptr<travan::DriveWatcher>> m_pWatchers;
+    static constexpr uint64_t kSerialUnknown = ~uint64_t(0);
+    std::array<uint64_t, kMaxDrives> m_dwVolumeSerial;
+    std::array<bool, kMaxDrives> m_bWatching{};
+    QPointer<CTreeEdit> m_pTreeEdit;
+    std::array<int, kMaxDrives> m_nDriveState{};
+    // Per drive: CaughtUpChanges when the drive was armed. A change made inside the bracket
+    // whose notice the watcher has not posted yet still counts at the end.
+    std::array<uint64_t, kMaxDrives> m_armedChanges{};
+
+private:
+    friend void BeginDriveOperation(CDriveViewEx* view, int drive_index);
+    friend void EndDriveOperation(CDriveViewEx* view, int drive_index);
+    // The view's own changes to the tree (expanding, collapsing, selecting) are not the
+    // user's: while one runs, the handlers of those notices stand aside.
+    class Busy {
+    public:
+        explicit Busy(CDriveViewEx* view) : view_(view) { ++view_->m_nBusy; }
+        ~Busy() { --view_->m_nBusy; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        CDriveViewEx* view_;
+    };
+
+    bool ValidDrive(int drive_index) const;
+    int DriveOfPath(std::string_view path) const;
+    // Brings the per-drive tables in line with the process's drive list, which another view
+    // may have read anew; drives are matched by their root.
+    void SyncDriveList();
+    void AdoptDriveList(std::vector<platform::Drive> drives);
+    // A medium went or changed: the root collapses and keeps one placeholder, or the card
+    // message for a card drive.
+    void ResetDriveRoot(QTreeWidgetItem* root, int drive_index);
+    // Stores the serial of the medium in a removable or CD-ROM drive now (unknown without one).
+    void NoteMedium(int drive_index);
+    void AddNoCardChild(QTreeWidgetItem* root);
+    // The root shows only "<no memory card plugged in>" (a card drive whose card cannot be read).
+    static bool ShowsNoCard(const QTreeWidgetItem* root);
+    void SyncFolderAt(QTreeWidgetItem* item, const std::string& path);
+    // Points each watcher at the folders of its drive that the view shows.
+    void UpdateWatches();
+    void SetExpandedQuietly(QTreeWidgetItem* item, bool expanded);
+    void MoveSelectionOutOf(QTreeWidgetItem* item);
+    static void FollowExpansion(QTreeWidgetItem* item, bool expanded);
+
+    std::vector<std::string> m_ownPortList;  // one handed in by SetPortList
+    platform::DriveSources m_driveSources;
+    SerialSource m_volumeSerial;
+    std::vector<platform::Drive> m_drives;
+    std::function<void(CDriveViewEx*)> m_sizeHook;
+    int m_nBusy = 0;
 };
 
 // The frame's drive brackets (WM_USER+11 and WM_USER+12), from its right pane.

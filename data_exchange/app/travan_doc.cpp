@@ -1,0 +1,26 @@
+#include "data_exchange/app/travan_doc.h"
+
+#include "data_exchange/app/travan_strings.h"
+#include "hosting/save_prompt.h"
+
+CTravanDoc::CTravanDoc() = default;
+
+CTravanDoc::~CTravanDoc() = default;
+
+std::string CTravanDoc::GetDocString(DocStringIndex index) {
+    std::string_view rest = travan::Strings().Text(travan::IDR_MAINFRAME);
+    for (int i = 0; i < index; ++i) {
+        const size_t end = rest.find('\n');
+        if (end == std::string_view::npos) return {};
+        rest.remove_prefix(end + 1);
+    }
+    return std::string(rest.substr(0, rest.find('\n')));
+}
+
+bool CTravanDoc::OnNewDocument() {
+    return Document::OnNewDocument();
+}
+
+bool CTravanDoc::SaveModified() {
+    return SaveModifiedHook([this] { return Document::SaveModified(); });
+}
