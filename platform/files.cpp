@@ -106,6 +106,17 @@ std::string MakeTempFile(const std::string& prefix, const std::string& dir) {
     return tmpl;
 }
 
+ReplaceOnSuccess::ReplaceOnSuccess(const std::string& destination) : destination_(destination) {
+    const std::string dir = DirName(destination);
+    std::string tmpl =
+        (dir.empty() ? std::string(".") : dir) + "/." + BaseName(destination) + ".XXXXXX";
+    const UniqueFd fd(::mkstemp(tmpl.data()));
+    if (!fd) return;
+    // The usual mode of a new file; Commit gives it that of a file it replaces.
+    ::fchmod(fd.get(), 0666 & ~CurrentUmask());
+    temp_ = tmpl;
+}
+
 ReplaceOnSuccess::ReplaceOnSuccess(const std::string& destination, const std::string& innerName)
     : destination_(destination) {
     const std::string dir = DirName(destination);
@@ -116,19 +127,21 @@ ReplaceOnSuccess::ReplaceOnSuccess(const std::string& destination, const std::st
 }
 
 ReplaceOnSuccess::~ReplaceOnSuccess() {
+    if (temp_.empty()) return;
+    if (!committed_) std::remove(temp_.c_str());
     if (folder_.empty()) return;
-    std::remove(temp_.c_str());
     std::remove((temp_ + "-journal").c_str());
     ::rmdir(folder_.c_str());
 }
 
 bool ReplaceOnSuccess::Commit() {
-    if (folder_.empty()) return false;
+    if (temp_.empty() || committed_) return false;
     // The new file takes the mode of the one it replaces; a new one keeps the mode it was
     // created with (under the umask).
     struct stat st {};
     if (::stat(destination_.c_str(), &st) == 0) ::chmod(temp_.c_str(), st.st_mode & 07777);
-    return std::rename(temp_.c_str(), destination_.c_str()) == 0;
+    committed_ = std::rename(temp_.c_str(), destination_.c_str()) == 0;
+    return committed_;
 }
 
 }  // namespace platform

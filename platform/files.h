@@ -25,19 +25,22 @@ PLATFORM_API std::string ToCrLf(std::string_view text);
 PLATFORM_API std::string MakeTempFile(const std::string& prefix, const std::string& dir = {});
 
 // A file built beside its destination and renamed over it only when the whole job worked, so
-// a failure leaves the user's file as it was. The file is built under its own name in a fresh
-// private folder (mkdtemp) in the destination's folder, so a database inside carries the name
-// it will have.
+// a failure leaves the user's file as it was.
 class PLATFORM_API ReplaceOnSuccess {
 public:
-    // `innerName`: the file name to build under (the destination's own name, as a database
-    // library names its files). ok() is false when the folder cannot be made.
+    // A plain file: built in a hidden temporary file beside the destination (mkstemp), so a
+    // crash leaves at most that one file. ok() is false when it cannot be made.
+    explicit ReplaceOnSuccess(const std::string& destination);
+    // A file that must carry its final name while it is built (a database library names its
+    // files): built under `innerName` in a fresh private folder (mkdtemp) beside the
+    // destination. ok() is false when the folder cannot be made.
     ReplaceOnSuccess(const std::string& destination, const std::string& innerName);
     ~ReplaceOnSuccess();
     ReplaceOnSuccess(const ReplaceOnSuccess&) = delete;
     ReplaceOnSuccess& operator=(const ReplaceOnSuccess&) = delete;
 
-    bool ok() const { return !folder_.empty(); }
+    bool ok() const { return !temp_.empty(); }
+    // The private folder; empty for a plain file.
     const std::string& tempFolder() const { return folder_; }
     const std::string& tempPath() const { return temp_; }
     // Renames the built file over the destination; false (and the destination untouched) when
@@ -48,6 +51,7 @@ private:
     std::string destination_;
     std::string folder_;
     std::string temp_;
+    bool committed_ = false;
 };
 
 }  // namespace platform

@@ -48,9 +48,8 @@ CMainFrame* CTravanApp::MainFrame() const {
 }
 
 int CTravanApp::Run(int argc, char** argv) {
-    static int qt_argc;  // QApplication keeps a reference to it for its whole life
-    qt_argc = argc;
-    if (!InitInstance(qt_argc, argv)) return 1;
+    argc_ = argc;  // QApplication keeps a reference to the count for its whole life
+    if (!InitInstance(argc_, argv)) return 1;
     QApplication::exec();
     return 0;
 }

@@ -75,6 +75,7 @@ private:
     int log_switch_ = 0;
     travan::TraceLog trace_log_;
 
+    int argc_ = 0;
     std::unique_ptr<QApplication> qt_app_;
     std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
     std::unique_ptr<CTravanDoc> document_;

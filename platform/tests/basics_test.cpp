@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <clocale>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text.h"
 #include "platform/unique_fd.h"
 
@@ -293,4 +295,36 @@ TEST(Files, ReplaceOnSuccessReplacesOnlyOnCommit) {
     EXPECT_FALSE(ReplaceOnSuccess(dest, "../escape").ok());
     ::unlink(dest.c_str());
     ::unlink(base.c_str());
+}
+
+TEST(Files, ReplaceOnSuccessOfAPlainFileBuildsBesideItWithoutAFolder) {
+    platform::testing::ScopedTempDir dir;
+    const std::string dest = dir.Write("dest.txt", "old");
+    ::chmod(dest.c_str(), 0604);
+    {
+        ReplaceOnSuccess target(dest);
+        ASSERT_TRUE(target.ok());
+        EXPECT_TRUE(target.tempFolder().empty());
+        EXPECT_EQ(DirName(target.tempPath()), dir.path());
+        EXPECT_EQ(BaseName(target.tempPath()).rfind(".dest.txt.", 0), 0u) << "hidden, named";
+        struct stat st {};
+        ASSERT_EQ(::lstat(target.tempPath().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        ASSERT_TRUE(WriteFileAtomically(target.tempPath(), "abandoned"));
+    }
+    EXPECT_EQ(ReadFile(dest), "old");
+    {
+        ReplaceOnSuccess target(dest);
+        ASSERT_TRUE(WriteFileAtomically(target.tempPath(), "new"));
+        EXPECT_TRUE(target.Commit());
+    }
+    EXPECT_EQ(ReadFile(dest), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(dest.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"dest.txt"}) << "nothing left beside it";
+    EXPECT_FALSE(ReplaceOnSuccess(dir.File("no-folder/dest.txt")).ok());
 }

@@ -54,6 +54,7 @@ void BM_IdleTravan(benchmark::State& state) {
             if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         if (!shown) {
+            travan.Kill();
             state.SkipWithError("travan did not show its frame");
             return;
         }

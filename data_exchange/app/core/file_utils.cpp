@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,32 +131,82 @@ mode_t TypeOf(int dir_fd, const dirent& entry) {
     return st.st_mode & S_IFMT;
 }
 
-// Empties the open folder `dir` and removes what it can; links and files are unlinked, folders
-// emptied the same way. A file the user may not write stays, as a read-only file does.
-// Twice as deep as any folder a full path can name (PATH_MAX allows 2048 components): the bound
-// keeps a crafted tree from exhausting the stack.
-constexpr int kMaxDepth = 4096;
+// Who an open folder is, and on which mount (a bind mount of the same file system counts as
+// another mount).
+struct FolderIdentity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    uint64_t mount = 0;  // 0 where the kernel does not tell
+};
 
-void EmptyFolder(DIR* dir, int depth = 0) {
-    const int fd = ::dirfd(dir);
+bool IdentityOf(int fd, FolderIdentity& out) {
+    struct statx stx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &stx) != 0) return false;
+    out.dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    out.ino = stx.stx_ino;
+    out.mount = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : 0;
+    return true;
+}
+
+// Unlinks what in the open folder `fd` is no folder (a file the user may not write stays, as a
+// read-only file does) and returns the names of its sub-folders.
+std::vector<std::string> UnlinkAllButFolders(int fd) {
     std::vector<std::string> folders;
-    while (const dirent* entry = ::readdir(dir)) {
+    const int listing_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (listing_fd < 0) return folders;
+    DIR* listing = ::fdopendir(listing_fd);
+    if (!listing) {
+        ::close(listing_fd);
+        return folders;
+    }
+    const UniqueDir dir(listing);
+    while (const dirent* entry = ::readdir(dir.get())) {
         if (IsDotOrDotDot(entry->d_name)) continue;
         const mode_t type = TypeOf(fd, *entry);
-        if (type == S_IFDIR) {
+        if (type == S_IFDIR)
             folders.emplace_back(entry->d_name);
-        } else if (type != S_IFREG || ::faccessat(fd, entry->d_name, W_OK, 0) == 0) {
+        else if (type != S_IFREG || ::faccessat(fd, entry->d_name, W_OK, 0) == 0)
             ::unlinkat(fd, entry->d_name, 0);
-        }
     }
-    // Sub-folders after the listing, so that removing entries does not disturb it.
-    if (depth >= kMaxDepth) return;
-    for (const auto& name : folders) {
-        if (UniqueDir sub = OpenFolderAt(fd, name.c_str())) {
-            EmptyFolder(sub.get(), depth + 1);
-            sub.reset();
-            ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    return folders;
+}
+
+// Empties the open folder `fd` and removes what it can, never entering another mount (a bind
+// mount shows files that live elsewhere). One descriptor at a time, however deep the tree: it
+// goes down by name and back up through "..", and only to the folder it came from.
+void EmptyFolder(UniqueFd fd) {
+    struct Level {
+        std::string name;  // in the folder above
+        FolderIdentity id;
+        std::vector<std::string> folders;  // still to empty
+    };
+    std::vector<Level> levels(1);
+    if (!IdentityOf(fd.get(), levels[0].id)) return;
+    levels[0].folders = UnlinkAllButFolders(fd.get());
+    for (;;) {
+        Level& top = levels.back();
+        if (!top.folders.empty()) {
+            Level next{std::move(top.folders.back()), {}, {}};
+            top.folders.pop_back();
+            UniqueFd sub(::openat(fd.get(), next.name.c_str(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub || !IdentityOf(sub.get(), next.id) || next.id.dev != top.id.dev ||
+                next.id.mount != top.id.mount)
+                continue;
+            next.folders = UnlinkAllButFolders(sub.get());
+            fd = std::move(sub);
+            levels.push_back(std::move(next));
+            continue;
         }
+        if (levels.size() == 1) return;
+        const FolderIdentity& above = levels[levels.size() - 2].id;
+        UniqueFd parent(::openat(fd.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        FolderIdentity id;
+        if (!parent || !IdentityOf(parent.get(), id) || id.dev != above.dev || id.ino != above.ino)
+            return;  // the tree was moved meanwhile: stop where it is
+        ::unlinkat(parent.get(), top.name.c_str(), AT_REMOVEDIR);
+        levels.pop_back();
+        fd = std::move(parent);
     }
 }
 
@@ -230,10 +281,9 @@ Outcome ReplaceWithCopy(int in, const struct stat& source_st, const std::string&
         return Outcome::CannotCreate;
     // A read-only file is not replaced, even when its folder would allow it.
     if (::access(destination.c_str(), W_OK) != 0 && errno != ENOENT) return Outcome::CannotCreate;
-    platform::ReplaceOnSuccess job(destination, "copy");
+    platform::ReplaceOnSuccess job(destination);
     if (!job.ok()) return Outcome::CannotCreate;
-    UniqueFd out(::open(job.tempPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                        source_st.st_mode & 0777));
+    UniqueFd out(::open(job.tempPath().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!out) return Outcome::CannotCreate;
     if (!CopyContents(in, out.get()) || ::fsync(out.get()) != 0 || !out.Close())
         return Outcome::CopyFailed;
@@ -247,7 +297,8 @@ bool DeleteDirectoryTree(const std::string& folder) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return false;
     if (S_ISLNK(st.st_mode)) return ::unlink(path.c_str()) == 0;  // the link, not its target
-    if (UniqueDir dir = OpenFolderAt(AT_FDCWD, path.c_str())) EmptyFolder(dir.get());
+    if (UniqueFd fd{::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)})
+        EmptyFolder(std::move(fd));
     return ::rmdir(path.c_str()) == 0;
 }
 
@@ -260,8 +311,10 @@ bool CopyOneFile(CopyOwner& owner, std::string source, std::string destination, 
         UniqueFd out(::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                             source_st.st_mode & 0777));
         if (out) {
-            // A new file: ours, so a failed copy removes it.
-            result = CopyContents(in.get(), out.get());
+            // A new file: ours, so a failed copy removes it. A move deletes the source next, so
+            // the copy is on the disk first.
+            result = CopyContents(in.get(), out.get()) &&
+                     (flags != kCopyMove || ::fsync(out.get()) == 0);
             result = out.Close() && result;
             if (!result) {
                 ::unlink(destination.c_str());
@@ -327,6 +380,14 @@ std::string LinkText(int dir_fd, const char* name) {
     return link;
 }
 
+// A link saying `link` made at `to`; an identical link there already counts as made. False
+// where it cannot be (a file system without links, another entry of that name).
+bool CopyLink(const std::string& link, const std::string& to) {
+    if (link.empty()) return false;
+    if (::symlink(link.c_str(), to.c_str()) == 0) return true;
+    return errno == EEXIST && LinkText(AT_FDCWD, to.c_str()) == link;
+}
+
 bool Contains(const std::vector<FolderId>& ids, const struct stat& st) {
     return std::any_of(ids.begin(), ids.end(), [&](const FolderId& id) {
         return id.dev == st.st_dev && id.ino == st.st_ino;
@@ -341,44 +402,76 @@ struct Visited {
     std::vector<FolderId> targets;
 };
 
+// What the copy does with one entry of a source folder.
+struct SourceEntry {
+    enum Kind { Folder, File, FolderLink } kind;
+    std::string name;
+    std::string link;  // what a folder link says
+};
+
+// The entries of the open folder to copy, read before any is copied, so the listing holds no
+// descriptor while sub-folders are copied and never sees what the copy adds. Folders already
+// entered or written into are left out; so are broken links, fifos, sockets and devices.
+std::vector<SourceEntry> EntriesToCopy(DIR* dir, const Visited& visited) {
+    const int fd = ::dirfd(dir);
+    std::vector<SourceEntry> entries;
+    struct stat st {};
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsDotOrDotDot(entry->d_name)) continue;
+        const mode_t type = TypeOf(fd, *entry);
+        if (type == S_IFDIR) {
+            if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (Contains(visited.ancestors, st) || Contains(visited.targets, st)) continue;
+            entries.push_back({SourceEntry::Folder, entry->d_name, {}});
+        } else if (type == S_IFLNK) {
+            if (::fstatat(fd, entry->d_name, &st, 0) != 0) continue;  // broken: no file
+            if (S_ISREG(st.st_mode))
+                entries.push_back({SourceEntry::File, entry->d_name, {}});
+            else if (S_ISDIR(st.st_mode))
+                entries.push_back(
+                    {SourceEntry::FolderLink, entry->d_name, LinkText(fd, entry->d_name)});
+        } else if (type == S_IFREG) {
+            entries.push_back({SourceEntry::File, entry->d_name, {}});
+        }
+    }
+    return entries;
+}
+
 bool CopyTree(CopyOwner& owner, const std::string& source_folder,
               const std::string& destination_parent, unsigned flags, bool dest_is_card,
-              Visited& visited) {
+              Visited& visited, bool nested) {
     const std::string target = WithSlash(WithSlash(destination_parent) + FileNameOf(source_folder));
     const std::string source = WithSlash(source_folder);
     ::mkdir(target.c_str(), 0777);  // it may be there already
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) visited.targets.push_back({st.st_dev, st.st_ino});
-    UniqueDir dir = OpenFolderAt(AT_FDCWD, source.c_str());
+    // The folder asked for may be a link to one; a sub-folder is never followed.
+    UniqueDir dir =
+        OpenFolderAt(AT_FDCWD, (nested ? WithoutTrailingSlashes(source_folder) : source).c_str());
     if (dir) {
-        const int fd = ::dirfd(dir.get());
-        const bool known = ::fstat(fd, &st) == 0;
+        const bool known = ::fstat(::dirfd(dir.get()), &st) == 0;
         if (known) visited.ancestors.push_back({st.st_dev, st.st_ino});
-        while (const dirent* entry = ::readdir(dir.get())) {
-            if (IsDotOrDotDot(entry->d_name)) continue;
-            const std::string path = source + entry->d_name;
-            const mode_t type = TypeOf(fd, *entry);
-            if (type == S_IFDIR) {
-                if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                if (Contains(visited.ancestors, st) || Contains(visited.targets, st)) continue;
-                if (!CopyTree(owner, path, target, flags, dest_is_card, visited)) return false;
-            } else if (type == S_IFLNK) {
-                if (::fstatat(fd, entry->d_name, &st, 0) != 0) continue;  // broken: no file
-                if (S_ISREG(st.st_mode)) {
+        const std::vector<SourceEntry> entries = EntriesToCopy(dir.get(), visited);
+        dir.reset();
+        for (const SourceEntry& entry : entries) {
+            const std::string path = source + entry.name;
+            switch (entry.kind) {
+                case SourceEntry::Folder:
+                    if (!CopyTree(owner, path, target, flags, dest_is_card, visited, true))
+                        return false;
+                    break;
+                case SourceEntry::File:
                     if (!CopyOneFile(owner, path, target, flags, dest_is_card)) return false;
-                    continue;
-                }
-                if (!S_ISDIR(st.st_mode)) continue;
-                // A link to a folder is copied as the link, never followed.
-                const std::string link = LinkText(fd, entry->d_name);
-                if (!link.empty() &&
-                    ::symlink(link.c_str(), (target + entry->d_name).c_str()) == 0 &&
-                    flags == kCopyMove)
-                    ::unlinkat(fd, entry->d_name, 0);
-            } else if (type == S_IFREG) {
-                if (!CopyOneFile(owner, path, target, flags, dest_is_card)) return false;
+                    break;
+                case SourceEntry::FolderLink:
+                    // A link to a folder is copied as the link, never followed.
+                    if (!CopyLink(entry.link, target + entry.name)) {
+                        ShowError(owner, IDS_GENERAL_ERROR);
+                        return false;
+                    }
+                    if (flags == kCopyMove) ::unlink(path.c_str());
+                    break;
             }
-            // Fifos, sockets and devices are no files to copy.
         }
         if (known) visited.ancestors.pop_back();
     }
@@ -401,7 +494,7 @@ bool CopyDirectoryTree(CopyOwner& owner, std::string source_folder, std::string 
         return false;
     }
     Visited visited;
-    return CopyTree(owner, source_folder, destination_parent, flags, dest_is_card, visited);
+    return CopyTree(owner, source_folder, destination_parent, flags, dest_is_card, visited, false);
 }
 
 }  // namespace travan

@@ -33,14 +33,20 @@ std::string ExtensionOf(std::string_view name);
 // Display form of at most about 45 characters: "head/.../name" (a trailing '/' kept).
 std::string ShortenPath(std::string_view path);
 
-// A folder with everything in it; a symbolic link is removed, never what it points to.
-// The result is that of removing the folder itself.
+// A folder with everything in it; a symbolic link is removed, never what it points to (also
+// when `folder` is one). A file the user may not write stays, and so do its folders; a mount
+// inside (another file system, or a folder bound in) is not entered. Any depth. The result is
+// that of removing the folder itself.
 bool DeleteDirectoryTree(const std::string& folder);
 // One file; true to go on with a larger copy, false to stop it. Never replaces a file without
-// asking, and removes only its own partial copy.
+// asking, and removes only its own partial copy: on Yes the copy is built beside the old file
+// and renamed over it when complete. A source that is no regular file fails without a box.
 bool CopyOneFile(CopyOwner& owner, std::string source, std::string destination, unsigned flags,
                  bool dest_is_card);
-// A folder tree below `destination_parent`; refuses a destination inside the source.
+// A folder tree below `destination_parent`; refuses a destination inside the source. Links to
+// folders are copied as links, never followed (one that cannot be made stops the copy with an
+// error); links to files as their contents; fifos, sockets, devices and broken links are left
+// out.
 bool CopyDirectoryTree(CopyOwner& owner, std::string source_folder, std::string destination_parent,
                        unsigned flags, bool dest_is_card);
 

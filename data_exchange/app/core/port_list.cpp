@@ -1,8 +1,13 @@
 #include "data_exchange/app/core/port_list.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/serial_port.h"
+#include "platform/unique_fd.h"
 
 namespace travan {
 
@@ -23,6 +28,16 @@ int ComNumber(const std::string& name) {
     return *end == '\0' && n >= 1 && n <= kMaxComPort ? int(n) : 0;
 }
 
+// Whether the device opens for reading and writing, not shared, as the port class opens it. The
+// line is left exactly as it is: a probe must not change the settings of a port that another
+// program uses without a lock (a serial console), as opening through the port class would.
+bool OpensExclusively(const std::string& device) {
+    if (device.empty()) return false;
+    // Another holder's TIOCEXCL refuses the open itself (EBUSY); its flock refuses the lock.
+    const platform::UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    return fd && ::isatty(fd.get()) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
 }  // namespace
 
 PortList ProbePorts() {
@@ -30,8 +45,8 @@ PortList ProbePorts() {
     // The port map names the devices in ascending port order; unmapped ports have no device.
     for (const std::string& name : platform::MappedPortNames()) {
         if (ComNumber(name) == 0) continue;
-        platform::SerialPort port;
-        if (port.Open(name)) ports.push_back(name);  // closed again as `port` goes
+        if (OpensExclusively(platform::DeviceForPort(name)))
+            ports.push_back(name);  // closed again at once
     }
     ports.push_back("USB");
     return ports;

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +29,7 @@ public:
             slave_ = name;
     }
     const std::string& slave() const { return slave_; }
+    int master() const { return master_.get(); }
 
 private:
     UniqueFd master_;
@@ -98,6 +100,20 @@ TEST(PortList, ListsTheMappedPortsThatOpenInOrderAndUsbLast) {
     // The probe closed every port again: each can be opened now.
     platform::SerialPort port;
     EXPECT_TRUE(port.Open("COM2"));
+}
+
+TEST(PortList, TheProbeLeavesTheLineSettingsAlone) {
+    Pty com1;
+    termios before{};
+    ASSERT_EQ(::tcgetattr(com1.master(), &before), 0);
+    ASSERT_TRUE(before.c_lflag & ECHO);  // a fresh terminal echoes
+    WritePortMap("COM1=" + com1.slave() + "\r\n");
+    EXPECT_EQ(travan::ProbePorts(), (travan::PortList{"COM1", "USB"}));
+    termios after{};
+    ASSERT_EQ(::tcgetattr(com1.master(), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
 TEST(PortList, IsKeptUntilARefreshIsAsked) {

@@ -40,6 +40,14 @@ std::optional<platform::RegisteredWindow> WaitForWindow(platform::desktop::Proce
     return std::nullopt;
 }
 
+// Ends a started program whatever way the test leaves.
+struct KillOnExit {
+    platform::desktop::Process& process;
+    ~KillOnExit() {
+        if (process.Started() && !process.HasExited()) process.Kill();
+    }
+};
+
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(std::filesystem::exists(kTravan)) << kTravan; }
@@ -66,6 +74,7 @@ TEST_F(Startup, RunsWithItAndASecondStartEndsWhileTheFirstStays) {
     const std::string old_log = tmp_.Write(travan::kTraceLogFileName, "an earlier run\r\n");
 
     platform::desktop::Process first;
+    const KillOnExit end_first{first};
     ASSERT_TRUE(first.Start(kTravan, {kLaunch, "-XML"}));
     const auto window = WaitForWindow(first);
     ASSERT_TRUE(window.has_value()) << "the first instance never showed its frame";
@@ -86,6 +95,7 @@ TEST_F(Startup, RunsWithItAndASecondStartEndsWhileTheFirstStays) {
 TEST_F(Startup, LogFileZeroMakesNoLog) {
     kProfile.WriteInt("", "LogFile", 0);
     platform::desktop::Process travan;
+    const KillOnExit end_travan{travan};
     ASSERT_TRUE(travan.Start(kTravan, {kLaunch}));
     ASSERT_TRUE(WaitForWindow(travan).has_value());
     EXPECT_FALSE(std::filesystem::exists(LogPath()));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -104,14 +105,23 @@ TEST_F(TravanShell, StartsShowsItsFrameAndQuitsWhenTheFrameCloses) {
     app.OnFileNew();
     EXPECT_EQ(launcher.GetDword("Active"), 1u);
 
+    // A dialog that closes is not the program's end: only the frame's close is.
+    bool frame_closed = false;
+    QDialog dialog;
+    QTimer::singleShot(50, &dialog, [&] { dialog.show(); });
+    QTimer::singleShot(150, &dialog, [&] { dialog.accept(); });
     bool timed_out = false;
-    QTimer::singleShot(300, app.MainFrame(), [&] { app.MainFrame()->close(); });
+    QTimer::singleShot(400, app.MainFrame(), [&] {
+        frame_closed = true;
+        app.MainFrame()->close();
+    });
     QTimer::singleShot(10000, [&] {
         timed_out = true;
         QApplication::quit();
     });
     QApplication::exec();
     EXPECT_FALSE(timed_out) << "the program did not quit when its frame closed";
+    EXPECT_TRUE(frame_closed) << "the program ended before its frame closed";
     EXPECT_FALSE(app.MainFrame()->isVisible());
     EXPECT_EQ(com1.ran, 2);
     EXPECT_EQ(usb.ran, 1);

@@ -166,10 +166,9 @@ bool CDriveViewEx::AddDriveItem(int drive_index) {
             }
             return true;
         case platform::DriveKind::Remote:
-            if (m_nViewFlags & DVF_REMOTE) {
-                QTreeWidgetItem* item = add(kImageNetwork, kRootData);
-                if (HasSubItems(drive.root)) AddPlaceholderChild(item);
-            }
+            // Not read before the user opens it: a share whose server went away must not hold
+            // up the start; an empty one loses nothing but is refused at its expansion.
+            if (m_nViewFlags & DVF_REMOTE) AddPlaceholderChild(add(kImageNetwork, kRootData));
             return true;
         case platform::DriveKind::CdRom:
             if (m_nViewFlags & DVF_FLOPPY_CD) {
@@ -328,6 +327,10 @@ void CDriveViewEx::AddNoCardChild(QTreeWidgetItem* root) {
         NewItem(travan::Strings().Load(travan::IDS_NO_MEMORY_CARD), kImageNoCard, 0, false));
 }
 
+bool CDriveViewEx::ShowsNoCard(const QTreeWidgetItem* root) {
+    return root->childCount() == 1 && root->child(0)->data(0, kImageRole).toInt() == kImageNoCard;
+}
+
 QTreeWidgetItem* CDriveViewEx::DriveRootItem(int drive_index) const {
     if (!ValidDrive(drive_index)) return nullptr;
     const std::string& root = m_drives[size_t(drive_index)].root;
@@ -361,6 +364,7 @@ int CDriveViewEx::FillFolder(const std::string& path, QTreeWidgetItem* parent) {
             DeleteChildren(parent);
             if (IsCardDrive(path)) {
                 AddNoCardChild(parent);
+                SetItemFlags(parent, kNoCardRootData);
                 return 1;
             }
             AddPlaceholderChild(parent);
@@ -434,6 +438,13 @@ bool CDriveViewEx::IsMediumUnchanged(const std::string& path) {
     return same;
 }
 
+void CDriveViewEx::NoteMedium(int drive_index) {
+    const platform::DriveKind kind = m_drives[size_t(drive_index)].kind;
+    if (kind != platform::DriveKind::Removable && kind != platform::DriveKind::CdRom) return;
+    m_dwVolumeSerial[size_t(drive_index)] =
+        m_volumeSerial(m_drives[size_t(drive_index)].root).value_or(kSerialUnknown);
+}
+
 void CDriveViewEx::ResetDriveRoot(QTreeWidgetItem* root, int drive_index) {
     ExpandOrCollapse(root, kCollapse);
     DeleteChildren(root);
@@ -478,7 +489,7 @@ void CDriveViewEx::ExpandOrCollapse(QTreeWidgetItem* item, int action) {
     } else if (!item->isExpanded() && action == kExpand) {
         DeleteChildren(item);
         if (FillFolder(path, item) > 0) {
-            if (!below_root) SetItemFlags(item, kRootData);
+            if (!below_root && !ShowsNoCard(item)) SetItemFlags(item, kRootData);
             SetExpandedQuietly(item, true);
         } else if (below_root) {
             SetExpandedQuietly(item, true);
@@ -512,7 +523,10 @@ void CDriveViewEx::OnItemExpanding(QTreeWidgetItem* item) {
     const int drive = DriveOfPath(path);
     if (drive >= 0 && !m_bWatching[size_t(drive)]) StartDriveWatcher(drive);
 
-    if (!IsMediumUnchanged(path)) {
+    if (drive >= 0 && item == DriveRootItem(drive)) {
+        // The root opens on whatever medium is in now (the tree shows it open already).
+        NoteMedium(drive);
+    } else if (!IsMediumUnchanged(path)) {
         // The root goes back to its button; the item itself may be gone with its children.
         QTreeWidgetItem* root = drive >= 0 ? DriveRootItem(drive) : GetRootItem(item);
         // Below another root (a medium shown inside "/"), the item outlives the reset.
@@ -531,7 +545,7 @@ void CDriveViewEx::OnItemExpanding(QTreeWidgetItem* item) {
     const int added = FillFolder(path, item);
     bool allowed = true;
     if (added > 0) {
-        if (IsRootItem(item)) SetItemFlags(item, kRootData);
+        if (IsRootItem(item) && !ShowsNoCard(item)) SetItemFlags(item, kRootData);
     } else if (IsRootItem(item)) {
         bool present = true;
         if (IsCardRoot(path, &present) && !present) {
@@ -686,6 +700,7 @@ void CDriveViewEx::AdoptDriveList(std::vector<platform::Drive> drives) {
     serial.fill(kSerialUnknown);
     std::array<bool, kMaxDrives> watching{};
     std::array<int, kMaxDrives> state{};
+    std::array<uint64_t, kMaxDrives> armed{};
     std::array<int, kMaxDrives> moved;
     moved.fill(-1);
     for (size_t old = 0; old < m_drives.size(); ++old)
@@ -694,6 +709,7 @@ void CDriveViewEx::AdoptDriveList(std::vector<platform::Drive> drives) {
                 serial[now] = m_dwVolumeSerial[old];
                 watching[now] = m_bWatching[old];
                 state[now] = m_nDriveState[old];
+                armed[now] = m_armedChanges[old];
                 moved[old] = int(now);
             }
     for (const auto& watcher : m_pWatchers) {
@@ -703,6 +719,7 @@ void CDriveViewEx::AdoptDriveList(std::vector<platform::Drive> drives) {
     m_dwVolumeSerial = serial;
     m_bWatching = watching;
     m_nDriveState = state;
+    m_armedChanges = armed;
     m_drives = std::move(drives);
 }
 
@@ -716,4 +733,8 @@ int CDriveViewEx::DriveState(int drive_index) const {
 
 bool CDriveViewEx::PortNeedsRefresh(int number) const {
     return number >= 0 && number < kPortFlagCount && m_bPortNeedsRefresh[size_t(number)];
+}
+
+void CDriveViewEx::ClearPortRefreshFlags() {
+    m_bPortNeedsRefresh.fill(false);
 }

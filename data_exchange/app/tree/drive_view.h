@@ -169,6 +169,9 @@ public:
     std::set<std::string> WatchedFolders(int drive_index) const;
     int DriveState(int drive_index) const;
     bool PortNeedsRefresh(int number) const;
+    // Clears the first-expansion flags of every port (the Update command, and the frame after
+    // the port settings): no port asks for its refresh again.
+    void ClearPortRefreshFlags();
     CTreeEdit* TreeEdit();
     const std::vector<platform::Drive>& Drives() const { return m_drives; }
 
@@ -181,10 +184,13 @@ protected:
     void OnItemCollapsing(QTreeWidgetItem* item);
     void OnItemExpanded(QTreeWidgetItem* item);
     void OnSelChanged(QTreeWidgetItem* item);
-    // WM_DESTROY: stops and joins every watcher.
+    // When the view goes: stops and joins every watcher before anything else of it goes.
     void OnDestroy();
 
     void StartDriveWatcher(int drive_index);
+    // The count of changes the drive's watcher has read, after it read what is queued now; 0
+    // without a watcher.
+    uint64_t CaughtUpChanges(int drive_index);
 
     uint32_t m_nViewFlags = 0x3E;
     QLabel* m_pAddressBar = nullptr;
@@ -202,6 +208,9 @@ protected:
     std::array<bool, kMaxDrives> m_bWatching{};
     QPointer<CTreeEdit> m_pTreeEdit;
     std::array<int, kMaxDrives> m_nDriveState{};
+    // Per drive: CaughtUpChanges when the drive was armed. A change made inside the bracket
+    // whose notice the watcher has not posted yet still counts at the end.
+    std::array<uint64_t, kMaxDrives> m_armedChanges{};
 
 private:
     friend void BeginDriveOperation(CDriveViewEx* view, int drive_index);
@@ -228,7 +237,11 @@ private:
     // A medium went or changed: the root collapses and keeps one placeholder, or the card
     // message for a card drive.
     void ResetDriveRoot(QTreeWidgetItem* root, int drive_index);
+    // Stores the serial of the medium in a removable or CD-ROM drive now (unknown without one).
+    void NoteMedium(int drive_index);
     void AddNoCardChild(QTreeWidgetItem* root);
+    // The root shows only "<no memory card plugged in>" (a card drive whose card cannot be read).
+    static bool ShowsNoCard(const QTreeWidgetItem* root);
     void SyncFolderAt(QTreeWidgetItem* item, const std::string& path);
     // Points each watcher at the folders of its drive that the view shows.
     void UpdateWatches();

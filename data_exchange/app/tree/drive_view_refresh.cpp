@@ -32,8 +32,10 @@ void CDriveViewEx::RefreshDrive(int drive_index) {
     QTreeWidgetItem* root = DriveRootItem(drive_index);
     if (!root) return;
     const platform::Drive& drive = m_drives[size_t(drive_index)];
-    // A removable disk is read only while the user has it open.
-    if (drive.kind == platform::DriveKind::Removable && !IsCardDrive(drive.root) &&
+    // A removable disk is read only while the user has it open; so is a share, which may hang
+    // when its server went away.
+    if (((drive.kind == platform::DriveKind::Removable && !IsCardDrive(drive.root)) ||
+         drive.kind == platform::DriveKind::Remote) &&
         !root->isExpanded())
         return;
     if (!IsMediumUnchanged(drive.root) || ::access(drive.root.c_str(), X_OK) != 0) {
@@ -185,11 +187,12 @@ int CDriveViewEx::Refresh(int /*mode*/, int /*reopen*/, int /*port*/) {
 
 void CDriveViewEx::OnUpdateCommand() {
     Refresh(2, 1, 0);
-    m_bPortNeedsRefresh.fill(false);
+    ClearPortRefreshFlags();
 }
 
 void CDriveViewEx::OnItemExpanded(QTreeWidgetItem* item) {
     const std::string path = GetItemPath(item);
+    if (IsDrivePath(path)) return;  // ports are on the instrument side ("/ab/99" is no port)
     int number =
         path.size() > 3 ? int(platform::LeadingInt(std::string_view(path).substr(3, 3))) : 0;
     if (path == "USB") number = kUsbPortNumber;

@@ -12,6 +12,13 @@ void CDriveViewEx::StartDriveWatcher(int drive_index) {
     m_bWatching[size_t(drive_index)] = true;
     for (const auto& watcher : m_pWatchers)
         if (watcher->DriveIndex() == drive_index) return;  // one per drive, also after a refill
+    // The watcher of a medium that went serves the next drive, so media that come and go
+    // never use up the table.
+    for (const auto& watcher : m_pWatchers)
+        if (watcher->DriveIndex() < 0) {
+            watcher->SetDriveIndex(drive_index);
+            return;
+        }
     if (m_nWatchers >= kMaxDrives) return;
     // The watcher touches nothing of the view but posts to it; the view joins it before it goes.
     m_pWatchers.push_back(
@@ -64,6 +71,15 @@ std::set<std::string> CDriveViewEx::WatchedFolders(int drive_index) const {
     return {};
 }
 
+uint64_t CDriveViewEx::CaughtUpChanges(int drive_index) {
+    for (const auto& watcher : m_pWatchers)
+        if (watcher->DriveIndex() == drive_index) {
+            watcher->CatchUp();
+            return watcher->Changes();
+        }
+    return 0;
+}
+
 void CDriveViewEx::OnDriveChanged(int drive_index) {
     if (drive_index < 0 || drive_index >= kMaxDrives) return;
     int& state = m_nDriveState[size_t(drive_index)];
@@ -74,14 +90,20 @@ void BeginDriveOperation(CDriveViewEx* view, int drive_index) {
     if (!view || drive_index < 0 || drive_index >= CDriveViewEx::kMaxDrives) return;
     // Arms every idle view from this one on; a second begin finds this one armed.
     for (CDriveViewEx* at = view; at && at->m_nDriveState[size_t(drive_index)] == 0;
-         at = at->GetNextView())
+         at = at->GetNextView()) {
         at->m_nDriveState[size_t(drive_index)] = 1;
+        at->m_armedChanges[size_t(drive_index)] = at->CaughtUpChanges(drive_index);
+    }
 }
 
 void EndDriveOperation(CDriveViewEx* view, int drive_index) {
     if (!view || drive_index < 0 || drive_index >= CDriveViewEx::kMaxDrives) return;
     for (CDriveViewEx* at = view; at && at->m_nDriveState[size_t(drive_index)] != 0;
          at = at->GetNextView()) {
+        // The change may be read but its notice still on the way.
+        if (at->m_nDriveState[size_t(drive_index)] == 1 &&
+            at->CaughtUpChanges(drive_index) != at->m_armedChanges[size_t(drive_index)])
+            at->m_nDriveState[size_t(drive_index)] = 2;
         if (at->m_nDriveState[size_t(drive_index)] == 2) {
             at->RefreshDrive(drive_index);
             at->viewport()->update();

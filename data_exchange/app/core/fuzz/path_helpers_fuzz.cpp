@@ -60,8 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string last =
             rest.find('/') == std::string_view::npos ? std::string(rest) : travan::FileNameOf(rest);
         const std::string tail = last + (path.back() == '/' ? "/" : "");
-        Check(shortened.size() >= tail.size() &&
+        Check(shortened.size() >= tail.size() + 5 &&
               shortened.compare(shortened.size() - tail.size(), tail.size(), tail) == 0);
+        // What stands before "/.../" is the path's own beginning, cut at a '/'.
+        const std::string head = shortened.substr(0, shortened.size() - tail.size() - 5);
+        Check(shortened.compare(head.size(), 5, "/.../") == 0);
+        Check(path.compare(0, head.size(), head) == 0);
+        Check(head.empty() || path[head.size()] == '/');
     }
     Check(path == copy);
     return 0;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +99,16 @@ TEST(CopyOneFile, NewFileIntoAFolderAndAsAName) {
     // An empty file is a file too.
     EXPECT_TRUE(CopyOneFile(owner, dir.Write("empty", ""), dir.File("to/"), 0, false));
     EXPECT_EQ(ReadFile(dir.File("to/empty")), "");
+}
+
+TEST(CopyOneFile, AFileOfTheKernelIsReadNotTakenAsEmpty) {
+    // The kernel's own files say size 0 and refuse an in-kernel copy: their bytes are read.
+    ScopedTempDir dir;
+    RecordingOwner owner;
+    EXPECT_TRUE(CopyOneFile(owner, "/proc/self/status", dir.File("status"), 0, false));
+    const auto copy = ReadFile(dir.File("status"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->rfind("Name:", 0), 0u);
 }
 
 TEST(CopyOneFile, ExistingDestinationAsksAndKeepsWhatTheAnswerSays) {
@@ -255,6 +266,31 @@ TEST(DeleteDirectoryTree, RemovesLinksNeverTheirTargets) {
     EXPECT_FALSE(DeleteDirectoryTree(dir.File("missing")));
 }
 
+TEST(DeleteDirectoryTree, NeverEntersAMountInside) {
+    // Another file system, and a folder of the same one bound in from outside the tree.
+    for (const bool bind : {false, true}) {
+        ScopedTempDir dir;
+        ASSERT_TRUE(platform::MakeDirs(dir.File("tree/sub/mnt")));
+        ASSERT_TRUE(platform::MakeDirs(dir.File("outside")));
+        dir.Write("tree/sub/f.txt", "x");
+        struct Mount {
+            std::string point;
+            ~Mount() { ::umount2(point.c_str(), MNT_DETACH); }
+        } mount{dir.File("tree/sub/mnt")};
+        const int made = bind ? ::mount(dir.File("outside").c_str(), mount.point.c_str(), nullptr,
+                                        MS_BIND, nullptr)
+                              : ::mount("none", mount.point.c_str(), "tmpfs", 0, "size=64k");
+        if (made != 0) GTEST_SKIP() << "no right to mount here";
+        dir.Write("tree/sub/mnt/elsewhere.txt", "keep");
+        EXPECT_FALSE(DeleteDirectoryTree(dir.File("tree")));
+        EXPECT_EQ(ReadFile(dir.File("tree/sub/mnt/elsewhere.txt")), "keep") << bind;
+        EXPECT_FALSE(FileExists(dir.File("tree/sub/f.txt")));
+        ASSERT_EQ(::umount2(mount.point.c_str(), MNT_DETACH), 0);
+        EXPECT_TRUE(DeleteDirectoryTree(dir.File("tree")));
+        EXPECT_EQ(FileExists(dir.File("outside/elsewhere.txt")), bind);
+    }
+}
+
 TEST(DeleteDirectoryTree, AReadOnlyFileStaysAndSoDoItsFolders) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
     ScopedTempDir dir;
@@ -300,6 +336,26 @@ TEST(CopyDirectoryTree, CopiesAndMovesATree) {
     EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("moved"), kCopyMove, false));
     EXPECT_EQ(ReadFile(dir.File("moved/src/sub/b\\name.txt")), "b");
     EXPECT_EQ(Names(dir.File("src")), (std::vector<std::string>{"fifo"}));
+}
+
+TEST(CopyDirectoryTree, AFolderLinkThatCannotBeMadeStopsTheCopy) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(platform::MakeDirs(dir.File("src/sub")));
+    ASSERT_EQ(::symlink("sub", dir.File("src/to_sub").c_str()), 0);
+    ASSERT_TRUE(platform::MakeDirs(dir.File("again")));
+    RecordingOwner owner;
+    // The same link there already: copied.
+    EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("again"), 0, false));
+    EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("again"), 0, false));
+    EXPECT_TRUE(owner.asked.empty());
+    // Another entry of that name: an error, and a move keeps its link.
+    ASSERT_TRUE(platform::MakeDirs(dir.File("dst/src")));
+    dir.Write("dst/src/to_sub", "other");
+    EXPECT_FALSE(CopyDirectoryTree(owner, dir.File("src"), dir.File("dst"), kCopyMove, false));
+    EXPECT_EQ(owner.Ids(), (std::vector<unsigned>{IDS_GENERAL_ERROR}));
+    EXPECT_EQ(ReadFile(dir.File("dst/src/to_sub")), "other");
+    char link[16] = {};
+    EXPECT_EQ(::readlink(dir.File("src/to_sub").c_str(), link, sizeof link - 1), 3);
 }
 
 TEST(CopyDirectoryTree, CancelOnAFileKeepsEverySourceNotMoved) {
@@ -378,16 +434,24 @@ TEST(CopyDirectoryTree, ATreeDeeperThanAPathCanNameNeitherCrashesNorStaysBehind)
     ASSERT_TRUE(platform::MakeDirs(dir.File("deep")));
     {
         platform::UniqueFd fd(::open(dir.File("deep").c_str(), O_RDONLY | O_DIRECTORY));
-        for (int level = 0; level < 2500 && fd; ++level) {
+        for (int level = 0; level < 2100 && fd; ++level) {
             ASSERT_EQ(::mkdirat(fd.get(), "d", 0755), 0) << level;
             fd = platform::UniqueFd(::openat(fd.get(), "d", O_RDONLY | O_DIRECTORY));
         }
         ASSERT_TRUE(fd);
     }
     ASSERT_TRUE(platform::MakeDirs(dir.File("copy")));
+    // Far fewer descriptors than levels, as a desktop session gives (1024): none is held per
+    // level.
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+    rlimit limit = old_limit;
+    limit.rlim_cur = std::min<rlim_t>(old_limit.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
     RecordingOwner owner;
     CopyDirectoryTree(owner, dir.File("deep"), dir.File("copy"), 0, false);
     EXPECT_TRUE(DeleteDirectoryTree(dir.File("copy/deep")));
     EXPECT_TRUE(DeleteDirectoryTree(dir.File("deep")));
+    ::setrlimit(RLIMIT_NOFILE, &old_limit);
     EXPECT_FALSE(FileExists(dir.File("deep")));
 }

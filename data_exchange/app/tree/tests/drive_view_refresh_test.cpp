@@ -56,6 +56,14 @@ TEST(DriveBrackets, AFileMadeInsideABracketAppearsOnceAtItsEndAndOneMadeOutsideW
     EXPECT_EQ(panes.left->DriveState(FakePc::kHome), 0);
     EndDriveOperation(&view, FakePc::kHome);  // the second end finds both idle
     EXPECT_EQ(CountNamed(home, "new.txt"), 1);
+    // The end is handled before the watcher's notice came (the frame handles both posted
+    // brackets in one go): the change still counts.
+    BeginDriveOperation(&view, FakePc::kHome);
+    pc.Write(pc.home + "/quick.txt");
+    EndDriveOperation(&view, FakePc::kHome);
+    EXPECT_EQ(CountNamed(home, "quick.txt"), 1);
+    Pump(100);  // its late notice finds the drive idle
+    EXPECT_EQ(view.DriveState(FakePc::kHome), 0);
 
     // Outside a bracket the notice is dropped.
     pc.Write(pc.home + "/outside.txt");
@@ -64,6 +72,7 @@ TEST(DriveBrackets, AFileMadeInsideABracketAppearsOnceAtItsEndAndOneMadeOutsideW
     EXPECT_EQ(CountNamed(home, "outside.txt"), 0);
     view.OnUpdateCommand();
     EXPECT_EQ(CountNamed(home, "outside.txt"), 1);
+    EXPECT_FALSE(view.PortNeedsRefresh(3));
     EXPECT_TRUE(home->isExpanded());
 
     // A change on another drive arms nothing here.
@@ -158,8 +167,11 @@ TEST(DriveRefresh, TheHomeFolderShownInsideTheRootFollowsTheHomeDrive) {
 
 TEST(DriveRefresh, RefreshFollowsMediaThatCameOrWent) {
     FakePc pc;
+    pc.Write(pc.stick + "/s.txt");
     auto view = MakeView(pc);
     ASSERT_EQ(view->topLevelItemCount(), 6);
+    Open(*view, view->topLevelItem(FakePc::kStick));
+    ASSERT_EQ(view->WatcherCount(), 4);
     // The stick is taken out; a new one comes.
     const std::string other = pc.home + "/media/OTHER";
     FakePc::Mkdir(other);
@@ -173,4 +185,9 @@ TEST(DriveRefresh, RefreshFollowsMediaThatCameOrWent) {
     EXPECT_EQ(roots, (std::vector<std::string>{pc.home, "/", pc.cd, pc.ram, other}));
     EXPECT_EQ(view->DriveState(3), 1);
     EXPECT_EQ(view->DriveState(FakePc::kRam), 0);
+    // The new stick is watched by the watcher of the one that went.
+    pc.Write(other + "/o.txt");
+    Open(*view, TopItem(*view, other));
+    EXPECT_EQ(view->WatcherCount(), 4);
+    EXPECT_EQ(view->WatchedFolders(4), std::set<std::string>{other});
 }

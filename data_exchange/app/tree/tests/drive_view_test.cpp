@@ -10,6 +10,7 @@
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 #include "data_exchange/app/tree/tree_edit.h"
 #include "data_exchange/app/tree/tree_images.h"
+#include "data_exchange/app/tree/tree_names.h"
 #include "platform/profile.h"
 #include "platform/serial_port.h"
 #include "platform/ui/snapshot.h"
@@ -81,13 +82,29 @@ TEST(DriveView, FillListsTheDrivesByKindWithTheirButtonsWatchersAndTheHomeSelect
     EXPECT_EQ(view->WatcherCount(), 5);
     EXPECT_FALSE(view->topLevelItem(FakePc::kStick)->isExpanded());
 
-    // The instrument pane lists no drive; a RAM disk without anything to list has no button.
+    // The frame applies the stored filter (a refresh) before the panes' initial update.
+    V early;
+    early.SetViewFlags(0x2F);
+    early.SetDriveSources(pc.sources);
+    early.SetFilter("txt");
+    early.Refresh(1, 0, 0);
+    early.OnInitialUpdate();
+    std::vector<std::string> roots;
+    for (int i = 0; i < early.topLevelItemCount(); ++i)
+        roots.push_back(Name(early.topLevelItem(i)));
+    EXPECT_EQ(roots, (std::vector<std::string>{pc.home, "/", pc.stick, pc.cd, pc.ram, pc.net}));
+    EXPECT_EQ(early.WatcherCount(), 3);
+
+    // The instrument pane lists no drive; a RAM disk without anything to list has no button; a
+    // share is not read before it is opened (its server may have gone), so it keeps one.
     ::unlink((pc.ram + "/r.txt").c_str());
+    ::unlink((pc.net + "/n.txt").c_str());
     auto ports_only = MakeView(pc, 0x70);
     for (int i = 0; i < ports_only->topLevelItemCount(); ++i)
         EXPECT_FALSE(V::IsDrivePath(Name(ports_only->topLevelItem(i))));
     auto pc_side = MakeView(pc);
     EXPECT_EQ(TopItem(*pc_side, pc.ram)->childCount(), 0);
+    EXPECT_EQ(TopItem(*pc_side, pc.net)->childCount(), 1);
 }
 
 TEST(DriveView, ExpandListsFoldersThenFilesInTheTreesOrderWithTheirData) {
@@ -281,12 +298,21 @@ TEST(DriveView, AChangedOrMissingMediumCollapsesTheRootAndRefuses) {
     serial = 3;
     Open(*view, cd);
     EXPECT_TRUE(cd->isExpanded());
+    // A disc changed while the root was closed: the root opens on it, and so do its folders.
+    Close(*view, cd);
+    serial = 4;
+    Open(*view, cd);
+    ASSERT_TRUE(cd->isExpanded());
+    Open(*view, Child(cd, "DATA"));
+    EXPECT_TRUE(Child(cd, "DATA")->isExpanded());
+    EXPECT_TRUE(cd->isExpanded());
 }
 
 TEST(DriveView, PortsOpenTheirDeviceAndThoseThatCannotBeOpenedAreLeftOut) {
     Pty com3, usb, held;
     ASSERT_FALSE(com3.slave().empty());
     const std::string map = platform::ResolveInWindowsDir("ports.ini");
+    ::unlink(map.c_str());  // the port map of this test only, also when tests repeat
     platform::WriteProfileString(map, "Ports", "COM3", com3.slave());
     platform::WriteProfileString(map, "Ports", "COM4", held.slave());
     platform::WriteProfileString(map, "Ports", "COM7", "/dev/no-such-device");
@@ -344,6 +370,7 @@ public:
 TEST(DriveView, APortAsksForItsRefreshAtItsFirstExpansionOnlyAndUsbShares99) {
     Pty com3, com99, usb;
     const std::string map = platform::ResolveInWindowsDir("ports.ini");
+    ::unlink(map.c_str());  // the port map of this test only, also when tests repeat
     platform::WriteProfileString(map, "Ports", "COM3", com3.slave());
     platform::WriteProfileString(map, "Ports", "COM99", com99.slave());
     platform::WriteProfileString(map, "Ports", "USB", usb.slave());
@@ -497,4 +524,43 @@ TEST(DriveView, MemoryCardDrivesWhenAViewListsThem) {
     EXPECT_EQ(V::GetItemFlags(card), V::kNoCardRootData);
     ASSERT_EQ(card->childCount(), 1);
     EXPECT_EQ(card->child(0)->data(0, V::kImageRole).toInt(), travan::tree::kImageNoCard);
+    // Opened without a card: the message shows, and the root still takes nothing.
+    Open(*view, card);
+    EXPECT_TRUE(card->isExpanded());
+    EXPECT_EQ(V::GetItemFlags(card), V::kNoCardRootData);
+    ASSERT_EQ(card->childCount(), 1);
+    EXPECT_EQ(card->child(0)->data(0, V::kImageRole).toInt(), travan::tree::kImageNoCard);
+}
+
+TEST(DriveViewNames, PrefixesOrderAndPaths) {
+    struct Prefix {
+        const char* path;
+        const char* prefix;
+    };
+    for (const Prefix& c :
+         {Prefix{"COM1\\JOBS", "COM1"}, Prefix{"C:\\DIR", "C"}, Prefix{"USB", "USB"},
+          Prefix{"LONGNAME\\X", ""}, Prefix{"\\X", "\\X"}, Prefix{":A", ":A"}})
+        EXPECT_EQ(V::GetDrivePrefix(c.path), c.prefix) << c.path;
+    EXPECT_TRUE(V::IsDrivePath("/home/ann"));
+    EXPECT_FALSE(V::IsDrivePath("COM1\\JOBS"));
+    EXPECT_FALSE(V::IsDrivePath(""));
+
+    // Letters without regard to case; names equal but for case keep one order.
+    using travan::tree::CompareNames;
+    EXPECT_LT(CompareNames("Y", "z"), 0);
+    EXPECT_LT(CompareNames("a.txt", "B.txt"), 0);
+    EXPECT_LT(CompareNames("A.txt", "a.txt"), 0);
+    EXPECT_EQ(CompareNames("same", "same"), 0);
+    EXPECT_LT(CompareNames("ab", "abc"), 0);
+    EXPECT_EQ(travan::tree::JoinPcPath("/", "tmp"), "/tmp");
+    EXPECT_EQ(travan::tree::JoinPcPath("/home/ann", "x"), "/home/ann/x");
+
+    App();
+    QTreeWidgetItem parent;
+    for (const char* name : {"Alpha", "beta", "BETA"})
+        parent.addChild(V::NewItem(name, 0, 0, true));
+    EXPECT_EQ(V::FindChildByName(parent.child(0), "BETA"), parent.child(1));
+    EXPECT_EQ(V::FindChildByName(parent.child(2), "beta"), parent.child(2));
+    EXPECT_EQ(V::FindChildByName(parent.child(1), "alpha"), nullptr);
+    EXPECT_TRUE(V::IsDirectChild(&parent, parent.child(0)));
 }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "data_exchange/app/tree/watcher/drive_watcher.h"
@@ -27,16 +28,10 @@ struct Notices {
             changed.notify_all();
         };
     }
-    // True when the count passes `seen` within `ms`.
-    bool WaitBeyond(int seen, int ms) {
+    // True when `done` holds within `ms` (checked at every notice).
+    bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return count > seen; });
-    }
-    // Waits until no notice has come for a while (one change can arrive in several batches).
-    int Settle() {
-        while (WaitBeyond(Count(), 200)) {
-        }
-        return Count();
+        return changed.wait_for(lock, std::chrono::milliseconds(ms), done);
     }
     int Count() {
         std::lock_guard lock(mutex);
@@ -58,22 +53,24 @@ TEST(DriveWatcher, NoticesChangesInWatchedFoldersOnlyAndStopsOnTheSignal) {
     EXPECT_EQ(watcher.Folders(), std::set<std::string>{dir.File("shown")});
 
     dir.Write("shown/a.txt", "x");
-    ASSERT_TRUE(notices.WaitBeyond(0, 5000));
+    ASSERT_TRUE(notices.WaitFor([&] { return notices.count > 0; }));
     EXPECT_EQ(notices.last_drive, 3);
 
-    // Not recursive, and a folder not handed in is not watched.
-    int seen = notices.Settle();
+    // Not recursive, a folder not handed in is not watched, and dropping a watch is no change:
+    // once what is queued has been read, none of these adds a change.
+    watcher.CatchUp();
+    const uint64_t changes = watcher.Changes();
+    EXPECT_GE(changes, 1u);
     dir.Write("closed/b.txt", "x");
-    EXPECT_FALSE(notices.WaitBeyond(seen, 300));
-
-    // Dropping a watch is no change; the moved drive index is what the next notice carries.
     watcher.SetFolders({dir.File("closed")});
-    EXPECT_FALSE(notices.WaitBeyond(seen, 300));
-    seen = notices.Settle();
+    watcher.CatchUp();
+    EXPECT_EQ(watcher.Changes(), changes);
+
+    // The moved drive index is what the next notice carries.
     watcher.SetDriveIndex(5);
     ::unlink(dir.File("closed/b.txt").c_str());
-    ASSERT_TRUE(notices.WaitBeyond(seen, 5000));
-    EXPECT_EQ(notices.last_drive, 5);
+    ASSERT_TRUE(
+        notices.WaitFor([&] { return notices.last_drive == 5 && watcher.Changes() > changes; }));
 
     stop.Raise();
     watcher.Join();
@@ -93,7 +90,7 @@ TEST(DriveWatcher, OneSignalEndsEveryWatcherAndTwoPathsOfOneFolderShareAWatch) {
     // Dropping one of the two paths keeps the watch of the other.
     first->SetFolders({dir.File("link")});
     dir.Write("real/c.txt", "x");
-    ASSERT_TRUE(notices.WaitBeyond(0, 5000));
+    ASSERT_TRUE(notices.WaitFor([&] { return notices.count > 0; }));
 
     stop.Raise();
     EXPECT_TRUE(stop.IsRaised());
@@ -111,10 +108,11 @@ TEST(DriveWatcher, AFolderMadeAnewUnderItsNameIsWatchedAgain) {
     watcher.SetFolders({folder});
     ASSERT_EQ(::rmdir(folder.c_str()), 0);
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    ASSERT_TRUE(notices.WaitBeyond(0, 5000));
+    ASSERT_TRUE(notices.WaitFor([&] { return notices.count > 0; }));
     watcher.SetFolders({folder});  // the view still shows it
-    const int seen = notices.Settle();
+    watcher.CatchUp();
+    const uint64_t changes = watcher.Changes();
     dir.Write("jobs/new.txt", "x");
-    EXPECT_TRUE(notices.WaitBeyond(seen, 5000));
+    EXPECT_TRUE(notices.WaitFor([&] { return watcher.Changes() > changes; }));
     stop.Raise();
 }

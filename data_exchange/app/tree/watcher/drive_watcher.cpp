@@ -83,9 +83,22 @@ void DriveWatcher::Run() {
         const int ready = ::poll(fds, 2, -1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || fds[1].revents != 0 || (fds[0].revents & (POLLERR | POLLNVAL))) break;
-        if ((fds[0].revents & POLLIN) && DrainEvents(inotify_.get())) notify_(drive_index_.load());
+        if (!(fds[0].revents & POLLIN)) continue;
+        bool changed = false;
+        {
+            const std::lock_guard lock(read_mutex_);
+            changed = DrainEvents(inotify_.get());
+            if (changed) ++changes_;
+        }
+        if (changed) notify_(drive_index_.load());
     }
     exit_code_ = 0;
+}
+
+void DriveWatcher::CatchUp() {
+    if (!inotify_) return;
+    const std::lock_guard lock(read_mutex_);
+    if (DrainEvents(inotify_.get())) ++changes_;
 }
 
 void DriveWatcher::SetFolders(const std::set<std::string>& folders) {

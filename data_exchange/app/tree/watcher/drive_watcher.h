@@ -5,6 +5,7 @@
 // change. The thread waits with poll on the inotify descriptor and the view's stop signal, never
 // a spin; one stop signal ends every watcher of a view.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -53,6 +54,14 @@ public:
     void SetFolders(const std::set<std::string>& folders);
     const std::set<std::string>& Folders() const { return folders_; }
 
+    // How many batches of changes have been read so far, by the thread or by CatchUp.
+    uint64_t Changes() const { return changes_.load(); }
+    // Reads, on the caller's thread, what the kernel has queued for the watched folders by now,
+    // without a notice. A change is queued when the call that made it returns, but the thread
+    // may post its notice much later (it runs at idle priority); with this and Changes() an
+    // owner sees every change made before it asks.
+    void CatchUp();
+
     // Waits for the thread's end (the stop signal must be raised); idempotent.
     void Join();
     bool Running() const { return thread_.joinable(); }
@@ -70,6 +79,10 @@ private:
     Notify notify_;
     platform::UniqueFd inotify_;
     std::atomic<int> exit_code_{-1};
+    // Held while queued events are read and counted, so that a change read by the thread is
+    // counted before CatchUp can return.
+    std::mutex read_mutex_;
+    std::atomic<uint64_t> changes_{0};
     // Touched only by the owner's thread; the kernel keeps one watch per inode, so two paths of
     // one folder (through a link) share a descriptor and count their users.
     std::set<std::string> folders_;
