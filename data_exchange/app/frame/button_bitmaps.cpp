@@ -1,7 +1,9 @@
 #include "data_exchange/app/frame/button_bitmaps.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 namespace travan {
 
@@ -9,18 +11,21 @@ namespace {
 
 enum Cell { kNormal, kPressed, kHover, kDisabled };
 
-// The colours of one cell; the disabled cell draws every glyph in greys.
+// The colours of one cell; the disabled cell draws every glyph in greys. The face, its light
+// and its shadow of the normal and the disabled cell are the desktop's button colours, as a
+// bitmap loaded with the 3D colours mapped shows them.
 struct Palette {
     QColor face, light, shadow, ink, accent, alert, body;
 };
 
-Palette CellPalette(Cell cell) {
+Palette CellPalette(Cell cell, const QPalette& desktop) {
     const QColor ink(0x10, 0x10, 0x10), blue(0x1e, 0x5a, 0xb4), red(0xc8, 0x1e, 0x1e),
         yellow(0xf0, 0xd0, 0x40), white(0xff, 0xff, 0xff);
+    const QColor face = desktop.color(QPalette::Button), light = desktop.color(QPalette::Light),
+                 shadow = desktop.color(QPalette::Dark);
     switch (cell) {
         case kPressed:  // light and shadow swap: the face looks sunken
-            return {
-                QColor(0xc8, 0xd4, 0xe6), QColor(0x80, 0x80, 0x80), white, ink, blue, red, yellow};
+            return {QColor(0xc8, 0xd4, 0xe6), shadow, light, ink, blue, red, yellow};
         case kHover:
             return {QColor(0xe4, 0xee, 0xfb),
                     white,
@@ -30,14 +35,13 @@ Palette CellPalette(Cell cell) {
                     red,
                     yellow};
         case kDisabled: {
-            const QColor grey(0xa8, 0xa8, 0xa8), face(0xe6, 0xe6, 0xe6);
-            return {face, white, QColor(0xa0, 0xa0, 0xa0), grey, QColor(0xb8, 0xb8, 0xb8),
-                    grey, face};
+            const QColor grey(0xa8, 0xa8, 0xa8);
+            return {face, light, shadow, grey, QColor(0xb8, 0xb8, 0xb8), grey, face};
         }
         case kNormal:
             break;
     }
-    return {QColor(0xe6, 0xe6, 0xe6), white, QColor(0x80, 0x80, 0x80), ink, blue, red, yellow};
+    return {face, light, shadow, ink, blue, red, yellow};
 }
 
 void DrawFace(QPainter& p, const Palette& c) {
@@ -137,10 +141,11 @@ QPixmap LoadButtonBitmap(int id) {
     QPixmap bitmap(kButtonCellSize * kButtonCells, kButtonCellSize);
     bitmap.fill(Qt::transparent);
     QPainter p(&bitmap);
+    const QPalette desktop = QApplication::palette();
     for (int cell = 0; cell < kButtonCells; ++cell) {
         p.save();
         p.translate(cell * kButtonCellSize, 0);
-        const Palette palette = CellPalette(Cell(cell));
+        const Palette palette = CellPalette(Cell(cell), desktop);
         p.setRenderHint(QPainter::Antialiasing, false);
         DrawFace(p, palette);
         if (cell == kPressed) p.translate(1, 1);  // the glyph sinks with the face

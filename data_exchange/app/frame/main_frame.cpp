@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "data_exchange/app/frame/dialog_bar.h"
 #include "data_exchange/app/frame/file_filter_box.h"
 #include "data_exchange/app/frame/filter_rule.h"
 #include "data_exchange/app/frame/my_tool_bar.h"
@@ -162,7 +163,7 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::CreateAddressBar() {
-    m_pAddressBar = platform::ui::WithId(new QWidget(centralWidget()), kAddressBarId);
+    m_pAddressBar = new CDialogBar(kAddressBarId, centralWidget());
     m_pAddressBar->setFixedHeight(kAddressBarHeight);
     m_nHalfWidth = width() / 2;
     const auto make = [this](const QRect& rect) {

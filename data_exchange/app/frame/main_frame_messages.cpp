@@ -78,6 +78,7 @@ void CMainFrame::OnPortSettings() {
         std::string instrument;
         if (CAfIni::GetSelectedPortInstrument(port, instrument) && !instrument.empty()) {
             m_pLeftView->Refresh(2, 1, int(port));
+            m_pLeftView->ClearPortRefreshFlags();  // no port asks again at its first expansion
         }
     }
     SetLauncherActiveFlag(1);

@@ -38,8 +38,7 @@ int TallestFilterText(const QFontMetrics& metrics) {
 
 }  // namespace
 
-CMyToolBar::CMyToolBar(QWidget* parent) : QWidget(parent) {
-    platform::ui::WithId(this, kTemplateId);
+CMyToolBar::CMyToolBar(QWidget* parent) : CDialogBar(kTemplateId, parent) {
     OnCreate();
 }
 
@@ -59,7 +58,7 @@ void CMyToolBar::OnCreate() {
         m_rects[size_t(i)] = button->geometry();
     }
     // The bar is as tall as the buttons with the same margin below them as above.
-    setFixedHeight(std::max(top, 0) * 2 + kButtonSize);
+    setFixedHeight(std::max(top, 0) * 2 + kButtonSize + kBorderHeight);
 }
 
 CToolTipRessourceButton* CMyToolBar::Button(int index) const {

@@ -2,12 +2,13 @@
 // The main frame's tool bar: an empty bar (template 112) that holds the four bitmap buttons at
 // its left; the frame adds the filter label and combo at its right end.
 #include <QRect>
-#include <QWidget>
 #include <array>
+
+#include "data_exchange/app/frame/dialog_bar.h"
 
 class CToolTipRessourceButton;
 
-class CMyToolBar : public QWidget {
+class CMyToolBar : public CDialogBar {
 public:
     static constexpr int kTemplateId = 112;
     static constexpr int kButtonCount = 4;

@@ -105,9 +105,13 @@ TEST_F(MainFrameTest, BarsButtonsAndPanesAreWhereTheUserExpectsThem) {
     EXPECT_EQ(frame_->Splitter()->widget(0), &Left());
     EXPECT_EQ(frame_->Splitter()->widget(1), &Right());
     EXPECT_LE(std::abs(Left().width() - Right().width()), frame_->Splitter()->handleWidth() + 1);
-    // Both panes are filled once the frame exists: the ports on the left.
+    // Both panes are filled once the frame exists: the ports on the left, and on the right each
+    // drive once, though the filter's refresh came before the initial update.
     ASSERT_GE(Left().topLevelItemCount(), 1);
     EXPECT_EQ(CDriveViewEx::ItemName(Left().topLevelItem(0)), "COM1");
+    ASSERT_EQ(Right().topLevelItemCount(), 2);
+    EXPECT_EQ(CDriveViewEx::ItemName(Right().topLevelItem(0)), home_);
+    EXPECT_EQ(CDriveViewEx::ItemName(Right().topLevelItem(1)), "/");
     EXPECT_EQ(Left().GetDocument(), &document_);
     EXPECT_EQ(Right().GetDocument(), &document_);
 

@@ -134,6 +134,9 @@ TEST_F(PortSettingsTest, OkWithAnInstrumentOnTheSelectedPortReopensThatPort) {
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(Left().calls, (std::vector<Call>{{2, 1, 1, "*"}}));
     EXPECT_TRUE(Right().calls.empty());
+    // No port asks for its refresh again when it is first opened.
+    for (int port : {1, 2, CDriveViewEx::kUsbPortNumber})
+        EXPECT_FALSE(Left().PortNeedsRefresh(port));
     EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
@@ -146,6 +149,7 @@ TEST_F(PortSettingsTest, OkWithNoInstrumentRegisteredRefreshesNothing) {
     std::string instrument;
     EXPECT_EQ(CAfIni::GetSelectedPortInstrument(port, instrument), 0);
     EXPECT_TRUE(Left().calls.empty());
+    EXPECT_TRUE(Left().PortNeedsRefresh(1));
     EXPECT_EQ(GetActiveFlag(), 1u);
 }
 

@@ -43,6 +43,24 @@ TEST(ButtonBitmaps, EachHoldsFourDistinctCellsOfOneButton) {
     EXPECT_TRUE(travan::LoadButtonBitmap(100).isNull());
 }
 
+TEST(ButtonBitmaps, NormalAndDisabledFacesTakeTheDesktopsButtonColours) {
+    App();
+    const QPalette saved = QApplication::palette();
+    QPalette desktop = saved;
+    desktop.setColor(QPalette::Button, QColor(0x30, 0x60, 0x30));
+    desktop.setColor(QPalette::Light, QColor(0x90, 0xc0, 0x90));
+    desktop.setColor(QPalette::Dark, QColor(0x10, 0x20, 0x10));
+    QApplication::setPalette(desktop);
+    const QImage bitmap = Pixels(travan::LoadButtonBitmap(travan::IDB_MOVE));
+    QApplication::setPalette(saved);
+    for (int cell : {Cell::kNormal, Cell::kDisabled}) {
+        const int x = cell * 24;
+        EXPECT_EQ(bitmap.pixelColor(x + 1, 1), desktop.color(QPalette::Button)) << cell;
+        EXPECT_EQ(bitmap.pixelColor(x, 0), desktop.color(QPalette::Light)) << cell;
+        EXPECT_EQ(bitmap.pixelColor(x + 23, 23), desktop.color(QPalette::Dark)) << cell;
+    }
+}
+
 class ToolBarTest : public FrameTest {
 protected:
     CToolTipRessourceButton& Button(int command) const {
