@@ -1,5 +1,6 @@
 #include "hosting/ui/hooked_dialog.h"
 
+#include <QHideEvent>
 #include <QPointer>
 
 #include "hosting/active_flags.h"
@@ -29,7 +30,9 @@ void HookedDialog::OnDestroy() {
 
 void HookedDialog::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
-    EndModalBracket();
+    // A spontaneous hide is the window system's (the dialog minimised with its launcher): the
+    // window is still there and the modal loop runs on.
+    if (!event->spontaneous()) EndModalBracket();
 }
 
 void HookedDialog::EndModalBracket() {
