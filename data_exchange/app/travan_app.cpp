@@ -110,14 +110,11 @@ bool CTravanApp::OnIdle(long count) {
     return RunQueuedJobs(idle_drivers_());
 }
 
-void CTravanApp::InitialUpdateViews() {
-    const std::vector<platform::ui::View*> views = document_->GetViews();
-    for (platform::ui::View* view : views) view->OnInitialUpdate();
-}
-
+// The panes show the drives and the instruments, nothing of the document: they are not filled
+// again (a second initial update would add every drive and port once more).
 void CTravanApp::OnFileNew() {
     if (!document_ || !document_->SaveModified()) return;
-    if (document_->OnNewDocument()) InitialUpdateViews();
+    document_->OnNewDocument();
 }
 
 void CTravanApp::OnFileOpen() {
@@ -129,9 +126,7 @@ void CTravanApp::OnFileOpen() {
     }
     if (path.isEmpty() || !document_->SaveModified()) return;
     const std::string file = QFile::encodeName(path).toStdString();  // the file system's bytes
-    if (!document_->OnOpenDocument(file)) return;
-    document_->SetTitle(platform::BaseName(file));
-    InitialUpdateViews();
+    if (document_->OnOpenDocument(file)) document_->SetTitle(platform::BaseName(file));
 }
 
 void CTravanApp::OnAppAbout() {

@@ -42,7 +42,7 @@ public:
     void OnAppAbout();
     // ID_FILE_NEW and ID_FILE_OPEN (Ctrl+N, Ctrl+O), the standard handling of a program with one
     // document: the document is asked first (the save prompt), then made anew or opened from a
-    // file the user picks, and the panes fill themselves again.
+    // file the user picks. The panes keep what they show.
     void OnFileNew();
     void OnFileOpen();
 
@@ -67,8 +67,6 @@ public:
     static constexpr int ID_APP_ABOUT = 57664;
 
 private:
-    void InitialUpdateViews();
-
     CSingleInstanceGuard guard_;
     const travan::PortList* port_list_ = nullptr;
     int port_count_ = 0;

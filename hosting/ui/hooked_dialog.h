@@ -16,7 +16,9 @@ public:
     virtual int DoModal();
 
 protected:
-    // The destroy hook: "Active" 1. Runs once per modal run, when the window goes.
+    // The destroy hook: "Active" 1. Runs once per modal run, when the window goes. A dialog
+    // destroyed while open runs only this base hook (its override is gone by then): an override
+    // keeps its own cleanup in its destructor as well.
     virtual void OnDestroy();
     void hideEvent(QHideEvent* event) override;
 

@@ -39,7 +39,8 @@ bool Document::SaveModified() {
     switch (platform::MessageBox("Save changes to " + name + "?", {},
                                  platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION)) {
         case platform::IDYES:
-            return OnSaveDocument(path_);
+            // Without a path there is nowhere to save to: the document stays.
+            return !path_.empty() && OnSaveDocument(path_);
         case platform::IDNO:
             return true;
         default:

@@ -35,8 +35,8 @@ public:
     virtual void DeleteContents() {}
 
     // Whether the document may be discarded. The base asks only when it is modified: "Save
-    // changes to <title>?" with Yes, No and Cancel; Yes saves (to its path), No discards,
-    // Cancel keeps it. True: it may be discarded.
+    // changes to <title>?" with Yes, No and Cancel; Yes saves (to its path; a document without
+    // one stays), No discards, Cancel keeps it. True: it may be discarded.
     virtual bool SaveModified();
     // A frame over the document closes only when this is true.
     virtual bool CanCloseFrame() { return SaveModified(); }

@@ -37,11 +37,12 @@ void TraceLog::Open(int log_switch, const std::string& folder) {
     if (log_switch != 1 || folder.empty()) return;
     path_ = platform::JoinPath(folder, kTraceLogFileName);
     // A fixed name in a shared folder: never follow a link planted there, never truncate
-    // anything but a plain file.
+    // anything but a plain file of our own, never write into a file another user can read.
     platform::UniqueFd fd(::open(
         path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd.get(), 0) != 0)
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        ::ftruncate(fd.get(), 0) != 0)
         return;
     fd_ = std::move(fd);
 }

@@ -27,7 +27,8 @@ public:
 
     // Switch 1 creates the log in `folder` anew (an existing log is emptied); any other switch
     // leaves the log off. A log that cannot be created stays off without a message. A symbolic
-    // link or anything but a plain file in its place is not followed or written.
+    // link, anything but a plain file, or another user's file in its place is not followed or
+    // written.
     void Open(int log_switch, const std::string& folder);
     bool IsOpen() const { return bool(fd_); }
     int Switch() const { return switch_; }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -90,6 +91,18 @@ TEST(TraceLog, NeverFollowsALinkInItsPlace) {
     log.Open(1, dir.path());
     EXPECT_FALSE(log.IsOpen());
     EXPECT_EQ(Read(victim), "keep me");
+}
+
+TEST(TraceLog, NeverWritesIntoAnotherUsersFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to hand a file to another user";
+    const ScopedTempDir dir;
+    const std::string planted = dir.Write(travan::kTraceLogFileName, "someone else's");
+    ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    travan::TraceLog log;
+    log.Open(1, dir.path());
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(Read(planted), "someone else's");
 }
 
 TEST(TraceLog, ConcurrentWritersGiveWholeLines) {

@@ -11,6 +11,7 @@
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/travan_app.h"
 #include "data_exchange/app/travan_doc.h"
+#include "data_exchange/app/tree/drive_view.h"
 #include "hosting/active_flags.h"
 #include "hosting/launch_argument.h"
 #include "platform/app_profile.h"
@@ -101,9 +102,15 @@ TEST_F(TravanShell, StartsShowsItsFrameAndQuitsWhenTheFrameCloses) {
     CountingDriver com1(2), usb(1);
     app.SetIdleDrivers([&] { return std::vector<QueuedJobRunner*>{&com1, &usb}; });
 
-    // File New asks the document and keeps the program going.
+    // File New asks the document and keeps the program going; the panes, which show no
+    // document data, stay as they are.
+    const int left_items = app.MainFrame()->LeftView()->topLevelItemCount();
+    const int right_items = app.MainFrame()->RightView()->topLevelItemCount();
+    ASSERT_GT(right_items, 0);
     app.OnFileNew();
     EXPECT_EQ(launcher.GetDword("Active"), 1u);
+    EXPECT_EQ(app.MainFrame()->LeftView()->topLevelItemCount(), left_items);
+    EXPECT_EQ(app.MainFrame()->RightView()->topLevelItemCount(), right_items);
 
     // A dialog that closes is not the program's end: only the frame's close is.
     bool frame_closed = false;

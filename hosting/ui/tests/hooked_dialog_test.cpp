@@ -102,6 +102,25 @@ TEST(HookedDialog, DestroyedWhileOpenEndsTheBracket) {
     EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
+TEST(HookedDialog, AMinimisedDialogKeepsTheLauncherWaiting) {
+    App();
+    SetLauncherActiveFlag(1);
+    ProbeDialog dialog;
+    std::optional<uint32_t> while_minimised;
+    QTimer::singleShot(50, &dialog, [&] {
+        dialog.showMinimized();  // the window system hides it; the modal loop runs on
+        QTimer::singleShot(50, &dialog, [&] {
+            while_minimised = GetActiveFlag();
+            dialog.showNormal();
+            dialog.accept();
+        });
+    });
+    EXPECT_EQ(dialog.DoModal(), platform::IDOK);
+    EXPECT_EQ(while_minimised, 0u);
+    EXPECT_EQ(GetActiveFlag(), 1u);
+    EXPECT_EQ(dialog.destroy_hooks, 1);
+}
+
 TEST(HookedDialog, TwoRunsGiveTwoBrackets) {
     App();
     ProbeDialog dialog;

@@ -131,6 +131,14 @@ TEST(Document, SaveModifiedAsksOnlyWhenModified) {
     EXPECT_TRUE(doc.SaveModified());
     EXPECT_EQ(doc.saved_to, (std::vector<std::string>{"/home/u/points.txt", "/home/u/points.txt"}));
     EXPECT_FALSE(doc.IsModified());
+
+    // Yes for a document that has no file yet saves nowhere and keeps it.
+    SavingDocument untitled;
+    untitled.SetModifiedFlag();
+    boxes.Answer(platform::IDYES);
+    EXPECT_FALSE(untitled.SaveModified());
+    EXPECT_TRUE(untitled.saved_to.empty());
+    EXPECT_TRUE(untitled.IsModified());
 }
 
 TEST(DocumentFrame, ClosesOnlyWhenTheDocumentMayGo) {
