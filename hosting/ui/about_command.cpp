@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "hosting/active_bracket.h"
 #include "platform/paths.h"
 #include "settings/ui/about_dlg.h"
 
@@ -25,6 +26,8 @@ void OnAppAbout(const QIcon& icon) {
     dialog->SetFileVersion(block.get());
     dialog->GetFileVersion();  // the result carries no information
     dialog->SetAboutDlgIcon(icon);
+    // A modal dialog like any other: the launcher leaves the tool alone while it is up.
+    const ActiveBracket active;
     selvane::ui::Show();  // lets go of the block, which is freed on the way out
 }
 

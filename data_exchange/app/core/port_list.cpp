@@ -45,11 +45,14 @@ PortList ProbePorts() {
     // The port map names the devices in ascending port order; unmapped ports have no device.
     for (const std::string& name : platform::MappedPortNames()) {
         if (ComNumber(name) == 0) continue;
-        if (OpensExclusively(platform::DeviceForPort(name)))
-            ports.push_back(name);  // closed again at once
+        if (PortOpensExclusively(name)) ports.push_back(name);  // closed again at once
     }
     ports.push_back("USB");
     return ports;
+}
+
+bool PortOpensExclusively(const std::string& port_name) {
+    return OpensExclusively(platform::DeviceForPort(port_name));
 }
 
 int BuildPortList(const PortList** list, bool refresh) {

@@ -16,4 +16,8 @@ int BuildPortList(const PortList** list, bool refresh);
 // The probe alone: the COM ports (1 to 255) that open exclusively, then "USB".
 PortList ProbePorts();
 
+// Whether the device of `port_name` ("COM3", "USB") opens for reading and writing, not shared,
+// right now. The line settings are left exactly as they are.
+bool PortOpensExclusively(const std::string& port_name);
+
 }  // namespace travan

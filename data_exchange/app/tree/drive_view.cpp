@@ -191,12 +191,11 @@ bool CDriveViewEx::AddDriveItem(int drive_index) {
 }
 
 bool CDriveViewEx::AddPortItem(const std::string& port_name, bool /*first*/) {
-    platform::SerialPort port;
-    if (!port.Open(port_name)) return false;  // held by another program, or no such device
+    // Held by another program, or no such device. Probed without touching the line settings.
+    if (!travan::PortOpensExclusively(port_name)) return false;
     QTreeWidgetItem* item = NewItem(port_name, kImagePort, kPortData, false);
     addTopLevelItem(item);
     setCurrentItem(item);
-    port.Close();
     OnPortItemAdded(item);
     return true;
 }

@@ -27,6 +27,9 @@ TEST(OnAppAbout, TheBlockHoldsTheProgramPath) {
     EXPECT_NE(result.output.find("name=" + probe + "\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("icon=1\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("after=let go\n"), std::string::npos) << result.output;
+    // The launcher leaves the tool alone while the box is up.
+    EXPECT_NE(result.output.find("active while up=0\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("active after=1\n"), std::string::npos) << result.output;
 }
 
 TEST(OnAppAbout, AnOverLongProgramPathIsCutTo127Characters) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "hosting/active_flags.h"
 #include "hosting/ui/about_command.h"
 #include "settings/ui/about_dlg.h"
 
@@ -16,11 +17,13 @@ int main(int argc, char** argv) {
         const CHalvoAboutDlg::TFileVersion* block = dialog->FileVersion();
         std::printf("name=%s\n", block ? block->fileName : "<no block>");
         std::printf("icon=%d\n", block && !block->icon.isNull() ? 1 : 0);
+        std::printf("active while up=%u\n", GetActiveFlag());
         dialog->accept();
     });
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
     hosting::ui::OnAppAbout(QIcon(pixmap));
     std::printf("after=%s\n", selvane::ui::GetDlg()->FileVersion() ? "kept" : "let go");
+    std::printf("active after=%u\n", GetActiveFlag());
     return 0;
 }

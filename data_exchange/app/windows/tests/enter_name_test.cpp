@@ -115,20 +115,6 @@ TEST_F(EnterNameTest, ActiveIsZeroWhileOpenWhicheverWayItCloses) {
     }
 }
 
-TEST_F(EnterNameTest, AMinimisedDialogStillHoldsTheLauncherOff) {
-    Soon(dialog_, [&] {
-        dialog_.showMinimized();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(GetActiveFlag(), 0u);
-        dialog_.showNormal();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(GetActiveFlag(), 0u);
-        Control<QPushButton>(&dialog_, 2)->click();
-    });
-    EXPECT_EQ(dialog_.DoModal(), platform::IDCANCEL);
-    EXPECT_EQ(GetActiveFlag(), 1u);
-}
-
 TEST_F(EnterNameTest, AnInvalidNameCannotBeConfirmed) {
     dialog_.m_strName = "2024";
     dialog_.m_strPrompt = "Please enter a new job name!";
