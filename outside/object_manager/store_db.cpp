@@ -487,7 +487,7 @@ bool StoreDb::OpenFile(const std::string& file, bool create, bool* created) {
     sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_busy_timeout(raw, kBusyWaitMs);
+    sqlite3_busy_timeout(raw, busy_wait_ms_);
 
     // Two processes may make the same new file at once: the schema is written under the
     // write lock, by whichever comes first.
@@ -524,6 +524,11 @@ bool StoreDb::OpenFile(const std::string& file, bool create, bool* created) {
     ++generation_;
     MakeCurrent();
     return true;
+}
+
+void StoreDb::SetBusyWaitMs(int ms) {
+    busy_wait_ms_ = ms;
+    if (IsOpen()) sqlite3_busy_timeout(db_.get(), ms);
 }
 
 bool StoreDb::BeginTransaction() {
@@ -566,8 +571,16 @@ short StoreDb::ReadRecord(DB_ADDR dba, int rectype, void* data) {
     return om::S_OKAY;
 }
 
+// Inside a transaction of the task library that could not start here (another process held
+// the file past the wait), nothing is written piecemeal.
+bool StoreDb::WriteRefused() const {
+    return CTransAction::IsActive() && CTransAction::Database() == this &&
+           sqlite3_get_autocommit(db_.get()) != 0;
+}
+
 short StoreDb::InsertRecord(int rectype, const void* data, DB_ADDR* dba) {
     if (!IsOpen()) return om::S_NOTOPEN;
+    if (WriteRefused()) return om::S_BUSY;
     const Table* t = TableOf(rectype);
     if (t == nullptr || rectype == dictionary_.system_type) return om::S_INVREC;
     if (!db_.Exec("SAVEPOINT om_insert")) return om::S_BUSY;
@@ -597,6 +610,7 @@ short StoreDb::InsertRecord(int rectype, const void* data, DB_ADDR* dba) {
 
 short StoreDb::UpdateRecord(DB_ADDR dba, int rectype, const void* data) {
     if (!IsOpen()) return om::S_NOTOPEN;
+    if (WriteRefused()) return om::S_BUSY;
     const Table* t = TableOf(rectype);
     if (t == nullptr) return om::S_INVREC;
     if (t->update.empty()) return om::S_OKAY;
@@ -615,6 +629,7 @@ short StoreDb::DeleteRecord(DB_ADDR dba) {
     short status = RecordType(dba, &rectype);
     if (status != om::S_OKAY) return status;
     if (rectype == dictionary_.system_type) return om::S_INVREC;
+    if (WriteRefused()) return om::S_BUSY;
     {
         auto& owns = Prepared("SELECT 1 FROM om_member WHERE owner = ? LIMIT 1");
         owns.Bind(1, int64_t(dba));
@@ -657,6 +672,7 @@ short StoreDb::Connect(int set, DB_ADDR owner, DB_ADDR member) {
     bool allowed = false;
     for (int type : def->member_types) allowed = allowed || type == member_type;
     if (!allowed || owner_type != def->owner_type) return om::S_INVSET;
+    if (WriteRefused()) return om::S_BUSY;
     auto& s = Prepared(
         "INSERT INTO om_member(set_id, owner, member, seq) SELECT ?1, ?2, ?3, "
         "COALESCE(MAX(seq), 0) + 1 FROM om_member WHERE set_id = ?1 AND owner = ?2");

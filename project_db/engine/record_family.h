@@ -58,6 +58,9 @@ public:
     void* RecData() override { return &rec_; }
     int RecType() override { return kType; }
 
+    StoreObj* GetStoreObj() { return this; }
+    const StoreObj* GetStoreObj() const { return this; }
+
     // Where the object stands.
     void SetOwner(IList* owner, int32_t index) {
         owner_ = owner;
