@@ -15,7 +15,7 @@ using om::Value;
 
 namespace {
 
-constexpr int kBatch = 64;
+constexpr int kBatch = 256;
 
 std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
@@ -720,6 +720,8 @@ short StoreDb::MemberPosition(int set, DB_ADDR member, std::vector<Value>* order
         if (v.Step() != SQLITE_ROW) return om::S_INVADDR;
         order->push_back(FromColumn(*sort, v, 0));
         v.Reset();
+        order->push_back(Value{Value::Integer, member, 0, {}});
+        return om::S_OKAY;
     }
     order->push_back(seq);
     return om::S_OKAY;
@@ -834,32 +836,40 @@ short StoreDb::Fetch(om::Cursor& cursor) {
         joined = set->member_types.size() == 1;
         binds = {Value{Value::Integer, cursor.set, 0, {}},
                  Value{Value::Integer, cursor.owner, 0, {}}};
-        if (joined) {
+        if (set->order != om::SetOrder::Last) {
+            // Sorted sets have one member type: walk its sort index, ties by address, and
+            // look the membership up for each record.
+            joined = true;
+            table = TableOf(set->member_types[0]);
+            const std::string s = "r." + Quoted(dictionary_.Field(set->sort_field)->name);
+            const bool down = set->order == om::SetOrder::Descending;
+            sql =
+                "SELECT m.seq, r.dba" + table->Prefixed("r.") + " FROM " + table->name +
+                " r CROSS JOIN om_member m ON m.set_id = ? AND m.member = r.dba WHERE m.owner = ?";
+            if (cursor.started) {
+                sql += " AND (" + s + ", r.dba) " + (down ? "<" : ">") + " (?, ?)";
+                binds.push_back(cursor.last.at(0));
+                binds.push_back(cursor.last.at(1));
+            }
+            sql += " ORDER BY " + s + (down ? " DESC, r.dba DESC" : " ASC, r.dba ASC");
+        } else if (joined) {
             table = TableOf(set->member_types[0]);
             sql = "SELECT m.seq, r.dba" + table->Prefixed("r.") + " FROM om_member m JOIN " +
                   table->name + " r ON r.dba = m.member WHERE m.set_id = ? AND m.owner = ?";
-        } else {
-            sql =
-                "SELECT m.seq, m.member, a.rectype FROM om_member m JOIN om_address a ON a.dba "
-                "= m.member WHERE m.set_id = ? AND m.owner = ?";
-        }
-        if (set->order == om::SetOrder::Last) {
             if (cursor.started) {
                 sql += " AND m.seq > ?";
                 binds.push_back(cursor.last.at(0));
             }
             sql += " ORDER BY m.seq";
         } else {
-            const std::string s = "r." + Quoted(dictionary_.Field(set->sort_field)->name);
-            const bool down = set->order == om::SetOrder::Descending;
+            sql =
+                "SELECT m.seq, m.member, a.rectype FROM om_member m JOIN om_address a ON a.dba "
+                "= m.member WHERE m.set_id = ? AND m.owner = ?";
             if (cursor.started) {
-                sql +=
-                    " AND (" + s + (down ? " < ?" : " > ?") + " OR (" + s + " = ? AND m.seq > ?))";
+                sql += " AND m.seq > ?";
                 binds.push_back(cursor.last.at(0));
-                binds.push_back(cursor.last.at(0));
-                binds.push_back(cursor.last.at(1));
             }
-            sql += " ORDER BY " + s + (down ? " DESC" : " ASC") + ", m.seq";
+            sql += " ORDER BY m.seq";
         }
         sql += " LIMIT " + std::to_string(kBatch);
     }
@@ -887,8 +897,10 @@ short StoreDb::Fetch(om::Cursor& cursor) {
             if (set->order != om::SetOrder::Last) {
                 const FieldDef* sort = dictionary_.Field(set->sort_field);
                 row.order.push_back(FromImage(*sort, row.image.data() + sort->offset));
+                row.order.push_back(Value{Value::Integer, row.dba, 0, {}});
+            } else {
+                row.order.push_back(seq);
             }
-            row.order.push_back(seq);
         } else {
             row.order.push_back(Value{Value::Integer, s.Int(0), 0, {}});
             row.dba = DB_ADDR(s.Int(1));
