@@ -242,6 +242,10 @@ TEST_F(Projects, DatabaseFileNamesAreShortUpperCaseAndUnused) {
     EXPECT_STREQ(IProject::BuildDatabaseFilename(folder.c_str(), "lake"), "LAKE0");
     EXPECT_EQ(IProject::BuildDatabaseFilename(Folder("missing").c_str(), "X"), nullptr);
     EXPECT_EQ(IProject::BuildDatabaseFilename(nullptr, "X"), nullptr);
+    // A folder where every candidate is taken ends the search with NULL.
+    dir.Write("names/Q", "");
+    for (int i = 0; i < 1000; ++i) dir.Write("names/Q" + std::to_string(i), "");
+    EXPECT_EQ(IProject::BuildDatabaseFilename(folder.c_str(), "q"), nullptr);
     // The probes leave nothing behind.
     struct stat st {};
     EXPECT_NE(::stat((folder + "ROADS0").c_str(), &st), 0);
@@ -289,6 +293,26 @@ TEST_F(Projects, ARefusedCreationLeavesNoTaskDataBehind) {
     all->Release();
     EXPECT_TRUE(Data(5).empty());
     EXPECT_EQ(db->GetProject("Missing", 0), nullptr);
+}
+
+TEST_F(Projects, WritingInsideATransactionNeedsTask3AndMissingTasksRaise) {
+    Add(Record("Inside", "i"));
+    IProject* p = db->GetProject("Inside", 0);
+    ASSERT_NE(p, nullptr);
+    try {
+        CTransAction open;
+        p->Update();
+        ADD_FAILURE() << "no exception";
+    } catch (const CDatabaseTaskException& e) {
+        EXPECT_EQ(e.GetCode(), 2);
+    }
+    EXPECT_FALSE(CTransAction::IsActive());
+    EXPECT_TRUE(p->NotifyDatabaseTasks());
+    tasks[9]->data.clear();
+    EXPECT_FALSE(p->NotifyDatabaseTasks());
+    Leave(9);
+    EXPECT_THROW(p->NotifyDatabaseTasks(), CDatabaseTaskException);
+    p->Release();
 }
 
 TEST_F(Projects, ARefusedRenameKeepsRecordAndTaskDataInAgreement) {

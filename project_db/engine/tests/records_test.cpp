@@ -189,4 +189,18 @@ TEST_F(Records, CollectionsKeepAddressesOrdersAndPositions) {
     EXPECT_EQ(all->GetCount(), 0);
 }
 
+TEST_F(Records, EraseAllErasesEveryRecordInOneStep) {
+    IFileArchives* all = db->GetFileArchives();
+    EXPECT_EQ(all->EraseAll(), 0);  // nothing to do
+    for (const char* name : {"x", "y", "z"}) ASSERT_NE(all->AddFileArchive(Archive(name)), nullptr);
+    EXPECT_EQ(all->EraseRange(0, 1), 0);
+    EXPECT_EQ(all->GetCount(), 1);
+    EXPECT_EQ(all->EraseAll(), 0);
+    EXPECT_EQ(all->GetCount(), 0);
+    all->Release();
+    all = db->GetFileArchives();
+    EXPECT_EQ(all->GetCount(), 0);
+    all->Release();
+}
+
 }  // namespace
