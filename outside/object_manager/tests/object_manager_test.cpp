@@ -238,6 +238,18 @@ TEST_F(ObjectManager, ATransactionThatCannotStartWritesNothing) {
     EXPECT_EQ(Add(MakeItem("blocked", 0, 0)), om::S_OKAY);
 }
 
+TEST(ObjectManagerDictionary, AnUnsoundDictionaryOpensNothing) {
+    om::Dictionary bad = Dict();
+    bad.records[0].fields[4].width = 1;  // an address of one byte
+    EXPECT_TRUE(Dict().IsValid());
+    EXPECT_FALSE(bad.IsValid());
+    ScopedTempDir dir("om-bad");
+    StoreDb* slot = nullptr;
+    StoreDb db(&slot, bad);
+    bool created = false;
+    EXPECT_FALSE(db.OpenFile(dir.File("x.db"), true, &created));
+}
+
 // Files that are not a database of this dictionary are not opened, and stay as they were.
 TEST_F(ObjectManager, FilesThatAreNotOursDoNotOpen) {
     ASSERT_EQ(Add(MakeItem("a", 0, 0)), om::S_OKAY);
