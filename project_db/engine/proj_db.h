@@ -2,19 +2,38 @@
 // The project database service: `GetIProjDb` hands out the one reference-counted `IProjDb` of
 // the process, through which a program opens the database and finds its records.
 //
-// Names callers use beside the engine's own (both reach the same operation):
+// The names the project database views call, and where each is (the same name when the
+// second column is empty):
 //
-// | caller's name                        | engine's name                          |
-// |--------------------------------------|----------------------------------------|
-// | `IProjects::FindProject`             | `IProjects::FindByName`                |
-// | `IProjects::AddProject`              | `IProjects::Create` (record form)      |
-// | `IFileArchives::FindFileArchive`     | `IFileArchives::FindByName`            |
-// | `IFileArchives::AddFileArchive`      | `IFileArchives::Create` (record form)  |
-// | `IAccess::GetRecord()` (no argument) | `IAccess::RecordPtr` (the live record) |
-// | `IAccess::Refresh`                   | `IAccess::Reread`                      |
-// | `IDbBlob::Read` (buffer, capacity)   | `IDbBlob::ReadData`                    |
-// | `IDbBlob::Read` (record)             | `IDbBlob::ReadData` with its size      |
-// | `IDbBlob::Write`                     | `IDbBlob::WriteData`                   |
+// | caller's name                                    | engine's name                            |
+// |--------------------------------------------------|------------------------------------------|
+// | `GetIProjDb`                                     |                                          |
+// | `IProjDb::OpenDB`, `ReopenDB`, `CloseDB`         |                                          |
+// | `IProjDb::Release`                               | `IDbService::Release`                    |
+// | `IProjDb::GetProjects`, `GetFileArchives`        |                                          |
+// | `IProjDb::GetBlob`, `CreateBlob`                 |                                          |
+// | `IProjects::GetCount`, `GetAt`, `Sort`           | `IRecordList` operations                 |
+// | `IProjects::Release`                             | `IRecordList::Release`                   |
+// | `IProjects::FindProject`                         | `IProjects::FindByName`                  |
+// | `IProjects::AddProject`                          | `IProjects::Create` (record form)        |
+// | `IFileArchives::GetCount`, `GetAt`, `Release`    | `IRecordList` operations                 |
+// | `IFileArchives::FindFileArchive`                 | `IFileArchives::FindByName`              |
+// | `IFileArchives::AddFileArchive`                  | `IFileArchives::Create` (record form)    |
+// | `IAccess::GetRecord()` (no argument)             | `IAccess::RecordPtr` (the live record)   |
+// | `IAccess::CopyRecord`                            |                                          |
+// | `IAccess::Refresh`                               | `IAccess::Reread`                        |
+// | `IUpdate::Update()`, `IErase::Erase`             |                                          |
+// | `IProject::GetData`, `IFileArchive::GetData`     |                                          |
+// | `IProject::GetFileName`, `TouchLastInUse`        |                                          |
+// | `IProject::GetBlob`, `CreateBlob`                |                                          |
+// | `IProject::Duplicate`, `Relocate`                |                                          |
+// | `IProject::NotifyDatabaseTasks`                  |                                          |
+// | `IDbBlob::Read` (buffer, capacity)               | `IDbBlob::ReadData`                      |
+// | `IDbBlob::Read` (record)                         | `IDbBlob::ReadData` with the record size |
+// | `IDbBlob::Write`                                 | `IDbBlob::WriteData`                     |
+// | `ISetRec::Release`                               |                                          |
+// | `_PROJECT`, `_FILEARCHIVE`                       | `records.h`                              |
+// | `LoadPlugInRuntimeClass`                         | `plugin_loader.h`                        |
 #include <cstdint>
 
 #include "project_db/engine/export.h"

@@ -138,19 +138,24 @@ int32_t CProjectObj::StoreRecord(int) {
         Fail(2);
     }
     const _PROJECT& old = *stored.RecordPtr();
-    const bool renamed =
-        CompareText(rec_.SZPROJECTNAME, old.SZPROJECTNAME, sizeof rec_.SZPROJECTNAME) != 0;
-    std::string new_file_name;
+    auto differs = [&] {
+        return CompareText(rec_.SZPROJECTNAME, old.SZPROJECTNAME, sizeof rec_.SZPROJECTNAME) != 0;
+    };
+    bool renamed = differs();
     {
         CTransAction transaction;
         if (rec_.SZPROJECTNAME[0] == '\0' || !SamePath(rec_.SZPROJECTPATH, old.SZPROJECTPATH)) {
             record_task.Release();
             Fail(2);  // a change of folder goes through Relocate
         }
+        const bool usable = !renamed || IsUsableProjectName(rec_.SZPROJECTNAME);
+        if (renamed && usable) {
+            CleanProjectName(rec_.SZPROJECTNAME);
+            renamed = differs();  // "A.B" over "A_B" is no new name
+        }
         if (renamed) {
             const char* file_name = nullptr;
-            if (IsUsableProjectName(rec_.SZPROJECTNAME)) {
-                CleanProjectName(rec_.SZPROJECTNAME);
+            if (usable) {
                 OnTaskRecord(&old);
                 file_name = IProject::BuildDatabaseFilename(rec_.SZPROJECTPATH, rec_.SZPROJECTNAME);
             }
@@ -191,15 +196,25 @@ int32_t CProjectObj::StoreRecord(int) {
                     back->RenameData(rec_.SZPROJECTPATH, old.SZPROJECTFILENAME,
                                      rec_.SZPROJECTFILENAME);
             }
-            rec_ = old;
-            CTransAction transaction;
-            if (Write() != om::S_OKAY) transaction.Abort();
+            PutBack(old, true);
             SetStatus(kStatusRefused);
             return GetStatus();
         }
         renamed_tasks.push_back(n);
     }
     return GetStatus();
+}
+
+// Writes the stored version back after the tasks refused to follow a change; task 3's record,
+// which took the new values, takes the old ones again.
+void CProjectObj::PutBack(const _PROJECT& old, bool renamed) {
+    const _PROJECT changed = rec_;
+    rec_ = old;
+    {
+        CTransAction transaction;
+        if (Write() != om::S_OKAY) transaction.Abort();
+    }
+    if (renamed) OnTaskRecord(&changed);
 }
 
 int32_t CProjectObj::CreateRecord(int) {
@@ -441,9 +456,7 @@ int CProjectObj::Relocate(const char* path, const char* name) {
                     back->MoveData(rec_.SZPROJECTPATH, old.SZPROJECTPATH, rec_.SZPROJECTFILENAME,
                                    old.SZPROJECTFILENAME);
             }
-            rec_ = old;
-            CTransAction transaction;
-            if (Write() != om::S_OKAY) transaction.Abort();
+            PutBack(old, renamed);
             return 0;
         }
         moved.push_back(n);

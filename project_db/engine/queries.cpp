@@ -108,9 +108,12 @@ IFileArchive* CProjDb::GetFileArchive(const char* name) {
     return Handed(FileArchiveLookups(), found);
 }
 
+// The set comes newest first, which no archive order names (order 2 is oldest first): the
+// collection keeps the set's arrangement with no order, so adding appends and nothing re-sorts
+// it oldest first.
 IFileArchives* CProjDb::GetFileArchives() {
     static CRecordListPool<CFileArchiveList> pool;
-    return WalkSet<CFileArchiveList, CFileArchiveObj>(pool, *this, projdb::SYS_FILEARCHIVES, 2);
+    return WalkSet<CFileArchiveList, CFileArchiveObj>(pool, *this, projdb::SYS_FILEARCHIVES, -1);
 }
 
 const char* CProjDb::BuildDatabaseFilename(const char* path, const char* name) {

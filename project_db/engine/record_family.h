@@ -172,7 +172,8 @@ public:
         const int32_t status = EraseRecord();
         if (GetStatus() == -3 || GetStatus() == 8) SetStatus(om::S_OKAY);
         // Last: leaving a lookup's collection may end the object itself.
-        if (status == om::S_OKAY && owner_ != nullptr && index_ >= 0) owner_->EraseAt(~index_);
+        if ((status == om::S_OKAY || RecordGone()) && owner_ != nullptr && index_ >= 0)
+            owner_->EraseAt(~index_);
         return status;
     }
 
@@ -203,6 +204,12 @@ public:
     }
 
 protected:
+    // The record was erased, also when a later step failed (a task kept its data).
+    bool RecordGone() {
+        StoreDb* db = GetDb();
+        int type = 0;
+        return DbAddr != 0 && db != nullptr && db->RecordType(DbAddr, &type) == om::S_INVADDR;
+    }
     // Stores the record as new and connects it to the system owner's set, in a transaction.
     int32_t CreateInSet(int set) {
         CTransAction transaction;
@@ -408,17 +415,20 @@ protected:
         target.released_ = false;
         target.Renumber(0);
     }
-    // The element whose record answers `matches`, searched in `order` and the order restored.
+    // The element equal to `probe_record` under `order`; afterwards the collection has its
+    // orders and its arrangement as before (a new sort could reorder ties or a list kept in
+    // the order of its set).
     template <class Probe>
     I* FindIn(int32_t order, const Rec& probe_record, Probe) {
+        if (order_ == order) return Find(probe_record);
         const int32_t saved = order_, saved_previous = previous_;
-        if (order_ != order) Sort(order);
+        const std::vector<Obj*> arrangement = elements_;
+        Sort(order);
         I* found = Find(probe_record);
-        if (saved != order) {
-            previous_ = saved_previous;
-            order_ = saved;
-            if (saved >= 0) SortNow();
-        }
+        elements_ = arrangement;
+        order_ = saved;
+        previous_ = saved_previous;
+        Renumber(0);
         return found;
     }
 

@@ -346,6 +346,18 @@ TEST_F(Projects, ARefusedRenameKeepsRecordAndTaskDataInAgreement) {
     EXPECT_STREQ(stored->SZPROJECTNAME, "Old");
     for (int n : {5, 6, 7, 9})
         EXPECT_EQ(Data(n), std::set<std::string>{FakeTask::Key(folder.c_str(), "OLD")}) << n;
+    EXPECT_EQ(tasks[3]->record.taken, (std::vector<std::string>{"New", "Old"}));
+
+    // A name that cleans to the stored one is no rename: nothing moves.
+    tasks[6]->refuse_rename = false;
+    Add(Record("A_B", "f"));
+    IProject* ab = db->GetProject("A_B", 0);
+    ASSERT_NE(ab, nullptr);
+    std::snprintf(ab->GetRecord()->SZPROJECTNAME, 41, "%s", "A.B");
+    EXPECT_EQ(ab->Update(), 0);
+    EXPECT_STREQ(ab->GetFileName(), "A_B");
+    EXPECT_EQ(Data(6).count(FakeTask::Key(folder.c_str(), "A_B")), 1u);
+    ab->Release();
 }
 
 TEST_F(Projects, ARenameWithoutFileNameAbortsItsTransaction) {
@@ -397,6 +409,17 @@ TEST_F(Projects, ErasingIsRefusedInsideATransactionAndWhileFilesAreInUse) {
     EXPECT_EQ(p->Erase(), 0);
     p->Release();
     EXPECT_EQ(db->GetProjectRecord("BUSY"), nullptr);
+}
+
+TEST_F(Projects, AProjectWhoseRecordWentLeavesItsCollectionThoughATaskKeptItsData) {
+    Add(Record("Half", "e"));
+    tasks[5]->refuse_remove = true;
+    IProjects* all = db->GetProjects();
+    ASSERT_EQ(all->GetCount(), 1);
+    EXPECT_EQ(all->GetAt(0)->Erase(), -905);
+    EXPECT_EQ(all->GetCount(), 0);
+    EXPECT_EQ(db->GetProjectRecord("HALF"), nullptr);
+    all->Release();
 }
 
 }  // namespace

@@ -135,10 +135,21 @@ TEST_F(Records, FileArchivesGetTheirCreationTimeAndComeNewestFirst) {
     std::snprintf(found->GetRecord()->SZFILEARCHIVENOTE, 256, "%s", "kept");
     EXPECT_EQ(found->Update(), 0);
     EXPECT_FALSE(IFileArchive::IsFileArchiveNameUnique("First"));
+    // Neither the name search nor the update turned the list oldest first; a new one is
+    // appended.
+    ASSERT_NE(all->AddFileArchive(Archive("Third")), nullptr);
+    const char* const arranged[] = {"Second", "First", "Third"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(all->GetAt(i)->GetData()->SZFILEARCHIVENAME, arranged[i]);
+        EXPECT_EQ(all->GetAt(i)->GetIndex(), i);
+    }
     all->Release();
 
     IFileArchive* single = db->GetFileArchive("First");
     ASSERT_NE(single, nullptr);
+    EXPECT_STREQ(single->GetData()->SZFILEARCHIVENOTE, "kept");
+    single->GetData()->SZFILEARCHIVENOTE[0] = '\0';
+    EXPECT_TRUE(single->Refresh());
     EXPECT_STREQ(single->GetData()->SZFILEARCHIVENOTE, "kept");
     EXPECT_EQ(single->Erase(), 0);
     single->Release();
