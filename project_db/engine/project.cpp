@@ -373,6 +373,12 @@ int CProjectObj::Duplicate(const char* path, const char* name) {
         CTransAction transaction;
         DeleteOwnerBlobs(copy.GetDbAddr(), nullptr);
         if (copy.Delete() != om::S_OKAY) transaction.Abort();
+        Task record_task(kRecordTask);
+        if (!record_task) return;
+        if (ITaskRecord* record = record_task->GetProjectRecord(&r, 1)) {
+            record->AgreeToRemoval();  // the copy's record goes with the copy
+            record->Release();
+        }
     };
     for (int n : kProjectTasks) {
         if (!copy.TakesPartInTask(n)) continue;

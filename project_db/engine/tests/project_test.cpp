@@ -29,7 +29,10 @@ public:
         ++handed;
         return this;
     }
-    int AgreeToRemoval() override { return 1; }
+    int AgreeToRemoval() override {
+        ++removals;
+        return 1;
+    }
     int CopyFrom(const _PROJECT* source, int) override {
         copied.push_back(source->SZPROJECTNAME);
         return 1;
@@ -40,6 +43,7 @@ public:
     std::vector<std::string> copied;
     int handed = 0;
     int released = 0;
+    int removals = 0;
 };
 
 // What a task keeps: one entry per project, "folder|file name".
@@ -358,6 +362,21 @@ TEST_F(Projects, ARefusedRenameKeepsRecordAndTaskDataInAgreement) {
     EXPECT_STREQ(ab->GetFileName(), "A_B");
     EXPECT_EQ(Data(6).count(FakeTask::Key(folder.c_str(), "A_B")), 1u);
     ab->Release();
+}
+
+TEST_F(Projects, ARefusedCopyTakesTheNewProjectAwayAgain) {
+    Add(Record("Source", "s"));
+    tasks[9]->refuse_copy = true;
+    IProject* p = db->GetProject("Source", 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->Duplicate(Folder("c").c_str(), "Copy"));
+    p->Release();
+    EXPECT_EQ(db->GetProject("Copy", 0), nullptr);
+    EXPECT_TRUE(IProject::IsProjectNameUnique("Copy"));
+    for (int n : {5, 6, 7, 9})
+        EXPECT_EQ(Data(n), std::set<std::string>{FakeTask::Key(Folder("s").c_str(), "SOURCE")})
+            << n;
+    EXPECT_EQ(tasks[3]->record.removals, 1);  // task 3's record of the copy went too
 }
 
 TEST_F(Projects, ARenameWithoutFileNameAbortsItsTransaction) {
