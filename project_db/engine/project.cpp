@@ -64,7 +64,24 @@ bool SetPath(_PROJECT& record, const char* path) {
     return true;
 }
 
+template <size_t N>
+void Cut(char (&field)[N]) {
+    field[N - 1] = '\0';
+}
+
 }  // namespace
+
+// A text the caller left without terminator ends at its width, as it is stored.
+void CProjectObj::Terminate() {
+    Cut(rec_.SZPROJECTNAME);
+    Cut(rec_.SZPROJECTPATH);
+    Cut(rec_.SZPROJECTFILENAME);
+    Cut(rec_.SZPROJECTNOTE);
+    Cut(rec_.SZMANAGER);
+    Cut(rec_.SZCLIENT);
+    Cut(rec_.SZSTREET);
+    Cut(rec_.SZMAPREF);
+}
 
 int CProjectObj::CompareRecords(const _PROJECT& a, const _PROJECT& b, int order) {
     switch (order) {
@@ -94,6 +111,7 @@ bool CProjectObj::TakesPartInTask(int n) const {
 }
 
 double CProjectObj::Touch(double _PROJECT::*field) {
+    Terminate();
     rec_.*field = CTimeEx::CurrentTime();
     CTransAction transaction;
     UpperCase(rec_.SZPROJECTFILENAME);
@@ -120,6 +138,7 @@ int CProjectObj::OnTaskRecord(const _PROJECT* source) {
 }
 
 int32_t CProjectObj::StoreRecord(int) {
+    Terminate();
     if (CTransAction::IsActive()) {
         Task task(kRecordTask);
         if (!task || !task->AllowWriteInTransaction()) {
@@ -218,6 +237,7 @@ void CProjectObj::PutBack(const _PROJECT& old, bool renamed) {
 }
 
 int32_t CProjectObj::CreateRecord(int) {
+    Terminate();
     auto refuse = [this] {
         SetStatus(kStatusRefused);
         return int32_t(kStatusRefused);
@@ -262,6 +282,7 @@ int32_t CProjectObj::CreateRecord(int) {
 }
 
 int32_t CProjectObj::EraseRecord() {
+    Terminate();
     if (CTransAction::IsActive()) {
         SetStatus(kStatusRefused);
         return GetStatus();
@@ -399,6 +420,7 @@ int CProjectObj::Duplicate(const char* path, const char* name) {
 }
 
 int CProjectObj::Relocate(const char* path, const char* name) {
+    Terminate();
     if (CTransAction::IsActive()) Fail(2);
     if (path == nullptr || name == nullptr || *path == '\0' || !IsUsableProjectName(name)) return 0;
     CProjectObj stored(*this);
@@ -471,6 +493,7 @@ int CProjectObj::Relocate(const char* path, const char* name) {
 }
 
 int CProjectObj::NotifyDatabaseTasks() {
+    Terminate();
     for (int n : kProjectTasks) {
         if (!TakesPartInTask(n)) continue;
         Task task(n);
@@ -481,6 +504,7 @@ int CProjectObj::NotifyDatabaseTasks() {
 }
 
 const char* CProjectObj::GetDatabaseFilename() {
+    Terminate();
     if (GetStatus() != om::S_OKAY) return nullptr;
     return IProject::BuildDatabaseFilename(rec_.SZPROJECTPATH, rec_.SZPROJECTNAME);
 }

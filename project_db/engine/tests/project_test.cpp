@@ -255,6 +255,23 @@ TEST_F(Projects, DatabaseFileNamesAreShortUpperCaseAndUnused) {
     EXPECT_NE(::stat((folder + "ROADS0").c_str(), &st), 0);
 }
 
+TEST_F(Projects, ANameWithoutTerminatorIsCutAtItsWidth) {
+    _PROJECT p = Record("", "w", 1);
+    std::memset(p.SZPROJECTNAME, 'k', sizeof p.SZPROJECTNAME);  // the type's bytes follow
+    const _PROJECT made = Add(p);
+    EXPECT_EQ(std::string(made.SZPROJECTNAME), std::string(40, 'k'));
+    EXPECT_EQ(made.EPROJECTTYPE, 1);
+    IProject* found = db->GetProject(std::string(40, 'k').c_str(), 1);
+    ASSERT_NE(found, nullptr);
+    std::memset(found->GetRecord()->SZPROJECTNAME, 'm', sizeof p.SZPROJECTNAME);
+    EXPECT_EQ(found->Update(), 0);
+    EXPECT_EQ(found->GetData()->EPROJECTTYPE, 1);
+    found->Release();
+    found = db->GetProject(std::string(40, 'm').c_str(), 1);
+    ASSERT_NE(found, nullptr);
+    found->Release();
+}
+
 TEST_F(Projects, NamesAreUniqueAcrossTypesOnlyWithTheirType) {
     ASSERT_STREQ(Add(Record("Site", "a", 0)).SZPROJECTNAME, "Site");
     ASSERT_STREQ(Add(Record("Site", "b", 1)).SZPROJECTNAME, "Site");  // another type
