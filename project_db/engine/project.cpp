@@ -64,24 +64,7 @@ bool SetPath(_PROJECT& record, const char* path) {
     return true;
 }
 
-template <size_t N>
-void Cut(char (&field)[N]) {
-    field[N - 1] = '\0';
-}
-
 }  // namespace
-
-// A text the caller left without terminator ends at its width, as it is stored.
-void CProjectObj::Terminate() {
-    Cut(rec_.SZPROJECTNAME);
-    Cut(rec_.SZPROJECTPATH);
-    Cut(rec_.SZPROJECTFILENAME);
-    Cut(rec_.SZPROJECTNOTE);
-    Cut(rec_.SZMANAGER);
-    Cut(rec_.SZCLIENT);
-    Cut(rec_.SZSTREET);
-    Cut(rec_.SZMAPREF);
-}
 
 int CProjectObj::CompareRecords(const _PROJECT& a, const _PROJECT& b, int order) {
     switch (order) {
@@ -111,7 +94,7 @@ bool CProjectObj::TakesPartInTask(int n) const {
 }
 
 double CProjectObj::Touch(double _PROJECT::*field) {
-    Terminate();
+    CutTexts();
     rec_.*field = CTimeEx::CurrentTime();
     CTransAction transaction;
     UpperCase(rec_.SZPROJECTFILENAME);
@@ -138,7 +121,7 @@ int CProjectObj::OnTaskRecord(const _PROJECT* source) {
 }
 
 int32_t CProjectObj::StoreRecord(int) {
-    Terminate();
+    CutTexts();
     if (CTransAction::IsActive()) {
         Task task(kRecordTask);
         if (!task || !task->AllowWriteInTransaction()) {
@@ -237,7 +220,7 @@ void CProjectObj::PutBack(const _PROJECT& old, bool renamed) {
 }
 
 int32_t CProjectObj::CreateRecord(int) {
-    Terminate();
+    CutTexts();
     auto refuse = [this] {
         SetStatus(kStatusRefused);
         return int32_t(kStatusRefused);
@@ -282,7 +265,7 @@ int32_t CProjectObj::CreateRecord(int) {
 }
 
 int32_t CProjectObj::EraseRecord() {
-    Terminate();
+    CutTexts();
     if (CTransAction::IsActive()) {
         SetStatus(kStatusRefused);
         return GetStatus();
@@ -420,7 +403,7 @@ int CProjectObj::Duplicate(const char* path, const char* name) {
 }
 
 int CProjectObj::Relocate(const char* path, const char* name) {
-    Terminate();
+    CutTexts();
     if (CTransAction::IsActive()) Fail(2);
     if (path == nullptr || name == nullptr || *path == '\0' || !IsUsableProjectName(name)) return 0;
     CProjectObj stored(*this);
@@ -493,7 +476,7 @@ int CProjectObj::Relocate(const char* path, const char* name) {
 }
 
 int CProjectObj::NotifyDatabaseTasks() {
-    Terminate();
+    CutTexts();
     for (int n : kProjectTasks) {
         if (!TakesPartInTask(n)) continue;
         Task task(n);
@@ -504,7 +487,7 @@ int CProjectObj::NotifyDatabaseTasks() {
 }
 
 const char* CProjectObj::GetDatabaseFilename() {
-    Terminate();
+    CutTexts();
     if (GetStatus() != om::S_OKAY) return nullptr;
     return IProject::BuildDatabaseFilename(rec_.SZPROJECTPATH, rec_.SZPROJECTNAME);
 }

@@ -11,6 +11,7 @@
 #include "outside/database_tasks/trans_action.h"
 #include "project_db/engine/db_link.h"
 #include "project_db/engine/record_interfaces.h"
+#include "project_db/engine/schema.h"
 
 // Copies a text into a field of `capacity` bytes (terminator included), blanks at both ends
 // removed when `trim` is set: -1 for NULL (field unchanged), 1 when cut, else 0.
@@ -37,7 +38,7 @@ class CRecordObj : public StoreObj, public I, public CDbLink {
 public:
     CRecordObj() {}
     explicit CRecordObj(const CDbLink& link) : CDbLink(link) {}
-    CRecordObj(const Rec& record, const CDbLink& link) : CDbLink(link), rec_(record) {}
+    CRecordObj(const Rec& record, const CDbLink& link) : CDbLink(link), rec_(record) { CutTexts(); }
     explicit CRecordObj(const SetObj& set) : StoreObj(set) {}
     CRecordObj(const CRecordObj& other)
         : StoreObj(other),
@@ -86,6 +87,7 @@ public:
 
     // Stores with an argument, re-sorts the owner; -3 and 8 are cleared on the object.
     int32_t UpdateWith(int argument) {
+        CutTexts();
         StoreRecord(argument);
         if (owner_ != nullptr) owner_->Resort();
         const short status = GetStatus();
@@ -150,6 +152,7 @@ public:
     }
     int32_t Update(const Rec& record) override { return Update(&record); }
     int32_t Update() override {
+        CutTexts();
         StoreRecord(0);
         if (owner_ != nullptr) owner_->Resort();
         return GetStatus();
@@ -204,6 +207,14 @@ public:
     }
 
 protected:
+    // A text the caller left without terminator ends at its width, as it is stored.
+    void CutTexts() {
+        const om::RecordDef* def = projdb::ProjDbDictionary().Record(kType);
+        if (def == nullptr) return;
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(&rec_);
+        for (const om::FieldDef& field : def->fields)
+            if (field.type == om::FieldType::Text) bytes[field.offset + field.width - 1] = 0;
+    }
     // The record was erased, also when a later step failed (a task kept its data).
     bool RecordGone() {
         StoreDb* db = GetDb();

@@ -107,7 +107,6 @@ public:
 
 private:
     double Touch(double _PROJECT::*field);
-    void Terminate();
     void PutBack(const _PROJECT& old, bool renamed);
 };
 

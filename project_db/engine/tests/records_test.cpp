@@ -102,7 +102,9 @@ TEST_F(Records, NamesAreCutAtFortyAndStoredVerbatim) {
     _CODELISTLOCATION l = Location("", 2, 0);
     std::memset(l.SZCODELISTNAME, 'k', sizeof l.SZCODELISTNAME);  // no terminator
     ICodelistLocations* all = db->GetCodelistLocations();
-    ASSERT_NE(all->Create(l), nullptr);
+    ICodelistLocation* made = all->Create(l);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::string(made->GetData()->SZCODELISTNAME), std::string(40, 'k'));
     all->Release();
 
     ICodelistLocation* found = db->GetCodelistLocation(sql);
