@@ -144,6 +144,14 @@ int32_t CProjectObj::StoreRecord(int) {
         return CompareText(rec_.SZPROJECTNAME, old.SZPROJECTNAME, sizeof rec_.SZPROJECTNAME) != 0;
     };
     bool renamed = differs();
+    _PROJECT told{};  // the values task 3's record took, to be taken back on a failure
+    auto take_back = [&] {
+        if (!renamed || told.SZPROJECTNAME[0] == '\0') return;
+        const _PROJECT current = rec_;
+        rec_ = old;
+        OnTaskRecord(&told);
+        rec_ = current;
+    };
     {
         CTransAction transaction;
         if (rec_.SZPROJECTNAME[0] == '\0' || !SamePath(rec_.SZPROJECTPATH, old.SZPROJECTPATH)) {
@@ -159,10 +167,12 @@ int32_t CProjectObj::StoreRecord(int) {
             const char* file_name = nullptr;
             if (usable) {
                 OnTaskRecord(&old);
+                told = rec_;
                 file_name = IProject::BuildDatabaseFilename(rec_.SZPROJECTPATH, rec_.SZPROJECTNAME);
             }
             if (file_name == nullptr) {
                 transaction.Abort();
+                take_back();
                 record_task.End();
                 SetStatus(kStatusNotWritten);
                 return GetStatus();
@@ -172,6 +182,7 @@ int32_t CProjectObj::StoreRecord(int) {
         UpperCase(rec_.SZPROJECTFILENAME);
         if (Write() != om::S_OKAY) {
             transaction.Abort();
+            take_back();
             record_task.End();
             return GetStatus();
         }
@@ -444,6 +455,12 @@ int CProjectObj::Relocate(const char* path, const char* name) {
         if (Write() != om::S_OKAY) {
             // The record's status tells why.
             transaction.Abort();
+            if (renamed) {
+                const _PROJECT current = rec_;
+                rec_ = old;
+                OnTaskRecord(&current);
+                rec_ = current;
+            }
             record_task.End();
             const short status = GetStatus();
             give_up();

@@ -379,6 +379,15 @@ TEST_F(Projects, ARefusedRenameKeepsRecordAndTaskDataInAgreement) {
     EXPECT_STREQ(ab->GetFileName(), "A_B");
     EXPECT_EQ(Data(6).count(FakeTask::Key(folder.c_str(), "A_B")), 1u);
     ab->Release();
+
+    // A rename onto a taken name is not written, and task 3's record takes the stored name back.
+    p = db->GetProject("Old", 0);
+    ASSERT_NE(p, nullptr);
+    std::snprintf(p->GetRecord()->SZPROJECTNAME, 41, "%s", "A_B");
+    EXPECT_NE(p->Update(), 0);
+    EXPECT_EQ(tasks[3]->record.taken.back(), "Old");
+    p->Release();
+    EXPECT_NE(db->GetProjectRecord("OLD"), nullptr);
 }
 
 TEST_F(Projects, ARefusedCopyTakesTheNewProjectAwayAgain) {
