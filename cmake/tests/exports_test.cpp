@@ -37,6 +37,9 @@ const Library kLibraries[] = {
     {"libSelvane_ui.so",
      R"(^(CHalvoAboutDlg\b|CComSettingsPage\b|CMySheet\b|CRegisterInstruments\b|selvane::ui::))",
      "selvane::ui::GetDlg()"},
+    {"libTervikDatabaseTasks.so",
+     R"(^(CDbManagement::|CTransAction::|IDatabaseTask::|IDatabaseTaskInterface\b|ITaskRecord\b|ITaskCopier\b|ITaskDatabase\b|CDatabaseTaskException::|ScopedDatabaseTask::|database_tasks::Strings\(\)|GetIDatabaseTask\(\)))",
+     "CTransAction::Cancel()"},
 };
 // clang-format on
 

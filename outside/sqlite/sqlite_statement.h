@@ -54,6 +54,12 @@ public:
         if (stmt_) sqlite3_bind_text(stmt_, index, v.data(), int(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    Statement& BindBlob(int index, const void* data, size_t size) {
+        if (stmt_)
+            sqlite3_bind_blob64(stmt_, index, size ? data : "", sqlite3_uint64(size),
+                                SQLITE_TRANSIENT);
+        return *this;
+    }
     Statement& BindNull(int index) {
         if (stmt_) sqlite3_bind_null(stmt_, index);
         return *this;
@@ -61,11 +67,26 @@ public:
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
     bool Run() { return Step() == SQLITE_DONE; }
+    // Makes a kept statement ready for its next run: results dropped, bindings cleared.
+    void Reset() {
+        if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
 
     int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
     double Real(int col) const { return sqlite3_column_double(stmt_, col); }
     bool IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
     std::string Text(int col) const;
+    // The bytes of a column as they are stored (a text's bytes, a blob's); valid until the
+    // next step or reset.
+    const unsigned char* Bytes(int col, size_t* size) const {
+        const void* p = sqlite3_column_blob(stmt_, col);
+        *size = size_t(sqlite3_column_bytes(stmt_, col));
+        return static_cast<const unsigned char*>(p);
+    }
+    int Type(int col) const { return sqlite3_column_type(stmt_, col); }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
