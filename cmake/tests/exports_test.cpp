@@ -38,8 +38,11 @@ const Library kLibraries[] = {
      R"(^(CHalvoAboutDlg\b|CComSettingsPage\b|CMySheet\b|CRegisterInstruments\b|selvane::ui::))",
      "selvane::ui::GetDlg()"},
     {"libTervikDatabaseTasks.so",
-     R"(^(CDbManagement::|CTransAction::|IDatabaseTask::|IDatabaseTaskInterface\b|ITaskRecord\b|ITaskCopier\b|ITaskDatabase\b|CDatabaseTaskException::|ScopedDatabaseTask::|database_tasks::Strings\(\)|GetIDatabaseTask\(\)))",
+     R"(^((CDbManagement|CTransAction|IDatabaseTask|IDatabaseTaskInterface|ITaskRecord|ITaskCopier|ITaskDatabase|CDatabaseTaskException|ScopedDatabaseTask)\b|database_tasks::Strings\(\)|GetIDatabaseTask\(\)))",
      "CTransAction::Cancel()"},
+    {"libMerrow.so",
+     R"(^(GetIProjDb\(\)|(ICodelistLocations?|IProjects?|IFileArchives?|IDbBlobs?|IProjDb|IDbService|IProjDbSink|IErase|ISetRec)\b|(IAccess|IUpdate|ICompare|IRecordList)<))",
+     "GetIProjDb()"},
 };
 // clang-format on
 

@@ -410,6 +410,7 @@ short StoreDb::StatusOf(int rc) const {
 }
 
 T_F StoreDb::Open() {
+    if (IsOpen()) return 1;
     bool created = false;
     return OpenFile(name_, false, &created) ? 1 : 0;
 }

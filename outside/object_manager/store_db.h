@@ -93,7 +93,7 @@ public:
     void SetName(const char* name) { name_ = name ? name : ""; }
     const char* GetName() const { return name_.c_str(); }
     // Opens the file named by SetName (it must exist and be a database of this dictionary);
-    // TRUE when done.
+    // TRUE when done or open already.
     T_F Open();
     T_F Close();
     bool IsOpen() const { return db_.get() != nullptr; }

@@ -11,9 +11,14 @@ StoreObj& StoreObj::operator=(const StoreObj& other) {
         db_ = other.db_;
         set_ = other.set_;
         status_ = other.status_;
-        cursor_ = om::Cursor();
+        cursor_.reset();
     }
     return *this;
+}
+
+om::Cursor& StoreObj::Cursor() {
+    if (!cursor_) cursor_ = std::make_unique<om::Cursor>();
+    return *cursor_;
 }
 
 int StoreObj::CurrRecType() {
@@ -98,11 +103,11 @@ short StoreObj::Find(const KeyObj& key) {
     StoreDb* db = GetDb();
     if (db == nullptr) return status_ = om::S_NOTOPEN;
     om::Row row;
-    status_ = db->KeyFirst(cursor_, RecType(), key.field, key.value, &row);
+    status_ = db->KeyFirst(Cursor(), RecType(), key.field, key.value, &row);
     if (status_ != om::S_OKAY) return status_;
     if (!db->KeyEquals(key.field, row, key.value)) {
         // Positioned on the next key entry, as the engine leaves it; the record stays as it was.
-        cursor_.batch.push_front(row);
+        cursor_->batch.push_front(row);
         return status_ = om::S_NOTFOUND;
     }
     Take(row);
@@ -116,7 +121,7 @@ short StoreObj::FromOwner(StoreObj& owner, int set) {
     if (address == 0) return status_ = om::S_NOCR;
     set_ = set;
     om::Row row;
-    status_ = db->SetFirst(cursor_, set, address, &row);
+    status_ = db->SetFirst(Cursor(), set, address, &row);
     if (status_ == om::S_OKAY) Take(row);
     return status_;
 }
@@ -127,12 +132,12 @@ StoreObj& StoreObj::operator++() {
         status_ = om::S_NOTOPEN;
         return *this;
     }
-    if (cursor_.kind == om::Cursor::None) {
+    if (!cursor_ || cursor_->kind == om::Cursor::None) {
         status_ = set_ != 0 ? om::S_EOS : om::S_NOTFOUND;
         return *this;
     }
     om::Row row;
-    status_ = db->Next(cursor_, &row);
+    status_ = db->Next(*cursor_, &row);
     if (status_ == om::S_OKAY) Take(row);
     return *this;
 }

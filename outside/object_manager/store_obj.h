@@ -2,6 +2,8 @@
 // Record objects of the object manager: one record's data, its address and the status of the
 // last call. Built on a database (or none: the default database) an object moves by key; built
 // on a set it moves through that set's members.
+#include <memory>
+
 #include "outside/object_manager/store_db.h"
 
 // A key field and a pointer to its value, packed as in the record.
@@ -73,5 +75,6 @@ private:
     StoreDb* db_ = nullptr;
     int set_ = 0;
     short status_ = om::S_OKAY;
-    om::Cursor cursor_;
+    om::Cursor& Cursor();
+    std::unique_ptr<om::Cursor> cursor_;  // made on the first walk: record objects are copied a lot
 };

@@ -3,17 +3,7 @@
 #include <cstdint>
 
 #include "outside/object_manager/store_obj.h"
-
-#pragma pack(push, 1)
-struct _DBBLOB {
-    char SZDBBLOBID[41];
-    int32_t EDBBLOBTYPE;
-    int32_t ESLICETYPE;
-    uint32_t ULDBBLOBSIZE;
-    DB_ADDR DBAOWNER;
-};
-#pragma pack(pop)
-static_assert(sizeof(_DBBLOB) == 57);
+#include "project_db/engine/records.h"
 
 inline constexpr int kBlobRecordType = 10003;  // CDBBLOB
 inline constexpr int kBlobOwnerField = 3004;   // DBAOWNER, a key with duplicates
