@@ -311,9 +311,7 @@ short EraseBlob(StoreObj& blob) {
         change.Discard();
         return status;
     }
-    if (!change.Keep()) return om::S_DBERR;
-    blob.SetDbAddr(0);
-    return om::S_OKAY;
+    return change.Keep() ? short(om::S_OKAY) : short(om::S_DBERR);
 }
 
 short CreateBlob(StoreObj& blob, DB_ADDR owner, const char* id, int32_t type) {
