@@ -159,6 +159,7 @@ int32_t WriteSlices(StoreObj& blob, uint32_t size, const SliceSource& source) {
     _DBBLOB* record = RecordOf(blob);
     if (db == nullptr || record == nullptr || !db->IsOpen() || blob.GetDbAddr() == 0) return 0;
     const int32_t s = SliceSizeFor(size);
+    const int type = SliceRecordType(s);
     const uint32_t count = SliceCount(size, s);
     const _DBBLOB before = *record;
 
@@ -168,7 +169,18 @@ int32_t WriteSlices(StoreObj& blob, uint32_t size, const SliceSource& source) {
         *record = before;
         return 0;
     };
-    if (!change.ok() || DeleteSlices(*db, blob.GetDbAddr()) != om::S_OKAY) return fail();
+    if (!change.ok()) return fail();
+    // Slices of the new size are rewritten in place, the rest deleted and the missing ones
+    // appended, which keeps the set's order; slices of another size all go.
+    std::vector<DB_ADDR> old;
+    const short walk = SliceAddresses(*db, blob.GetDbAddr(), type, &old);
+    if (walk != om::S_OKAY) {
+        if (walk != om::S_INVREC || DeleteSlices(*db, blob.GetDbAddr()) != om::S_OKAY)
+            return fail();
+        old.clear();
+    }
+    for (size_t i = count; i < old.size(); ++i)
+        if (db->DeleteRecord(old[i]) != om::S_OKAY) return fail();
     record->ULDBBLOBSIZE = size;
     record->ESLICETYPE = s;
     if (blob.Write() != om::S_OKAY) return fail();
@@ -181,8 +193,12 @@ int32_t WriteSlices(StoreObj& blob, uint32_t size, const SliceSource& source) {
         unsigned char* payload = slice.Payload();
         if (n < uint32_t(s)) std::memset(payload + n, 0, size_t(uint32_t(s) - n));
         if (!source(offset, payload, n)) return fail();
-        if (slice.NewObj() != om::S_OKAY || slice.ConnectTo(blob, kSliceSetId) != om::S_OKAY)
+        if (k < old.size()) {
+            if (db->UpdateRecord(old[k], type, payload) != om::S_OKAY) return fail();
+        } else if (slice.NewObj() != om::S_OKAY ||
+                   slice.ConnectTo(blob, kSliceSetId) != om::S_OKAY) {
             return fail();
+        }
     }
     if (!change.Keep()) {
         *record = before;
