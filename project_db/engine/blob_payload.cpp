@@ -279,7 +279,14 @@ int32_t ReadBlobDataAlloc(StoreObj& blob, void** buffer, uint32_t* size) {
     if (buffer == nullptr || size == nullptr || record == nullptr || record->ULDBBLOBSIZE == 0)
         return 0;
     const uint32_t n = record->ULDBBLOBSIZE;
-    void* data = std::malloc(n);
+    // The slices are counted before the buffer is taken: a header of a damaged file may claim
+    // any size.
+    StoreDb* db = blob.GetDb();
+    std::vector<DB_ADDR> slices;
+    void* data =
+        db != nullptr && db->IsOpen() && PayloadSlices(*db, blob.GetDbAddr(), *record, &slices)
+            ? std::malloc(n)
+            : nullptr;
     if (data == nullptr || !ReadBlobData(blob, data, n)) {
         std::free(data);
         *buffer = nullptr;
