@@ -15,7 +15,7 @@ using om::Value;
 
 namespace {
 
-constexpr int kBatch = 64;
+constexpr int kBatch = 256;
 
 std::string Quoted(const std::string& name) {
     return "\"" + name + "\"";
@@ -487,7 +487,7 @@ bool StoreDb::OpenFile(const std::string& file, bool create, bool* created) {
     sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_busy_timeout(raw, kBusyWaitMs);
+    sqlite3_busy_timeout(raw, busy_wait_ms_);
 
     // Two processes may make the same new file at once: the schema is written under the
     // write lock, by whichever comes first.
@@ -524,6 +524,11 @@ bool StoreDb::OpenFile(const std::string& file, bool create, bool* created) {
     ++generation_;
     MakeCurrent();
     return true;
+}
+
+void StoreDb::SetBusyWaitMs(int ms) {
+    busy_wait_ms_ = ms;
+    if (IsOpen()) sqlite3_busy_timeout(db_.get(), ms);
 }
 
 bool StoreDb::BeginTransaction() {
@@ -566,8 +571,16 @@ short StoreDb::ReadRecord(DB_ADDR dba, int rectype, void* data) {
     return om::S_OKAY;
 }
 
+// Inside a transaction of the task library that could not start here (another process held
+// the file past the wait), nothing is written piecemeal.
+bool StoreDb::WriteRefused() const {
+    return CTransAction::IsActive() && CTransAction::Database() == this &&
+           sqlite3_get_autocommit(db_.get()) != 0;
+}
+
 short StoreDb::InsertRecord(int rectype, const void* data, DB_ADDR* dba) {
     if (!IsOpen()) return om::S_NOTOPEN;
+    if (WriteRefused()) return om::S_BUSY;
     const Table* t = TableOf(rectype);
     if (t == nullptr || rectype == dictionary_.system_type) return om::S_INVREC;
     if (!db_.Exec("SAVEPOINT om_insert")) return om::S_BUSY;
@@ -597,6 +610,7 @@ short StoreDb::InsertRecord(int rectype, const void* data, DB_ADDR* dba) {
 
 short StoreDb::UpdateRecord(DB_ADDR dba, int rectype, const void* data) {
     if (!IsOpen()) return om::S_NOTOPEN;
+    if (WriteRefused()) return om::S_BUSY;
     const Table* t = TableOf(rectype);
     if (t == nullptr) return om::S_INVREC;
     if (t->update.empty()) return om::S_OKAY;
@@ -615,6 +629,7 @@ short StoreDb::DeleteRecord(DB_ADDR dba) {
     short status = RecordType(dba, &rectype);
     if (status != om::S_OKAY) return status;
     if (rectype == dictionary_.system_type) return om::S_INVREC;
+    if (WriteRefused()) return om::S_BUSY;
     {
         auto& owns = Prepared("SELECT 1 FROM om_member WHERE owner = ? LIMIT 1");
         owns.Bind(1, int64_t(dba));
@@ -657,6 +672,7 @@ short StoreDb::Connect(int set, DB_ADDR owner, DB_ADDR member) {
     bool allowed = false;
     for (int type : def->member_types) allowed = allowed || type == member_type;
     if (!allowed || owner_type != def->owner_type) return om::S_INVSET;
+    if (WriteRefused()) return om::S_BUSY;
     auto& s = Prepared(
         "INSERT INTO om_member(set_id, owner, member, seq) SELECT ?1, ?2, ?3, "
         "COALESCE(MAX(seq), 0) + 1 FROM om_member WHERE set_id = ?1 AND owner = ?2");
@@ -704,6 +720,8 @@ short StoreDb::MemberPosition(int set, DB_ADDR member, std::vector<Value>* order
         if (v.Step() != SQLITE_ROW) return om::S_INVADDR;
         order->push_back(FromColumn(*sort, v, 0));
         v.Reset();
+        order->push_back(Value{Value::Integer, member, 0, {}});
+        return om::S_OKAY;
     }
     order->push_back(seq);
     return om::S_OKAY;
@@ -818,32 +836,40 @@ short StoreDb::Fetch(om::Cursor& cursor) {
         joined = set->member_types.size() == 1;
         binds = {Value{Value::Integer, cursor.set, 0, {}},
                  Value{Value::Integer, cursor.owner, 0, {}}};
-        if (joined) {
+        if (set->order != om::SetOrder::Last) {
+            // Sorted sets have one member type: walk its sort index, ties by address, and
+            // look the membership up for each record.
+            joined = true;
+            table = TableOf(set->member_types[0]);
+            const std::string s = "r." + Quoted(dictionary_.Field(set->sort_field)->name);
+            const bool down = set->order == om::SetOrder::Descending;
+            sql =
+                "SELECT m.seq, r.dba" + table->Prefixed("r.") + " FROM " + table->name +
+                " r CROSS JOIN om_member m ON m.set_id = ? AND m.member = r.dba WHERE m.owner = ?";
+            if (cursor.started) {
+                sql += " AND (" + s + ", r.dba) " + (down ? "<" : ">") + " (?, ?)";
+                binds.push_back(cursor.last.at(0));
+                binds.push_back(cursor.last.at(1));
+            }
+            sql += " ORDER BY " + s + (down ? " DESC, r.dba DESC" : " ASC, r.dba ASC");
+        } else if (joined) {
             table = TableOf(set->member_types[0]);
             sql = "SELECT m.seq, r.dba" + table->Prefixed("r.") + " FROM om_member m JOIN " +
                   table->name + " r ON r.dba = m.member WHERE m.set_id = ? AND m.owner = ?";
-        } else {
-            sql =
-                "SELECT m.seq, m.member, a.rectype FROM om_member m JOIN om_address a ON a.dba "
-                "= m.member WHERE m.set_id = ? AND m.owner = ?";
-        }
-        if (set->order == om::SetOrder::Last) {
             if (cursor.started) {
                 sql += " AND m.seq > ?";
                 binds.push_back(cursor.last.at(0));
             }
             sql += " ORDER BY m.seq";
         } else {
-            const std::string s = "r." + Quoted(dictionary_.Field(set->sort_field)->name);
-            const bool down = set->order == om::SetOrder::Descending;
+            sql =
+                "SELECT m.seq, m.member, a.rectype FROM om_member m JOIN om_address a ON a.dba "
+                "= m.member WHERE m.set_id = ? AND m.owner = ?";
             if (cursor.started) {
-                sql +=
-                    " AND (" + s + (down ? " < ?" : " > ?") + " OR (" + s + " = ? AND m.seq > ?))";
+                sql += " AND m.seq > ?";
                 binds.push_back(cursor.last.at(0));
-                binds.push_back(cursor.last.at(0));
-                binds.push_back(cursor.last.at(1));
             }
-            sql += " ORDER BY " + s + (down ? " DESC" : " ASC") + ", m.seq";
+            sql += " ORDER BY m.seq";
         }
         sql += " LIMIT " + std::to_string(kBatch);
     }
@@ -871,8 +897,10 @@ short StoreDb::Fetch(om::Cursor& cursor) {
             if (set->order != om::SetOrder::Last) {
                 const FieldDef* sort = dictionary_.Field(set->sort_field);
                 row.order.push_back(FromImage(*sort, row.image.data() + sort->offset));
+                row.order.push_back(Value{Value::Integer, row.dba, 0, {}});
+            } else {
+                row.order.push_back(seq);
             }
-            row.order.push_back(seq);
         } else {
             row.order.push_back(Value{Value::Integer, s.Int(0), 0, {}});
             row.dba = DB_ADDR(s.Int(1));

@@ -128,6 +128,7 @@ public:
 
     // Milliseconds a call waits for another process that holds the file.
     static constexpr int kBusyWaitMs = 5000;
+    void SetBusyWaitMs(int ms);
 
 private:
     struct Table;
@@ -139,6 +140,7 @@ private:
     short StatusOf(int rc) const;
     bool CreateSchema(sqlite3* db) const;
     bool IsOurs(sqlite3* db) const;
+    bool WriteRefused() const;
     void Wrote() { ++generation_; }
 
     StoreDb** default_db_;
@@ -147,6 +149,7 @@ private:
     sqlite_util::Connection db_;
     DB_ADDR system_ = 0;
     uint64_t generation_ = 1;
+    int busy_wait_ms_ = kBusyWaitMs;
     std::map<int, Table> tables_;
     std::map<std::string, std::unique_ptr<sqlite_util::Statement>> statements_;
     friend class StoreObj;

@@ -35,10 +35,10 @@ enum : short {
 template <class Derived, class Rec, class I, class IList, int kType>
 class CRecordObj : public StoreObj, public I, public CDbLink {
 public:
-    CRecordObj() { std::memset(&rec_, 0, sizeof rec_); }
-    explicit CRecordObj(const CDbLink& link) : CDbLink(link) { std::memset(&rec_, 0, sizeof rec_); }
+    CRecordObj() {}
+    explicit CRecordObj(const CDbLink& link) : CDbLink(link) {}
     CRecordObj(const Rec& record, const CDbLink& link) : CDbLink(link), rec_(record) {}
-    explicit CRecordObj(const SetObj& set) : StoreObj(set) { std::memset(&rec_, 0, sizeof rec_); }
+    explicit CRecordObj(const SetObj& set) : StoreObj(set) {}
     CRecordObj(const CRecordObj& other)
         : StoreObj(other),
           I(),
@@ -57,6 +57,9 @@ public:
     StoreDb* DefaultDb() override { return CurrentStoreDb(); }
     void* RecData() override { return &rec_; }
     int RecType() override { return kType; }
+
+    StoreObj* GetStoreObj() { return this; }
+    const StoreObj* GetStoreObj() const { return this; }
 
     // Where the object stands.
     void SetOwner(IList* owner, int32_t index) {

@@ -1,47 +1,48 @@
 #pragma once
 // The records of the project database as they cross its interface: packed images of the record
-// data, with the numbers by which record types, sets and fields are named.
+// data (zero-filled when built), with the numbers by which record types, sets and fields are
+// named.
 #include <cstdint>
 
 using DB_ADDR = uint32_t;  // a record's database address; 0 = none
 
 #pragma pack(push, 1)
 struct _CODELISTLOCATION {
-    char SZCODELISTNAME[41];
-    char SZCODELISTPATH[256];
-    int32_t LCODELISTID;
-    uint32_t DWPARAM;
-    double DLASTINUSE;
+    char SZCODELISTNAME[41] = {};
+    char SZCODELISTPATH[256] = {};
+    int32_t LCODELISTID = 0;
+    uint32_t DWPARAM = 0;
+    double DLASTINUSE = 0;
 };
 
 struct _PROJECT {
-    char SZPROJECTNAME[41];
-    int32_t EPROJECTTYPE;
-    char SZPROJECTPATH[256];
-    char SZPROJECTFILENAME[9];
-    char SZPROJECTNOTE[256];
-    char SZMANAGER[32];
-    char SZCLIENT[32];
-    char SZSTREET[32];
-    char SZMAPREF[32];
-    double DCREATED;
-    double DLASTINUSE;
-    double DLASTARCHIVED;
+    char SZPROJECTNAME[41] = {};
+    int32_t EPROJECTTYPE = 0;
+    char SZPROJECTPATH[256] = {};
+    char SZPROJECTFILENAME[9] = {};
+    char SZPROJECTNOTE[256] = {};
+    char SZMANAGER[32] = {};
+    char SZCLIENT[32] = {};
+    char SZSTREET[32] = {};
+    char SZMAPREF[32] = {};
+    double DCREATED = 0;
+    double DLASTINUSE = 0;
+    double DLASTARCHIVED = 0;
 };
 
 struct _FILEARCHIVE {
-    char SZFILEARCHIVENAME[41];
-    char SZFILEARCHIVEPATH[256];
-    char SZFILEARCHIVENOTE[256];
-    double DCREATED;
+    char SZFILEARCHIVENAME[41] = {};
+    char SZFILEARCHIVEPATH[256] = {};
+    char SZFILEARCHIVENOTE[256] = {};
+    double DCREATED = 0;
 };
 
 struct _DBBLOB {
-    char SZDBBLOBID[41];
-    int32_t EDBBLOBTYPE;
-    int32_t ESLICETYPE;
-    uint32_t ULDBBLOBSIZE;
-    DB_ADDR DBAOWNER;
+    char SZDBBLOBID[41] = {};
+    int32_t EDBBLOBTYPE = 0;
+    int32_t ESLICETYPE = 0;
+    uint32_t ULDBBLOBSIZE = 0;
+    DB_ADDR DBAOWNER = 0;
 };
 #pragma pack(pop)
 

@@ -219,6 +219,25 @@ TEST_F(ObjectManager, TransactionsOfTheTaskLibraryRunOnTheCurrentDatabase) {
     EXPECT_EQ(o.Find(KeyObj(0, dropped)), om::S_NOTFOUND);
 }
 
+// Another process holds the file for writing past the wait: the transaction writes nothing,
+// not even piecemeal.
+TEST_F(ObjectManager, ATransactionThatCannotStartWritesNothing) {
+    db.SetBusyWaitMs(50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        CTransAction t;
+        EXPECT_EQ(Add(MakeItem("blocked", 0, 0)), om::S_BUSY);
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ItemObj o;
+    char blocked[11] = "blocked";
+    EXPECT_EQ(o.Find(KeyObj(0, blocked)), om::S_NOTFOUND);
+    EXPECT_EQ(Add(MakeItem("blocked", 0, 0)), om::S_OKAY);
+}
+
 // Files that are not a database of this dictionary are not opened, and stay as they were.
 TEST_F(ObjectManager, FilesThatAreNotOursDoNotOpen) {
     ASSERT_EQ(Add(MakeItem("a", 0, 0)), om::S_OKAY);
