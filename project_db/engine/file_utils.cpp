@@ -25,13 +25,12 @@ FileId IdOf(const struct stat& st) {
     return {::major(st.st_dev), ::minor(st.st_dev), (unsigned long long)st.st_ino};
 }
 
-// The files other processes hold a lock on, from the kernel's list. A line reads
-// "1: FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF"; a waiter's has "->" after the number, the
-// pid of an open-file lock is -1.
-std::optional<std::set<FileId>> FilesLockedElsewhere() {
+// The files someone holds a lock on, from the kernel's list: other processes, and this one
+// through a descriptor of its own (a database it keeps open, say). A line reads
+// "1: FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF"; a waiter's has "->" after the number.
+std::optional<std::set<FileId>> LockedFiles() {
     const auto text = platform::ReadFile("/proc/locks");
     if (!text) return std::nullopt;
-    const std::string self = std::to_string(::getpid());
     std::set<FileId> locked;
     std::istringstream lines(*text);
     std::string line;
@@ -41,7 +40,7 @@ std::optional<std::set<FileId>> FilesLockedElsewhere() {
         fields >> number >> type;
         if (type == "->") continue;  // waits for a lock, holds none
         fields >> mode >> access >> pid >> device;
-        if (pid.empty() || pid == self) continue;
+        if (pid.empty()) continue;
         unsigned major = 0, minor = 0;
         unsigned long long inode = 0;
         char colon1 = 0, colon2 = 0;
@@ -72,7 +71,7 @@ int32_t AreFilesInUse(const char* pattern) {
     if (!pattern || !*pattern) return 0;
     const platform::CFileList files(pattern);
     if (files.GetCount() == 0) return 0;
-    const auto locked = FilesLockedElsewhere();
+    const auto locked = LockedFiles();
     if (!locked) return 1;
     for (const std::string& path : files.GetPaths()) {
         struct stat st {};

@@ -12,12 +12,12 @@
 // without '/' gives FALSE; so does one whose last part is something other than a folder.
 int32_t CreateFolderPath(const char* path);
 
-// TRUE when another process holds a lock on some file matching the pattern: an flock, a
-// record lock (fcntl, also the open-file kind) or a lease, as the kernel lists them in
-// /proc/locks. The probe does not even open the files (closing a descriptor would drop this
-// process's own record locks on them). FALSE for a NULL or empty pattern and for one that
-// matches nothing; TRUE when the kernel's lock list cannot be read, so nothing is taken for
-// free that might not be.
+// TRUE when some file matching the pattern is locked: an flock, a record lock (fcntl, also the
+// open-file kind) or a lease, held by another process or by this one through a descriptor of
+// its own, as the kernel lists them in /proc/locks. The probe does not even open the files
+// (closing a descriptor would drop this process's own record locks on them). FALSE for a NULL
+// or empty pattern and for one that matches nothing; TRUE when the kernel's lock list cannot
+// be read, so nothing is taken for free that might not be.
 int32_t AreFilesInUse(const char* pattern);
 
 // The number of files matching the pattern (0 for NULL).

@@ -146,17 +146,23 @@ TEST(AreFilesInUse, FindsALockOfAnotherProcessAndChangesNothing) {
     }
 }
 
-TEST(AreFilesInUse, OwnLocksStayAndNothingMatchingIsFree) {
+TEST(AreFilesInUse, OwnLocksCountAndStay) {
     platform::testing::ScopedTempDir dir;
     dir.Write("PROJ.p00", "x");
-    // A record lock of this very process survives the probe: it never opens (and so never
-    // closes) a descriptor of the file.
+    dir.Write("PROJ.p01", "x");
+    {
+        platform::UniqueFd own(::open(dir.File("PROJ.p01").c_str(), O_RDWR));
+        ASSERT_EQ(::flock(own.get(), LOCK_EX), 0);
+        EXPECT_TRUE(AreFilesInUse((dir.path() + "/PROJ.*").c_str()));
+    }
+    // A record lock of this very process counts and survives the probe: it never opens (and so
+    // never closes) a descriptor of the file.
     platform::UniqueFd own(::open(dir.File("PROJ.p00").c_str(), O_RDWR));
     struct flock range {};
     range.l_type = F_WRLCK;
     range.l_whence = SEEK_SET;
     ASSERT_EQ(::fcntl(own.get(), F_SETLK, &range), 0);
-    EXPECT_FALSE(AreFilesInUse((dir.path() + "/PROJ.*").c_str()));
+    EXPECT_TRUE(AreFilesInUse((dir.path() + "/PROJ.*").c_str()));
     {
         // Still held: a child's try to take it fails.
         pid_t pid = ::fork();
