@@ -50,17 +50,22 @@ _DBBLOB* RecordOf(StoreObj& blob) {
 }
 
 // One change of blob records. Inside an active transaction it joins it; otherwise it runs a
-// transaction of its own on the blob's database, whose commit it can check. When the active
-// transaction could not begin on the file (the database tasks then run its scope without one),
-// the file still takes a BEGIN: the change then runs in a transaction of its own as well, so
-// that no step of it is kept alone.
+// transaction of its own on the blob's database, whose commit it can check. A joined change
+// makes sure the active transaction really runs on the blob's file: when the file still takes a
+// BEGIN, the active one could not begin there (the database tasks then run its scopes without
+// one, and what they write must not be kept), and the change is refused before anything is
+// written.
 class BlobChange {
 public:
     explicit BlobChange(StoreDb& db) : db_(db) {
         if (CTransAction::IsActive()) {
             joined_.emplace();
-            own_ = db_.BeginTransaction();
-            ok_ = own_ || CTransAction::Database() == static_cast<ITaskDatabase*>(&db_);
+            if (db_.BeginTransaction()) {
+                db_.RollbackTransaction();
+                ok_ = false;
+            } else {
+                ok_ = CTransAction::Database() == static_cast<ITaskDatabase*>(&db_);
+            }
         } else {
             own_ = ok_ = db_.BeginTransaction();
         }

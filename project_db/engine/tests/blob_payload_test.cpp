@@ -314,6 +314,22 @@ TEST_F(BlobPayload, JoinsTheActiveTransaction) {
     EXPECT_EQ(Read(again), old_payload);
 }
 
+TEST_F(BlobPayload, RefusedWhenTheActiveTransactionDoesNotRunOnItsFile) {
+    const std::string old_payload = Bytes(1000, 17), new_payload = Bytes(3000, 18);
+    ASSERT_TRUE(WriteBlobData(blob, old_payload.data(), 1000));
+    store.Close();
+    {
+        CTransAction opened_while_closed;  // runs on no file
+        ASSERT_TRUE(store.Reopen());
+        EXPECT_FALSE(WriteBlobData(blob, new_payload.data(), 3000));
+        EXPECT_EQ(blob.m_record.ULDBBLOBSIZE, 1000u);
+        EXPECT_NE(EraseBlob(blob), 0);
+    }
+    CBlobRecordObj again(store.db());
+    ASSERT_EQ(FindBlobRecord(again, 0, "projectSETTINGS", 1), 0);
+    EXPECT_EQ(Read(again), old_payload);
+}
+
 TEST_F(BlobPayload, CreateFindListAndErase) {
     CBlobRecordObj other(store.db());
     EXPECT_EQ(CreateBlob(other, 0, "projectSETTINGS", 1), om::S_DUPLICATE);
@@ -378,6 +394,15 @@ TEST_F(BlobPayload, CopyAndDeleteTheBlobsOfAnOwner) {
     EXPECT_EQ(CopyBlobsOfOwner(*store.db(), 10, 30), 1);
     ASSERT_EQ(FindBlobRecord(copy, 30, "projectSETTINGS", 1), 0);
     EXPECT_EQ(Read(copy), a);
+
+    // A source blob whose slices end early stops the whole copy: nothing of it is kept.
+    om::Cursor cursor;
+    om::Row slice;
+    ASSERT_EQ(store.db()->SetFirst(cursor, kSliceSetId, y.GetDbAddr(), &slice), 0);
+    ASSERT_EQ(store.db()->DeleteRecord(slice.dba), 0);
+    EXPECT_EQ(CopyBlobsOfOwner(*store.db(), 10, 40), 0);
+    ASSERT_EQ(ListBlobsOfOwner(*store.db(), 40, nullptr, &rows), 0);
+    EXPECT_TRUE(rows.empty());
 
     EXPECT_EQ(DeleteBlobsOfOwner(*store.db(), 10), 0);
     ASSERT_EQ(ListBlobsOfOwner(*store.db(), 10, nullptr, &rows), 0);

@@ -69,6 +69,10 @@ public:
     StoreDb* db() { return db_.get(); }
     const std::string& file() const { return file_; }
     void Close() { db_->Close(); }
+    bool Reopen() {
+        bool created = false;
+        return db_->OpenFile(file_, true, &created);
+    }
 
 private:
     std::string file_;
