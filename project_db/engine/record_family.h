@@ -182,8 +182,8 @@ public:
     int IsSame(const I& other) const override { return IsSame(&other); }
     int IsEqual(const I* other) const override {
         if (other == nullptr) return 0;
-        const Derived& o = Other(other);
-        return !Before(o) && !o.Before(Self());
+        const int32_t order = owner_ != nullptr ? owner_->GetSortMode() : -1;
+        return CompareTo(Other(other), order < 0 ? 1000 : order) == 0;
     }
     int IsEqual(const I& other) const override { return IsEqual(&other); }
     int IsDifferent(const I* other) const override { return other != nullptr && !IsEqual(other); }

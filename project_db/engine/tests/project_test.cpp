@@ -315,6 +315,23 @@ TEST_F(Projects, WritingInsideATransactionNeedsTask3AndMissingTasksRaise) {
     p->Release();
 }
 
+TEST_F(Projects, Task3RefusingAChangeLeavesTheProjectAsItWas) {
+    Add(Record("Kept", "k"));
+    tasks[3]->refuse_begin = true;
+    IProject* p = db->GetProject("Kept", 0);
+    ASSERT_NE(p, nullptr);
+    std::snprintf(p->GetRecord()->SZPROJECTNOTE, 256, "%s", "changed");
+    EXPECT_THROW(p->Update(), CDatabaseTaskException);
+    EXPECT_THROW(p->Duplicate(Folder("d").c_str(), "Other"), CDatabaseTaskException);
+    EXPECT_THROW(p->Erase(), CDatabaseTaskException);
+    EXPECT_FALSE(CTransAction::IsActive());
+    p->Release();
+    const _PROJECT* stored = db->GetProjectRecord("KEPT");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->SZPROJECTNOTE, "");
+    EXPECT_EQ(db->GetProject("Other", 0), nullptr);
+}
+
 TEST_F(Projects, ARefusedRenameKeepsRecordAndTaskDataInAgreement) {
     const _PROJECT made = Add(Record("Old", "f"));
     const std::string folder = Folder("f");

@@ -170,6 +170,10 @@ TEST_F(Records, CollectionsKeepAddressesOrdersAndPositions) {
     IFileArchive* twin = all->Add(Archive("a05"));
     EXPECT_EQ(twin->GetIndex(), 5);
     EXPECT_NE(all->FindNext(), nullptr);
+    IFileArchive* original = all->GetAt(6);
+    EXPECT_TRUE(twin->IsEqual(original));      // equal under the name order
+    EXPECT_TRUE(twin->IsSame(all->GetAt(0)));  // neither was stored: address 0 both
+    EXPECT_TRUE(twin->IsDifferent(all->GetAt(0)));
     all->Sort(1);
     all->SortPrevious();
     EXPECT_EQ(all->GetSortMode(), 0);
