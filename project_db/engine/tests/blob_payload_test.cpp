@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -298,6 +299,40 @@ TEST_F(BlobPayload, AProcessKilledWhileWritingLeavesAWholePayload) {
         for (const auto& [size, list] : rows) slices += list.size();
         EXPECT_EQ(slices, SliceCount(kept.m_record.ULDBBLOBSIZE, kept.m_record.ESLICETYPE));
     }
+}
+
+TEST_F(BlobPayload, AnotherWriterPastTheWaitFailsTheWriteInBoundedTime) {
+    const std::string old_payload = Bytes(5000, 19), new_payload = Bytes(9000, 20);
+    ASSERT_TRUE(WriteBlobData(blob, old_payload.data(), 5000));
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {  // holds the write lock until the parent lets go
+        ::close(ready[0]);
+        ::close(go[1]);
+        sqlite3* raw = nullptr;
+        const bool held =
+            sqlite3_open(store.file().c_str(), &raw) == SQLITE_OK &&
+            sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        (void)!::write(ready[1], held ? "y" : "n", 1);
+        char byte;
+        (void)!::read(go[0], &byte, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(answer, 'y');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WriteBlobData(blob, new_payload.data(), 9000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ::close(go[1]);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(blob.m_record.ULDBBLOBSIZE, 5000u);
+    EXPECT_EQ(Read(blob), old_payload);
 }
 
 TEST_F(BlobPayload, JoinsTheActiveTransaction) {
