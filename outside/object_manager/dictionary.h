@@ -70,6 +70,9 @@ struct Dictionary {
     const SetDef* Set(int id) const;
     // The field and the record type that holds it.
     const FieldDef* Field(int id, const RecordDef** record = nullptr) const;
+    // Every field inside its record with the width of its type, compound keys over fields of
+    // their record, sets over known record types (sorted ones over one type and its field).
+    bool IsValid() const;
 };
 
 // RecType of the object that stands for the system record.

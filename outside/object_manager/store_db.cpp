@@ -342,7 +342,7 @@ short RDXDb::disdel() {
 // StoreDb
 
 StoreDb::StoreDb(StoreDb** default_db, const om::Dictionary& dictionary)
-    : default_db_(default_db), dictionary_(dictionary) {
+    : default_db_(default_db), dictionary_(dictionary), dictionary_valid_(dictionary.IsValid()) {
     for (const om::RecordDef& r : dictionary_.records) {
         Table t;
         t.def = &r;
@@ -471,7 +471,7 @@ bool StoreDb::IsOurs(sqlite3* db) const {
 bool StoreDb::OpenFile(const std::string& file, bool create, bool* created) {
     *created = false;
     Close();
-    if (file.empty()) return false;
+    if (file.empty() || !dictionary_valid_) return false;
     struct stat st {};
     const bool existed = ::stat(file.c_str(), &st) == 0;
     if (existed && !S_ISREG(st.st_mode)) return false;

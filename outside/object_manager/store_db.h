@@ -145,6 +145,7 @@ private:
 
     StoreDb** default_db_;
     const om::Dictionary& dictionary_;
+    bool dictionary_valid_;  // a database is opened only with a sound dictionary
     std::string name_;
     sqlite_util::Connection db_;
     DB_ADDR system_ = 0;

@@ -170,8 +170,9 @@ public:
     // IErase
     int32_t Erase() override {
         const int32_t status = EraseRecord();
-        if (status == om::S_OKAY && owner_ != nullptr && index_ >= 0) owner_->EraseAt(~index_);
         if (GetStatus() == -3 || GetStatus() == 8) SetStatus(om::S_OKAY);
+        // Last: leaving a lookup's collection may end the object itself.
+        if (status == om::S_OKAY && owner_ != nullptr && index_ >= 0) owner_->EraseAt(~index_);
         return status;
     }
 
@@ -192,6 +193,7 @@ public:
     // ISetRec
     int32_t GetIndex() const override { return index_; }
     void Release() override {
+        given_back_ = true;
         if (owner_ != nullptr && index_ >= 0) {
             owner_->RemoveAt(index_);
         } else {
@@ -219,6 +221,14 @@ protected:
     IList* owner_ = nullptr;
     int32_t index_ = ISetRec::kNoIndex;
     Rec rec_;
+
+public:
+    // Given back by its holder: its storage may go.
+    bool GivenBack() const { return given_back_; }
+    void ClearGivenBack() { given_back_ = false; }
+
+private:
+    bool given_back_ = false;
 };
 
 template <class Obj, class I, class Rec, class IList>
@@ -234,18 +244,21 @@ public:
     bool IsReleased() const { return released_; }
     // Takes an order as the collection's own without sorting (the rows came in that order).
     void MarkOrder(int32_t order) { order_ = order; }
-    // Lookups hand out single elements: storage goes once none is left.
+    // Lookups hand out single elements: their storage goes at the next lookup once every
+    // element was given back (an erased element stays usable until its holder releases it).
     void SetCompactWhenEmpty() { compact_ = true; }
     int32_t BlockSize() const { return kBlockSize; }
 
     // Adds a copy of a record object in order; its interface.
     I* AddCopy(const Obj& object) {
         released_ = false;
+        if (compact_ && elements_.empty() && AllGivenBack()) blocks_.clear();
         if (blocks_.empty() || blocks_.back()->size() == blocks_.back()->capacity())
             NewBlock(kBlockSize);
         blocks_.back()->push_back(object);
         Obj* element = &blocks_.back()->back();
         element->SetOwner(this, ISetRec::kNoIndex);
+        element->ClearGivenBack();
         size_t at = elements_.size();
         if (!elements_.empty() && order_ >= 0) at = LowerBound(*element);
         elements_.insert(elements_.begin() + at, element);
@@ -437,7 +450,12 @@ private:
             elements_[size_t(i)]->SetOwner(nullptr, ISetRec::kNoIndex);
         elements_.erase(elements_.begin() + first, elements_.begin() + last + 1);
         Renumber(size_t(first));
-        if (compact_ && elements_.empty()) blocks_.clear();
+    }
+    bool AllGivenBack() const {
+        for (const auto& block : blocks_)
+            for (const Obj& object : *block)
+                if (!object.GivenBack()) return false;
+        return true;
     }
 
     std::vector<std::unique_ptr<std::vector<Obj>>> blocks_;

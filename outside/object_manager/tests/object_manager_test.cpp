@@ -26,12 +26,12 @@ const om::Dictionary& Dict() {
         {
             {1,
              "ITEM",
-             27,
+             30,
              {{0, "NAME", FieldType::Text, 11, 0, KeyKind::Unique, {}},
               {1, "KIND", FieldType::Long, 4, 11, KeyKind::Duplicates, {}},
               {2, "WHEN", FieldType::Double, 8, 15, KeyKind::None, {}},
               {3, "TAG", FieldType::Bytes, 3, 23, KeyKind::None, {}},
-              {4, "OWNER", FieldType::Address, 1, 26, KeyKind::None, {}},
+              {4, "OWNER", FieldType::Address, 4, 26, KeyKind::None, {}},
               {5, "NAMEKIND", FieldType::Compound, 15, -1, KeyKind::Unique, {0, 1}}}},
             {2, "PART", 5, {{1000, "BYTES", FieldType::Bytes, 5, 0, KeyKind::None, {}}}},
             {3, "SYS", 0, {}},
@@ -48,7 +48,7 @@ struct Item {
     int32_t kind;
     double when;
     unsigned char tag[3];
-    unsigned char owner;  // one byte of address: never a key, only widths are tried here
+    uint32_t owner;
 };
 #pragma pack(pop)
 
@@ -236,6 +236,18 @@ TEST_F(ObjectManager, ATransactionThatCannotStartWritesNothing) {
     char blocked[11] = "blocked";
     EXPECT_EQ(o.Find(KeyObj(0, blocked)), om::S_NOTFOUND);
     EXPECT_EQ(Add(MakeItem("blocked", 0, 0)), om::S_OKAY);
+}
+
+TEST(ObjectManagerDictionary, AnUnsoundDictionaryOpensNothing) {
+    om::Dictionary bad = Dict();
+    bad.records[0].fields[4].width = 1;  // an address of one byte
+    EXPECT_TRUE(Dict().IsValid());
+    EXPECT_FALSE(bad.IsValid());
+    ScopedTempDir dir("om-bad");
+    StoreDb* slot = nullptr;
+    StoreDb db(&slot, bad);
+    bool created = false;
+    EXPECT_FALSE(db.OpenFile(dir.File("x.db"), true, &created));
 }
 
 // Files that are not a database of this dictionary are not opened, and stay as they were.
