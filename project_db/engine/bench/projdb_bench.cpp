@@ -69,14 +69,18 @@ void AnchorWrite(benchmark::State& state) {
     sqlite3* db = Anchor();
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t(id, b) VALUES(1, ?)", -1, &s, nullptr);
-    int round = 0;
-    for (auto _ : state) {
+    auto write = [db, s](int round) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_blob(s, 1, Payload(++round).data(), int(kPayload), SQLITE_STATIC);
-        if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("anchor write failed");
+        sqlite3_bind_blob(s, 1, Payload(round).data(), int(kPayload), SQLITE_STATIC);
+        const bool done = sqlite3_step(s) == SQLITE_DONE;
         sqlite3_reset(s);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
+        return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && done;
+    };
+    // Untimed first write, as for WriteData: the payloads are made and the file has grown.
+    write(0);
+    int round = 0;
+    for (auto _ : state)
+        if (!write(++round)) state.SkipWithError("anchor write failed");
     sqlite3_finalize(s);
     state.SetBytesProcessed(int64_t(state.iterations()) * kPayload);
 }
