@@ -136,18 +136,49 @@ bool PayloadSlices(StoreDb& db, DB_ADDR blob, const _DBBLOB& record, std::vector
     return true;
 }
 
-// Reads each slice of the payload in order and hands `take` its payload bytes (the last one
-// only those of the payload).
-bool ForEachSlice(StoreObj& blob, const std::function<bool(const unsigned char*, size_t)>& take) {
+// One snapshot of the blob's file for a read, so that the record and every slice are as one
+// writer left them: a payload rewritten in place by another process while it is read would
+// otherwise come back half old, half new. Inside an active transaction on the file the read
+// sees that one.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(StoreDb& db) : db_(db), own_(db.BeginTransaction()) {
+        ok_ = own_ || (CTransAction::IsActive() &&
+                       CTransAction::Database() == static_cast<ITaskDatabase*>(&db_));
+    }
+    ~ReadSnapshot() {
+        if (own_) db_.RollbackTransaction();
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    StoreDb& db_;
+    bool own_;
+    bool ok_ = false;
+};
+
+// Reads the blob's record as stored (the object takes it) and its slices in order: `start`
+// gets the payload size once the slices are counted, `take` each slice's payload bytes (the
+// last one only those of the payload).
+bool ForEachSlice(StoreObj& blob, const std::function<bool(uint32_t)>& start,
+                  const std::function<bool(const unsigned char*, size_t)>& take) {
     StoreDb* db = blob.GetDb();
-    const _DBBLOB* record = RecordOf(blob);
-    if (db == nullptr || record == nullptr || !db->IsOpen()) return false;
+    _DBBLOB* record = RecordOf(blob);
+    if (db == nullptr || record == nullptr || !db->IsOpen() || blob.GetDbAddr() == 0) return false;
+    const ReadSnapshot snapshot(*db);
+    _DBBLOB stored{};
+    if (!snapshot.ok() || db->ReadRecord(blob.GetDbAddr(), kBlobRecordType, &stored) != om::S_OKAY)
+        return false;
+    *record = stored;
     std::vector<DB_ADDR> slices;
-    if (!PayloadSlices(*db, blob.GetDbAddr(), *record, &slices)) return false;
-    const uint32_t s = uint32_t(record->ESLICETYPE);
-    const int type = SliceRecordType(record->ESLICETYPE);
+    if (!PayloadSlices(*db, blob.GetDbAddr(), stored, &slices) || !start(stored.ULDBBLOBSIZE))
+        return false;
+    const uint32_t s = uint32_t(stored.ESLICETYPE);
+    const int type = SliceRecordType(stored.ESLICETYPE);
     std::vector<unsigned char> slice(s);
-    uint32_t left = record->ULDBBLOBSIZE;
+    uint32_t left = stored.ULDBBLOBSIZE;
     for (DB_ADDR address : slices) {
         if (db->ReadRecord(address, type, slice.data()) != om::S_OKAY) return false;
         const uint32_t n = std::min(left, s);
@@ -269,38 +300,42 @@ int32_t WriteBlobDataFromFile(StoreObj& blob, const char* path) {
 }
 
 int32_t ReadBlobData(StoreObj& blob, void* buffer, uint32_t capacity) {
-    const _DBBLOB* record = RecordOf(blob);
-    if (buffer == nullptr || record == nullptr || record->ULDBBLOBSIZE > capacity) return 0;
+    if (buffer == nullptr) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
-    return ForEachSlice(blob, [&out](const unsigned char* bytes, size_t n) {
-        std::memcpy(out, bytes, n);
-        out += n;
-        return true;
-    });
+    return ForEachSlice(
+        blob, [capacity](uint32_t size) { return size <= capacity; },
+        [&out](const unsigned char* bytes, size_t n) {
+            std::memcpy(out, bytes, n);
+            out += n;
+            return true;
+        });
 }
 
 int32_t ReadBlobDataAlloc(StoreObj& blob, void** buffer, uint32_t* size) {
     const _DBBLOB* record = RecordOf(blob);
     if (buffer == nullptr || size == nullptr || record == nullptr || record->ULDBBLOBSIZE == 0)
         return 0;
-    const uint32_t n = record->ULDBBLOBSIZE;
-    // The slices are counted before the buffer is taken: a header of a damaged file may claim
+    // The buffer is taken once the slices are counted: a header of a damaged file may claim
     // any size.
-    StoreDb* db = blob.GetDb();
-    std::vector<DB_ADDR> slices;
-    void* data =
-        db != nullptr && db->IsOpen() && PayloadSlices(*db, blob.GetDbAddr(), *record, &slices)
-            ? std::malloc(n)
-            : nullptr;
-    if (data == nullptr || !ReadBlobData(blob, data, n)) {
-        std::free(data);
-        *buffer = nullptr;
-        *size = 0;
-        return 0;
-    }
-    *buffer = data;
-    *size = n;
-    return 1;
+    std::unique_ptr<unsigned char, decltype(&std::free)> data(nullptr, &std::free);
+    unsigned char* out = nullptr;
+    uint32_t n = 0;
+    const bool read = ForEachSlice(
+        blob,
+        [&](uint32_t stored) {
+            data.reset(static_cast<unsigned char*>(std::malloc(stored)));
+            out = data.get();
+            n = stored;
+            return data != nullptr;
+        },
+        [&out](const unsigned char* bytes, size_t count) {
+            std::memcpy(out, bytes, count);
+            out += count;
+            return true;
+        });
+    *buffer = read ? data.release() : nullptr;
+    *size = read ? n : 0;
+    return read ? 1 : 0;
 }
 
 int32_t ReadBlobDataToFile(StoreObj& blob, const char* path) {
@@ -309,9 +344,11 @@ int32_t ReadBlobDataToFile(StoreObj& blob, const char* path) {
         return 0;
     platform::AtomicFileWriter file(path);
     if (!file.ok()) return 0;
-    const bool written = ForEachSlice(blob, [&file](const unsigned char* bytes, size_t n) {
-        return file.Write(std::string_view(reinterpret_cast<const char*>(bytes), n));
-    });
+    const bool written = ForEachSlice(
+        blob, [](uint32_t) { return true; },
+        [&file](const unsigned char* bytes, size_t n) {
+            return file.Write(std::string_view(reinterpret_cast<const char*>(bytes), n));
+        });
     return written && file.Commit() ? 1 : 0;
 }
 

@@ -17,6 +17,10 @@ int32_t WriteBlobData(StoreObj& blob, const void* data, uint32_t size);
 // The whole file as the payload: FALSE for NULL, a file that cannot be read, an empty file,
 // one of 4 GiB or more, and one that changes size while it is read.
 int32_t WriteBlobDataFromFile(StoreObj& blob, const char* path);
+// The reads take the blob's record as stored (the object is refreshed with it) and its slices
+// in one snapshot of the file: a payload another process rewrites meanwhile comes back whole,
+// old or new. A read waits for a write of another process in progress (StoreDb's busy wait).
+//
 // Copies the payload into `buffer` of `capacity` bytes. FALSE, with the buffer untouched, for
 // an empty blob, a payload larger than the capacity, and slices missing or of another size.
 int32_t ReadBlobData(StoreObj& blob, void* buffer, uint32_t capacity);

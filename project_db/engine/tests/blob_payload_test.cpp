@@ -162,6 +162,28 @@ TEST_F(BlobPayload, ReadRefusesABufferSmallerThanThePayload) {
     EXPECT_FALSE(ReadBlobData(blob, nullptr, 400));
 }
 
+// Another connection (as another process would) rewrites the payload behind this object.
+TEST_F(BlobPayload, ReadsTakeThePayloadAsStoredNotAsTheObjectLastSawIt) {
+    const std::string first = Bytes(20000, 30), longer = Bytes(40000, 31);  // 16366-byte slices
+    ASSERT_TRUE(WriteBlobData(blob, first.data(), 20000));
+    BlobTestDb other_store{store.file()};
+    CBlobRecordObj other(other_store.db());
+    ASSERT_EQ(FindBlobRecord(other, 0, "projectSETTINGS", 1), 0);
+    ASSERT_TRUE(WriteBlobData(other, longer.data(), 40000));
+
+    std::string buffer(20000, 'x');
+    EXPECT_FALSE(ReadBlobData(blob, buffer.data(), 20000));  // not the new payload's head
+    EXPECT_EQ(buffer, std::string(20000, 'x'));
+    EXPECT_EQ(blob.m_record.ULDBBLOBSIZE, 40000u);
+    EXPECT_EQ(Read(blob), longer);
+    ASSERT_TRUE(WriteBlobData(other, first.data(), 20000));
+    void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(ReadBlobDataAlloc(blob, &data, &size));
+    EXPECT_EQ(std::string(static_cast<const char*>(data), size), first);
+    std::free(data);
+}
+
 TEST_F(BlobPayload, MissingSlicesFailEveryReadAndLeaveTargetsAlone) {
     const std::string payload = Bytes(40, 4);  // three slices of 14 bytes
     ASSERT_TRUE(WriteBlobData(blob, payload.data(), 40));
