@@ -147,8 +147,9 @@ RawFile OpenFileRaw(const char* name, uint32_t access, uint32_t disposition, uin
         file.error_ = name && *name ? EACCES : EINVAL;
         return file;
     }
-    platform::UniqueFd fd(::open(name, open_flags, 0666));
-    if (!fd) {
+    // Not blocking while it opens: a FIFO without a peer would hold the call for ever.
+    platform::UniqueFd fd(::open(name, open_flags | O_NONBLOCK, 0666));
+    if (!fd || ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
         file.error_ = errno;
         return file;
     }

@@ -214,5 +214,9 @@ TEST(OpenFileRaw, DispositionsSharingAndDeleteOnClose) {
     EXPECT_EQ(OpenFileRaw(dir.File("none").c_str(), GENERIC_READ, OPEN_EXISTING, 0, 0).error(),
               ENOENT);
     EXPECT_FALSE(OpenFileRaw(nullptr, GENERIC_READ, OPEN_EXISTING, 0, 0).valid());
+    // A FIFO nobody reads does not hold the call.
+    ASSERT_EQ(::mkfifo(dir.File("PIPE").c_str(), 0600), 0);
+    EXPECT_EQ(OpenFileRaw(dir.File("PIPE").c_str(), GENERIC_WRITE, OPEN_EXISTING, 0, 0).error(),
+              ENXIO);
     EXPECT_FALSE(OpenFileRaw(name.c_str(), GENERIC_READ, 99, 0, 0).valid());
 }
