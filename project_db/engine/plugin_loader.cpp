@@ -1,9 +1,11 @@
 #include "project_db/engine/plugin_loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/paths.h"
 
@@ -25,6 +27,18 @@ bool EndsWithDll(std::string_view name) {
            lower(tail[3]) == 'l';
 }
 
+// The address of `name` when the plug-in itself defines it. dlsym also searches the libraries
+// the plug-in depends on, which would let it pass off their records as its own.
+void* OwnSymbol(void* handle, const char* name) {
+    void* address = ::dlsym(handle, name);
+    link_map* map = nullptr;
+    Dl_info info{};
+    if (address == nullptr || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        ::dladdr(address, &info) == 0 || info.dli_fname == nullptr || map->l_name == nullptr)
+        return nullptr;
+    return std::strcmp(info.dli_fname, map->l_name) == 0 ? address : nullptr;
+}
+
 }  // namespace
 
 CPlugInModules::~CPlugInModules() {
@@ -34,7 +48,7 @@ CPlugInModules::~CPlugInModules() {
 void* CPlugInModules::Load(const std::string& path) {
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return nullptr;
-    const auto* abi = static_cast<const int32_t*>(::dlsym(handle, "SuiteRuntimeClassAbi"));
+    const auto* abi = static_cast<const int32_t*>(OwnSymbol(handle, "SuiteRuntimeClassAbi"));
     const bool known = std::find(m_handles.begin(), m_handles.end(), handle) != m_handles.end();
     if (!abi || *abi != SUITE_RUNTIME_CLASS_ABI) {
         ::dlclose(handle);
@@ -81,7 +95,7 @@ const CRuntimeClass* LoadPlugInRuntimeClass(CPlugInModules& modules, const std::
     void* handle = modules.Load(platform::JoinPath(folder, file));
     if (!handle) return nullptr;
     const std::string symbol = std::string("RuntimeClass_") + class_name;
-    return static_cast<const CRuntimeClass*>(::dlsym(handle, symbol.c_str()));
+    return static_cast<const CRuntimeClass*>(OwnSymbol(handle, symbol.c_str()));
 }
 
 const CRuntimeClass* LoadPlugInRuntimeClass(const char* library, const char* class_name) {

@@ -112,8 +112,9 @@ TEST(PlugInLoader, RefusesWithoutLoading) {
         {full_path.c_str(), "CTestPage"},
         {"TestPages.dll", "CTest Page"},
         {"TestPages.dll", "CTestPage@x"},
-        {"OtherPages.dll", "CTestPage"},  // another layout version
-        {"BarePages.dll", "CTestPage"},   // no version at all
+        {"OtherPages.dll", "CTestPage"},   // another layout version
+        {"BarePages.dll", "CTestPage"},    // no version at all
+        {"LinkedPages.dll", "CTestPage"},  // version and record only in a library it links
         {"Missing.dll", "CTestPage"},
     };
     for (const Case& c : cases)
@@ -123,6 +124,7 @@ TEST(PlugInLoader, RefusesWithoutLoading) {
     EXPECT_FALSE(IsLoaded(PlugIn("TestPages.so")));
     EXPECT_FALSE(IsLoaded(PlugIn("OtherPages.so")));
     EXPECT_FALSE(IsLoaded(PlugIn("BarePages.so")));
+    EXPECT_FALSE(IsLoaded(PlugIn("LinkedPages.so")));
 }
 
 TEST(PlugInLoader, LooksOnlyInItsFolder) {
