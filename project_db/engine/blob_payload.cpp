@@ -277,7 +277,8 @@ int32_t WriteBlobData(StoreObj& blob, const void* data, uint32_t size) {
 
 int32_t WriteBlobDataFromFile(StoreObj& blob, const char* path) {
     if (path == nullptr) return 0;
-    platform::UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Not blocking: a FIFO without a writer would hold the open for ever (and is refused below).
+    platform::UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     if (st.st_size <= 0 || uint64_t(st.st_size) > UINT32_MAX) return 0;

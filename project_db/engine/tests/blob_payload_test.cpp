@@ -242,6 +242,8 @@ TEST_F(BlobPayload, WriteFromFile) {
     EXPECT_FALSE(WriteBlobDataFromFile(blob, dir.Write("empty", "").c_str()));
     EXPECT_FALSE(WriteBlobDataFromFile(blob, dir.File("missing").c_str()));
     EXPECT_FALSE(WriteBlobDataFromFile(blob, dir.path().c_str()));
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(WriteBlobDataFromFile(blob, dir.File("pipe").c_str()));  // and does not wait
     EXPECT_FALSE(WriteBlobDataFromFile(blob, nullptr));
     EXPECT_EQ(Read(blob), payload);
 }
