@@ -53,40 +53,61 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+    AtomicFileWriter writer(path);
+    writer.Write(bytes);
+    if (writer.Commit()) return true;
+    if (error) *error = writer.error();
+    return false;
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
     const std::string dir = DirName(path);
-    std::string tmpl = (dir.empty() ? std::string(".") : dir) + "/." + BaseName(path) + ".XXXXXX";
-    UniqueFd fd(::mkstemp(tmpl.data()));
-    if (!fd) {
-        SetError(error, "cannot create a temporary file beside " + path);
-        return false;
+    temp_ = (dir.empty() ? std::string(".") : dir) + "/." + BaseName(path) + ".XXXXXX";
+    fd_.reset(::mkstemp(temp_.data()));
+    if (!fd_) {
+        temp_.clear();
+        Fail("cannot create a temporary file beside " + path);
+        return;
     }
+    ok_ = true;
     // Keep the mode of the file being replaced; new files get the usual 0644 under umask.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
-        ::fchmod(fd.get(), st.st_mode & 07777);
+        ::fchmod(fd_.get(), st.st_mode & 07777);
     else
-        ::fchmod(fd.get(), 0666 & ~CurrentUmask());
+        ::fchmod(fd_.get(), 0666 & ~CurrentUmask());
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    fd_.reset();
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool AtomicFileWriter::Fail(const std::string& what) {
+    if (error_.empty()) SetError(&error_, what);
+    ok_ = false;
+    return false;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes) {
+    if (!ok_) return false;
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            SetError(error, "cannot write " + path);
-            ::unlink(tmpl.c_str());
-            return false;
-        }
+        if (n <= 0) return Fail("cannot write " + path_);
         done += size_t(n);
     }
-    if (::fsync(fd.get()) != 0 || !fd.Close()) {
-        SetError(error, "cannot write " + path);
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        SetError(error, "cannot replace " + path);
-        ::unlink(tmpl.c_str());
-        return false;
-    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (!ok_) return false;
+    const bool synced = ::fsync(fd_.get()) == 0;
+    if (!fd_.Close() || !synced) return Fail("cannot write " + path_);
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) return Fail("cannot replace " + path_);
+    temp_.clear();
+    ok_ = false;  // done: nothing more goes into the file
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/export.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -16,6 +17,34 @@ PLATFORM_API std::optional<std::string> ReadFile(const std::string& path);
 // given) says why.
 PLATFORM_API bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                                       std::string* error = nullptr);
+
+// The same, piece by piece: the file is built in a temporary beside `path` (mkstemp) and
+// renamed over it by Commit(). Until then, and whenever anything fails, `path` keeps what it
+// had; a writer that goes uncommitted removes its temporary. The new file takes the mode of
+// the one it replaces, else 0666 under the umask.
+class PLATFORM_API AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool ok() const { return ok_; }  // false from the first failure on, and once committed
+    bool Write(std::string_view bytes);
+    // Flushes the file to disk and renames it over `path`; false (and `path` untouched) when
+    // anything failed.
+    bool Commit();
+    const std::string& error() const { return error_; }  // why it failed
+
+private:
+    bool Fail(const std::string& what);
+
+    std::string path_;
+    std::string temp_;
+    UniqueFd fd_;
+    bool ok_ = false;
+    std::string error_;
+};
 
 // Text-mode lines as a Windows program wrote them: every "\n" not already after "\r" gets one.
 PLATFORM_API std::string ToCrLf(std::string_view text);

@@ -673,9 +673,12 @@ short StoreDb::Connect(int set, DB_ADDR owner, DB_ADDR member) {
     for (int type : def->member_types) allowed = allowed || type == member_type;
     if (!allowed || owner_type != def->owner_type) return om::S_INVSET;
     if (WriteRefused()) return om::S_BUSY;
+    // The order index finds the last member in one step; the owner index, which the planner
+    // would take, walks all of them.
     auto& s = Prepared(
         "INSERT INTO om_member(set_id, owner, member, seq) SELECT ?1, ?2, ?3, "
-        "COALESCE(MAX(seq), 0) + 1 FROM om_member WHERE set_id = ?1 AND owner = ?2");
+        "COALESCE(MAX(seq), 0) + 1 FROM om_member INDEXED BY om_member_order "
+        "WHERE set_id = ?1 AND owner = ?2");
     s.Bind(1, int64_t(set)).Bind(2, int64_t(owner)).Bind(3, int64_t(member));
     const int rc = s.Step();
     s.Reset();

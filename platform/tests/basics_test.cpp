@@ -92,6 +92,41 @@ TEST(Files, AtomicWriteReplacesAndKeepsOldOnFailure) {
     ::unlink(dir.c_str());
 }
 
+TEST(Files, PiecewiseAtomicWriteReplacesOnlyOnCommit) {
+    platform::testing::ScopedTempDir dir;
+    const std::string path = dir.Write("target", "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    {
+        AtomicFileWriter abandoned(path);
+        ASSERT_TRUE(abandoned.Write("new and"));
+    }
+    EXPECT_EQ(ReadFile(path), "old");
+    {
+        AtomicFileWriter writer(path);
+        ASSERT_TRUE(writer.ok());
+        EXPECT_TRUE(writer.Write("new "));
+        EXPECT_TRUE(writer.Write(""));
+        EXPECT_TRUE(writer.Write("bytes"));
+        EXPECT_EQ(ReadFile(path), "old");
+        EXPECT_TRUE(writer.Commit());
+        EXPECT_FALSE(writer.Write("more"));
+    }
+    EXPECT_EQ(ReadFile(path), "new bytes");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1u);  // no temporary left behind
+
+    AtomicFileWriter nowhere(dir.File("missing/x"));
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_FALSE(nowhere.Write("x"));
+    EXPECT_FALSE(nowhere.Commit());
+    EXPECT_FALSE(nowhere.error().empty());
+}
+
 TEST(Paths, SafeFileNames) {
     for (const char* bad : {"", ".", "..", "a/b", "x\ny", "\x01"})
         EXPECT_FALSE(IsSafeFileName(bad));

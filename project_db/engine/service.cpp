@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "outside/database_tasks/database_task.h"
+#include "project_db/engine/proj_db_app.h"
 #include "project_db/engine/project_name.h"
 
 namespace {
@@ -43,6 +44,7 @@ struct ServiceTask {
 CDbManagement::_DBIMPLINFO& CProjDbImpl::GetDbImplInfo() {
     CDbManagement::_DBIMPLINFO& info = Descriptor();
     info = CDbManagement::_DBIMPLINFO{};
+    info.application = &ProjDbApp();
     std::snprintf(info.resource_type, sizeof info.resource_type, "%s", "RAIMADB");
     info.resource_id = 133;
     info.database = link_.database;
