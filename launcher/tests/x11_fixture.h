@@ -4,6 +4,7 @@
 // waits that keep the test's own windows served, the launcher window shown and started as its
 // program does it, and the processes of a test's own program copies.
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <QApplication>
 #include <QTabBar>
@@ -83,8 +84,13 @@ inline std::vector<long> RunningFrom(const std::string& folder, const std::strin
     return out;
 }
 
+// Ends them; those the test process started are reaped, so that no record of theirs outlives
+// them.
 inline void KillRunningFrom(const std::string& folder, const std::string& name) {
-    for (long pid : RunningFrom(folder, name)) ::kill(pid_t(pid), SIGKILL);
+    for (long pid : RunningFrom(folder, name)) {
+        ::kill(pid_t(pid), SIGKILL);
+        ::waitpid(pid_t(pid), nullptr, 0);  // ECHILD at once for another's child
+    }
 }
 
 }  // namespace brevant::testing

@@ -1,10 +1,8 @@
 // The real launcher hosts the real program under an X server: its caption-less frame lies over
 // the tab area, a second start raises it, its port settings sheet holds the launcher, and tab
 // switches and the launcher's close end it through its save prompt.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <QGuiApplication>
@@ -38,7 +36,7 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/snapshot.h"
-#include "platform/unique_fd.h"
+#include "settings/ui/tests/ui_fixture.h"
 
 // Last: Xlib's macros (None, Bool, KeyPress...) would clash with Qt's names.
 #include <X11/Xlib.h>
@@ -48,7 +46,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using brevant::testing::ClickTab;
-using brevant::testing::RunningFrom;
 using brevant::testing::WaitUntil;
 using platform::desktop::Process;
 using platform::desktop::Rect;
@@ -179,42 +176,6 @@ void SaveScreenPicture(const Rect& r, const QString& name) {
     EXPECT_FALSE(platform::ui::SaveSnapshot(&picture, name).isEmpty());
 }
 
-// A pseudo-terminal whose far end stands for a free serial port.
-class Pty {
-public:
-    Pty() {
-        char name[128];
-        if (master_ && ::grantpt(master_.get()) == 0 && ::unlockpt(master_.get()) == 0 &&
-            ::ptsname_r(master_.get(), name, sizeof name) == 0)
-            path_ = name;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    const platform::UniqueFd master_{::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)};
-    std::string path_;
-};
-
-// The shared settings file of an installation: two instrument classes with their value lists,
-// one of them on COM1.
-constexpr char kInstallationIni[] =
-    "[FileHeader]\nType=AF_INI\nVersion=1\n"
-    "[INSTRUMENT_CLASSES]\nList=VK70,LVQ\n"
-    "[INSTRUMENTS_VK70]\nList=VK70\n"
-    "[INSTRUMENTS_LVQ]\nList=LVQ\n"
-    "[INSTRUMENTS_IN_USE]\nList=VK70,LVQ\n"
-    "[COM]\nSelected=1\nCOM1=LVQ\nPortname1=COM1\nCOM2=\nPortname2=COM3\n"
-    "[SETTINGS_VK70]\nBaudrate=115200\nParity=1\nDatabits=8\nEndmark=CRLF\nStopbits=1\n"
-    "[CURRENTSETTINGS_VK70]\nBaudrate=38400\nParity=2\nDatabits=7\nEndmark=CR\nStopbits=1.5\n"
-    "[SETTINGS_LVQ]\nBaudrate=9600\nParity=1\nDatabits=8\nEndmark=CRLF\nStopbits=1\n"
-    "[CURRENTSETTINGS_LVQ]\nBaudrate=4800\nParity=3\nDatabits=7\nEndmark=CRLF\nStopbits=2\n"
-    "[COM_PARITY_VK70]\nList=1,2,3\n[COM_BAUDRATE_VK70]\nList=115200,38400,9600\n"
-    "[COM_STOPBITS_VK70]\nList=1.5,1,2\n[COM_DATABITS_VK70]\nList=7,8\n"
-    "[COM_ENDMARK_VK70]\nList=CRLF,CR\n"
-    "[COM_PARITY_LVQ]\nList=1,3\n[COM_BAUDRATE_LVQ]\nList=9600,4800\n"
-    "[COM_STOPBITS_LVQ]\nList=1,2\n[COM_DATABITS_LVQ]\nList=7,8\n"
-    "[COM_ENDMARK_LVQ]\nList=CRLF,CR\n";
-
 class UnderTheLauncher : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -259,6 +220,22 @@ protected:
         std::error_code ec;
         return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) ==
                fs::path(tools_ + "/" + name);
+    }
+    std::string HostState() const {
+        const auto& host = dialog_->Host();
+        const auto registered = platform::FindWindowClass(kClassName);
+        Rect r, t = dialog_->ToolRect();
+        x11_.Geometry(host.Window(), r);
+        return "hosted " + std::to_string(host.HasTool()) + " pid " + std::to_string(host.Pid()) +
+               " copy " + std::to_string(IsCopyOf(host.Pid(), "travan")) + " registered " +
+               (registered
+                    ? std::to_string(registered->pid) + "/" + std::to_string(registered->window_id)
+                    : "-") +
+               " window " + std::to_string(host.Window()) + " at " + std::to_string(r.x) + "," +
+               std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height) + " tool rect " + std::to_string(t.x) + "," +
+               std::to_string(t.y) + " " + std::to_string(t.width) + "x" +
+               std::to_string(t.height) + " boxes " + std::to_string(boxes_.Shown().size());
     }
     // The hosted program is this test's Travan, laid over the tab area with its frame shown.
     long HostedTravan() const {
@@ -337,7 +314,7 @@ TEST_F(UnderTheLauncher, TravanLiesCaptionlessOverTheTabAreaAndEndsWithTheLaunch
 TEST_F(UnderTheLauncher, SecondStartRaisesTheHostedTravanAndEnds) {
     CBrevantDlg& dialog = LaunchOverCopies();
     long travan = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; })) << HostState();
     const WindowId frame = dialog.Host().Window();
     const WindowId launcher = dialog.winId();
 
@@ -388,18 +365,20 @@ TEST_F(UnderTheLauncher, SecondStartRaisesTheHostedTravanAndEnds) {
     EXPECT_EQ(registered->pid, travan);
     EXPECT_EQ(dialog.Host().Pid(), travan);
     EXPECT_TRUE(boxes_.Shown().empty());
+    dialog.close();
+    EXPECT_FALSE(Alive(travan));
 }
 
 // The sheet is opened from Travan's menu by keys, as the user does it, and closed by Escape.
 TEST_F(UnderTheLauncher, PortSettingsSheetHoldsTheLauncherUntilItCloses) {
-    // An installation with two instrument classes and two free ports, so that the sheet's page
-    // has what it shows and no message of its own.
+    // An installation with two instrument classes and two free ports (the settings dialogs'
+    // test installation), so that the sheet's page has what it shows and no message of its own.
     const std::string install = tools_ + "/suite";
     ASSERT_TRUE(platform::MakeDirs(install + "/Global"));
-    ASSERT_TRUE(platform::WriteFileAtomically(install + "/Global/af.ini", kInstallationIni));
+    ASSERT_TRUE(platform::WriteFileAtomically(install + "/Global/af.ini", kDialogIni));
     shared_key_.SetString(platform::keys::kSharedPath, install);
     programs_key_.SetString(platform::keys::kApplicationPath, install);
-    const Pty com1, com3;
+    const FreePort com1, com3;
     ASSERT_FALSE(com1.path().empty() || com3.path().empty());
     ASSERT_TRUE(platform::WriteFileAtomically(
         platform::WindowsDir() + "/ports.ini",
@@ -407,13 +386,16 @@ TEST_F(UnderTheLauncher, PortSettingsSheetHoldsTheLauncherUntilItCloses) {
 
     CBrevantDlg& dialog = LaunchOverCopies();
     long travan = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; })) << HostState();
     const WindowId frame = dialog.Host().Window();
 
-    ASSERT_TRUE(GiveFocus(x11_, frame));
-    PressKey(x11_, frame, XK_o, Mod1Mask);  // the Options menu
-    ASSERT_TRUE(WaitUntil([&] { return !OtherWindows(x11_, travan, frame).empty(); }))
-        << "the menu did not open";
+    // Alt+O on the focused frame opens its Options menu; again should the focus have gone to
+    // a window of another test meanwhile.
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!GiveFocus(x11_, frame)) return false;
+        PressKey(x11_, frame, XK_o, Mod1Mask);
+        return WaitUntil([&] { return !OtherWindows(x11_, travan, frame).empty(); }, 5000);
+    })) << "the menu did not open";
     PressKey(x11_, frame, XK_p);  // Port settings
     const std::string caption = travan::Strings().Load(travan::IDS_COMM_SETTINGS);
     WindowId sheet = 0;
@@ -427,10 +409,11 @@ TEST_F(UnderTheLauncher, PortSettingsSheetHoldsTheLauncherUntilItCloses) {
     EXPECT_EQ(dialog.Host().Pid(), travan);
     EXPECT_TRUE(x11_.IsShown(sheet));
 
-    ASSERT_TRUE(GiveFocus(x11_, sheet));
-    PressKey(x11_, sheet, XK_Escape);
-    EXPECT_TRUE(WaitUntil([&] { return WindowTitled(x11_, travan, caption) == 0; }))
-        << "Escape did not close the sheet";
+    EXPECT_TRUE(WaitUntil([&] {
+        if (!GiveFocus(x11_, sheet)) return false;
+        PressKey(x11_, sheet, XK_Escape);
+        return WaitUntil([&] { return WindowTitled(x11_, travan, caption) == 0; }, 5000);
+    })) << "Escape did not close the sheet";
     EXPECT_TRUE(WaitUntil([] { return GetActiveFlag() == 1; }));
     EXPECT_TRUE(Alive(travan));
     EXPECT_TRUE(boxes_.Shown().empty());
@@ -466,7 +449,7 @@ TEST_F(UnderTheLauncher, TabSwitchEndsTravanThroughItsSavePrompt) {
         SCOPED_TRACE(c.name);
         if (dialog.Tabs()->currentIndex() != 0) ClickTab(dialog, 0);
         long travan = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; })) << HostState();
         if (c.before)
             SetBeClosedFlag(*c.before);
         else
@@ -481,9 +464,10 @@ TEST_F(UnderTheLauncher, TabSwitchEndsTravanThroughItsSavePrompt) {
         SetBeClosedFlag(1);
     }
     EXPECT_TRUE(boxes_.Shown().empty());
+    const long ostrin = dialog.Host().Pid();
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(RunningFrom(tools_, "Ostrin").empty());
+    EXPECT_FALSE(Alive(ostrin));
 }
 
 }  // namespace
