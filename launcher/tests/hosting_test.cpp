@@ -15,6 +15,7 @@
 #include "hosting/active_flags.h"
 #include "launcher/brevant_dlg.h"
 #include "launcher/launcher_strings.h"
+#include "launcher/tests/x11_fixture.h"
 #include "platform/clock.h"
 #include "platform/deadline.h"
 #include "platform/desktop/process.h"
@@ -33,37 +34,9 @@ using platform::desktop::X11Display;
 
 namespace {
 
-// One folder for the whole run: the tools' copies and their logs. The registry, Windows folder
-// and lock files are the process's own from the test main; the started processes inherit all.
-const std::string& Root() {
-    static const platform::testing::ScopedTempDir dir("launcher-x11");
-    static const std::string root = [] {
-        platform::MakeDirs(dir.File("control"));
-        platform::testing::SetEnv("LAUNCHER_TEST_TOOL_DIR", dir.File("control"));
-        platform::testing::SetEnv("QT_QPA_PLATFORM", "xcb");
-        return dir.path();
-    }();
-    return root;
-}
-
-QApplication& App() {
-    Root();
-    static int argc = 1;
-    static char name[] = "launcher_x11_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
-    const platform::Deadline deadline{uint64_t(ms)};
-    while (!done()) {
-        if (deadline.Expired()) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        platform::Sleep(10);
-    }
-    return true;
-}
+using brevant::testing::App;
+using brevant::testing::Root;
+using brevant::testing::WaitUntil;
 
 class LauncherTest : public ::testing::Test {
 protected:
@@ -82,20 +55,14 @@ protected:
         dialog_.reset();
         // Tools a test left running (refused closes, the real launcher) end here.
         for (const char* name : {"travan", "ulmar", "Ostrin", "Brevant"})
-            for (long pid : Running(name)) ::kill(pid_t(pid), SIGKILL);
+            brevant::testing::KillRunningFrom(tools_, name);
         SetLauncherActiveFlag(1);
         fs::remove_all(tools_);
     }
 
     // Processes of this test's copy of a program (tests run in parallel with the same names).
     std::vector<long> Running(const std::string& name) const {
-        std::vector<long> out;
-        for (long pid : platform::desktop::FindProcessesByFileName(name)) {
-            std::error_code ec;
-            const auto exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
-            if (!ec && exe.string().starts_with(tools_ + "/")) out.push_back(pid);
-        }
-        return out;
+        return brevant::testing::RunningFrom(tools_, name);
     }
     void Install(const std::string& name, const std::string& mode = {}) {
         const std::string path = tools_ + "/" + name;
@@ -129,9 +96,7 @@ protected:
 
     CBrevantDlg& Launch(brevant::ToolHost::Timing timing = {}) {
         dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
-        dialog_->show();
-        WaitUntil([&] { return dialog_->windowHandle() && dialog_->windowHandle()->isExposed(); });
-        dialog_->OnInitDialog();
+        brevant::testing::ShowLauncher(*dialog_);
         return *dialog_;
     }
     QStringList TabTexts() const {
@@ -139,10 +104,7 @@ protected:
         for (int i = 0; i < dialog_->Tabs()->count(); ++i) out << dialog_->Tabs()->tabText(i);
         return out;
     }
-    void ClickTab(int tab) {
-        QTest::mouseClick(dialog_->Tabs(), Qt::LeftButton, {},
-                          dialog_->Tabs()->tabRect(tab).center());
-    }
+    void ClickTab(int tab) { brevant::testing::ClickTab(*dialog_, tab); }
     // The hosted window's geometry as the X server has it.
     Rect HostedGeometry() const {
         Rect r;

@@ -1,89 +1,473 @@
-// The real launcher starts the real program beside it and lays its frame under its tab strip;
-// closing the launcher closes the program through its save prompt.
+// The real launcher hosts the real program under an X server: its caption-less frame lies over
+// the tab area, a second start raises it, its port settings sheet holds the launcher, and tab
+// switches and the launcher's close end it through its save prompt.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
-#include <chrono>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabBar>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <optional>
-#include <thread>
+#include <string>
+#include <vector>
 
+#include "data_exchange/app/travan_strings.h"
+#include "hosting/active_flags.h"
+#include "hosting/launch_argument.h"
+#include "launcher/brevant_dlg.h"
+#include "launcher/tests/x11_fixture.h"
+#include "platform/clock.h"
+#include "platform/deadline.h"
 #include "platform/desktop/process.h"
 #include "platform/desktop/x11_windows.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/single_instance.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/ui/snapshot.h"
+#include "settings/ui/tests/ui_fixture.h"
+
+// Last: Xlib's macros (None, Bool, KeyPress...) would clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
+namespace fs = std::filesystem;
+using brevant::testing::ClickTab;
+using brevant::testing::WaitUntil;
 using platform::desktop::Process;
+using platform::desktop::Rect;
+using platform::desktop::WindowId;
 using platform::desktop::X11Display;
 
-template <typename Done>
-bool WaitUntil(Done done, int timeout_ms) {
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
+constexpr char kClassName[] = "Travan Class";
+
+Display* D(const X11Display& x) {
+    return static_cast<Display*>(x.Native());
 }
 
-TEST(UnderTheLauncher, TravanRunsHostedAndClosesWithTheLauncher) {
-    const X11Display x;
-    ASSERT_TRUE(x.Valid()) << "needs an X display";
+// The place of a top-level window in the stacking order (higher is nearer the front), -1 when
+// it is not a child of the root.
+int StackIndex(const X11Display& x, WindowId w) {
+    Window root = 0, parent = 0;
+    Window* kids = nullptr;
+    unsigned n = 0;
+    int index = -1;
+    if (XQueryTree(D(x), x.Root(), &root, &parent, &kids, &n) && kids) {
+        const auto at = std::find(kids, kids + n, w);
+        if (at != kids + n) index = int(at - kids);
+        XFree(kids);
+    }
+    return index;
+}
+
+// The 32-bit items of a window property.
+std::vector<long> Property(const X11Display& x, WindowId w, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(D(x), w, XInternAtom(D(x), name, False), 0, 64, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32)
+            out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        XFree(data);
+    }
+    return out;
+}
+
+// A window manager would give the window neither caption nor sizing frame: its Motif hints
+// ask for no decorations.
+bool AsksForNoDecorations(const X11Display& x, WindowId w) {
+    constexpr long kDecorationsHint = 1L << 1;
+    const std::vector<long> hints = Property(x, w, "_MOTIF_WM_HINTS");
+    return hints.size() >= 3 && (hints[0] & kDecorationsHint) && hints[2] == 0;
+}
+
+bool HasWindowType(const X11Display& x, WindowId w, const char* type) {
+    const std::vector<long> types = Property(x, w, "_NET_WM_WINDOW_TYPE");
+    return std::find(types.begin(), types.end(), long(XInternAtom(D(x), type, False))) !=
+           types.end();
+}
+
+// The window that has the keyboard focus, 0 for none.
+WindowId FocusedWindow(const X11Display& x) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(D(x), &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+// The keyboard focus, as a window manager hands it to the window the user clicks.
+bool GiveFocus(const X11Display& x, WindowId w) {
+    XSetInputFocus(D(x), w, RevertToParent, CurrentTime);
+    XSync(D(x), False);
+    return FocusedWindow(x) == w;
+}
+
+// A key press and release as the X server delivers them to the focused window; `state` holds
+// the modifiers held down meanwhile.
+void PressKey(const X11Display& x, WindowId w, KeySym key, unsigned state = 0) {
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent e{};
+        e.xkey.type = type;
+        e.xkey.display = D(x);
+        e.xkey.window = w;
+        e.xkey.root = x.Root();
+        e.xkey.time = CurrentTime;
+        e.xkey.state = state;
+        e.xkey.keycode = XKeysymToKeycode(D(x), key);
+        e.xkey.same_screen = True;
+        XSendEvent(D(x), w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XSync(D(x), False);
+}
+
+// The other windows a process shows besides `main` (menus, dialogs).
+std::vector<WindowId> OtherWindows(const X11Display& x, long pid, WindowId main) {
+    std::vector<WindowId> out = x.FindByProcess(pid);
+    std::erase(out, main);
+    return out;
+}
+
+WindowId WindowTitled(const X11Display& x, long pid, const std::string& title) {
+    for (WindowId w : x.FindByProcess(pid))
+        if (x.Title(w) == title) return w;
+    return 0;
+}
+
+bool Alive(long pid) {
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+// Whether a piece of the screen shows more than one colour along its rows of pixels 10 apart
+// (a window not drawn yet shows its background only).
+bool Drawn(const Rect& r) {
+    const QImage image =
+        QGuiApplication::primaryScreen()->grabWindow(0, r.x, r.y, r.width, r.height).toImage();
+    if (image.isNull()) return false;
+    for (int y = 0; y < image.height(); y += 10)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0)) return true;
+    return false;
+}
+
+// A picture of a piece of the screen as the X server shows it, with the windows of every
+// process in it, written as the snapshots of the suite are.
+void SaveScreenPicture(const Rect& r, const QString& name) {
+    QLabel picture;
+    picture.setPixmap(QGuiApplication::primaryScreen()->grabWindow(0, r.x, r.y, r.width, r.height));
+    picture.setContentsMargins(0, 0, 0, 0);
+    picture.resize(r.width, r.height);
+    EXPECT_FALSE(platform::ui::SaveSnapshot(&picture, name).isEmpty());
+}
+
+class UnderTheLauncher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        brevant::testing::App();
+        ASSERT_TRUE(x11_.Valid()) << "needs an X display";
+        tools_ = brevant::testing::Root() + "/tools-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(tools_);
+        platform::MakeDirs(tools_);
+        fs::remove(platform::WindowsDir() + "/Brevant.INI");
+        SetLauncherActiveFlag(1);
+        SetBeClosedFlag(1);
+    }
+    void TearDown() override {
+        dialog_.reset();
+        // Whatever failed, nothing of this test keeps running (or holds the test's output open).
+        for (const char* name : {"travan", "Ostrin"})
+            brevant::testing::KillRunningFrom(tools_, name);
+        SetLauncherActiveFlag(1);
+        SetBeClosedFlag(1);
+        fs::remove(platform::WindowsDir() + "/ports.ini");
+        shared_key_.Delete();
+        programs_key_.Delete();
+        fs::remove_all(tools_);
+    }
+
+    // The launcher of this test over copies of the real program (module 0) and the launcher's
+    // stand-in tool (module 3), tabs in that order.
+    CBrevantDlg& LaunchOverCopies(brevant::ToolHost::Timing timing = {}) {
+        for (const auto& [from, name] : {std::pair{TRAVAN, "travan"}, {TEST_TOOL, "Ostrin"}}) {
+            const std::string path = tools_ + "/" + name;
+            fs::copy_file(from, path, fs::copy_options::overwrite_existing);
+            ::chmod(path.c_str(), 0755);
+        }
+        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "0,3,");
+        dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
+        brevant::testing::ShowLauncher(*dialog_);
+        return *dialog_;
+    }
+    // Whether process `pid` runs this test's copy of program `name`.
+    bool IsCopyOf(long pid, const std::string& name) const {
+        std::error_code ec;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) ==
+               fs::path(tools_ + "/" + name);
+    }
+    std::string HostState() const {
+        const auto& host = dialog_->Host();
+        const auto registered = platform::FindWindowClass(kClassName);
+        Rect r, t = dialog_->ToolRect();
+        x11_.Geometry(host.Window(), r);
+        return "hosted " + std::to_string(host.HasTool()) + " pid " + std::to_string(host.Pid()) +
+               " copy " + std::to_string(IsCopyOf(host.Pid(), "travan")) + " registered " +
+               (registered
+                    ? std::to_string(registered->pid) + "/" + std::to_string(registered->window_id)
+                    : "-") +
+               " window " + std::to_string(host.Window()) + " at " + std::to_string(r.x) + "," +
+               std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height) + " tool rect " + std::to_string(t.x) + "," +
+               std::to_string(t.y) + " " + std::to_string(t.width) + "x" +
+               std::to_string(t.height) + " boxes " + std::to_string(boxes_.Shown().size());
+    }
+    // The hosted program is this test's Travan, laid over the tab area with its frame shown.
+    long HostedTravan() const {
+        const long pid = dialog_->Host().Pid();
+        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, "travan")) return 0;
+        const auto registered = platform::FindWindowClass(kClassName);
+        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
+        Rect r;
+        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
+        return pid;
+    }
+
+    const X11Display x11_;
+    const platform::RegistryKey launcher_key_{platform::RegRoot::LocalMachine,
+                                              platform::keys::kBrevant};
+    const platform::RegistryKey shared_key_{platform::RegRoot::LocalMachine,
+                                            platform::keys::kShared};
+    const platform::RegistryKey programs_key_{platform::RegRoot::LocalMachine,
+                                              platform::keys::kSondrix};
+    platform::ScriptedMessageBoxes boxes_;
+    std::string tools_;
+    std::unique_ptr<CBrevantDlg> dialog_;
+};
+
+// The launcher program as the user starts it, with the program beside it in the build.
+TEST_F(UnderTheLauncher, TravanLiesCaptionlessOverTheTabAreaAndEndsWithTheLauncher) {
     const platform::testing::ScopedTempDir tmp("travan-hosted");
     const platform::testing::ScopedEnv tmpdir("TMPDIR", tmp.path());
-    const platform::RegistryKey launcher_key(platform::RegRoot::LocalMachine,
-                                             platform::keys::kBrevant);
 
     Process brevant;
     std::optional<platform::RegisteredWindow> travan;
-    // Whatever fails, nothing of this test keeps running (or holds the test's output open).
     const struct Cleanup {
         Process& brevant;
         std::optional<platform::RegisteredWindow>& travan;
         ~Cleanup() {
             if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
-            if (travan && platform::FindWindowClass("Travan Class"))
-                ::kill(pid_t(travan->pid), SIGKILL);
+            if (travan && Alive(travan->pid)) ::kill(pid_t(travan->pid), SIGKILL);
         }
     } cleanup{brevant, travan};
     ASSERT_TRUE(brevant.Start(BREVANT, {}));
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            travan = platform::FindWindowClass("Travan Class");
-            return travan && travan->window_id != 0;
-        },
-        20000))
-        << "the launcher did not start travan";
+    ASSERT_TRUE(WaitUntil([&] {
+        travan = platform::FindWindowClass(kClassName);
+        return travan && travan->window_id != 0;
+    })) << "the launcher did not start travan";
 
-    // Hosted: the launcher lays the frame over its own window, below its tab strip.
-    const auto launcher_windows = x.FindByProcess(brevant.Pid());
-    ASSERT_FALSE(launcher_windows.empty());
-    platform::desktop::Rect outer{};
-    ASSERT_TRUE(x.Geometry(launcher_windows.front(), outer));
-    platform::desktop::Rect frame{};
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const auto mine = x.FindByProcess(travan->pid);
-            return !mine.empty() && x.Geometry(mine.front(), frame) && frame.x >= outer.x &&
-                   frame.y > outer.y && frame.x + frame.width <= outer.x + outer.width &&
-                   frame.y + frame.height <= outer.y + outer.height;
-        },
-        10000))
-        << "travan's frame " << frame.x << "," << frame.y << " " << frame.width << "x"
-        << frame.height << " does not lie in the launcher's " << outer.x << "," << outer.y << " "
-        << outer.width << "x" << outer.height;
+    // Laid over the launcher's client area below the 30-pixel tab strip, exactly: no caption
+    // or frame of its own takes room.
+    WindowId launcher = 0;
+    Rect client{}, frame{};
+    EXPECT_TRUE(WaitUntil([&] {
+        for (WindowId w : x11_.FindByProcess(brevant.Pid()))
+            if (x11_.Title(w) == "Brevant") launcher = w;
+        const auto mine = x11_.FindByProcess(travan->pid);
+        return launcher && mine.size() == 1 && mine[0] == travan->window_id &&
+               x11_.Geometry(launcher, client) && x11_.Geometry(mine[0], frame) &&
+               frame == Rect{client.x, client.y + 30, client.width, client.height - 30};
+    })) << "travan's frame "
+        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
+        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
+        << "x" << client.height;
+    ASSERT_NE(launcher, 0u);
+    EXPECT_TRUE(AsksForNoDecorations(x11_, travan->window_id));
+    EXPECT_TRUE(HasWindowType(x11_, travan->window_id, "_NET_WM_WINDOW_TYPE_UTILITY"));
 
-    const auto windows = x.FindByProcess(brevant.Pid());
-    ASSERT_FALSE(windows.empty());
-    for (auto w : windows) x.RequestClose(w);
-    x.Flush();
+    // Closing the launcher closes the program through its save prompt.
+    x11_.RequestClose(launcher);
+    x11_.Flush();
     EXPECT_TRUE(brevant.WaitForExit(20000)) << "the launcher did not end";
-    EXPECT_TRUE(WaitUntil([&] { return !platform::FindWindowClass("Travan Class"); }, 10000))
-        << "travan did not end with the launcher";
-    EXPECT_EQ(launcher_key.GetDword(platform::keys::kActive), 1u);
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(travan->pid); })) << "travan outlived the launcher";
+    EXPECT_EQ(launcher_key_.GetDword(platform::keys::kActive), 1u);
+}
+
+// Started again while it runs hosted (the user starts it a second time): the second start
+// raises the first's frame and ends; the first runs on. The launcher here is the test's, so
+// nothing of its own raises the frame meanwhile.
+TEST_F(UnderTheLauncher, SecondStartRaisesTheHostedTravanAndEnds) {
+    CBrevantDlg& dialog = LaunchOverCopies();
+    long travan = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; })) << HostState();
+    const WindowId frame = dialog.Host().Window();
+    const WindowId launcher = dialog.winId();
+
+    // A picture of the launcher with the program in it, once the program has drawn its frame.
+    const QRect outer = dialog.frameGeometry();
+    const Rect area{outer.x(), outer.y(), outer.width(), outer.height()};
+    EXPECT_TRUE(WaitUntil([&] { return Drawn(dialog.ToolRect()); }));
+    SaveScreenPicture(area, "launcher_with_travan");
+
+    XLowerWindow(D(x11_), frame);
+    XSync(D(x11_), False);
+    ASSERT_LT(StackIndex(x11_, frame), StackIndex(x11_, launcher));
+    const X11Display watch;  // sees what is asked of a window manager
+    XSelectInput(D(watch), watch.Root(), SubstructureNotifyMask);
+    XSync(D(watch), False);
+
+    Process second;
+    const struct KillOnExit {
+        Process& process;
+        ~KillOnExit() {
+            if (process.Started() && !process.HasExited()) process.Kill();
+        }
+    } end_second{second};
+    ASSERT_TRUE(second.Start(tools_ + "/travan", {std::string(kLaunchArgument)}));
+    ASSERT_TRUE(second.WaitForExit(20000)) << "the second travan did not end";
+    EXPECT_EQ(second.ExitCode(), 1);
+
+    // Brought to the front and asked to be made the active window; no events of the test's
+    // launcher run in this wait.
+    bool activated = false;
+    const platform::Deadline deadline(20000);
+    while (!deadline.Expired() &&
+           !(activated && StackIndex(x11_, frame) > StackIndex(x11_, launcher))) {
+        while (XPending(D(watch))) {
+            XEvent e{};
+            XNextEvent(D(watch), &e);
+            activated = activated || (e.type == ClientMessage && e.xclient.window == frame &&
+                                      e.xclient.message_type ==
+                                          XInternAtom(D(watch), "_NET_ACTIVE_WINDOW", False));
+        }
+        platform::Sleep(deadline.SliceMs(20));
+    }
+    EXPECT_TRUE(activated) << "no activation asked for the first's frame";
+    EXPECT_GT(StackIndex(x11_, frame), StackIndex(x11_, launcher));
+    EXPECT_TRUE(Alive(travan));
+    const auto registered = platform::FindWindowClass(kClassName);
+    ASSERT_TRUE(registered.has_value());
+    EXPECT_EQ(registered->pid, travan);
+    EXPECT_EQ(dialog.Host().Pid(), travan);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    dialog.close();
+    EXPECT_FALSE(Alive(travan));
+}
+
+// The sheet is opened from Travan's menu by keys, as the user does it, and closed by Escape.
+TEST_F(UnderTheLauncher, PortSettingsSheetHoldsTheLauncherUntilItCloses) {
+    // An installation with two instrument classes and two free ports (the settings dialogs'
+    // test installation), so that the sheet's page has what it shows and no message of its own.
+    const std::string install = tools_ + "/suite";
+    ASSERT_TRUE(platform::MakeDirs(install + "/Global"));
+    ASSERT_TRUE(platform::WriteFileAtomically(install + "/Global/af.ini", kDialogIni));
+    shared_key_.SetString(platform::keys::kSharedPath, install);
+    programs_key_.SetString(platform::keys::kApplicationPath, install);
+    const FreePort com1, com3;
+    ASSERT_FALSE(com1.path().empty() || com3.path().empty());
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        platform::WindowsDir() + "/ports.ini",
+        "[Ports]\nCOM1=" + com1.path() + "\nCOM3=" + com3.path() + "\n"));
+
+    CBrevantDlg& dialog = LaunchOverCopies();
+    long travan = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; })) << HostState();
+    const WindowId frame = dialog.Host().Window();
+
+    // Alt+O on the focused frame opens its Options menu; again should the focus have gone to
+    // a window of another test meanwhile.
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!GiveFocus(x11_, frame)) return false;
+        PressKey(x11_, frame, XK_o, Mod1Mask);
+        return WaitUntil([&] { return !OtherWindows(x11_, travan, frame).empty(); }, 5000);
+    })) << "the menu did not open";
+    PressKey(x11_, frame, XK_p);  // Port settings
+    const std::string caption = travan::Strings().Load(travan::IDS_COMM_SETTINGS);
+    WindowId sheet = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (sheet = WindowTitled(x11_, travan, caption)) != 0; }))
+        << "the port settings sheet did not open";
+
+    // Meanwhile the launcher reads "Active" 0 and does not switch tabs.
+    EXPECT_EQ(GetActiveFlag(), 0u);
+    ClickTab(dialog, 1);
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(dialog.Host().Pid(), travan);
+    EXPECT_TRUE(x11_.IsShown(sheet));
+
+    EXPECT_TRUE(WaitUntil([&] {
+        if (!GiveFocus(x11_, sheet)) return false;
+        PressKey(x11_, sheet, XK_Escape);
+        return WaitUntil([&] { return WindowTitled(x11_, travan, caption) == 0; }, 5000);
+    })) << "Escape did not close the sheet";
+    EXPECT_TRUE(WaitUntil([] { return GetActiveFlag() == 1; }));
+    EXPECT_TRUE(Alive(travan));
+    EXPECT_TRUE(boxes_.Shown().empty());
+
+    // The launcher listens again.
+    ClickTab(dialog, 1);
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
+    EXPECT_FALSE(Alive(travan));
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// Travan's document never holds unsaved data: its save prompt allows the close and leaves
+// "BeClosed" as it found it, so the program ends on every tab switch. A missing value reads as
+// 1, and finding it written afterwards shows the prompt ran.
+TEST_F(UnderTheLauncher, TabSwitchEndsTravanThroughItsSavePrompt) {
+    // Each wait on the closing program lasts until it has ended: with a "BeClosed" of 0 the
+    // launcher's verdict would otherwise race the program's own exit.
+    brevant::ToolHost::Timing timing;
+    timing.close_wait_ms = 20000;
+    CBrevantDlg& dialog = LaunchOverCopies(timing);
+
+    const struct Case {
+        const char* name;
+        std::optional<uint32_t> before;
+        uint32_t after;
+    } cases[] = {
+        {"missing", std::nullopt, 1},
+        {"1", 1, 1},
+        {"0, left by another tool's refusal", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (dialog.Tabs()->currentIndex() != 0) ClickTab(dialog, 0);
+        long travan = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; })) << HostState();
+        if (c.before)
+            SetBeClosedFlag(*c.before);
+        else
+            ASSERT_TRUE(launcher_key_.DeleteValue(platform::keys::kBeClosed));
+
+        ClickTab(dialog, 1);
+        EXPECT_EQ(launcher_key_.GetDword(platform::keys::kBeClosed), c.after);
+        EXPECT_EQ(launcher_key_.GetDword(platform::keys::kActive), 1u);
+        EXPECT_FALSE(Alive(travan));
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
+        EXPECT_TRUE(IsCopyOf(dialog.Host().Pid(), "Ostrin"));
+        SetBeClosedFlag(1);
+    }
+    EXPECT_TRUE(boxes_.Shown().empty());
+    const long ostrin = dialog.Host().Pid();
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(Alive(ostrin));
 }
 
 }  // namespace
