@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,10 +56,17 @@ TEST(PlatformChoice, WindowsOnTheXDisplayUnderWayland) {
     const ScopedEnv session("XDG_SESSION_TYPE", "wayland");
     const ScopedEnv chosen("QT_QPA_PLATFORM", std::nullopt);
 
+    // A copy of the launcher in a folder of its own finds no tool beside it, so it starts none
+    // that would outlive the test; its libraries stay where the build put them.
+    const std::string launcher = root.File("Brevant");
+    std::filesystem::copy_file(BREVANT, launcher);
+    const ScopedEnv libraries("LD_LIBRARY_PATH",
+                              std::filesystem::path(BREVANT).parent_path().string());
+
     const struct {
-        const char* program;
+        std::string program;
         std::vector<std::string> args;
-    } cases[] = {{BREVANT, {}}, {TEST_TOOL, {"/HOST"}}};
+    } cases[] = {{launcher, {}}, {TEST_TOOL, {"/HOST"}}};
     for (const auto& c : cases) {
         const std::string errors = root.File("stderr");
         Process process;

@@ -32,14 +32,17 @@ ProcessRoots::ProcessRoots() : owner_(::getpid()) {
             const char* variable;
             const char* folder;
         };
-        for (const Root r :
-             {Root{"SUITE_REGISTRY_ROOT", "registry"}, Root{"SUITE_WINDOWS_DIR", "windows"},
-              Root{"XDG_RUNTIME_DIR", "run"}, Root{"XDG_CONFIG_HOME", "config"}}) {
+        for (const Root r : {Root{"SUITE_REGISTRY_ROOT", "registry"},
+                             Root{"SUITE_WINDOWS_DIR", "windows"}, Root{"XDG_RUNTIME_DIR", "run"},
+                             Root{"XDG_CONFIG_HOME", "config"}, Root{"XDG_DATA_HOME", "data"}}) {
             const std::string dir = root_ + "/" + r.folder;
             // Only the owner may use a runtime folder; the others follow suit.
             MakeDir(dir, 0700);
             SetEnv(r.variable, dir);
         }
+        // Without a session bus, Qt would launch one that outlives the test and holds its output
+        // open; the tests need none.
+        if (!::getenv("DBUS_SESSION_BUS_ADDRESS")) SetEnv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     } catch (...) {
         RemoveTree(root_);
         throw;
