@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/unique_dir.h"
+
 namespace platform {
 namespace {
 
@@ -62,10 +64,6 @@ bool Describe(int dir_fd, const char* name, CFindData& data) {
     return true;
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 }  // namespace
 
 bool MatchesFilePattern(std::string_view pattern, std::string_view name) {
@@ -97,7 +95,7 @@ void CFileList::Build() {
     if (slash == std::string::npos) return;
     const std::string folder = m_strPattern.substr(0, slash + 1);
     const std::string_view pattern = std::string_view(m_strPattern).substr(slash + 1);
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    const UniqueDir dir = OpenDir(folder);
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir.get())) {
         if (!MatchesFilePattern(pattern, entry->d_name)) continue;

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/serial_port.h"
+#include "platform/testing/pty.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "settings/serial_port_util.h"
@@ -15,48 +16,7 @@
 
 namespace {
 
-// Another process that holds a port open until it is told to let go.
-class PortHolder {
-public:
-    explicit PortHolder(const std::string& device) {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            platform::SerialPort port;
-            const char ok = port.Open(device) ? '1' : '0';
-            (void)!::write(ready[1], &ok, 1);
-            char c;
-            while (::read(release[0], &c, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char ok = '0';
-        held_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
-        ::close(ready[0]);
-    }
-    ~PortHolder() { Release(); }
-    PortHolder(const PortHolder&) = delete;
-    PortHolder& operator=(const PortHolder&) = delete;
-
-    bool Held() const { return held_; }
-    void Release() {
-        if (release_ >= 0) ::close(release_);
-        release_ = -1;
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool held_ = false;
-};
+using platform::testing::PortHolder;
 
 std::vector<std::string> Names(int count, const PortListEntry* entries) {
     std::vector<std::string> names;

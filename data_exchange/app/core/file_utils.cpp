@@ -17,6 +17,7 @@
 #include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/app/travan_strings.h"
 #include "platform/files.h"
+#include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
 
 namespace travan {
@@ -86,22 +87,12 @@ std::string ShortenPath(std::string_view path) {
 namespace travan {
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using UniqueDir = std::unique_ptr<DIR, DirCloser>;
+using platform::IsDotOrDotDot;
+using platform::UniqueDir;
 
 // A folder opened without following a link in its last component.
 UniqueDir OpenFolderAt(int parent_fd, const char* name) {
-    const int fd = ::openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) ::close(fd);
-    return UniqueDir(dir);
-}
-
-bool IsDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    return platform::OpenDirAt(parent_fd, name, O_NOFOLLOW);
 }
 
 std::string WithSlash(std::string path) {

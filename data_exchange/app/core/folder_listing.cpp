@@ -8,26 +8,13 @@
 #include <memory>
 
 #include "data_exchange/app/core/file_utils.h"
+#include "platform/unique_dir.h"
 
 namespace travan {
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using UniqueDir = std::unique_ptr<DIR, DirCloser>;
-
-UniqueDir OpenFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) ::close(fd);
-    return UniqueDir(dir);
-}
-
-bool IsDotOrDotDot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
+using platform::IsDotOrDotDot;
+using platform::UniqueDir;
 
 enum class Kind { File, Folder, Other };
 
@@ -54,7 +41,7 @@ Kind KindOf(int dir_fd, const dirent& entry) {
 }  // namespace
 
 std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& folder) {
-    UniqueDir dir = OpenFolder(folder);
+    UniqueDir dir = platform::OpenDir(folder);
     if (!dir) return std::nullopt;
     const int fd = ::dirfd(dir.get());
     std::vector<FolderEntry> entries;
@@ -72,7 +59,7 @@ std::optional<std::vector<FolderEntry>> ReadFolder(const std::string& folder) {
 }
 
 bool HasSubItems(const std::string& folder, bool list_files, std::string_view filter) {
-    UniqueDir dir = OpenFolder(folder);
+    UniqueDir dir = platform::OpenDir(folder);
     if (!dir) return false;
     const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {

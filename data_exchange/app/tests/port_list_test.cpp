@@ -12,66 +12,15 @@
 #include "data_exchange/app/core/port_list.h"
 #include "platform/paths.h"
 #include "platform/serial_port.h"
+#include "platform/testing/pty.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/unique_fd.h"
 
 namespace {
 
+using platform::testing::Pty;
+
 using platform::UniqueFd;
-
-// A pseudo-terminal whose slave stands for a serial device; the master end is kept open.
-class Pty {
-public:
-    Pty() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-        char name[128];
-        if (master_ && ::grantpt(master_.get()) == 0 && ::unlockpt(master_.get()) == 0 &&
-            ::ptsname_r(master_.get(), name, sizeof name) == 0)
-            slave_ = name;
-    }
-    const std::string& slave() const { return slave_; }
-    int master() const { return master_.get(); }
-
-private:
-    UniqueFd master_;
-    std::string slave_;
-};
-
-// Another process that holds a device open exclusively, as a program using the port does.
-class Holder {
-public:
-    explicit Holder(const std::string& device) {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            platform::SerialPort port;
-            const char ok = port.Open(device) ? '1' : '0';
-            [[maybe_unused]] auto n = ::write(ready[1], &ok, 1);
-            char c;
-            while (::read(release[0], &c, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        ready_.reset(ready[0]);
-        release_.reset(release[1]);
-        char ok = '0';
-        held_ = ::read(ready_.get(), &ok, 1) == 1 && ok == '1';
-    }
-    ~Holder() {
-        release_.reset();
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    }
-    bool held() const { return held_; }
-
-private:
-    pid_t pid_ = -1;
-    UniqueFd ready_, release_;
-    bool held_ = false;
-};
 
 void WritePortMap(const std::string& body) {
     const std::string path = platform::ResolveInWindowsDir("ports.ini");
@@ -84,8 +33,8 @@ void WritePortMap(const std::string& body) {
 TEST(PortList, ListsTheMappedPortsThatOpenInOrderAndUsbLast) {
     Pty com2, com7, com12, com255;
     ASSERT_FALSE(com255.slave().empty());
-    const Holder holder(com7.slave());
-    ASSERT_TRUE(holder.held());
+    const platform::testing::PortHolder holder(com7.slave());
+    ASSERT_TRUE(holder.Held());
     // COM9 names a device that is not there; COM256 is no port.
     WritePortMap("COM12=" + com12.slave() + "\r\nCOM2=" + com2.slave() + "\r\nCOM7=" +
                  com7.slave() + "\r\nCOM9=/dev/no-such-device\r\nCOM255=" + com255.slave() +
@@ -133,8 +82,8 @@ TEST(PortList, IsKeptUntilARefreshIsAsked) {
 
 TEST(PortList, WithNoPortAvailableHoldsOnlyUsb) {
     Pty com1;
-    const Holder holder(com1.slave());
-    ASSERT_TRUE(holder.held());
+    const platform::testing::PortHolder holder(com1.slave());
+    ASSERT_TRUE(holder.Held());
     WritePortMap("COM1=" + com1.slave() + "\r\nCOM5=/dev/no-such-device\r\n");
     EXPECT_EQ(travan::ProbePorts(), (travan::PortList{"USB"}));
     WritePortMap("");

@@ -19,10 +19,13 @@
 #include "data_exchange/app/tree/drive_view.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/testing/pty.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/unique_fd.h"
 
 namespace tree_test {
+
+using platform::testing::Pty;
 
 inline QApplication& App() {
     static int argc = 1;
@@ -163,21 +166,5 @@ inline void OpenForEveryone(const std::string& folder) {
         },
         16, FTW_PHYS);
 }
-
-// A pseudo-terminal whose slave stands for a serial port.
-class Pty {
-public:
-    Pty() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-        char name[128];
-        if (master_ && !::grantpt(master_.get()) && !::unlockpt(master_.get()) &&
-            !::ptsname_r(master_.get(), name, sizeof name))
-            slave_ = name;
-    }
-    const std::string& slave() const { return slave_; }
-
-private:
-    platform::UniqueFd master_;
-    std::string slave_;
-};
 
 }  // namespace tree_test
