@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,22 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return out;
 }
 
+namespace {
+
+// A new hidden file beside `path` (mkstemp) with the usual mode of a new file; `temp` gets its
+// name, or is left empty when it cannot be made.
+UniqueFd CreateTempBeside(const std::string& path, std::string& temp) {
+    const std::string dir = DirName(path);
+    std::string tmpl = (dir.empty() ? std::string(".") : dir) + "/." + BaseName(path) + ".XXXXXX";
+    UniqueFd fd(::mkstemp(tmpl.data()));
+    if (!fd) return fd;
+    ::fchmod(fd.get(), 0666 & ~CurrentUmask());
+    temp = std::move(tmpl);
+    return fd;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     AtomicFileWriter writer(path);
     writer.Write(bytes);
@@ -61,21 +78,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
-    const std::string dir = DirName(path);
-    temp_ = (dir.empty() ? std::string(".") : dir) + "/." + BaseName(path) + ".XXXXXX";
-    fd_.reset(::mkstemp(temp_.data()));
+    fd_ = CreateTempBeside(path, temp_);
     if (!fd_) {
-        temp_.clear();
         Fail("cannot create a temporary file beside " + path);
         return;
     }
     ok_ = true;
-    // Keep the mode of the file being replaced; new files get the usual 0644 under umask.
+    // Keep the mode of the file being replaced.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        ::fchmod(fd_.get(), st.st_mode & 07777);
-    else
-        ::fchmod(fd_.get(), 0666 & ~CurrentUmask());
+    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd_.get(), st.st_mode & 07777);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -128,14 +139,8 @@ std::string MakeTempFile(const std::string& prefix, const std::string& dir) {
 }
 
 ReplaceOnSuccess::ReplaceOnSuccess(const std::string& destination) : destination_(destination) {
-    const std::string dir = DirName(destination);
-    std::string tmpl =
-        (dir.empty() ? std::string(".") : dir) + "/." + BaseName(destination) + ".XXXXXX";
-    const UniqueFd fd(::mkstemp(tmpl.data()));
-    if (!fd) return;
     // The usual mode of a new file; Commit gives it that of a file it replaces.
-    ::fchmod(fd.get(), 0666 & ~CurrentUmask());
-    temp_ = tmpl;
+    CreateTempBeside(destination, temp_);
 }
 
 ReplaceOnSuccess::ReplaceOnSuccess(const std::string& destination, const std::string& innerName)
