@@ -391,7 +391,12 @@ bool Contains(const std::vector<FolderId>& ids, const struct stat& st) {
 struct Visited {
     std::vector<FolderId> ancestors;
     std::vector<FolderId> targets;
+    int depth = 0;
 };
+
+// Folders nested deeper than this are not copied: the copy stops with a message rather than
+// run out of stack. A path cannot name much more than half as many levels anyway.
+constexpr int kMaxCopyDepth = 1000;
 
 // What the copy does with one entry of a source folder.
 struct SourceEntry {
@@ -447,10 +452,18 @@ bool CopyTree(CopyOwner& owner, const std::string& source_folder,
         for (const SourceEntry& entry : entries) {
             const std::string path = source + entry.name;
             switch (entry.kind) {
-                case SourceEntry::Folder:
-                    if (!CopyTree(owner, path, target, flags, dest_is_card, visited, true))
+                case SourceEntry::Folder: {
+                    if (visited.depth >= kMaxCopyDepth) {
+                        ShowError(owner, IDS_GENERAL_ERROR);
                         return false;
+                    }
+                    ++visited.depth;
+                    const bool copied =
+                        CopyTree(owner, path, target, flags, dest_is_card, visited, true);
+                    --visited.depth;
+                    if (!copied) return false;
                     break;
+                }
                 case SourceEntry::File:
                     if (!CopyOneFile(owner, path, target, flags, dest_is_card)) return false;
                     break;

@@ -8,10 +8,12 @@
 
 #include "outside/database_tasks/trans_action.h"
 #include "outside/object_manager/store_obj.h"
+#include "platform/testing/packed.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
 
+using platform::testing::Field;
 using om::FieldType;
 using om::KeyKind;
 using platform::testing::ScopedTempDir;
@@ -167,7 +169,7 @@ TEST_F(ObjectManager, SortedSetWalksNewestFirstAcrossBatchesAndWrites) {
     int seen = 0;
     double previous = 1e9;
     for (walk.FromOwner(system, 100); walk.Okay(); ++walk) {
-        EXPECT_LE(walk.item.when, previous);
+        EXPECT_LE(Field(walk.item.when), previous);
         previous = walk.item.when;
         if (++seen == 70) {  // a write in the middle of a walk: the walk reads on afresh
             ItemObj other;

@@ -18,6 +18,7 @@
 #include "outside/database_tasks/trans_action.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/testing/packed.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "project_db/engine/blob_payload.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+using platform::testing::Field;
 using platform::testing::ScopedTempDir;
 
 std::string Bytes(size_t n, unsigned seed) {
@@ -84,8 +86,8 @@ TEST_F(BlobPayload, SlicesAreRowsOfTheirExactSize) {
         SCOPED_TRACE(c.size);
         const std::string payload = Bytes(c.size, unsigned(c.size));
         ASSERT_TRUE(WriteBlobData(blob, payload.data(), uint32_t(payload.size())));
-        EXPECT_EQ(blob.m_record.ESLICETYPE, c.slice);
-        EXPECT_EQ(blob.m_record.ULDBBLOBSIZE, c.size);
+        EXPECT_EQ(Field(blob.m_record.ESLICETYPE), c.slice);
+        EXPECT_EQ(Field(blob.m_record.ULDBBLOBSIZE), c.size);
         const auto rows = SliceRows(store.file());
         ASSERT_EQ(rows.size(), 1u);  // every old slice is gone, of whatever size
         EXPECT_EQ(rows.begin()->first, c.slice);
@@ -93,7 +95,7 @@ TEST_F(BlobPayload, SlicesAreRowsOfTheirExactSize) {
         EXPECT_EQ(Read(blob), payload);
         CBlobRecordObj again(store.db());
         ASSERT_EQ(FindBlobRecord(again, 0, "projectSETTINGS", 1), 0);
-        EXPECT_EQ(again.m_record.ULDBBLOBSIZE, c.size);
+        EXPECT_EQ(Field(again.m_record.ULDBBLOBSIZE), c.size);
         EXPECT_EQ(Read(again), payload);
     }
 }
@@ -102,8 +104,8 @@ TEST_F(BlobPayload, EmptyPayloadHasNoSlicesAndReadsAsNothing) {
     const std::string payload = Bytes(100, 1);
     ASSERT_TRUE(WriteBlobData(blob, payload.data(), 100));
     ASSERT_TRUE(WriteBlobData(blob, nullptr, 0));
-    EXPECT_EQ(blob.m_record.ULDBBLOBSIZE, 0u);
-    EXPECT_EQ(blob.m_record.ESLICETYPE, 14);
+    EXPECT_EQ(Field(blob.m_record.ULDBBLOBSIZE), 0u);
+    EXPECT_EQ(Field(blob.m_record.ESLICETYPE), 14);
     EXPECT_TRUE(SliceRows(store.file()).empty());
     char buffer[4] = {'k', 'e', 'e', 'p'};
     EXPECT_FALSE(ReadBlobData(blob, buffer, sizeof buffer));
@@ -121,7 +123,7 @@ TEST_F(BlobPayload, EmptyPayloadHasNoSlicesAndReadsAsNothing) {
 TEST_F(BlobPayload, LastSliceIsZeroFilledAndFilesGetThePayloadOnly) {
     const std::string payload = Bytes(20, 2);
     ASSERT_TRUE(WriteBlobData(blob, payload.data(), 20));
-    ASSERT_EQ(blob.m_record.ESLICETYPE, 46);
+    ASSERT_EQ(Field(blob.m_record.ESLICETYPE), 46);
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open_v2(store.file().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr),
               SQLITE_OK);
@@ -174,7 +176,7 @@ TEST_F(BlobPayload, ReadsTakeThePayloadAsStoredNotAsTheObjectLastSawIt) {
     std::string buffer(20000, 'x');
     EXPECT_FALSE(ReadBlobData(blob, buffer.data(), 20000));  // not the new payload's head
     EXPECT_EQ(buffer, std::string(20000, 'x'));
-    EXPECT_EQ(blob.m_record.ULDBBLOBSIZE, 40000u);
+    EXPECT_EQ(Field(blob.m_record.ULDBBLOBSIZE), 40000u);
     EXPECT_EQ(Read(blob), longer);
     ASSERT_TRUE(WriteBlobData(other, first.data(), 20000));
     void* data = nullptr;
@@ -187,7 +189,7 @@ TEST_F(BlobPayload, ReadsTakeThePayloadAsStoredNotAsTheObjectLastSawIt) {
 TEST_F(BlobPayload, MissingSlicesFailEveryReadAndLeaveTargetsAlone) {
     const std::string payload = Bytes(40, 4);  // three slices of 14 bytes
     ASSERT_TRUE(WriteBlobData(blob, payload.data(), 40));
-    ASSERT_EQ(blob.m_record.ESLICETYPE, 14);
+    ASSERT_EQ(Field(blob.m_record.ESLICETYPE), 14);
     // Drop the last slice behind the store's back.
     om::Cursor cursor;
     om::Row row, last;
@@ -355,7 +357,7 @@ TEST_F(BlobPayload, AnotherWriterPastTheWaitFailsTheWriteInBoundedTime) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     ::close(go[1]);
     ::waitpid(pid, nullptr, 0);
-    EXPECT_EQ(blob.m_record.ULDBBLOBSIZE, 5000u);
+    EXPECT_EQ(Field(blob.m_record.ULDBBLOBSIZE), 5000u);
     EXPECT_EQ(Read(blob), old_payload);
 }
 
@@ -381,7 +383,7 @@ TEST_F(BlobPayload, RefusedWhenTheActiveTransactionDoesNotRunOnItsFile) {
         CTransAction opened_while_closed;  // runs on no file
         ASSERT_TRUE(store.Reopen());
         EXPECT_FALSE(WriteBlobData(blob, new_payload.data(), 3000));
-        EXPECT_EQ(blob.m_record.ULDBBLOBSIZE, 1000u);
+        EXPECT_EQ(Field(blob.m_record.ULDBBLOBSIZE), 1000u);
         EXPECT_NE(EraseBlob(blob), 0);
     }
     CBlobRecordObj again(store.db());
@@ -404,7 +406,7 @@ TEST_F(BlobPayload, CreateFindListAndErase) {
 
     CBlobRecordObj found(store.db());
     EXPECT_EQ(FindBlobRecord(found, 77, "geoviewCOLOR", 1), 0);
-    EXPECT_EQ(found.m_record.DBAOWNER, 77u);
+    EXPECT_EQ(Field(found.m_record.DBAOWNER), 77u);
     EXPECT_EQ(FindBlobRecord(found, 77, "geoviewCOLOR", 2), om::S_NOTFOUND);
     EXPECT_EQ(FindBlobRecord(found, 76, "geoviewCOLOR", 1), om::S_NOTFOUND);
 
@@ -449,7 +451,7 @@ TEST_F(BlobPayload, CopyAndDeleteTheBlobsOfAnOwner) {
     ASSERT_EQ(FindBlobRecord(copy, 20, "projectRECENTVALUES", 3), 0);
     EXPECT_EQ(Read(copy), b);
     ASSERT_EQ(FindBlobRecord(copy, 20, "projectSTATISTICS", 2), 0);
-    EXPECT_EQ(copy.m_record.ULDBBLOBSIZE, 0u);
+    EXPECT_EQ(Field(copy.m_record.ULDBBLOBSIZE), 0u);
     EXPECT_EQ(CopyBlobsOfOwner(*store.db(), 10, 30), 1);
     ASSERT_EQ(FindBlobRecord(copy, 30, "projectSETTINGS", 1), 0);
     EXPECT_EQ(Read(copy), a);

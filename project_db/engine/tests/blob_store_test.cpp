@@ -5,12 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/testing/packed.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "project_db/engine/proj_db.h"
 
 namespace {
 
+using platform::testing::Field;
 using platform::testing::ScopedEnv;
 using platform::testing::ScopedTempDir;
 
@@ -58,8 +60,8 @@ TEST_F(BlobStore, OwnerlessBlobsByIdAndType) {
 
     IDbBlob* blob = db->CreateBlob("projectSETTINGS", 1);
     ASSERT_NE(blob, nullptr);
-    EXPECT_EQ(blob->GetData()->ULDBBLOBSIZE, 0u);
-    EXPECT_EQ(blob->GetData()->ESLICETYPE, 0);
+    EXPECT_EQ(Field(blob->GetData()->ULDBBLOBSIZE), 0u);
+    EXPECT_EQ(Field(blob->GetData()->ESLICETYPE), 0);
     EXPECT_EQ(db->CreateBlob("projectSETTINGS", 1), nullptr);
     EXPECT_EQ(db->CreateBlob(nullptr, 1), nullptr);
     IDbBlob* other = db->CreateBlob("projectSETTINGS", 2);
@@ -88,7 +90,7 @@ TEST_F(BlobStore, OwnerlessBlobsByIdAndType) {
     blobs->Sort(1);  // by type
     IDbBlob* by_id = blobs->FindById("geoviewCOLOR");
     ASSERT_NE(by_id, nullptr);
-    EXPECT_EQ(by_id->GetData()->EDBBLOBTYPE, 2);
+    EXPECT_EQ(Field(by_id->GetData()->EDBBLOBTYPE), 2);
     EXPECT_EQ(blobs->GetSortMode(), 1);
     EXPECT_EQ(blobs->FindById("missing"), nullptr);
     _DBBLOB record{};

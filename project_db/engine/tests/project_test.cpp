@@ -12,12 +12,14 @@
 
 #include "outside/database_tasks/database_task.h"
 #include "platform/file_lock.h"
+#include "platform/testing/packed.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "project_db/engine/proj_db.h"
 
 namespace {
 
+using platform::testing::Field;
 using platform::testing::ScopedEnv;
 using platform::testing::ScopedTempDir;
 
@@ -167,7 +169,7 @@ TEST_F(Projects, CreatedRenamedDuplicatedRelocatedAndErased) {
     const _PROJECT made = Add(Record("A.B", "one"));
     ASSERT_STREQ(made.SZPROJECTNAME, "A_B");
     EXPECT_STREQ(made.SZPROJECTFILENAME, "A_B");
-    EXPECT_GT(made.DCREATED, 50000.0);
+    EXPECT_GT(Field(made.DCREATED), 50000.0);
     const std::string one = Folder("one");
     for (int n : {5, 6, 7, 9})
         EXPECT_EQ(Data(n), std::set<std::string>{FakeTask::Key(one.c_str(), "A_B")}) << n;
@@ -260,12 +262,12 @@ TEST_F(Projects, ANameWithoutTerminatorIsCutAtItsWidth) {
     std::memset(p.SZPROJECTNAME, 'k', sizeof p.SZPROJECTNAME);  // the type's bytes follow
     const _PROJECT made = Add(p);
     EXPECT_EQ(std::string(made.SZPROJECTNAME), std::string(40, 'k'));
-    EXPECT_EQ(made.EPROJECTTYPE, 1);
+    EXPECT_EQ(Field(made.EPROJECTTYPE), 1);
     IProject* found = db->GetProject(std::string(40, 'k').c_str(), 1);
     ASSERT_NE(found, nullptr);
     std::memset(found->GetRecord()->SZPROJECTNAME, 'm', sizeof p.SZPROJECTNAME);
     EXPECT_EQ(found->Update(), 0);
-    EXPECT_EQ(found->GetData()->EPROJECTTYPE, 1);
+    EXPECT_EQ(Field(found->GetData()->EPROJECTTYPE), 1);
     found->Release();
     found = db->GetProject(std::string(40, 'm').c_str(), 1);
     ASSERT_NE(found, nullptr);
@@ -279,7 +281,7 @@ TEST_F(Projects, NamesAreUniqueAcrossTypesOnlyWithTheirType) {
     EXPECT_FALSE(IProject::IsProjectNameUnique("Site"));
     IProject* typed = db->GetProject("Site", 1);
     ASSERT_NE(typed, nullptr);
-    EXPECT_EQ(typed->GetData()->EPROJECTTYPE, 1);
+    EXPECT_EQ(Field(typed->GetData()->EPROJECTTYPE), 1);
     typed->Release();
     IProjects* of_type = db->GetProjectsOfType(1);
     EXPECT_EQ(of_type->GetCount(), 1);

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/packed.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "project_db/engine/proj_db.h"
 
 namespace {
 
+using platform::testing::Field;
 using platform::testing::ScopedEnv;
 using platform::testing::ScopedTempDir;
 
@@ -64,7 +66,7 @@ TEST_F(Records, CodelistLocationsAreFoundByNameAndIdAndListedByLastUse) {
 
     ICodelistLocation* roads = db->GetCodelistLocation("  Roads  ");
     ASSERT_NE(roads, nullptr);
-    EXPECT_EQ(roads->GetData()->LCODELISTID, 11);
+    EXPECT_EQ(Field(roads->GetData()->LCODELISTID), 11);
     ICodelistLocation* by_id = db->GetCodelistLocationById(13);
     ASSERT_NE(by_id, nullptr);
     EXPECT_STREQ(by_id->GetData()->SZCODELISTNAME, "Rails");
@@ -124,7 +126,7 @@ TEST_F(Records, FileArchivesGetTheirCreationTimeAndComeNewestFirst) {
     ASSERT_NE(all, nullptr);
     IFileArchive* first = all->AddFileArchive(Archive("First"));
     ASSERT_NE(first, nullptr);
-    EXPECT_GT(first->GetData()->DCREATED, 50000.0);  // a modified Julian date of our time
+    EXPECT_GT(Field(first->GetData()->DCREATED), 50000.0);  // a modified Julian date of our time
     ASSERT_NE(all->AddFileArchive(Archive("Second")), nullptr);
     EXPECT_EQ(all->AddFileArchive(Archive("First")), nullptr);
     all->Release();

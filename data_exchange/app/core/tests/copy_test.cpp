@@ -449,7 +449,9 @@ TEST(CopyDirectoryTree, ATreeDeeperThanAPathCanNameNeitherCrashesNorStaysBehind)
     limit.rlim_cur = std::min<rlim_t>(old_limit.rlim_cur, 256);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
     RecordingOwner owner;
-    CopyDirectoryTree(owner, dir.File("deep"), dir.File("copy"), 0, false);
+    // Too deep to copy whole: the copy says so instead of running out of stack.
+    EXPECT_FALSE(CopyDirectoryTree(owner, dir.File("deep"), dir.File("copy"), 0, false));
+    EXPECT_EQ(owner.Ids(), std::vector<unsigned>{travan::IDS_GENERAL_ERROR});
     EXPECT_TRUE(DeleteDirectoryTree(dir.File("copy/deep")));
     EXPECT_TRUE(DeleteDirectoryTree(dir.File("deep")));
     ::setrlimit(RLIMIT_NOFILE, &old_limit);
