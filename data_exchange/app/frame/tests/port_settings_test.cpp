@@ -14,6 +14,7 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/unique_fd.h"
 #include "settings/af_ini.h"
+#include "settings/tests/store_fixture.h"
 #include "settings/ui/com_settings_page.h"
 
 namespace {
@@ -33,15 +34,6 @@ const char kInstalledIni[] =
     "[COM_PARITY_LVQ]\nList=1,3\n[COM_BAUDRATE_LVQ]\nList=9600,4800\n"
     "[COM_STOPBITS_LVQ]\nList=1,2\n[COM_DATABITS_LVQ]\nList=7,8\n"
     "[COM_ENDMARK_LVQ]\nList=CRLF,CR\n";
-
-void ResetStore() {
-    CAfIni::m_csPath.clear();
-    CAfIni::m_bInit = 0;
-    CAfIni::m_arrClasses.clear();
-    CAfIni::m_arrInstruments.clear();
-    CAfIni::m_arrGroups.clear();
-    CAfIni::m_bFirst = 1;
-}
 
 class PortSettingsTest : public FrameTest {
 protected:
