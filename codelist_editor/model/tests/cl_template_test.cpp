@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/fixture.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -158,6 +159,52 @@ TEST_F(TemplateFile, FailedLoadKeepsTheTemplateInForce) {
     EXPECT_EQ(t.GetNumber(), 7);
     EXPECT_EQ(t.GetSectionName(), "KRV700_basis");
     EXPECT_EQ(t.LayerMaxCount().GetValue(), 40);
+    EXPECT_EQ(t.AttrDefNameList().GetValue(), "");
+}
+
+TEST_F(TemplateFile, ShippedFileLoadsWithEveryValueAtItsDefault) {
+    Write(*platform::ReadFile(
+        platform::testing::SourcePath("codelist_editor/model/defaults/KELMO.tpl")));
+    CCLTemplate t;
+    const CCLTemplate defaults;
+    EXPECT_EQ(t.LoadDefault(), 1);
+    EXPECT_EQ(t.GetSectionName(), "KRV700_basis");
+    const std::pair<const CCLTemplateInt*, const CCLTemplateInt*> limits[] = {
+        {&t.CodelistNameLength(), &defaults.CodelistNameLength()},
+        {&t.LayerNameLength(), &defaults.LayerNameLength()},
+        {&t.LayerMaxCount(), &defaults.LayerMaxCount()},
+        {&t.CodeIdLength(), &defaults.CodeIdLength()},
+        {&t.CodeMaxCount(), &defaults.CodeMaxCount()},
+        {&t.CodeDescriptionMaxLength(), &defaults.CodeDescriptionMaxLength()},
+        {&t.AttrMaxCount(), &defaults.AttrMaxCount()},
+        {&t.AttrNameLength(), &defaults.AttrNameLength()},
+        {&t.AttrDefValueLength(), &defaults.AttrDefValueLength()},
+    };
+    for (const auto& [loaded, def] : limits)
+        EXPECT_EQ(loaded->GetValue(), def->GetValue()) << def->GetKey();
+    const std::pair<const CCLTemplateSwitch*, const CCLTemplateSwitch*> switches[] = {
+        {&t.LayerOn(), &defaults.LayerOn()},
+        {&t.CodeShortCutOn(), &defaults.CodeShortCutOn()},
+        {&t.CodeDescriptionOn(), &defaults.CodeDescriptionOn()},
+        {&t.CodeObjectTypeOn(), &defaults.CodeObjectTypeOn()},
+        {&t.AttrTypeOn(), &defaults.AttrTypeOn()},
+        {&t.AttrValueTypeOn(), &defaults.AttrValueTypeOn()},
+        {&t.AttrValueRegionOn(), &defaults.AttrValueRegionOn()},
+        {&t.AttrDefValueOn(), &defaults.AttrDefValueOn()},
+        {&t.AttrNameEditOn(), &defaults.AttrNameEditOn()},
+    };
+    for (const auto& [loaded, def] : switches)
+        EXPECT_EQ(loaded->GetValue(), def->GetValue()) << def->GetKey();
+    const std::pair<const CCLTemplateChoice*, const CCLTemplateChoice*> choices[] = {
+        {&t.CodeObjectType(), &defaults.CodeObjectType()},
+        {&t.AttrType(), &defaults.AttrType()},
+        {&t.AttrValueType(), &defaults.AttrValueType()},
+        {&t.AttrValueRegion(), &defaults.AttrValueRegion()},
+    };
+    for (const auto& [loaded, def] : choices) {
+        EXPECT_EQ(loaded->GetValue(), def->GetValue()) << def->GetKey();
+        EXPECT_EQ(loaded->GetListText(), "") << def->GetListKey();
+    }
     EXPECT_EQ(t.AttrDefNameList().GetValue(), "");
 }
 
