@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -15,6 +16,13 @@
 
 namespace {
 
+std::string g_folder;
+
+void RemoveFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+}
+
 const std::string& SharedFolder() {
     static const std::string folder = [] {
         const std::string dir =
@@ -24,6 +32,8 @@ const std::string& SharedFolder() {
         setenv("SUITE_REGISTRY_ROOT", (dir + "/registry").c_str(), 1);
         platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
             .SetString(platform::keys::kSharedPath, dir);
+        g_folder = dir;
+        std::atexit(RemoveFolder);
         return dir;
     }();
     return folder;
