@@ -1,25 +1,82 @@
 #include "codelist_editor/model/kelmo_strings.h"
 
+#include <vector>
+
 namespace kelmo {
 
 const platform::StringTable& Strings() {
     static const platform::StringTable table{
-        {IDS_ATTR_KIND_NORMAL, "normal"},
-        {IDS_ATTR_KIND_MANDATORY, "necessary"},
-        {IDS_ATTR_KIND_FIXED, "Fixed"},
-        {IDS_VALUE_TYPE_CHARACTER, "string"},
-        {IDS_VALUE_TYPE_REAL, "Real"},
-        {IDS_VALUE_TYPE_INTEGER, "Integer"},
-        {IDS_VALUE_REGION_CHOICE_LIST, "Choice List"},
-        {IDS_VALUE_REGION_RANGE, "Range"},
-        {IDS_VALUE_REGION_NONE, "None"},
+        {IDS_ATTR_NORMAL, "normal"},
+        {IDS_ATTR_NECESSARY, "necessary"},
+        {IDS_ATTR_FIXED, "Fixed"},
+        {IDS_VALUE_STRING, "string"},
+        {IDS_VALUE_REAL, "Real"},
+        {IDS_VALUE_INTEGER, "Integer"},
+        {IDS_REGION_CHOICE_LIST, "Choice List"},
+        {IDS_REGION_RANGE, "Range"},
+        {IDS_REGION_NONE, "None"},
         {IDS_NO_DEFAULT, "None"},
-        {IDS_OBJECT_TYPE_POINT, "Point"},
-        {IDS_OBJECT_TYPE_ROW, "Row"},
-        {IDS_OBJECT_TYPE_POLYGON, "Polygon"},
-        {IDS_OBJECT_TYPE_FREE, "Free"},
+        {IDS_KIND_CODELIST, "codelist"},
+        {IDS_KIND_LAYER, "Layers"},
+        {IDS_KIND_CODE, "Code"},
+        {IDS_KIND_ATTRIBUTE, "attribute"},
+        {IDS_KIND_INFO, "Infos"},
+        {IDS_ALREADY_EXISTS, "%1 %2 already exist。"},
+        {IDS_DOES_NOT_EXIST, "%1 %2 does not exist。"},
+        {IDS_OUT_OF_MEMORY, "create %1 %2，out of memory。"},
+        {IDS_OUT_OF_MEMORY_2, "create %1 %2，out of memory。"},
+        {IDS_CANNOT_UPDATE, "cannot update %1 %2."},
+        {IDS_CANNOT_DELETE, "cannot delete %1."},
+        {IDS_CANNOT_OPEN, "cannot open %1 。"},
+        {IDS_CANNOT_SAVE, "cannot save %1 %2。"},
+        {IDS_DB_ERROR, "DB error"},
+        {IDS_SOFTWARE_ERROR, "software error"},
+        {IDS_CHOOSE_ANOTHER_NAME, "please choose another name"},
+        {IDS_TRY_AGAIN, "select the software and try again"},
+        {IDS_INVALID, "%1 %2 invalid"},
+        {IDS_CHANGE_NAME, "change another name"},
+        {IDS_PRODUCT_NAME, "Kelmo"},
+        {IDS_OBJECT_POINT, "Point"},
+        {IDS_OBJECT_ROW, "Row"},
+        {IDS_OBJECT_POLYGON, "Polygon"},
+        {IDS_MAX_CAPACITY, "Cannot add %1。Already reach the maximum capacity。"},
+        {IDS_OPEN_CODE_NOT_FOUND, "Open code: %1 not found。"},
+        {IDS_DEFINE_VALID_PATH, "Please define a valid path"},
+        {IDS_NAME_DIFFERS, "Code name %1 different from the file name"},
+        {IDS_PLEASE_CHANGE_NAME, "Please change name"},
+        {IDS_CODE_REGISTERED, "Code %1 has been registered in the library 。"},
+        {IDS_DELETE_OR_RENAME, "Delete the existing code or change to another name"},
+        {IDS_TEMPLATE_ID_NOT_FOUND, "Codelist template ID in file %1 not found. "},
+        {IDS_OPEN_FULL_INFO, "Open codelist with full information."},
+        {IDS_OBJECT_FREE, "Free"},
+        {IDS_UNKNOWN_FILE_TYPE, "Unknown file type: %1"},
+        {IDS_TEMPLATE_VERSION, "Template file version %1Not supported。 supported%2。"},
+        {IDS_TEMPLATE_INCONSISTENT, "Template file %1 inconsistent!"},
+        {IDS_TEMPLATE_NOT_FOUND, "Template file %1 not found"},
+        {IDS_CHECK_INSTALLATION, "Check your installation"},
+        {IDS_CANNOT_SAVE_FILE, "cannnot save the file. %1"},
+        {IDS_READ_ONLY_OR_LOCKED, "Maybe file is read-only or locked by another application."},
+        {IDS_DEFAULT_TEMPLATE, "KRV700_basis"},
     };
     return table;
+}
+
+std::string FormatText(std::string_view text, std::initializer_list<std::string_view> args) {
+    const std::vector<std::string_view> values(args);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const size_t n = size_t(text[i + 1] - '1');
+            if (n < values.size()) {
+                out += values[n];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 }  // namespace kelmo

@@ -1,0 +1,12 @@
+[FileHeader]
+Type=KELMO_TPL
+Version=2
+Company=T
+Created=x
+[Template_IDs]
+7=S
+[S]
+ID=7
+AttrNameEditOn=0
+AttrDefNameList=A,b,,c
+CodeObjectTypeList=3,1

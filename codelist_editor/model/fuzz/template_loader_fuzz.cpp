@@ -1,0 +1,65 @@
+// Random bytes as "KELMO.tpl": every template number the file may list, then the default.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "codelist_editor/model/cl_exception.h"
+#include "codelist_editor/model/cl_template.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/registry_keys.h"
+
+namespace {
+
+std::string g_folder;
+
+void RemoveFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+}
+
+const std::string& SharedFolder() {
+    static const std::string folder = [] {
+        const std::string dir =
+            platform::JoinPath(platform::TempDir(), "kelmo-tpl-fuzz-" + std::to_string(getpid()));
+        platform::MakeDirs(dir + "/Templates/Codelist");
+        // A registry of its own, so the run never touches the user's.
+        setenv("SUITE_REGISTRY_ROOT", (dir + "/registry").c_str(), 1);
+        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
+            .SetString(platform::keys::kSharedPath, dir);
+        g_folder = dir;
+        std::atexit(RemoveFolder);
+        return dir;
+    }();
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = SharedFolder() + "/Templates/Codelist/KELMO.tpl";
+    if (!platform::WriteFileAtomically(path,
+                                       std::string(reinterpret_cast<const char*>(data), size)))
+        return 0;
+    CCLTemplate t;
+    for (uint16_t number : {uint16_t(0), uint16_t(1), uint16_t(7), uint16_t(65535)}) {
+        try {
+            t.Load(number);
+        } catch (const CCLTemplateException& e) {
+            if (e.GetText().empty()) __builtin_trap();  // every check has its message
+        }
+    }
+    try {
+        t.LoadDefault();
+    } catch (const CCLTemplateException&) {
+    }
+    // What is in force is always a template within its limits.
+    if (t.CodelistNameLength().GetValue() < 0 || t.CodelistNameLength().GetValue() > 8)
+        __builtin_trap();
+    return 0;
+}
