@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codelist_editor/model/cl_exception.h"
+#include "codelist_editor/model/codelist_helpers.h"
 #include "codelist_editor/model/kelmo_strings.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -106,14 +107,7 @@ void CCLTemplateList::Read(const std::string& section, const std::string& path) 
 
 std::vector<std::string> CCLTemplateList::Split() const {
     std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t i = 0; i < text_.size(); ++i) {
-        if (text_[i] == delimiter_) {
-            pieces.push_back(text_.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < text_.size()) pieces.push_back(text_.substr(start));
+    kelmo::CCLDelimitedList(text_, delimiter_).Split(pieces);
     return pieces;
 }
 
