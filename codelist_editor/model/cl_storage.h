@@ -8,6 +8,13 @@
 // Saving never loses the stored list: CreateDatabase builds the new database beside the old
 // file, the writes fill it, and CommitDatabase replaces the old file only when everything was
 // written and the database closed cleanly. A list whose writing failed keeps its old file.
+//
+// A save of one list, in the manager: CanReplaceDatabase (false: ReportCannotOverwrite, and the
+// save has failed: nothing written, no recent-file entry); CreateDatabase; WriteLayer, WriteCode
+// and WriteAttribute for every object in order; CommitDatabase. The list's old database is not
+// removed before it is written (CommitDatabase replaces the file and updates the location row of
+// that name); RemoveDatabase is for deleted lists only. A thrown exception before
+// CommitDatabase leaves the old file as it was; EndAccess drops the unfinished database.
 #include <cstdint>
 #include <string>
 
