@@ -1,5 +1,6 @@
 #include "codelist_editor/model/cl_db_storage.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -339,7 +340,10 @@ void CCLDBStorage::CommitDatabase(CCLCodelist& list) {
 
 bool CCLDBStorage::CanReplaceDatabase(const CCLCodelist& list) const {
     const std::string path = CodelistFilePath(list.GetFolder(), list.GetName());
-    if (!platform::FileExists(path)) return true;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return true;
+    // A file nobody may write is read-only, also for a user whom the system would let write.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
     return ::access(path.c_str(), W_OK) == 0 && ::access(FolderOf(path).c_str(), W_OK) == 0;
 }
 
