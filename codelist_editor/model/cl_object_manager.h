@@ -160,7 +160,8 @@ public:
     virtual void SetCurrentAttributeValueRegion(const std::string& valueRegionName);
     virtual void SetCurrentAttributeValueList(const std::vector<std::string>& items);
     virtual void ReadWorkingFolder(bool loadContents);
-    virtual void SaveAll();
+    // False when a changed list could not be written (its message was shown).
+    virtual bool SaveAll();
     // False when the list could not be written: the message was shown, the stored file and the
     // list's state are as they were, and nothing was added to the recent files.
     virtual bool SaveCurrentCodelist();
@@ -195,7 +196,6 @@ private:
         ClearSelection();
         ClearSavedSelection();
     }
-    CCLCodelist* ValidCodelist() const { return codelist_; }
     void MarkCodelist() const;
     void MarkCode() const;
     std::unique_ptr<CCLCodelist> MakeCodelist(const std::string& name) const;
@@ -205,7 +205,6 @@ private:
     std::string ChoiceName(const CCLTemplateChoice& choice, int value) const;
     void SetAttributeChoice(const CCLTemplateChoice& choice, const std::string& name,
                             void (CCLAttribute::*set)(int));
-    void CheckCodeFields(const std::string& shortcut);
     void FillNewCode(const std::string& description, const std::string& objectType,
                      const std::string& shortcut);
 
@@ -213,7 +212,6 @@ private:
     void CreateStorage();
     void ReleaseStorage();
     void BeginStorage();
-    void EndStorage();
     static void ReportDBException(const CCLDBException& e);
     void ReadCodelistHeader(int index, CCLCodelist* codelist, bool loadContents);
     void TakeTemplateOf(const CCLCodelist& codelist);
