@@ -37,13 +37,14 @@ public:
     virtual void BeginAccess() = 0;
 
     // Starts the code list's new database beside its file "folder/name.crf", with the header
-    // (name, author, template number, now as its date); the code list becomes state 3 with its
-    // new id and date. The file itself changes only at CommitDatabase.
+    // (name, author, template number, now as its date). The writes that follow go into it; the
+    // file, and the list's state, id and date, change only at CommitDatabase.
     virtual void CreateDatabase(CCLCodelist& list) = 0;
     // Closes the database CreateDatabase started, checks that the close stored everything, puts
     // it in place of the old file and records the list's location (name, path, id, time of last
-    // use). Throws CCLDBException ("DBM_Close") when the database could not be stored; the old
-    // file then stays.
+    // use); then the list is state 3 with its new id and date. Throws CCLDBException
+    // ("DBM_Close") when the database could not be stored, CDatabaseTaskException when the
+    // location could not be recorded; the old file and the list then stay as they were.
     virtual void CommitDatabase(CCLCodelist& list) = 0;
     // False when a file is at the list's path that this user may not replace (the file or its
     // folder is not writable): the save must not go on.
