@@ -238,7 +238,11 @@ bool CCLObjectManager::OpenCodelistFile(const std::string& path) {
                 const std::string header = storage_->ReadFileHeader(path, nullptr);
                 if (control) {
                     ExtractFromControlDb(platform::DirName(path), header);
-                    listPath = path.substr(0, path.rfind('.') + 1) + "crf";
+                    // The extraction writes the list's own file, which a control database of
+                    // another name does not share.
+                    listPath = header.empty()
+                                   ? path.substr(0, path.rfind('.') + 1) + "crf"
+                                   : CodelistFilePath(platform::DirName(path), header);
                 }
             } catch (const CCLDBException& e) {
                 ReportDBException(e);
