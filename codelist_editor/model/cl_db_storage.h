@@ -68,7 +68,7 @@ private:
 
     CCLModelOwner* owner_;
     const CCLTemplate& template_;
-    std::map<int32_t, int16_t> handles_;                        // code-list id -> open database
+    std::map<int32_t, int16_t> handles_;  // code-list id -> open database
     // Databases being written, by the list they are for.
     std::map<const CCLCodelist*, std::unique_ptr<PendingWrite>> pending_;
     std::map<int32_t, std::string> files_;  // code-list id -> the file its header was read from
