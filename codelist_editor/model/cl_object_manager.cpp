@@ -255,7 +255,8 @@ std::string CCLObjectManager::GetCurrentLayerName() const {
 std::string CCLObjectManager::GetLayerNameOfCode(const std::string& code) const {
     if (!codelist_) return {};
     const CCLLayer* layer = codelist_->FindLayerOfCode(code);
-    if (!layer) RaiseObjectError(CCLObjectException::kLayer, CCLObjectException::kSoftwareError, {});
+    if (!layer)
+        RaiseObjectError(CCLObjectException::kLayer, CCLObjectException::kSoftwareError, {});
     return layer->GetName();
 }
 
@@ -389,7 +390,8 @@ std::string CCLObjectManager::GetCurrentAttributeName() const {
 }
 
 std::string CCLObjectManager::GetCurrentAttributeKindName() const {
-    return GetAttributeKindName(attribute_ ? attribute_->GetKind() : template_.AttrType().GetValue());
+    return GetAttributeKindName(attribute_ ? attribute_->GetKind()
+                                           : template_.AttrType().GetValue());
 }
 
 std::string CCLObjectManager::GetCurrentAttributeValueTypeName() const {

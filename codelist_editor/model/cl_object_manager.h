@@ -48,8 +48,7 @@ public:
     virtual bool SetDocumentTitle(const std::string& name);
     virtual CKELMOTreeView* GetTreeView() const;
     virtual std::string ReadCodelistFile(const std::string& path, CCLCodelist* codelist);
-    virtual void GetCodelistFiles(std::vector<std::string>& names,
-                                  std::vector<std::string>& paths);
+    virtual void GetCodelistFiles(std::vector<std::string>& names, std::vector<std::string>& paths);
     virtual bool CanCreateCodelist() const;
     virtual bool CanAddCodelist() const;
     virtual void CloseCurrentCodelist();

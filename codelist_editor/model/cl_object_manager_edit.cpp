@@ -158,8 +158,7 @@ void CCLObjectManager::CopyCodelistAuthor(const std::string& sourceName,
 void CCLObjectManager::DeleteCurrentCodelist() {
     auto at = codelists_.begin();
     while (at != codelists_.end() && at->get() != codelist_) ++at;
-    if (!codelist_ || at == codelists_.end())
-        RaiseObjectError(E::kCodelist, E::kCannotDelete, {});
+    if (!codelist_ || at == codelists_.end()) RaiseObjectError(E::kCodelist, E::kCannotDelete, {});
     if (codelist_->GetState() != CL_STATE_NEW) {
         try {
             // Stands for the stored copy until the next SaveAll removes it.
@@ -401,8 +400,7 @@ void CCLObjectManager::CopyAttribute(const std::string& sourceName, const std::s
 }
 
 void CCLObjectManager::DeleteCurrentAttribute() {
-    if (!codelist_ || !code_ || !attribute_)
-        RaiseObjectError(E::kAttribute, E::kSoftwareError, {});
+    if (!codelist_ || !code_ || !attribute_) RaiseObjectError(E::kAttribute, E::kSoftwareError, {});
     if (!code_->RemoveAttribute(attribute_)) RaiseObjectError(E::kAttribute, E::kSoftwareError, {});
     attribute_ = savedAttribute_ = nullptr;
     MarkCodelist();
@@ -431,8 +429,7 @@ void CCLObjectManager::SetCurrentAttributeValueType(const std::string& valueType
 }
 
 void CCLObjectManager::SetCurrentAttributeValueRegion(const std::string& valueRegionName) {
-    SetAttributeChoice(template_.AttrValueRegion(), valueRegionName,
-                       &CCLAttribute::SetValueRegion);
+    SetAttributeChoice(template_.AttrValueRegion(), valueRegionName, &CCLAttribute::SetValueRegion);
 }
 
 void CCLObjectManager::SetCurrentAttributeDefault(const std::string& text) {

@@ -240,9 +240,8 @@ bool CCLObjectManager::OpenCodelistFile(const std::string& path) {
                     ExtractFromControlDb(platform::DirName(path), header);
                     // The extraction writes the list's own file, which a control database of
                     // another name does not share.
-                    listPath = header.empty()
-                                   ? path.substr(0, path.rfind('.') + 1) + "crf"
-                                   : CodelistFilePath(platform::DirName(path), header);
+                    listPath = header.empty() ? path.substr(0, path.rfind('.') + 1) + "crf"
+                                              : CodelistFilePath(platform::DirName(path), header);
                 }
             } catch (const CCLDBException& e) {
                 ReportDBException(e);

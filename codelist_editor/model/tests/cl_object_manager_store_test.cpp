@@ -139,15 +139,14 @@ TEST_F(StoreTest, SavedListReopensTheSameWithItsLocation) {
     ASSERT_TRUE(row);
     EXPECT_EQ(std::string(row->SZCODELISTPATH), PathOf("SURVEY"));
     EXPECT_EQ(row->LCODELISTID, held->GetId());
-    EXPECT_EQ(uint32_t(held->GetId()),
-              ComputeCodelistId("SURVEY", Lists(), held->GetModified()));
+    EXPECT_EQ(uint32_t(held->GetId()), ComputeCodelistId("SURVEY", Lists(), held->GetModified()));
     EXPECT_GT(row->DLASTINUSE, 0.0);
 
     // The same list again: refused, the held one stays.
     EXPECT_FALSE(m->OpenCodelistFile(PathOf("SURVEY")));
     ASSERT_EQ(boxes_.Shown().size(), 1u);
-    EXPECT_EQ(boxes_.Shown()[0].text, "codelist " + PathOf("SURVEY") +
-                                          " already exist。\nplease choose another name");
+    EXPECT_EQ(boxes_.Shown()[0].text,
+              "codelist " + PathOf("SURVEY") + " already exist。\nplease choose another name");
     EXPECT_EQ(m->GetCodelistName(1), "");
 }
 
@@ -221,9 +220,8 @@ TEST_F(StoreTest, ReadOnlyTargetIsAFailedSaveThatKeepsEverything) {
     m->SelectLayer("Trees");
     m->NewCode("TR2");
     uint32_t active_while_shown = 9;
-    boxes_.WhileShown([&](const platform::MessageBoxRequest&) {
-        active_while_shown = GetActiveFlag();
-    });
+    boxes_.WhileShown(
+        [&](const platform::MessageBoxRequest&) { active_while_shown = GetActiveFlag(); });
     EXPECT_FALSE(m->SaveCurrentCodelist());
     ASSERT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_EQ(boxes_.Shown()[0].text,
