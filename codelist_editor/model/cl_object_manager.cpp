@@ -368,8 +368,8 @@ int32_t CCLObjectManager::FindAttribute(const std::string& name) const {
 }
 
 void CCLObjectManager::GetAttributeRow(uint32_t index, std::vector<std::string>& row) const {
-    if (!code_) return;
     row.assign(6, std::string());
+    if (!code_) return;
     const CCLAttribute* a = code_->GetAttribute(int(index));
     if (!a)
         RaiseObjectError(CCLObjectException::kAttribute, CCLObjectException::kSoftwareError, {});

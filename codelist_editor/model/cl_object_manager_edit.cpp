@@ -12,7 +12,6 @@ namespace {
 using E = CCLObjectException;
 
 constexpr char kForbidden[] = "?*;\\<>/|";
-constexpr char kDefaultLayer[] = "Default";
 
 bool HasForbiddenCharacter(const std::string& name) {
     return name.find_first_of(kForbidden) != std::string::npos;

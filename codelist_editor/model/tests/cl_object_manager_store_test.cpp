@@ -289,6 +289,26 @@ TEST_F(StoreTest, LongStoredNameIsHeldUnderItsFirstEightCharacters) {
     EXPECT_EQ(m->GetCodelistName(0), "LONGNAME");
 }
 
+TEST_F(StoreTest, ListOfAnUnknownTemplateIsNotOpenedAndTheTemplateStays) {
+    Make();  // writes the template file
+    ASSERT_EQ(DBM_SetWorkDB(Lists().c_str()), 0);
+    _DBM_CODELIST header{};
+    std::strcpy(header.name, "ODD");
+    std::strcpy(header.fileName, "ODD");
+    header.created = 60000.5;
+    header.listClass = 9;
+    ASSERT_EQ(DBM_Create(&header), 0);
+
+    CCLObjectManager m;  // the first list read decides the template
+    EXPECT_FALSE(m.OpenCodelistFile(PathOf("ODD")));
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, "Template file " + Folder() +
+                                          "/Templates/Codelist/KELMO.tpl inconsistent!\n"
+                                          "Check your installation");
+    EXPECT_EQ(m.GetCodelistName(0), "");
+    EXPECT_EQ(m.GetTemplate().GetNumber(), 0);
+}
+
 TEST_F(StoreTest, ControlDatabaseListIsExtractedAndOpened) {
     ASSERT_EQ(DBM_SetWorkDB(Lists().c_str()), 0);
     _DBM_CODELIST header{};
