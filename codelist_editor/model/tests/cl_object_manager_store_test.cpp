@@ -270,7 +270,22 @@ TEST_F(StoreTest, FilesThatHoldNoListAreRefusedWithTheirMessage) {
     }
     boxes_.Clear();
     EXPECT_FALSE(m->OpenCodelistFile(junk));
-    EXPECT_FALSE(boxes_.Shown().empty());
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, "DB error");
+    // A real list cut short.
+    {
+        auto writer = Make();
+        Build(*writer);
+        writer->SelectCodelist("SURVEY");
+        ASSERT_TRUE(writer->SaveCurrentCodelist());
+    }
+    const auto whole = platform::ReadFile(PathOf("SURVEY"));
+    ASSERT_TRUE(whole && whole->size() > 200);
+    const std::string cut = Lists() + "/cut.crf";
+    ASSERT_TRUE(platform::WriteFileAtomically(cut, whole->substr(0, whole->size() / 2), &error));
+    boxes_.Clear();
+    EXPECT_FALSE(m->OpenCodelistFile(cut));
+    EXPECT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_FALSE(m->OpenCodelistFile(""));
     EXPECT_EQ(m->GetCodelistName(0), "");
 }
