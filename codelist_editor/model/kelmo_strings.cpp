@@ -16,6 +16,7 @@ const platform::StringTable& Strings() {
         {IDS_REGION_RANGE, "Range"},
         {IDS_REGION_NONE, "None"},
         {IDS_NO_DEFAULT, "None"},
+        {IDS_MODIFIED_FORMAT, "%m-%d-%y %I:%M"},
         {IDS_KIND_CODELIST, "codelist"},
         {IDS_KIND_LAYER, "Layers"},
         {IDS_KIND_CODE, "Code"},

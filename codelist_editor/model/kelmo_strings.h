@@ -20,6 +20,7 @@ enum StringId : unsigned {
     IDS_REGION_RANGE = 61223,
     IDS_REGION_NONE = 61224,
     IDS_NO_DEFAULT = 61230,
+    IDS_MODIFIED_FORMAT = 61252,
     // Object kinds as the messages name them.
     IDS_KIND_CODELIST = 61257,
     IDS_KIND_LAYER = 61258,
