@@ -38,21 +38,21 @@ using testing::SaveList;
 
 namespace fs = std::filesystem;
 
-struct AttributeSpec {
+struct AttributeFields {
     const char* name;
     int kind, type, region;
     const char* values;
     const char* def;
 };
 
-void AddAttribute(CCLCode& code, const AttributeSpec& spec) {
+void AddAttribute(CCLCode& code, const AttributeFields& fields) {
     auto attribute = std::make_unique<CCLAttribute>(code.GetOwner());
-    attribute->SetName(spec.name);
-    attribute->SetKind(spec.kind);
-    attribute->SetValueType(spec.type);
-    attribute->SetValueRegion(spec.region);
-    attribute->SetValues(spec.values);
-    attribute->SetDefault(spec.def);
+    attribute->SetName(fields.name);
+    attribute->SetKind(fields.kind);
+    attribute->SetValueType(fields.type);
+    attribute->SetValueRegion(fields.region);
+    attribute->SetValues(fields.values);
+    attribute->SetDefault(fields.def);
     code.AddAttribute(std::move(attribute));
 }
 
@@ -215,7 +215,7 @@ TEST_F(StorageTest, SavedListReadsBackWholeWithItsLocationAndId) {
 
 TEST_F(StorageTest, AttributeRecordsAsStored) {
     struct Case {
-        AttributeSpec spec;
+        AttributeFields fields;
         int valueType, flags;
         double value;
         std::optional<std::string> defaultText;  // NULL for a list kept as items
@@ -239,7 +239,7 @@ TEST_F(StorageTest, AttributeRecordsAsStored) {
     auto list = std::make_unique<CCLCodelist>(&owner, "FLAGS", -1, CL_STATE_NEW, -1.0, "", folder);
     CCLLayer& layer = AddLayer(*list, "L");
     CCLCode& code = AddCode(layer, "C", "", "Point", "");
-    for (const Case& c : cases) AddAttribute(code, c.spec);
+    for (const Case& c : cases) AddAttribute(code, c.fields);
     AddCode(layer, "K1", "", "Free", "");
     AddCode(layer, "K2", "", "Bogus", "");
     AddCode(layer, "K3", "", "Polygon", "");
@@ -251,11 +251,11 @@ TEST_F(StorageTest, AttributeRecordsAsStored) {
     }
     sqlite_util::Connection db = OpenFile(folder + "/FLAGS.crf");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec.name);
+        SCOPED_TRACE(c.fields.name);
         sqlite_util::Statement s(
             db.get(),
             "SELECT number, value_type, flags, value, default_text FROM attribute WHERE name = ?");
-        s.Bind(1, std::string(c.spec.name));
+        s.Bind(1, std::string(c.fields.name));
         ASSERT_EQ(s.Step(), SQLITE_ROW);
         EXPECT_EQ(s.Int(1), c.valueType);
         EXPECT_EQ(s.Int(2), c.flags);
