@@ -100,6 +100,12 @@ int32_t IdOfFile(const std::string& name, const std::string& path, double modifi
     return int32_t(Crc32Update(date, sizeof date, crc));
 }
 
+// The file of a list in its folder, by which every call names it: a list name that itself ends
+// in ".crf" or ".ref" must not name a file of another list or a control database.
+std::string FileNameOf(const CCLCodelist& list) {
+    return list.GetName() + ".crf";
+}
+
 double Now() {
     return CTimeToMJD(std::time(nullptr));
 }
@@ -207,6 +213,7 @@ void CCLDBStorage::OpenDatabase(const CCLCodelist& list) {
             folder = FolderOf(path);
         }
         PutText(record.name, sizeof record.name, list.GetName(), "DBM_Open");
+        PutText(record.fileName, sizeof record.fileName, FileNameOf(list), "DBM_Open");
     }
     SetWorkDB(folder);
     int16_t handle = -1;
@@ -235,12 +242,13 @@ void CCLDBStorage::WriteHeaderIn(const std::string& folder, CCLCodelist& list, i
         PutText(record.description, sizeof record.description, list.GetAuthor(), "DBM_Create");
         record.listClass = list.GetTemplateId();
         record.created = Now();
-        PutText(record.fileName, sizeof record.fileName, list.GetName(), "DBM_Create");
     }
+    PutText(record.fileName, sizeof record.fileName, FileNameOf(list),
+            create ? "DBM_Create" : "DBM_Find");
     SetWorkDB(folder);
     if (create) {
         if (const int16_t rc = DBM_Create(&record); rc != DBM_OK) ThrowDBError(rc, "DBM_Create");
-    } else if (const int16_t rc = DBM_Find(&record, DBM_KEY_LIST_NAME, DBM_COMP_EQUAL);
+    } else if (const int16_t rc = DBM_Find(&record, DBM_KEY_LIST_FILE, DBM_COMP_EQUAL);
                rc != DBM_OK) {
         ThrowDBError(rc, "DBM_Find");
     }
@@ -255,7 +263,7 @@ void CCLDBStorage::WriteHeader(CCLCodelist& list, int32_t& id, double& modified,
     } catch (const CDatabaseTaskException&) {
         if (create) {
             _DBM_CODELIST record{};
-            codelist_db::SetFieldText(record.name, sizeof record.name, list.GetName());
+            codelist_db::SetFieldText(record.fileName, sizeof record.fileName, FileNameOf(list));
             if (DBM_SetWorkDB(list.GetFolder().c_str()) == DBM_OK) DBM_Remove(&record);
         }
         throw;
@@ -299,7 +307,7 @@ void CCLDBStorage::CreateDatabase(CCLCodelist& list) {
     WriteHeaderIn(pending->file.tempFolder(), list, pending->id, pending->modified, true);
     pending->id = int32_t(ComputeCodelistId(list.GetName(), folder, pending->modified));
     _DBM_CODELIST record{};
-    codelist_db::SetFieldText(record.name, sizeof record.name, list.GetName());
+    codelist_db::SetFieldText(record.fileName, sizeof record.fileName, FileNameOf(list));
     if (const int16_t rc = DBM_Open(&record, &pending->handle, DBM_OPEN_WRITE); rc != DBM_OK)
         ThrowDBError(rc, "DBM_Open");
     if (const int16_t rc = DBM_SetSecurityLevel(pending->handle, 2); rc != DBM_OK) {

@@ -570,6 +570,29 @@ TEST_F(StorageTest, TextsThatDoNotFitTheirFieldsAreRefused) {
     }
 }
 
+TEST_F(StorageTest, NamesWithAFullStopKeepAFileOfTheirOwn) {
+    for (const char* name : {"V1.2", "X.ref", "Y.crf"}) {
+        SCOPED_TRACE(name);
+        auto list = SampleList(owner, folder);
+        list->SetName(name);
+        {
+            CCLDBStorage storage(&owner, owner.tpl);
+            storage.BeginAccess();
+            SaveList(storage, *list);
+            storage.EndAccess();
+        }
+        const std::string path = folder + "/" + name + ".crf";
+        ASSERT_TRUE(fs::exists(path));
+        EXPECT_EQ(ReadListFile(owner, path)->GetName(), name);
+        CCLDBStorage storage(&owner, owner.tpl);
+        storage.BeginAccess();
+        storage.RemoveDatabase(*list);
+        storage.EndAccess();
+        EXPECT_FALSE(fs::exists(path));
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(StorageTest, WithoutTheProjectDatabaseTaskNoStorageIsMade) {
     IDatabaseTask::UnregisterTask(1);
     EXPECT_THROW(CCLDBStorage(&owner, owner.tpl), CDatabaseTaskException);
