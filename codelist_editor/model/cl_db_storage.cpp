@@ -11,6 +11,7 @@
 #include "codelist_editor/model/codelist_helpers.h"
 #include "codelist_editor/model/kelmo_strings.h"
 #include "hosting/active_bracket.h"
+#include "outside/class_extensions/time_ex.h"
 #include "outside/codelist_db/dbm.h"
 #include "outside/codelist_db/store.h"
 #include "outside/database_tasks/database_task.h"
@@ -281,7 +282,7 @@ void CCLDBStorage::RecordLocation(const std::string& name, const std::string& pa
     codelist_db::SetFieldText(record.SZCODELISTNAME, sizeof record.SZCODELISTNAME, name);
     codelist_db::SetFieldText(record.SZCODELISTPATH, sizeof record.SZCODELISTPATH, path);
     record.LCODELISTID = id;
-    record.DLASTINUSE = Now();
+    record.DLASTINUSE = CTimeEx::CurrentTime();  // the project database's own clock
     Locations locations(projdb_);
     CTransAction transaction;
     bool stored;
