@@ -128,6 +128,11 @@ bool AnchorAdd(const CCLCodelist& list) {
                 std::string text = at.GetValues();
                 for (char& ch : text)
                     if (ch == ' ') ch = '\x01';
+                if (at.GetDefault() != "None") {
+                    ar.flags |= DBM_ATTR_VALUE;
+                    if (at.GetValueRegion() == 0 && at.GetValueType() == 0) text = at.GetDefault();
+                    ar.value = at.GetDefaultNumber();
+                }
                 codelist_db::SetFieldText(ar.text, sizeof ar.text, text);
                 ok = DBM_Add(handle, &ar) == DBM_OK;
             }
