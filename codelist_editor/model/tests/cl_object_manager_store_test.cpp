@@ -235,6 +235,35 @@ TEST_F(StoreTest, ReadOnlyTargetIsAFailedSaveThatKeepsEverything) {
     ::chmod(PathOf("SURVEY").c_str(), 0644);
 }
 
+TEST_F(StoreTest, FailedWriteKeepsTheOldFileAndTheChangedList) {
+    auto m = Make();
+    Build(*m);
+    m->SelectCodelist("SURVEY");
+    ASSERT_TRUE(m->SaveCurrentCodelist());
+    const auto bytes = platform::ReadFile(PathOf("SURVEY"));
+    const int32_t id = m->GetCodelistAt(0)->GetId();
+    view_.recent.clear();
+
+    // A shortcut the record cannot hold fails the write half-way.
+    m->SelectLayer("Roads");
+    m->NewCode("RD9", "", "", "-7");
+    const auto raised = Raised([&] { m->SaveCurrentCodelist(); });
+    EXPECT_EQ(raised.code, 170);
+    EXPECT_EQ(raised.text, "cannot save Code RD9。\nchange another name");
+    EXPECT_EQ(platform::ReadFile(PathOf("SURVEY")), bytes);
+    EXPECT_TRUE(m->IsCurrentCodelistChanged());
+    EXPECT_FALSE(m->IsCurrentCodelistNew());
+    EXPECT_EQ(m->GetCodelistAt(0)->GetId(), id);
+    EXPECT_TRUE(view_.recent.empty());
+
+    m->SelectCode("RD9");
+    std::string shortcut = "8";
+    m->SetCurrentCodeShortcut(shortcut);
+    ASSERT_TRUE(m->SaveCurrentCodelist());
+    EXPECT_NE(platform::ReadFile(PathOf("SURVEY")), bytes);
+    EXPECT_FALSE(m->IsModified());
+}
+
 TEST_F(StoreTest, ListWithoutFolderIsNotSavedAnywhere) {
     auto m = Make();
     m->NewCodelist("NOWHERE");
