@@ -264,6 +264,46 @@ TEST_F(StoreTest, FailedWriteKeepsTheOldFileAndTheChangedList) {
     EXPECT_FALSE(m->IsModified());
 }
 
+TEST_F(StoreTest, EveryChangeOfAStoredListMarksIt) {
+    {
+        auto m = Make();
+        Build(*m);
+        m->SelectCodelist("SURVEY");
+        ASSERT_TRUE(m->SaveCurrentCodelist());
+    }
+    struct Case {
+        const char* what;
+        std::function<void(CCLObjectManager&)> op;
+    };
+    const Case cases[] = {
+        {"author", [](CCLObjectManager& m) { m.SetCurrentCodelistAuthor("Bo"); }},
+        {"author copied", [](CCLObjectManager& m) { m.CopyCodelistAuthor("SURVEY", "SURVEY"); }},
+        {"layer renamed", [](CCLObjectManager& m) { m.RenameCurrentLayer("Woods"); }},
+        {"code text", [](CCLObjectManager& m) { m.SetCurrentCode("TRX"); }},
+        {"description", [](CCLObjectManager& m) { m.SetCurrentCodeDescription("Oak"); }},
+        {"attribute copied", [](CCLObjectManager& m) { m.CopyAttribute("Species", "Note"); }},
+        {"value list",
+         [](CCLObjectManager& m) {
+             m.SetCurrentAttributeValueList({"a", "b"});
+         }},
+        {"default", [](CCLObjectManager& m) { m.SetCurrentAttributeDefault("ash"); }},
+        {"attribute deleted", [](CCLObjectManager& m) { m.DeleteCurrentAttribute(); }},
+        {"code deleted", [](CCLObjectManager& m) { m.DeleteCurrentCode(); }},
+    };
+    for (const Case& c : cases) {
+        auto m = Make();
+        ASSERT_TRUE(m->OpenCodelistFile(PathOf("SURVEY"))) << c.what;
+        m->SelectCodelist("SURVEY");
+        m->SelectLayer("Trees");
+        m->SelectCode("TR");
+        m->SelectAttribute("Species");
+        ASSERT_FALSE(m->IsModified()) << c.what;
+        c.op(*m);
+        EXPECT_TRUE(m->IsCurrentCodelistChanged()) << c.what;
+        EXPECT_FALSE(m->IsCurrentCodelistNew()) << c.what;
+    }
+}
+
 TEST_F(StoreTest, ListWithoutFolderIsNotSavedAnywhere) {
     auto m = Make();
     m->NewCodelist("NOWHERE");
