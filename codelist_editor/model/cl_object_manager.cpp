@@ -463,6 +463,8 @@ std::string CCLObjectManager::ModifiedText(double mjd) {
         localtime_r(&now, &when);
     } else {
         if (mjd >= 2400000.5) mjd -= 2400000.5;
+        // A date read from a damaged file has no calendar day.
+        if (!std::isfinite(mjd) || std::fabs(mjd) > 1e7) return {};
         const double days = std::floor(mjd);
         const double fraction = mjd - days;
         int year = 0, month = 0, day = 0;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <ctime>
 
 #include "codelist_editor/model/cl_object_manager.h"
@@ -349,6 +350,8 @@ TEST(ModifiedTextTest, ModifiedJulianDatesAsTheListsShowThem) {
     EXPECT_EQ(CCLObjectManager::ModifiedText(51544.0 + 13.5 / 24), "01-01-00 01:30");
     // A date kept at minute precision keeps its minute.
     EXPECT_EQ(CCLObjectManager::ModifiedText(60000.0 + 59.0 / 1440), "02-25-23 12:59");
+    EXPECT_EQ(CCLObjectManager::ModifiedText(std::nan("")), "");
+    EXPECT_EQ(CCLObjectManager::ModifiedText(1e300), "");
 
     std::tm now{};
     const std::time_t t = std::time(nullptr);

@@ -235,6 +235,75 @@ TEST_F(StoreTest, ReadOnlyTargetIsAFailedSaveThatKeepsEverything) {
     ::chmod(PathOf("SURVEY").c_str(), 0644);
 }
 
+TEST_F(StoreTest, FailedWriteKeepsTheOldFileAndTheChangedList) {
+    auto m = Make();
+    Build(*m);
+    m->SelectCodelist("SURVEY");
+    ASSERT_TRUE(m->SaveCurrentCodelist());
+    const auto bytes = platform::ReadFile(PathOf("SURVEY"));
+    const int32_t id = m->GetCodelistAt(0)->GetId();
+    view_.recent.clear();
+
+    // A shortcut the record cannot hold fails the write half-way.
+    m->SelectLayer("Roads");
+    m->NewCode("RD9", "", "", "-7");
+    const auto raised = Raised([&] { m->SaveCurrentCodelist(); });
+    EXPECT_EQ(raised.code, 170);
+    EXPECT_EQ(raised.text, "cannot save Code RD9。\nchange another name");
+    EXPECT_EQ(platform::ReadFile(PathOf("SURVEY")), bytes);
+    EXPECT_TRUE(m->IsCurrentCodelistChanged());
+    EXPECT_FALSE(m->IsCurrentCodelistNew());
+    EXPECT_EQ(m->GetCodelistAt(0)->GetId(), id);
+    EXPECT_TRUE(view_.recent.empty());
+
+    m->SelectCode("RD9");
+    std::string shortcut = "8";
+    m->SetCurrentCodeShortcut(shortcut);
+    ASSERT_TRUE(m->SaveCurrentCodelist());
+    EXPECT_NE(platform::ReadFile(PathOf("SURVEY")), bytes);
+    EXPECT_FALSE(m->IsModified());
+}
+
+TEST_F(StoreTest, EveryChangeOfAStoredListMarksIt) {
+    {
+        auto m = Make();
+        Build(*m);
+        m->SelectCodelist("SURVEY");
+        ASSERT_TRUE(m->SaveCurrentCodelist());
+    }
+    struct Case {
+        const char* what;
+        std::function<void(CCLObjectManager&)> op;
+    };
+    const Case cases[] = {
+        {"author", [](CCLObjectManager& m) { m.SetCurrentCodelistAuthor("Bo"); }},
+        {"author copied", [](CCLObjectManager& m) { m.CopyCodelistAuthor("SURVEY", "SURVEY"); }},
+        {"layer renamed", [](CCLObjectManager& m) { m.RenameCurrentLayer("Woods"); }},
+        {"code text", [](CCLObjectManager& m) { m.SetCurrentCode("TRX"); }},
+        {"description", [](CCLObjectManager& m) { m.SetCurrentCodeDescription("Oak"); }},
+        {"attribute copied", [](CCLObjectManager& m) { m.CopyAttribute("Species", "Note"); }},
+        {"value list",
+         [](CCLObjectManager& m) {
+             m.SetCurrentAttributeValueList({"a", "b"});
+         }},
+        {"default", [](CCLObjectManager& m) { m.SetCurrentAttributeDefault("ash"); }},
+        {"attribute deleted", [](CCLObjectManager& m) { m.DeleteCurrentAttribute(); }},
+        {"code deleted", [](CCLObjectManager& m) { m.DeleteCurrentCode(); }},
+    };
+    for (const Case& c : cases) {
+        auto m = Make();
+        ASSERT_TRUE(m->OpenCodelistFile(PathOf("SURVEY"))) << c.what;
+        m->SelectCodelist("SURVEY");
+        m->SelectLayer("Trees");
+        m->SelectCode("TR");
+        m->SelectAttribute("Species");
+        ASSERT_FALSE(m->IsModified()) << c.what;
+        c.op(*m);
+        EXPECT_TRUE(m->IsCurrentCodelistChanged()) << c.what;
+        EXPECT_FALSE(m->IsCurrentCodelistNew()) << c.what;
+    }
+}
+
 TEST_F(StoreTest, ListWithoutFolderIsNotSavedAnywhere) {
     auto m = Make();
     m->NewCodelist("NOWHERE");
