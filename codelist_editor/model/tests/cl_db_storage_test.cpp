@@ -207,6 +207,8 @@ TEST_F(StorageTest, SavedListReadsBackWholeWithItsLocationAndId) {
     CCLCodelist past(&owner, "", -1, CL_STATE_UNCHANGED, -1.0, "", "");
     storage.ReadHeaderAt(1, past);
     EXPECT_EQ(past.GetName(), "");
+    // Another reference opening and closing the project database leaves it open for the storage.
+    EXPECT_EQ(LocationCount(), 1);
     EXPECT_EQ(storage.FindLocation("roads"), 0);
     EXPECT_EQ(storage.GetFilePathByName("Roads"), path);
     EXPECT_EQ(storage.GetFileTemplateId(path), 7);
