@@ -68,7 +68,7 @@ TEST_F(Service, OpenAndReopenAreCountedAgainstClose) {
     EXPECT_TRUE(db->IsOpen());
     db->CloseDB();
     EXPECT_FALSE(db->IsOpen());
-    ASSERT_TRUE(db->ReopenDB());  // closed: reopens it
+    ASSERT_TRUE(db->ReopenDB());                // closed: reopens it
     ASSERT_TRUE(db->OpenDB(nullptr, nullptr));  // open already: the reopen path
     db->CloseDB();
     EXPECT_TRUE(db->IsOpen());
