@@ -1,5 +1,7 @@
 // The object manager's loads and saves: each runs one storage bracket, which ends and releases
 // the storage on every way out.
+#include <sys/stat.h>
+
 #include "codelist_editor/model/cl_db_storage.h"
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/cl_storage.h"
@@ -17,6 +19,13 @@ constexpr char kDefaultLayer[] = "Default";
 
 bool IsRegularFile(const std::string& path) {
     return platform::FileExists(path);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 // The text after the last '.' of the file name, or nothing when it has none.
@@ -275,6 +284,13 @@ bool CCLObjectManager::OpenCodelistFile(const std::string& path) {
                 ClearAllSelection();
                 RaiseObjectError(E::kCodelist, E::kAlreadyExists, path);
             }
+            // A deleted list opened again from its file is back: the next SaveAll must not
+            // remove the file it is held from.
+            const std::string name = codelist->GetName();
+            std::erase_if(deleted_, [&](const std::unique_ptr<CCLCodelist>& gone) {
+                return platform::EqualsNoCase(gone->GetName(), name) &&
+                       SameFile(CodelistFilePath(gone->GetFolder(), gone->GetName()), listPath);
+            });
             codelists_.push_back(std::move(codelist));
         } catch (const CDatabaseTaskException&) {
             RaiseObjectError(E::kCodelist, E::kDBError, {});

@@ -200,6 +200,30 @@ TEST_F(StoreTest, ChangedListIsRewrittenAndDeletedOneRemovedAtSaveAll) {
     EXPECT_EQ(again->GetCodeText(2), "RD3");
 }
 
+// Deleting a stored list only queues it; opening its file again brings it back, and the next
+// SaveAll must not take away the file the list is held from. Another list's deletion stays queued.
+TEST_F(StoreTest, ADeletedListOpenedAgainKeepsItsFile) {
+    auto m = Make();
+    Build(*m);
+    ASSERT_TRUE(m->SaveCurrentCodelist());
+    m->NewCodelist("OTHER");
+    m->SelectCodelist("OTHER");
+    m->SetCurrentCodelistFolder(Lists());
+    ASSERT_TRUE(m->SaveCurrentCodelist());
+    m->SelectCodelist("OTHER");
+    m->DeleteCurrentCodelist();
+    m->SelectCodelist("SURVEY");
+    m->DeleteCurrentCodelist();
+
+    ASSERT_TRUE(m->OpenCodelistFile(PathOf("SURVEY")));
+    EXPECT_FALSE(m->IsModified());
+    ASSERT_TRUE(m->SaveAll());
+    EXPECT_TRUE(platform::FileExists(PathOf("SURVEY")));
+    EXPECT_FALSE(platform::FileExists(PathOf("OTHER")));
+    auto again = Make();
+    EXPECT_TRUE(again->OpenCodelistFile(PathOf("SURVEY")));
+}
+
 TEST_F(StoreTest, SaveAllLeavesANewListUnwritten) {
     auto m = Make();
     Build(*m);
