@@ -171,6 +171,8 @@ public:
 
     bool GetNameChanged() const { return nameChanged_; }
     uint16_t GetTemplateId() const { return templateId_; }
+    // The storage gives a list read from a database the template number stored there.
+    void SetTemplateId(uint16_t id) { templateId_ = id; }
 
 private:
     int state_;

@@ -147,6 +147,9 @@ int CProjDb::OpenDB(const char* path, const char* name) {
     CDbManagement management;
     info.database = db;
     if (management.OpenDB(info, path, name)) {
+        // The open that reaches the file counts like any other: a later OpenDB/CloseDB pair
+        // through another reference must not close the database under this opener.
+        ++db->open_count;
         if (name) this->name = name;
         this->path = path ? TerminatedPath(path) : std::string();
         const char* p = path ? path : management.DatabasePath();

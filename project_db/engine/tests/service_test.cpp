@@ -64,9 +64,11 @@ TEST_F(Service, OpenAndReopenAreCountedAgainstClose) {
     IProjDb* db = GetIProjDb();
     ASSERT_TRUE(db->OpenDB(nullptr, nullptr));
     ASSERT_TRUE(db->ReopenDB());
-    db->CloseDB();  // OpenDB and one ReopenDB: one CloseDB closes
+    db->CloseDB();  // the reopen's close: the first open still holds it
+    EXPECT_TRUE(db->IsOpen());
+    db->CloseDB();
     EXPECT_FALSE(db->IsOpen());
-    ASSERT_TRUE(db->ReopenDB());
+    ASSERT_TRUE(db->ReopenDB());                // closed: reopens it
     ASSERT_TRUE(db->OpenDB(nullptr, nullptr));  // open already: the reopen path
     db->CloseDB();
     EXPECT_TRUE(db->IsOpen());
@@ -74,7 +76,31 @@ TEST_F(Service, OpenAndReopenAreCountedAgainstClose) {
     EXPECT_FALSE(db->IsOpen());
     db->CloseDB();  // without a use: harmless
     ASSERT_TRUE(db->ReopenDB());
-    db->Release();  // the last release closes the database
+    ASSERT_TRUE(db->ReopenDB());
+    db->Release();  // the last release closes the database whatever the count
+    IProjDb* again = GetIProjDb();
+    EXPECT_FALSE(again->IsOpen());
+    again->Release();
+}
+
+// A pair of OpenDB and CloseDB made through another reference while the database is open (as the
+// code-list storage holds it between its begin and end) leaves it open for the first opener.
+TEST_F(Service, AnotherReferencesPairDoesNotCloseTheDatabaseUnderTheFirstOpener) {
+    IProjDb* storage = GetIProjDb();
+    ASSERT_TRUE(storage->OpenDB(nullptr, nullptr));
+    IProjDb* other = IDatabaseTask::QueryInterfaceAs<IProjDb>(1);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->OpenDB(nullptr, nullptr));
+    other->CloseDB();
+    other->Release();
+    EXPECT_TRUE(storage->IsOpen());
+    ICodelistLocations* locations = storage->GetCodelistLocations();
+    ASSERT_NE(locations, nullptr);
+    EXPECT_EQ(locations->GetCount(), 0);
+    locations->Release();
+    storage->CloseDB();
+    EXPECT_FALSE(storage->IsOpen());
+    storage->Release();
 }
 
 TEST_F(Service, CopyRenameMoveAndRemoveInAFolder) {
