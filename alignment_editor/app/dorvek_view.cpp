@@ -56,9 +56,8 @@ QString Shown(std::string text) {
 }
 
 void ShowLinkMessage(dorvek::LinkMessage message) {
-    const unsigned icon = message == dorvek::LinkMessage::kPortOpened
-                              ? platform::MB_ICONINFORMATION
-                              : platform::MB_ICONERROR;
+    const unsigned icon = message == dorvek::LinkMessage::kPortOpened ? platform::MB_ICONINFORMATION
+                                                                      : platform::MB_ICONERROR;
     platform::MessageBox(dorvek::Strings(), unsigned(message), {}, platform::MB_OK | icon);
 }
 
@@ -139,9 +138,9 @@ CDorvekView::~CDorvekView() {
 }
 
 void CDorvekView::OnInitialUpdate() {
-    EnableIds({IDC_SEND, IDC_RECEIVE, IDC_DATA_TYPE, IDC_SEND_DATA, IDC_BROWSE, IDC_SAVE,
-               IDC_CLEAR_DATA},
-              false);
+    EnableIds(
+        {IDC_SEND, IDC_RECEIVE, IDC_DATA_TYPE, IDC_SEND_DATA, IDC_BROWSE, IDC_SAVE, IDC_CLEAR_DATA},
+        false);
 }
 
 void CDorvekView::EnableIds(std::initializer_list<int> ids, bool enable) {
@@ -306,7 +305,8 @@ void CDorvekView::Post(News news) {
 }
 
 bool CDorvekView::event(QEvent* event) {
-    if (event->type() == platform::ui::PostedMessage::TypeOf(platform::ui::WM_USER + kMsgLinkNews)) {
+    if (event->type() ==
+        platform::ui::PostedMessage::TypeOf(platform::ui::WM_USER + kMsgLinkNews)) {
         TakeNews();
         return true;
     }

@@ -128,9 +128,12 @@ QWidget* CFixPtView::BuildCrossHalf() {
     auto* v = new QVBoxLayout(box);
     auto* grid = new QGridLayout;
     const std::pair<int, unsigned> edits[] = {
-        {IDC_CROSS_CHAINAGE, dorvek::IDS_COL_CHAINAGE}, {IDC_CROSS_X, dorvek::IDS_COL_X},
-        {IDC_CROSS_Y, dorvek::IDS_COL_Y},               {IDC_CROSS_ANGLE, dorvek::IDS_COL_ANGLE},
-        {IDC_CROSS_RADIUS, dorvek::IDS_COL_RADIUS},     {IDC_CROSS_SPIRAL_IN, dorvek::IDS_COL_SPIRAL_IN},
+        {IDC_CROSS_CHAINAGE, dorvek::IDS_COL_CHAINAGE},
+        {IDC_CROSS_X, dorvek::IDS_COL_X},
+        {IDC_CROSS_Y, dorvek::IDS_COL_Y},
+        {IDC_CROSS_ANGLE, dorvek::IDS_COL_ANGLE},
+        {IDC_CROSS_RADIUS, dorvek::IDS_COL_RADIUS},
+        {IDC_CROSS_SPIRAL_IN, dorvek::IDS_COL_SPIRAL_IN},
         {IDC_CROSS_SPIRAL_OUT, dorvek::IDS_COL_SPIRAL_OUT},
     };
     for (int i = 0; i < 7; ++i) {
@@ -229,8 +232,8 @@ void CFixPtView::OnInitialUpdate() {
     FillCrossList();
     FillMainList();
     m_lineType->clear();
-    for (unsigned id : {dorvek::IDS_LINE, dorvek::IDS_CIRCLE, dorvek::IDS_SPIRAL,
-                        dorvek::IDS_END_POINT})
+    for (unsigned id :
+         {dorvek::IDS_LINE, dorvek::IDS_CIRCLE, dorvek::IDS_SPIRAL, dorvek::IDS_END_POINT})
         m_lineType->addItem(Text(id));
     m_lineType->setCurrentIndex(0);
     m_radius->clear();
@@ -243,10 +246,10 @@ void CFixPtView::OnInitialUpdate() {
 }
 
 void CFixPtView::StoreFields() {
-    std::string* texts[] = {&m_fields.chainage,  &m_fields.x,          &m_fields.y,
-                            &m_fields.angle,     &m_fields.radius,     &m_fields.spiral_in,
-                            &m_fields.spiral_out, &m_fields.main_chainage, &m_fields.main_x,
-                            &m_fields.main_y};
+    std::string* texts[] = {
+        &m_fields.chainage, &m_fields.x,         &m_fields.y,          &m_fields.angle,
+        &m_fields.radius,   &m_fields.spiral_in, &m_fields.spiral_out, &m_fields.main_chainage,
+        &m_fields.main_x,   &m_fields.main_y};
     for (int i = 0; i < 10; ++i) *texts[i] = ToBytes(m_edits[i]->text());
     m_fields.main_type = ToBytes(m_lineType->currentText());
     m_fields.main_radius = ToBytes(m_radius->currentText());
@@ -255,10 +258,10 @@ void CFixPtView::StoreFields() {
 }
 
 void CFixPtView::LoadControls() {
-    const std::string* texts[] = {&m_fields.chainage,  &m_fields.x,          &m_fields.y,
-                                  &m_fields.angle,     &m_fields.radius,     &m_fields.spiral_in,
-                                  &m_fields.spiral_out, &m_fields.main_chainage, &m_fields.main_x,
-                                  &m_fields.main_y};
+    const std::string* texts[] = {
+        &m_fields.chainage, &m_fields.x,         &m_fields.y,          &m_fields.angle,
+        &m_fields.radius,   &m_fields.spiral_in, &m_fields.spiral_out, &m_fields.main_chainage,
+        &m_fields.main_x,   &m_fields.main_y};
     for (int i = 0; i < 10; ++i) m_edits[i]->setText(FromBytes(*texts[i]));
     const int type = m_lineType->findText(FromBytes(m_fields.main_type));
     if (type >= 0) m_lineType->setCurrentIndex(type);
@@ -302,11 +305,10 @@ void CFixPtView::ShowMessages(const std::vector<std::string>& messages) {
 void CFixPtView::AddIntersectionPoint() {
     StoreFields();
     Fields& f = m_fields;
-    const bool complete = !f.chainage.empty() && !f.x.empty() && !f.y.empty() &&
-                          !f.angle.empty() && !f.radius.empty() && !f.spiral_in.empty() &&
-                          !f.spiral_out.empty() && NotNegative(f.angle) &&
-                          NotNegative(f.spiral_in) && NotNegative(f.spiral_out) &&
-                          NotNegative(f.chainage);
+    const bool complete = !f.chainage.empty() && !f.x.empty() && !f.y.empty() && !f.angle.empty() &&
+                          !f.radius.empty() && !f.spiral_in.empty() && !f.spiral_out.empty() &&
+                          NotNegative(f.angle) && NotNegative(f.spiral_in) &&
+                          NotNegative(f.spiral_out) && NotNegative(f.chainage);
     if (!complete) {
         ShowInformation(dorvek::IDS_INCOMPLETE);
         LoadControls();
@@ -494,7 +496,8 @@ void CFixPtView::OnSaveIntersectionPoints() {
     m_strLastPath = *path;
     m_fields.cross_file = platform::BaseName(*path);
     LoadControls();
-    if (!dorvek::WriteIntersectionPointFile(*path, cross_)) ShowInformation(dorvek::IDS_WRITE_FAILED);
+    if (!dorvek::WriteIntersectionPointFile(*path, cross_))
+        ShowInformation(dorvek::IDS_WRITE_FAILED);
 }
 
 void CFixPtView::OnSaveMainPoints() {

@@ -74,7 +74,7 @@ private:
         std::string chainage, x, y, angle, radius, spiral_in = "0", spiral_out = "0", cross_file;
         std::string main_chainage, main_x, main_y, main_type, main_radius, main_file;
     };
-    void StoreFields();  // controls -> fields
+    void StoreFields();   // controls -> fields
     void LoadControls();  // fields -> controls
 
     QWidget* BuildCrossHalf();

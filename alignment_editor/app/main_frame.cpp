@@ -94,7 +94,7 @@ void CMainFrame::CreateMenus() {
     file_new->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(file_new, &QAction::triggered, this, [this] { OnFileNew(); });
     QAction* file_open = NewCommand(ID_FILE_OPEN, QStringLiteral("Open"));
-    file_open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));  // nothing happens
+    file_open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));      // nothing happens
     NewCommand(ID_FILE_PRINT_SETUP, QStringLiteral("Print Setup"));  // nothing happens
     QAction* file_save = NewCommand(ID_FILE_SAVE, QStringLiteral("Save"));
     file_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -137,8 +137,8 @@ void CMainFrame::CreateStatusBar() {
 }
 
 QWidget* CMainFrame::SwitchForm(int form) {
-    QWidget* view = m_forms->findChild<QWidget*>(platform::ui::ControlName(form),
-                                                 Qt::FindDirectChildrenOnly);
+    QWidget* view =
+        m_forms->findChild<QWidget*>(platform::ui::ControlName(form), Qt::FindDirectChildrenOnly);
     if (!view) {
         platform::ui::View* doc_view = nullptr;
         if (form == CDorvekView::IDD) {
