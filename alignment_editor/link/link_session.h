@@ -22,12 +22,12 @@ inline constexpr std::string_view kRecvPrefix = "Recv: ";
 inline constexpr std::string_view kSendPrefix = "Send: ";
 
 struct LinkSession {
-    std::string marker = "<>";               // ends a record both ways
-    std::string receive_buffer;              // received text not yet split into records
-    std::vector<std::string> send_list;      // the lines to upload
-    int send_index = 0;                      // lines of the send list already answered
-    std::string request;                     // what arrived while uploading
-    size_t scanned = 0;                      // receive_buffer bytes known to hold no marker
+    std::string marker = "<>";           // ends a record both ways
+    std::string receive_buffer;          // received text not yet split into records
+    std::vector<std::string> send_list;  // the lines to upload
+    int send_index = 0;                  // lines of the send list already answered
+    std::string request;                 // what arrived while uploading
+    size_t scanned = 0;                  // receive_buffer bytes known to hold no marker
 };
 
 // What a step produced for the forms.
