@@ -1,10 +1,10 @@
 #include "alignment_editor/app/about_dlg.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
+#include "alignment_editor/app/dorvek_icon.h"
 #include "alignment_editor/app/dorvek_strings.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"
@@ -14,7 +14,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(platform::ui::FromUtf8(dorvek::Strings().Text(dorvek::IDS_ABOUT_CAPTION)));
     auto* layout = new QGridLayout(this);
     auto* icon = new QLabel;
-    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    icon->setPixmap(dorvek::ui::ProgramIcon().pixmap(32, 32));
     layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(
         new QLabel(platform::ui::FromUtf8(dorvek::Strings().Text(dorvek::IDS_ABOUT_VERSION))), 0,

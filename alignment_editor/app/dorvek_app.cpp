@@ -33,6 +33,10 @@ bool ProcessCommandLine(int argc, char** argv, CDorvekDoc& document) {
 
 CDorvekApp::CDorvekApp() = default;
 
+CMainFrame* CDorvekApp::MainFrame() const {
+    return frame_.data();
+}
+
 CDorvekApp::~CDorvekApp() {
     delete frame_.data();  // the forms and the link go before the document
     document_.reset();
@@ -48,10 +52,13 @@ int CDorvekApp::Run(int argc, char** argv) {
 }
 
 bool CDorvekApp::InitInstance(int& argc, char** argv, dorvek::LinkIo* io) {
-    if (!QApplication::instance()) qt_app_ = std::make_unique<QApplication>(argc, argv);
+    // A test's own application keeps the test's message boxes.
+    if (!QApplication::instance()) {
+        qt_app_ = std::make_unique<QApplication>(argc, argv);
+        boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
+    }
     QApplication::setQuitOnLastWindowClosed(false);  // the frame ends the program itself
     QApplication::setWindowIcon(dorvek::ui::ProgramIcon());
-    boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
     platform::AppProfile::SetCurrent(platform::AppProfile(
         platform::keys::kEnglishWizardProfile, dorvek::Strings().Text(dorvek::IDS_DOC_TITLE)));
 

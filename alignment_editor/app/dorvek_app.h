@@ -30,7 +30,7 @@ public:
     // one exists (a test's), and the frame with its link over `io` (nullptr: USB).
     bool InitInstance(int& argc, char** argv, dorvek::LinkIo* io = nullptr);
 
-    CMainFrame* MainFrame() const { return frame_.data(); }
+    CMainFrame* MainFrame() const;
     CDorvekDoc* Document() const { return document_.get(); }
 
 private:

@@ -113,12 +113,14 @@ void Renumber(std::vector<Row>& rows, size_t from) {
 CFixPtView::CFixPtView(QWidget* parent) : QWidget(parent) {
     setObjectName(platform::ui::ControlName(IDD));
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(BuildCrossHalf(), 480);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addWidget(BuildCrossHalf(), 1);
     auto* compute = WithId(new QPushButton(QStringLiteral(">>")), IDC_COMPUTE);
-    compute->setFixedWidth(36);
+    compute->setFixedWidth(30);
     connect(compute, &QPushButton::clicked, this, [this] { OnComputeMainPoints(); });
     layout->addWidget(compute);
-    layout->addWidget(BuildMainHalf(), 360);
+    layout->addWidget(BuildMainHalf(), 0);
 }
 
 CFixPtView::~CFixPtView() = default;
@@ -126,6 +128,7 @@ CFixPtView::~CFixPtView() = default;
 QWidget* CFixPtView::BuildCrossHalf() {
     auto* box = new QGroupBox(QStringLiteral("Cross Point Data"));
     auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(4, 4, 4, 4);
     auto* grid = new QGridLayout;
     const std::pair<int, unsigned> edits[] = {
         {IDC_CROSS_CHAINAGE, dorvek::IDS_COL_CHAINAGE},
@@ -177,6 +180,7 @@ QWidget* CFixPtView::BuildCrossHalf() {
 QWidget* CFixPtView::BuildMainHalf() {
     auto* box = new QGroupBox(QStringLiteral("Main Point Data"));
     auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(4, 4, 4, 4);
     auto* grid = new QGridLayout;
     m_edits[7] = WithId(new CDobleEdit, IDC_MAIN_CHAINAGE);
     m_edits[8] = WithId(new CDobleEdit, IDC_MAIN_X);
@@ -220,6 +224,8 @@ QWidget* CFixPtView::BuildMainHalf() {
                                          {IDS_COL_RADIUS, 60},
                                          {IDS_COL_X, 70},
                                          {IDS_COL_Y, 70}});
+    // The main table shows all its columns; the wider intersection table scrolls in the rest.
+    m_mainList->setMinimumWidth(360 + 2 * m_mainList->frameWidth() + 2);
     m_mainList->viewport()->installEventFilter(
         new ClickFilter(m_mainList, [this] { SelectMainPoint(); }));
     v->addWidget(m_mainList, 1);

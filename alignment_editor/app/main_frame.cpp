@@ -219,6 +219,14 @@ void CMainFrame::OnFilePrint() {
     QPainter page(&printer);
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+    DocumentFrame::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        resize(kWidth, kHeight);
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     DocumentFrame::closeEvent(event);
     // A tool window is no last window to Qt: the program ends with its frame.

@@ -56,6 +56,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A maximise from the window system is undone: the frame keeps its size.
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnCreate();

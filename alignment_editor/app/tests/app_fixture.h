@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -75,6 +76,19 @@ inline void ClickRow(const QWidget* parent, int id, int row) {
     const QPoint at = row >= 0 ? list->visualItemRect(list->topLevelItem(row)).center()
                                : QPoint(10, list->viewport()->height() - 3);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Waits at most `ms` for `done`, serving the windows meanwhile.
+template <typename F>
+bool WaitUntil(F done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qSleep(5);
+    }
+    return true;
 }
 
 inline std::vector<std::string> Texts(const std::vector<platform::MessageBoxRequest>& boxes) {
