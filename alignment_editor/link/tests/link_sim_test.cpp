@@ -64,7 +64,7 @@ TEST_F(LinkWithInstrument, SilentInstrumentLeavesTheLinkOpen) {
         link_.CloseLink();
     }
     EXPECT_TRUE(shown_.empty());
-    EXPECT_EQ(instrument_.Snapshot().probes, 1);
+    EXPECT_TRUE(Eventually([&] { return instrument_.Snapshot().probes == 1; }));
 }
 
 TEST_F(LinkWithInstrument, DownloadInPackagesCutAnywhere) {

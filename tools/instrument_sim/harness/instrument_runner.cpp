@@ -85,10 +85,13 @@ void InstrumentRunner::Loop() {
     }
     if (!hang_up) return;
     // What went out reaches the PC before the line drops, as on a wire: wait (a few seconds at
-    // most) until the PC has read it.
-    for (int i = 0; i < 2000 / idle_tick_ms_ && !stop_ && pty_.PendingForPc() > 0; ++i) {
+    // most) until the PC has read it. The tty hands written bytes to the PC's side a moment
+    // later, so the queue must stay empty for two ticks in a row.
+    int empty_ticks = 0;
+    for (int i = 0; i < 2000 / idle_tick_ms_ && !stop_ && empty_ticks < 2; ++i) {
         pollfd w{wake_fd_.get(), POLLIN, 0};
         ::poll(&w, 1, idle_tick_ms_);
+        empty_ticks = pty_.PendingForPc() == 0 ? empty_ticks + 1 : 0;
     }
     pty_.HangUp();
 }
