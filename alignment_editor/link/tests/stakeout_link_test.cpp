@@ -10,49 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "alignment_editor/link/tests/collector.h"
 #include "alignment_editor/link/tests/scripted_io.h"
 #include "platform/clock.h"
 
 namespace dorvek {
 namespace {
 
+using testing::Collector;
+using testing::Eventually;
 using testing::ScriptedIo;
 using Strings = std::vector<std::string>;
-
-class Collector : public LinkListener {
-public:
-    void OnRecordReceived(const std::string& entry) override {
-        std::lock_guard lock(mutex_);
-        entries_.push_back(entry);
-    }
-    void OnLogAppend(const std::string& text) override {
-        std::lock_guard lock(mutex_);
-        log_.push_back(text);
-    }
-    Strings Entries() const {
-        std::lock_guard lock(mutex_);
-        return entries_;
-    }
-    Strings Log() const {
-        std::lock_guard lock(mutex_);
-        return log_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    Strings entries_, log_;
-};
-
-// Waits (real time) until `done` holds, at most two seconds.
-template <typename F>
-bool Eventually(F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 class StakeoutLinkTest : public ::testing::Test {
 protected:
