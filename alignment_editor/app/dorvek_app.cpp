@@ -7,6 +7,7 @@
 #include "alignment_editor/app/dorvek_icon.h"
 #include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/main_frame.h"
+#include "hosting/launch_argument.h"
 #include "platform/app_profile.h"
 #include "platform/registry_keys.h"
 #include "platform/ui/qt_message_box.h"
@@ -16,12 +17,13 @@
 
 namespace {
 
-// The standard command line: options ("/x", "-x", the launcher's argument among them) are
-// ignored; a first plain argument names a document to open, which must be readable.
+// The standard command line: options ("-x") and the launcher's argument are ignored; a first
+// other argument names a document to open, which must be readable (paths start with "/", so
+// that is no option mark here).
 bool ProcessCommandLine(int argc, char** argv, CDorvekDoc& document) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.empty() || arg[0] == '/' || arg[0] == '-') continue;
+        if (arg.empty() || arg[0] == '-' || arg == kLaunchArgument) continue;
         const platform::UniqueFd fd(::open(arg.c_str(), O_RDONLY | O_CLOEXEC));
         if (!fd) return false;
         return document.OnOpenDocument(arg);
