@@ -126,7 +126,9 @@ void CMainFrame::CreateToolBar() {
 
 // The message pane, then caps lock, num lock and scroll lock.
 void CMainFrame::CreateStatusBar() {
-    statusBar()->showMessage(QStringLiteral("Ready"));
+    // The idle text stands under the fly-by help, which covers it while a command is pointed at.
+    statusBar()->addWidget(new QLabel(QStringLiteral("Ready")), 1);
+    statusBar()->setSizeGripEnabled(false);
     for (const char* text : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(QString::fromLatin1(text));
         pane->setEnabled(false);
