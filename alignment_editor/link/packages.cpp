@@ -14,18 +14,18 @@ bool Running(const std::atomic<int>* running) {
     return !running || running->load() != 0;
 }
 
-// The read waits in short slices, so that a close ends the link thread within a slice.
-void WaitUnlessStopped(uint32_t ms, const std::atomic<int>* running) {
-    constexpr uint32_t kSliceMs = 10;
-    const platform::Deadline deadline(ms);
-    while (Running(running) && !deadline.Expired()) platform::Sleep(deadline.SliceMs(kSliceMs));
-}
-
 // A write that makes no progress for this long counts as failed: the instrument stopped taking
 // bytes, and the link thread must not hang on it.
 constexpr uint64_t kWriteStallMs = 2000;
 
 }  // namespace
+
+void PauseWhileRunning(uint32_t ms, const std::atomic<int>* running) {
+    // Slices short enough for a quick close, long enough that an idle link costs nothing.
+    constexpr uint32_t kSliceMs = 50;
+    const platform::Deadline deadline(ms);
+    while (Running(running) && !deadline.Expired()) platform::Sleep(deadline.SliceMs(kSliceMs));
+}
 
 int ReadPackage(LinkIo& io, char* buffer, int size, const std::atomic<int>* running) {
     if (!buffer || size < 0) return 0;
@@ -34,7 +34,7 @@ int ReadPackage(LinkIo& io, char* buffer, int size, const std::atomic<int>* runn
         if (!Running(running)) return 0;
         int count = 0;
         if (!io.ReadDataPackage(buffer, size, &count)) return 0;
-        WaitUnlessStopped(kReadWaitMs, running);
+        PauseWhileRunning(kReadWaitMs, running);
         if (count > 0) return 1;
         if (++empty == kEmptyReads) return 1;
     }

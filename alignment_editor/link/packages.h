@@ -2,6 +2,7 @@
 // Reading and writing packages over the link, timed through the clock stand-in.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ inline constexpr int kPackageSize = 1024;     // a download read
 inline constexpr int kStagingSize = 260;      // the most one write sends
 inline constexpr uint32_t kReadWaitMs = 100;  // after every successful read
 inline constexpr int kEmptyReads = 12;        // a package read gives up after these
+
+// Waits `ms` on the clock in force, or less once `running` (when given) drops to 0.
+void PauseWhileRunning(uint32_t ms, const std::atomic<int>* running);
 
 // Zero-fills `buffer` and reads until a read brings at least one byte (1), a read fails (0),
 // or twelve reads came back empty (1); waits 100 ms after every successful read. `running`,

@@ -13,7 +13,6 @@
 
 #include "alignment_editor/link/packages.h"
 #include "platform/clock.h"
-#include "platform/deadline.h"
 #include "platform/event.h"
 
 namespace dorvek {
@@ -184,9 +183,7 @@ void StakeoutLink::Run() {
                 for (const std::string& text : report.log) listener_->OnLogAppend(text);
             }
         }
-        // The cycle's sleep, in slices so that a close does not wait for all of it.
-        const platform::Deadline deadline(kCycleSleepMs);
-        while (connected_.load() && !deadline.Expired()) platform::Sleep(deadline.SliceMs(10));
+        PauseWhileRunning(kCycleSleepMs, &connected_);
     }
 }
 
