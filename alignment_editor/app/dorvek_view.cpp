@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <string_view>
 
 #include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/file_dialog.h"
@@ -44,14 +45,15 @@ constexpr TypeMarker kTypes[] = {{dorvek::IDS_STAKEOUT_RESULT, "!"},
                                  {dorvek::IDS_ALIGNMENT, "$"},
                                  {dorvek::IDS_FIXED_POINT, "&"}};
 
-// A list or log line shows an entry without the line ends it carries.
-QString Shown(std::string text) {
+// A list or log line shows an entry without the line ends it carries before and after it.
+QString Shown(std::string_view text) {
     std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') continue;
-        out += text[i];
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
+    for (char c : text)
+        if (c != '\r') out += c;
+    const size_t first = out.find_first_not_of('\n');
+    if (first == std::string::npos) return {};
+    out.erase(0, first);
+    out.erase(out.find_last_not_of('\n') + 1);
     return FromBytes(out);
 }
 
