@@ -2,6 +2,7 @@
 // the far end of a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,22 @@ TEST_F(LinkWithInstrument, UploadAnswersEachRequestAndTheInstrumentStoresTheFram
     EXPECT_EQ(log[0], "Recv: Upload Start\r\n");
     EXPECT_EQ(log[1], "Send: " + frames[0]);
     EXPECT_EQ(log[7], "Send: Upload Finish\r\n");
+}
+
+TEST_F(LinkWithInstrument, HangUpMidUploadLeavesALinkThatClosesAtOnce) {
+    link_.SetSendList({"A,1,2,3,4", "B,1,2,3,4", "C,1,2,3,4"});
+    link_.SetMarker("&");
+    instrument_.HangUpAfterUploadLines(1);
+    ASSERT_EQ(Open(), 1);
+    link_.StartSending();
+    instrument_.StartUpload(1000);
+    ASSERT_TRUE(Eventually([&] { return instrument_.Snapshot().hung_up; }, 10));
+    EXPECT_EQ(instrument_.Snapshot().uploaded, Strings{"&A,1,2,3,4&\r\n"});
+    EXPECT_EQ(link_.SendIndex(), 1);
+    EXPECT_TRUE(link_.IsConnected());
+    const auto start = std::chrono::steady_clock::now();
+    link_.CloseLink();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 }  // namespace
