@@ -17,8 +17,7 @@ TEST(DorvekStartup, RunsWithoutArgumentTwiceAndWritesNoLauncherValues) {
     platform::Sleep(1500);
     EXPECT_FALSE(first.HasExited());
     EXPECT_FALSE(second.HasExited());
-    const platform::RegistryKey launcher(platform::RegRoot::LocalMachine,
-                                         platform::keys::kBrevant);
+    const platform::RegistryKey launcher(platform::RegRoot::LocalMachine, platform::keys::kBrevant);
     EXPECT_FALSE(launcher.GetDword(platform::keys::kActive).has_value());
     EXPECT_FALSE(launcher.GetDword(platform::keys::kBeClosed).has_value());
     first.Kill();
