@@ -493,17 +493,20 @@ void CFixPtView::OnOpenMainPoints() {
     ShowMessages(messages);
 }
 
-// A write that fails leaves the file as it was and says so; the table stays either way.
+// A write that fails leaves the file as it was and says so; the table stays either way, and
+// the File field and the last path keep naming the file the table last went to or came from.
 void CFixPtView::OnSaveIntersectionPoints() {
     StoreFields();
     const auto path = dorvek::ui::ShowFileDialog(
         this, {false, "ipt", "*.ipt", std::string(dorvek::text::kCrossPointFilter)});
     if (!path) return;
-    m_strLastPath = *path;
-    m_fields.cross_file = platform::BaseName(*path);
-    LoadControls();
-    if (!dorvek::WriteIntersectionPointFile(*path, cross_))
+    if (dorvek::WriteIntersectionPointFile(*path, cross_)) {
+        m_strLastPath = *path;
+        m_fields.cross_file = platform::BaseName(*path);
+    } else {
         ShowInformation(dorvek::IDS_WRITE_FAILED);
+    }
+    LoadControls();
 }
 
 void CFixPtView::OnSaveMainPoints() {
@@ -511,10 +514,13 @@ void CFixPtView::OnSaveMainPoints() {
     const auto path = dorvek::ui::ShowFileDialog(
         this, {false, "hln", "*.hln", std::string(dorvek::text::kMainPointFilter)});
     if (!path) return;
-    m_strLastPath = *path;
-    m_fields.main_file = platform::BaseName(*path);
+    if (dorvek::WriteMainPointFile(*path, main_)) {
+        m_strLastPath = *path;
+        m_fields.main_file = platform::BaseName(*path);
+    } else {
+        ShowInformation(dorvek::IDS_WRITE_FAILED);
+    }
     LoadControls();
-    if (!dorvek::WriteMainPointFile(*path, main_)) ShowInformation(dorvek::IDS_WRITE_FAILED);
 }
 
 // A curve that cannot be built is named in a message and the main table stays as it was.

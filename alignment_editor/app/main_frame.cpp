@@ -172,10 +172,10 @@ CFixPtView* CMainFrame::AlignmentForm() const {
     return m_forms->findChild<CFixPtView*>(platform::ui::ControlName(CFixPtView::IDD));
 }
 
+// The closed state also after a failed Close Port, which left the form looking open.
 void CMainFrame::CloseLinkAfterSwitch() {
-    const bool was_open = m_link->IsConnected();
     m_link->CloseLink();
-    if (CDorvekView* form = CommunicationForm(); form && was_open) form->ShowClosedState();
+    if (CDorvekView* form = CommunicationForm()) form->ShowClosedState();
 }
 
 void CMainFrame::OnDataAlignment() {

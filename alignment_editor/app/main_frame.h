@@ -66,7 +66,7 @@ private:
     void CreateStatusBar();
     QAction* NewCommand(int id, const QString& text);
     // Connected flag 0, the thread joined, the connection deleted; the communication form
-    // shows the closed state when the link was open.
+    // shows the closed state.
     void CloseLinkAfterSwitch();
 
     std::unique_ptr<dorvek::StakeoutLink> m_link;

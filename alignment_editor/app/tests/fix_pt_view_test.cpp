@@ -236,6 +236,8 @@ TEST_F(FixPtViewTest, FilesOfBothHalvesRoundTripAndFailuresKeepTheTables) {
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].string_id, dorvek::IDS_WRITE_FAILED);
     EXPECT_EQ(Rows(&view, V::IDC_MAIN_LIST), computed);
+    EXPECT_EQ(FieldText(V::IDC_MAIN_FILE), QStringLiteral("road.hln"));  // not the failed name
+    EXPECT_EQ(view.LastPath(), hln);
 }
 
 }  // namespace

@@ -141,6 +141,25 @@ TEST_F(MainFrameTest, SwitchingKeepsBothFormsAndClosesTheLink) {
     EXPECT_TRUE(boxes.Shown().empty() || boxes.Shown().back().text == "Port is opened!");
 }
 
+// A failed Close Port leaves the form looking open; a switch still brings it back closed.
+TEST_F(MainFrameTest, ASwitchAfterAFailedCloseShowsTheClosedState) {
+    OpenPort();
+    io.remove = 0;
+    Click(Comm(), CDorvekView::IDC_OPEN_PORT);
+    ASSERT_EQ(Texts(boxes.Shown()).back(), "Close port failed!");
+    ASSERT_TRUE(Enabled(Comm(), CDorvekView::IDC_RECEIVE));
+
+    io.remove = 1;
+    frame.Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
+    frame.Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    EXPECT_EQ(Find<QAbstractButton>(Comm(), CDorvekView::IDC_OPEN_PORT)->text(),
+              QStringLiteral("Open Port"));
+    for (int id : {CDorvekView::IDC_SEND, CDorvekView::IDC_RECEIVE, CDorvekView::IDC_DATA_TYPE,
+                   CDorvekView::IDC_SEND_DATA, CDorvekView::IDC_BROWSE, CDorvekView::IDC_SAVE})
+        EXPECT_FALSE(Enabled(Comm(), id)) << id;
+    EXPECT_FALSE(Find<QRadioButton>(Comm(), CDorvekView::IDC_RECEIVE)->isChecked());
+}
+
 TEST_F(MainFrameTest, AboutBoxAndTheEmptyAndStandardCommands) {
     OnModal([&] { frame.Command(CMainFrame::ID_APP_ABOUT)->trigger(); },
             [](QDialog& about) {
