@@ -8,10 +8,11 @@ bool CDobleEdit::Accepts(QChar c) {
 }
 
 // Keys that type no character (arrows, Delete, Home) never were characters and pass; a key
-// that types one passes only when that character is accepted. Backspace types "\b".
+// that types one passes only when that character is accepted. Backspace types "\b". Delete
+// carries DEL as its text on X11, yet is an editing key.
 void CDobleEdit::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
-    if (!text.isEmpty() && event->key() != Qt::Key_Backspace) {
+    if (!text.isEmpty() && event->key() != Qt::Key_Backspace && event->key() != Qt::Key_Delete) {
         for (QChar c : text)
             if (!Accepts(c)) {
                 event->accept();

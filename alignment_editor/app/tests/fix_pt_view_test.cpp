@@ -60,6 +60,12 @@ TEST_F(FixPtViewTest, NumericEditsTakeOnlyDigitsMinusPointAndBackspace) {
     QTest::keyClicks(edit, QStringLiteral("30"));
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), QStringLiteral("3"));
+
+    // Delete types no character, though the X11 key event carries DEL (0x7f) as its text.
+    QTest::keyClicks(edit, QStringLiteral("45"));
+    edit->setCursorPosition(0);
+    QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("45"));
 }
 
 TEST_F(FixPtViewTest, AddChecksTheFieldsAndEmptiesThemAfterwards) {
