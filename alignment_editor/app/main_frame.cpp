@@ -16,10 +16,12 @@
 
 #include "alignment_editor/app/about_dlg.h"
 #include "alignment_editor/app/dorvek_icon.h"
+#include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/dorvek_view.h"
 #include "alignment_editor/app/file_dialog.h"
 #include "alignment_editor/app/fix_pt_view.h"
 #include "hosting/ui/hosted_frame.h"
+#include "platform/message_box.h"
 #include "platform/ui/control_id.h"
 
 CMainFrame::CMainFrame(platform::ui::Document* document, dorvek::LinkIo* io)
@@ -199,7 +201,8 @@ void CMainFrame::OnFileNew() {
         document->OnNewDocument();
 }
 
-// The standard save of a document that stores nothing: an empty file.
+// The standard save of a document that stores nothing: an empty file. A file that cannot be
+// written is left as it was, and a box says so.
 void CMainFrame::OnFileSave() {
     platform::ui::Document* document = GetActiveDocument();
     if (!document) return;
@@ -209,7 +212,9 @@ void CMainFrame::OnFileSave() {
         if (!chosen) return;
         path = *chosen;
     }
-    document->OnSaveDocument(path);
+    if (!document->OnSaveDocument(path))
+        platform::MessageBox(dorvek::Strings(), dorvek::IDS_WRITE_FAILED, {},
+                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 // The communication form's standard printing: the form puts nothing on the page.

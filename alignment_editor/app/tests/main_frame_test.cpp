@@ -15,11 +15,14 @@
 #include <QToolBar>
 
 #include "alignment_editor/app/dorvek_doc.h"
+#include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/dorvek_view.h"
 #include "alignment_editor/app/fix_pt_view.h"
 #include "alignment_editor/app/main_frame.h"
 #include "alignment_editor/app/tests/app_fixture.h"
 #include "alignment_editor/link/tests/scripted_io.h"
+#include "platform/files.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -186,6 +189,26 @@ TEST_F(MainFrameTest, AboutBoxAndTheEmptyAndStandardCommands) {
     document.SetTitle("other");
     QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(document.GetTitle(), "DORVEK");
+}
+
+// Ctrl+S writes the document, which stores nothing: an empty file; one that cannot be written
+// is reported.
+TEST_F(MainFrameTest, SaveWritesAnEmptyFileAndReportsAFailure) {
+    const platform::testing::ScopedTempDir dir{"dorvek-frame"};
+    platform::WriteFileAtomically(dir.File("old"), "kept");
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    dialogs.Answer(dir.File("missing/folder/doc"));
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].string_id, dorvek::IDS_WRITE_FAILED);
+
+    dialogs.Answer(dir.File("old"));
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(platform::ReadFile(dir.File("old")).value_or("?"), "");
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);  // the same file, no dialog
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
 }
 
 // Pictures of both forms in each state, to look at.
