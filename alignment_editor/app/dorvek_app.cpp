@@ -1,6 +1,9 @@
 #include "alignment_editor/app/dorvek_app.h"
 
 #include <QApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "alignment_editor/app/dorvek_doc.h"
@@ -25,7 +28,11 @@ bool ProcessCommandLine(int argc, char** argv, CDorvekDoc& document) {
         const std::string arg = argv[i];
         if (arg.empty() || arg[0] == '-' || arg == kLaunchArgument) continue;
         const platform::UniqueFd fd(::open(arg.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd) return false;
+        if (!fd) {
+            std::fprintf(stderr, "DORVEK: cannot open the document %s: %s\n", arg.c_str(),
+                         std::strerror(errno));
+            return false;
+        }
         return document.OnOpenDocument(arg);
     }
     return document.OnNewDocument();

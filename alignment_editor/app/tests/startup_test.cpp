@@ -7,6 +7,7 @@
 #include "platform/desktop/process.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/run_program.h"
 
 namespace {
 
@@ -23,11 +24,12 @@ TEST(DorvekStartup, RunsWithoutArgumentTwiceAndWritesNoLauncherValues) {
     first.Kill();
     second.Kill();
 
-    // A document named on the command line must exist.
-    platform::desktop::Process missing;
-    ASSERT_TRUE(missing.Start(DORVEK, {"/no/such/file.dvk"}));
-    ASSERT_TRUE(missing.WaitForExit(10000));
-    EXPECT_EQ(missing.ExitCode(), 1);
+    // A document named on the command line must exist; the program says why it ends.
+    const platform::testing::ProgramResult missing =
+        platform::testing::RunProgram({DORVEK, "/no/such/file.dvk"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.output.find("cannot open the document /no/such/file.dvk"), std::string::npos)
+        << missing.output;
 }
 
 }  // namespace
