@@ -18,6 +18,9 @@ public:
     // Called when the line has been idle for the runner's tick; for instruments that send on
     // their own. Returns the bytes to send to the PC.
     virtual std::string OnIdle(const MasterLine& /*line*/) { return {}; }
+    // Asked after every answer went out: true hangs the line up (the runner closes the master,
+    // as an unplugged instrument would, and stops).
+    virtual bool HangUpNow() { return false; }
 };
 
 // The trivial instrument: sends back every byte it gets.

@@ -59,12 +59,14 @@ void InstrumentRunner::WriteAll(std::string_view bytes) {
 
 void InstrumentRunner::Loop() {
     char buf[4096];
-    while (!stop_) {
+    bool hang_up = false;
+    while (!stop_ && !hang_up) {
         pollfd p[2] = {{pty_.MasterFd(), POLLIN, 0}, {wake_fd_.get(), POLLIN, 0}};
         const int r = ::poll(p, 2, idle_tick_ms_);
         if (stop_) break;
         if (r == 0) {
             WriteAll(instrument_.OnIdle(pty_.Line()));
+            hang_up = instrument_.HangUpNow();
             continue;
         }
         if (r < 0) continue;
@@ -79,7 +81,19 @@ void InstrumentRunner::Loop() {
         const std::string_view got(buf, size_t(n));
         recorder_.Record(Direction::FromPc, got);
         WriteAll(instrument_.OnBytes(got, pty_.Line()));
+        hang_up = instrument_.HangUpNow();
     }
+    if (!hang_up) return;
+    // What went out reaches the PC before the line drops, as on a wire: wait (a few seconds at
+    // most) until the PC has read it. The tty hands written bytes to the PC's side a moment
+    // later, so the queue must stay empty for two ticks in a row.
+    int empty_ticks = 0;
+    for (int i = 0; i < 2000 / idle_tick_ms_ && !stop_ && empty_ticks < 2; ++i) {
+        pollfd w{wake_fd_.get(), POLLIN, 0};
+        ::poll(&w, 1, idle_tick_ms_);
+        empty_ticks = pty_.PendingForPc() == 0 ? empty_ticks + 1 : 0;
+    }
+    pty_.HangUp();
 }
 
 }  // namespace instrument_sim

@@ -1,12 +1,16 @@
 #include "tools/instrument_sim/harness/pty_pair.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace instrument_sim {
@@ -65,6 +69,38 @@ MasterLine PtyPair::Line() const {
     line.parity_check = (tio.c_iflag & INPCK) != 0;
     line.parity_odd = (tio.c_cflag & PARODD) != 0;
     return line;
+}
+
+bool PtyPair::SlaveOpenElsewhere() const {
+    if (slave_path_.empty()) return false;
+    namespace fs = std::filesystem;
+    const std::string own_pid = std::to_string(::getpid());
+    const std::string keeper = std::to_string(slave_keeper_.get());
+    std::error_code ec;
+    for (const auto& process : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = process.path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code fd_ec;
+        for (const auto& fd : fs::directory_iterator(process.path() / "fd", fd_ec)) {
+            std::error_code link_ec;
+            const fs::path target = fs::read_symlink(fd.path(), link_ec);
+            if (link_ec || target != slave_path_) continue;
+            if (pid == own_pid && fd.path().filename() == keeper) continue;
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t PtyPair::PendingForPc() const {
+    int n = 0;
+    if (!slave_keeper_ || ::ioctl(slave_keeper_.get(), FIONREAD, &n) != 0 || n < 0) return 0;
+    return size_t(n);
+}
+
+void PtyPair::HangUp() {
+    master_.reset();
+    slave_keeper_.reset();
 }
 
 }  // namespace instrument_sim

@@ -34,6 +34,14 @@ public:
     int MasterFd() const { return master_.get(); }
     // What the PC side set last (tcgetattr on the master).
     MasterLine Line() const;
+    // Whether a descriptor other than the pair's own holds the slave open (any process of the
+    // user): the PC side's device is open.
+    bool SlaveOpenElsewhere() const;
+    // Bytes sent to the PC that it has not read yet.
+    size_t PendingForPc() const;
+    // Closes both ends held here: the PC side's reads and writes fail from now on, as with an
+    // unplugged device. Only the runner calls it, from its thread.
+    void HangUp();
 
 private:
     platform::UniqueFd master_;

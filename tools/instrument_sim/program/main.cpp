@@ -1,11 +1,13 @@
 // instrument-sim: a simulated instrument on a pseudo-terminal, for trying the suite by hand.
 //
-//   instrument-sim [--protocol rpc|k7|echo] [--folder DIR] [--port COMn] [--baud N] [--parity]
+//   instrument-sim [--protocol rpc|k7|stakeout|echo] [--folder DIR] [--port COMn] [--baud N]
+//                  [--parity] [stake-out options]
 //
 // It opens a pseudo-terminal pair, runs the chosen instrument on the master side, prints the
 // device that the suite opens, and (with --port) maps that port to it in ports.ini of the
 // Windows folder, so that a program of the suite finds the instrument on that port. It runs
-// until interrupted (Ctrl+C) and then removes the mapping it wrote.
+// until interrupted (Ctrl+C) and then removes the mapping it wrote. The stake-out instrument
+// talks over the USB connection, so it maps "USB" unless --port names another entry.
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "tools/instrument_sim/rpc/model.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
+#include "tools/instrument_sim/stakeout/stakeout_instrument.h"
 
 namespace {
 
@@ -39,15 +42,35 @@ struct Options {
     std::string port;
     uint32_t baud = 9600;
     bool parity = false;
+    // stake-out
+    std::string download;
+    std::string marker = "&";
+    bool upload = false;
+    bool silent = false;
+    int delay_ms = 3000;
+    size_t package = 64;
+    std::optional<size_t> hang_up_after;
 };
 
 int Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--protocol rpc|k7|echo] [--folder DIR] [--port COMn] [--baud N] "
-                 "[--parity]\n"
-                 "  --folder  where the remote-call instrument keeps its state and memory card\n"
-                 "            (default: a new folder in the temporary folder)\n"
-                 "  --port    map this port to the simulator in ports.ini while it runs\n",
+                 "usage: %s [--protocol rpc|k7|stakeout|echo] [--folder DIR] [--port COMn] "
+                 "[--baud N] [--parity]\n"
+                 "          [--download FILE] [--marker C] [--upload] [--delay MS] [--silent]\n"
+                 "          [--package N] [--hang-up-after N]\n"
+                 "  --folder  where the remote-call instrument keeps its state and memory card,\n"
+                 "            and the stake-out instrument its files (default: a new folder in\n"
+                 "            the temporary folder)\n"
+                 "  --port    map this port to the simulator in ports.ini while it runs\n"
+                 "            (stake-out: USB unless given)\n"
+                 "stake-out, once the probe is answered and --delay MS passed (default 3000):\n"
+                 "  --download FILE  send the records of FILE in the folder, each ended by the\n"
+                 "                   marker (--marker, default &), in packages of --package\n"
+                 "                   bytes (default 64), then Download Finish\n"
+                 "  --upload         ask Upload Start until Upload Finish; framed lines go to\n"
+                 "                   uploaded.txt in the folder\n"
+                 "  --silent         do not answer the probe\n"
+                 "  --hang-up-after N  hang up after N bytes of a download (or N uploaded lines)\n",
                  self);
     return 2;
 }
@@ -57,24 +80,39 @@ std::optional<Options> Parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--protocol" || a == "--folder" || a == "--port" || a == "--baud") {
+        if (a == "--protocol" || a == "--folder" || a == "--port" || a == "--baud" ||
+            a == "--download" || a == "--marker" || a == "--delay" || a == "--package" ||
+            a == "--hang-up-after") {
             const char* v = value();
             if (!v) return std::nullopt;
             if (a == "--protocol") o.protocol = v;
             if (a == "--folder") o.folder = v;
             if (a == "--port") o.port = v;
-            if (a == "--baud") {
+            if (a == "--download") o.download = v;
+            if (a == "--marker") o.marker = v;
+            if (a == "--baud" || a == "--delay" || a == "--package" || a == "--hang-up-after") {
                 auto n = platform::ParseInt(v);
-                if (!n || *n <= 0) return std::nullopt;
-                o.baud = uint32_t(*n);
+                if (!n || *n < 0 || (a != "--delay" && *n == 0)) return std::nullopt;
+                if (a == "--baud") o.baud = uint32_t(*n);
+                if (a == "--delay") o.delay_ms = int(*n);
+                if (a == "--package") o.package = size_t(*n);
+                if (a == "--hang-up-after") o.hang_up_after = size_t(*n);
             }
         } else if (a == "--parity") {
             o.parity = true;
+        } else if (a == "--upload") {
+            o.upload = true;
+        } else if (a == "--silent") {
+            o.silent = true;
         } else {
             return std::nullopt;
         }
     }
-    if (o.protocol != "rpc" && o.protocol != "k7" && o.protocol != "echo") return std::nullopt;
+    if (o.protocol != "rpc" && o.protocol != "k7" && o.protocol != "stakeout" &&
+        o.protocol != "echo")
+        return std::nullopt;
+    if (!o.download.empty() && o.upload) return std::nullopt;
+    if (o.protocol == "stakeout" && o.port.empty()) o.port = "USB";
     return o;
 }
 
@@ -92,22 +130,35 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<instrument_sim::Instrument> instrument;
     std::unique_ptr<instrument_sim::rpc::RpcModel> model;
-    if (options->protocol == "rpc") {
-        std::string folder = options->folder;
-        if (folder.empty()) {
-            std::string tmpl = platform::TempDir() + "/instrument-sim-XXXXXX";
-            if (!::mkdtemp(tmpl.data())) {
-                std::perror("instrument-sim: mkdtemp");
-                return 1;
-            }
-            folder = tmpl;
+    std::string folder = options->folder;
+    if (folder.empty() && (options->protocol == "rpc" || options->protocol == "stakeout")) {
+        std::string tmpl = platform::TempDir() + "/instrument-sim-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) {
+            std::perror("instrument-sim: mkdtemp");
+            return 1;
         }
+        folder = tmpl;
+    }
+    if (options->protocol == "rpc") {
         auto rpc = std::make_unique<instrument_sim::rpc::RpcInstrument>();
         rpc->SetLine({options->baud, options->parity, false});
         model = std::make_unique<instrument_sim::rpc::RpcModel>(folder);
         model->Install(*rpc);
         std::printf("state folder: %s\n", folder.c_str());
         instrument = std::move(rpc);
+    } else if (options->protocol == "stakeout") {
+        auto stakeout = std::make_unique<instrument_sim::StakeoutInstrument>(folder);
+        stakeout->SetSilent(options->silent);
+        if (!options->download.empty())
+            stakeout->DownloadAfterProbe(options->download, options->marker, options->delay_ms,
+                                         {options->package});
+        if (options->upload) stakeout->UploadAfterProbe(options->delay_ms);
+        if (options->hang_up_after) {
+            stakeout->HangUpAfterDownloadBytes(*options->hang_up_after);
+            stakeout->HangUpAfterUploadLines(*options->hang_up_after);
+        }
+        std::printf("folder: %s\n", folder.c_str());
+        instrument = std::move(stakeout);
     } else if (options->protocol == "k7") {
         instrument = std::make_unique<instrument_sim::K7Instrument>();
     } else {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <string>
 
 #include "platform/serial_port.h"
@@ -103,6 +106,42 @@ TEST(Harness, InjectedBytesReachThePcAndStopJoinsAnIdleRunner) {
     // The port can be closed and opened again while the pair lives.
     port.Close();
     EXPECT_TRUE(port.Open(pty.SlavePath()));
+}
+
+// Answers once, then hangs up, as an instrument unplugged in the middle of a transfer.
+class HangingUpInstrument : public Instrument {
+public:
+    std::string OnBytes(std::string_view from_pc, const MasterLine&) override {
+        answered_ = true;
+        return "last:" + std::string(from_pc);
+    }
+    bool HangUpNow() override { return answered_; }
+
+private:
+    std::atomic<bool> answered_{false};
+};
+
+TEST(Harness, HangUpDeliversWhatWentOutThenDropsTheLine) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok()) << pty.Error();
+    HangingUpInstrument instrument;
+    InstrumentRunner runner(pty, instrument);
+    ASSERT_TRUE(runner.Start());
+    EXPECT_FALSE(pty.SlaveOpenElsewhere());
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    EXPECT_TRUE(pty.SlaveOpenElsewhere());
+    port.SetTimeouts(ShortReads());
+    ASSERT_EQ(port.Write("x"), 1);
+    char buf[8] = {};
+    ASSERT_EQ(port.Read(buf, 6), 6);
+    EXPECT_EQ(std::string(buf, 6), "last:x");
+    // Then the line is gone: the descriptor reports the hang-up.
+    pollfd p{port.NativeHandle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);
+    EXPECT_TRUE(p.revents & POLLHUP);
+    port.Close();
+    EXPECT_FALSE(pty.SlaveOpenElsewhere());
 }
 
 }  // namespace

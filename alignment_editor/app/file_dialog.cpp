@@ -1,0 +1,68 @@
+#include "alignment_editor/app/file_dialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/ui/qt_text.h"
+
+namespace dorvek::ui {
+namespace {
+
+FileDialogBackend* g_backend = nullptr;
+
+std::optional<std::string> ShowQtDialog(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    const QString filter = QtFilter(request.filter);
+    if (!filter.isEmpty()) dialog.setNameFilters(filter.split(QStringLiteral(";;")));
+    if (!request.default_extension.empty())
+        dialog.setDefaultSuffix(platform::ui::FromBytes(request.default_extension));
+    if (!request.initial_name.empty() && request.initial_name.find('*') == std::string::npos)
+        dialog.selectFile(platform::ui::FromBytes(request.initial_name));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+}  // namespace
+
+FileDialogBackend* SetFileDialogBackend(FileDialogBackend* backend) {
+    FileDialogBackend* previous = g_backend;
+    g_backend = backend;
+    return previous;
+}
+
+std::optional<std::string> ShowFileDialog(QWidget* parent, const FileDialogRequest& request) {
+    std::optional<std::string> path =
+        g_backend ? g_backend->Show(parent, request) : ShowQtDialog(parent, request);
+    if (path && !request.open) *path = WithDefaultExtension(*path, request.default_extension);
+    return path;
+}
+
+QString QtFilter(std::string_view filter) {
+    QStringList names;
+    const QStringList parts = platform::ui::FromBytes(filter).split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].isEmpty()) names << parts[i];
+    return names.join(QStringLiteral(";;"));
+}
+
+std::string WithDefaultExtension(const std::string& path, std::string_view extension) {
+    if (extension.empty() || path.empty()) return path;
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name.find('.') != std::string::npos) return path;
+    return path + "." + std::string(extension);
+}
+
+std::optional<std::string> ScriptedFileDialogs::Show(QWidget*, const FileDialogRequest& request) {
+    shown_.push_back(request);
+    if (answers_.empty()) return {};
+    std::optional<std::string> answer = std::move(answers_.front());
+    answers_.pop_front();
+    return answer;
+}
+
+}  // namespace dorvek::ui

@@ -1,0 +1,59 @@
+#pragma once
+// The program's open and save dialogs (CFileDialog): one request with the dialog's default
+// extension, initial name and filter in the "text (*.x)|*.x||" form, answered by the Qt dialog
+// or, in tests, by ScriptedFileDialogs, so that no test ever blocks on a dialog.
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+class QWidget;
+
+namespace dorvek::ui {
+
+struct FileDialogRequest {
+    bool open = true;
+    std::string default_extension;  // without the dot; empty: none
+    std::string initial_name;       // "*.hln"
+    std::string filter;             // "Fixed point file (*.fpt)|*.fpt||"; empty: all files
+};
+
+class FileDialogBackend {
+public:
+    virtual ~FileDialogBackend() = default;
+    // The chosen path (the file system's bytes), nullopt when the user cancelled.
+    virtual std::optional<std::string> Show(QWidget* parent, const FileDialogRequest& request) = 0;
+};
+
+// Installs the backend in force (nullptr: the Qt dialog). Returns the previous one.
+FileDialogBackend* SetFileDialogBackend(FileDialogBackend* backend);
+std::optional<std::string> ShowFileDialog(QWidget* parent, const FileDialogRequest& request);
+
+// "A (*.x)|*.x|B (*.y)|*.y||" as Qt's filter list "A (*.x);;B (*.y)".
+QString QtFilter(std::string_view filter);
+// The path with ".ext" added when its file name has no extension (the dialog's default
+// extension).
+std::string WithDefaultExtension(const std::string& path, std::string_view extension);
+
+// For tests: records every request and answers from a queue (cancel when it is empty).
+class ScriptedFileDialogs : public FileDialogBackend {
+public:
+    ScriptedFileDialogs() : previous_(SetFileDialogBackend(this)) {}
+    ~ScriptedFileDialogs() override { SetFileDialogBackend(previous_); }
+    ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
+    ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
+
+    void Answer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
+    const std::vector<FileDialogRequest>& Shown() const { return shown_; }
+    std::optional<std::string> Show(QWidget*, const FileDialogRequest& request) override;
+
+private:
+    FileDialogBackend* previous_;
+    std::deque<std::optional<std::string>> answers_;
+    std::vector<FileDialogRequest> shown_;
+};
+
+}  // namespace dorvek::ui

@@ -1,0 +1,249 @@
+// The frame over a scripted connection: its size and style, menus and bars, the form switch
+// that keeps both forms and closes the link, the about box, the empty and standard commands,
+// and pictures of every window.
+#include <QAction>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+#include "alignment_editor/app/dorvek_doc.h"
+#include "alignment_editor/app/dorvek_strings.h"
+#include "alignment_editor/app/dorvek_view.h"
+#include "alignment_editor/app/fix_pt_view.h"
+#include "alignment_editor/app/main_frame.h"
+#include "alignment_editor/app/tests/app_fixture.h"
+#include "alignment_editor/link/tests/scripted_io.h"
+#include "platform/files.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/ui/snapshot.h"
+
+namespace {
+
+using namespace dorvek::testing;
+
+class MainFrameTest : public WithApp, public ::testing::Test {
+protected:
+    MainFrameTest() {
+        document.OnNewDocument();
+        frame.show();
+    }
+    CDorvekView* Comm() { return frame.CommunicationForm(); }
+    void OpenPort() {
+        io.Queue({"K7 ready\r\n"});
+        Click(Comm(), CDorvekView::IDC_OPEN_PORT);
+        ASSERT_TRUE(frame.Link().IsConnected());
+    }
+    // Runs `probe` on the modal dialog that `open` shows, then closes it with its Ok button.
+    void OnModal(const std::function<void()>& open, const std::function<void(QDialog&)>& probe) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            probe(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        open();
+        EXPECT_TRUE(seen);
+    }
+
+    platform::ScriptedMessageBoxes boxes;
+    dorvek::ui::ScriptedFileDialogs dialogs;
+    ScriptedIo io;
+    CDorvekDoc document;
+    CMainFrame frame{&document, &io};
+};
+
+TEST_F(MainFrameTest, FixedSizeCentredCaptionlessToolWindow) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(frame.size(), QSize(900, 700));
+    EXPECT_EQ(frame.minimumSize(), QSize(900, 700));
+    EXPECT_EQ(frame.maximumSize(), QSize(900, 700));
+    EXPECT_EQ(frame.geometry().topLeft(),
+              QPoint((screen.width() - 900) / 2, (screen.height() - 700) / 2));
+    const Qt::WindowFlags flags = frame.windowFlags();
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    frame.showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.size(), QSize(900, 700));
+    EXPECT_EQ(document.GetTitle(), "DORVEK");
+}
+
+TEST_F(MainFrameTest, MenusToolBarAndStatusBar) {
+    QStringList menus;
+    for (QAction* a : frame.menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"Data(&P)", "View(&V)", "Help(&H)"}));
+    const QList<QAction*> data = frame.menuBar()->actions()[0]->menu()->actions();
+    ASSERT_EQ(data.size(), 2);
+    EXPECT_EQ(data[0]->objectName(), QStringLiteral("32773"));
+    EXPECT_EQ(data[0]->text(), QStringLiteral("Horizental Alighnment(&H)"));
+    EXPECT_EQ(data[1]->text(), QStringLiteral("Data Communication(&T)"));
+    EXPECT_EQ(frame.menuBar()->actions()[2]->menu()->actions()[0]->text(),
+              QStringLiteral("About DORVEK (&A)..."));
+
+    QStringList buttons;
+    for (QAction* a : frame.ToolBar()->actions())
+        buttons << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    EXPECT_EQ(buttons, (QStringList{"32775", "32773", "|", "57664"}));
+
+    frame.Command(CMainFrame::ID_VIEW_TOOLBAR)->trigger();
+    EXPECT_FALSE(frame.ToolBar()->isVisible());
+    frame.Command(CMainFrame::ID_VIEW_TOOLBAR)->trigger();
+    EXPECT_TRUE(frame.ToolBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, SwitchingKeepsBothFormsAndClosesTheLink) {
+    CDorvekView* comm = Comm();
+    ASSERT_NE(comm, nullptr);
+    EXPECT_EQ(frame.ActiveView(), comm);
+    OpenPort();
+    comm->OnRecordReceived("P1,1,2,3");
+    ASSERT_TRUE(WaitUntil([&] { return comm->ReceivedEntries().size() == 1; }));
+
+    frame.Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
+    EXPECT_FALSE(frame.Link().IsConnected());
+    EXPECT_EQ(io.Calls().back(), "delete");
+    auto* alignment = dynamic_cast<CFixPtView*>(frame.ActiveView());
+    ASSERT_NE(alignment, nullptr);
+    Type(alignment, CFixPtView::IDC_CROSS_CHAINAGE, "10");
+    for (int id : {CFixPtView::IDC_CROSS_X, CFixPtView::IDC_CROSS_Y, CFixPtView::IDC_CROSS_ANGLE,
+                   CFixPtView::IDC_CROSS_RADIUS})
+        Type(alignment, id, "1");
+    Click(alignment, CFixPtView::IDC_CROSS_ADD);
+    ASSERT_EQ(alignment->IntersectionPoints().size(), 1u);
+
+    // Back on the communication form: the same form, in its closed state, its list kept.
+    frame.Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    EXPECT_EQ(frame.ActiveView(), comm);
+    EXPECT_EQ(Find<QAbstractButton>(comm, CDorvekView::IDC_OPEN_PORT)->text(),
+              QStringLiteral("Open Port"));
+    EXPECT_FALSE(Enabled(comm, CDorvekView::IDC_RECEIVE));
+    EXPECT_EQ(Find<QListWidget>(comm, CDorvekView::IDC_RECEIVED_LIST)->count(), 1);
+
+    frame.Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
+    EXPECT_EQ(frame.ActiveView(), alignment);
+    EXPECT_EQ(alignment->IntersectionPoints().size(), 1u);
+
+    // Switching while the link is open closes it too.
+    frame.Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    OpenPort();
+    frame.Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    EXPECT_FALSE(frame.Link().IsConnected());
+    EXPECT_EQ(Find<QAbstractButton>(comm, CDorvekView::IDC_OPEN_PORT)->text(),
+              QStringLiteral("Open Port"));
+    EXPECT_TRUE(boxes.Shown().empty() || boxes.Shown().back().text == "Port is opened!");
+}
+
+// A failed Close Port leaves the form looking open; a switch still brings it back closed.
+TEST_F(MainFrameTest, ASwitchAfterAFailedCloseShowsTheClosedState) {
+    OpenPort();
+    io.remove = 0;
+    Click(Comm(), CDorvekView::IDC_OPEN_PORT);
+    ASSERT_EQ(Texts(boxes.Shown()).back(), "Close port failed!");
+    ASSERT_TRUE(Enabled(Comm(), CDorvekView::IDC_RECEIVE));
+
+    io.remove = 1;
+    frame.Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
+    frame.Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    EXPECT_EQ(Find<QAbstractButton>(Comm(), CDorvekView::IDC_OPEN_PORT)->text(),
+              QStringLiteral("Open Port"));
+    for (int id : {CDorvekView::IDC_SEND, CDorvekView::IDC_RECEIVE, CDorvekView::IDC_DATA_TYPE,
+                   CDorvekView::IDC_SEND_DATA, CDorvekView::IDC_BROWSE, CDorvekView::IDC_SAVE})
+        EXPECT_FALSE(Enabled(Comm(), id)) << id;
+    EXPECT_FALSE(Find<QRadioButton>(Comm(), CDorvekView::IDC_RECEIVE)->isChecked());
+}
+
+TEST_F(MainFrameTest, AboutBoxAndTheEmptyAndStandardCommands) {
+    OnModal([&] { frame.Command(CMainFrame::ID_APP_ABOUT)->trigger(); },
+            [](QDialog& about) {
+                EXPECT_EQ(about.windowTitle(), QStringLiteral("About DORVEK"));
+                QStringList labels;
+                for (QLabel* l : about.findChildren<QLabel*>()) labels << l->text();
+                EXPECT_TRUE(labels.contains(QStringLiteral("Dorvek V3.2")));
+                EXPECT_TRUE(labels.join(' ').contains(QStringLiteral(__DATE__).right(4)));
+                auto* ok = about.findChild<QPushButton*>();
+                ASSERT_NE(ok, nullptr);
+                EXPECT_EQ(ok->text(), QStringLiteral("Ok"));
+                platform::ui::SaveSnapshot(&about, QStringLiteral("dorvek_about"));
+                ok->click();
+                EXPECT_FALSE(about.isVisible());
+            });
+
+    // Ctrl+O and Print Setup do nothing; Ctrl+N makes the document anew with its title.
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+    frame.Command(CMainFrame::ID_FILE_PRINT_SETUP)->trigger();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(boxes.Shown().empty());
+    document.SetTitle("other");
+    QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(document.GetTitle(), "DORVEK");
+}
+
+// Ctrl+S writes the document, which stores nothing: an empty file; one that cannot be written
+// is reported.
+TEST_F(MainFrameTest, SaveWritesAnEmptyFileAndReportsAFailure) {
+    const platform::testing::ScopedTempDir dir{"dorvek-frame"};
+    platform::WriteFileAtomically(dir.File("old"), "kept");
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    dialogs.Answer(dir.File("missing/folder/doc"));
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].string_id, dorvek::IDS_WRITE_FAILED);
+
+    dialogs.Answer(dir.File("old"));
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(platform::ReadFile(dir.File("old")).value_or("?"), "");
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);  // the same file, no dialog
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+// Pictures of both forms in each state, to look at.
+TEST_F(MainFrameTest, RendersEachState) {
+    using platform::ui::SaveSnapshot;
+    EXPECT_FALSE(SaveSnapshot(&frame, QStringLiteral("dorvek_comm_closed")).isEmpty());
+    OpenPort();
+    Comm()->OnRecordReceived("P1,100.000,200.000,10.000,code\r\n");
+    Comm()->OnLogAppend("Recv: Download Finish");
+    WaitUntil([&] { return !Comm()->ReceivedEntries().empty(); });
+    SaveSnapshot(&frame, QStringLiteral("dorvek_comm_receiving"));
+    Click(Comm(), CDorvekView::IDC_SEND);
+    Comm()->OnLogAppend("Recv: Upload Start");
+    Comm()->OnLogAppend("Send: &P1,100.000,200.000,10.000,code&\r\n");
+    auto* log = Find<QPlainTextEdit>(Comm(), CDorvekView::IDC_LOG);
+    WaitUntil([&] { return log->blockCount() > 1; });
+    SaveSnapshot(&frame, QStringLiteral("dorvek_comm_sending"));
+
+    frame.Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
+    auto* form = frame.AlignmentForm();
+    const char* rows[][4] = {
+        {"0", "1000", "2000", "0"}, {"400", "1300", "2250", "40.3"}, {"800", "1500", "2600", "0"}};
+    for (const auto& r : rows) {
+        Type(form, CFixPtView::IDC_CROSS_CHAINAGE, r[0]);
+        Type(form, CFixPtView::IDC_CROSS_X, r[1]);
+        Type(form, CFixPtView::IDC_CROSS_Y, r[2]);
+        Type(form, CFixPtView::IDC_CROSS_ANGLE, r[3]);
+        Type(form, CFixPtView::IDC_CROSS_RADIUS, r[3][0] == '0' ? "0" : "200");
+        Type(form, CFixPtView::IDC_CROSS_SPIRAL_IN, "30");
+        Type(form, CFixPtView::IDC_CROSS_SPIRAL_OUT, "30");
+        Click(form, CFixPtView::IDC_CROSS_ADD);
+    }
+    Click(form, CFixPtView::IDC_COMPUTE);
+    EXPECT_TRUE(boxes.Shown().empty() || boxes.Shown().back().text == "Port is opened!");
+    EXPECT_FALSE(SaveSnapshot(&frame, QStringLiteral("dorvek_alignment")).isEmpty());
+}
+
+}  // namespace
