@@ -63,6 +63,14 @@ int StakeoutLink::OpenLink(const std::function<void(LinkMessage)>& show) {
     // A thread of an earlier opening ends before a new one starts.
     connected_ = 0;
     if (thread_.joinable()) thread_.join();
+    // A new connection is a new stream: a partial record or request of an earlier one must not
+    // begin the first record of this one.
+    {
+        std::lock_guard lock(session_mutex_);
+        session_.receive_buffer.clear();
+        session_.request.clear();
+        session_.scanned = 0;
+    }
 
     if (!io_.GetStatus()) return 0;
     if (!io_.CreateConnection()) {
@@ -84,12 +92,19 @@ int StakeoutLink::OpenLink(const std::function<void(LinkMessage)>& show) {
             tell(LinkMessage::kPortOpened);
             // The rest of a reply line that came in pieces would otherwise begin the first
             // received record: read on to its line end, or until the line goes quiet.
-            bool line_end = reply->find('\n') != std::string::npos;
-            while (!line_end && ++i < kProbeReads) {
+            std::string piece = *reply;
+            size_t line_end = piece.find('\n');
+            while (line_end == std::string::npos && ++i < kProbeReads) {
                 platform::Sleep(kProbeWaitMs);
                 const auto more = ProbeRead(io_);
                 if (!more || more->empty()) break;
-                line_end = more->find('\n') != std::string::npos;
+                piece = *more;
+                line_end = piece.find('\n');
+            }
+            // What came after the reply's line end is the instrument's first data: kept.
+            if (line_end != std::string::npos) {
+                std::lock_guard lock(session_mutex_);
+                session_.receive_buffer = piece.substr(line_end + 1);
             }
             break;
         }
@@ -122,6 +137,10 @@ int StakeoutLink::CloseLink() {
     connected_ = 0;
     // The thread ends within one slice of its waits; the connection goes only after it.
     if (thread_.joinable()) thread_.join();
+    // No direction until the form chooses one again: a thread of the next opening would
+    // otherwise start uploading or downloading before the form sets the flags.
+    receive_ = 0;
+    send_ = 0;
     return io_.DeleteConnection();
 }
 

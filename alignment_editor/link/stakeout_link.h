@@ -54,11 +54,14 @@ public:
     // Opens the connection, probes the instrument and starts the link thread at lowest
     // priority: 1 opened, 0 not. `show` is called on this thread with each box to show, at the
     // moment it is due (the caller shows the wait cursor around the call). A silent instrument
-    // still leaves the link open. A link that is open already is closed first.
+    // still leaves the link open. A link that is open already has its thread ended first and
+    // keeps its connection. Received text of an earlier opening not yet ended by a marker is
+    // dropped; what follows the probe reply's line end begins the receive buffer.
     int OpenLink(const std::function<void(LinkMessage)>& show);
     // Close Port, a form switch, the form's and the frame's destruction: connected flag 0, the
-    // link thread joined (it ends within one cycle), then the connection deleted. Returns the
-    // delete's result (0: "Close port failed!"); the link is closed either way.
+    // link thread joined (it ends within one cycle), the receive and send flags cleared, then
+    // the connection deleted. Returns the delete's result (0: "Close port failed!"); the link is
+    // closed either way.
     int CloseLink();
     bool IsConnected() const { return connected_.load() != 0; }
 

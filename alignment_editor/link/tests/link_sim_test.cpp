@@ -1,8 +1,14 @@
 // The link over the real USB connection stand-in, with the simulated stake-out instrument on
 // the far end of a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/unique_fd.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/stakeout/stakeout_instrument.h"
@@ -141,6 +148,61 @@ TEST_F(LinkWithInstrument, HangUpMidUploadLeavesALinkThatClosesAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     link_.CloseLink();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+// `instrument-sim --protocol stakeout`, run as a user would: it maps USB to its device while it
+// runs, answers the probe there, and gives USB back its earlier mapping when it ends.
+TEST(InstrumentSimProgram, StakeoutMapsUsbWhileItRuns) {
+    const char* bin = std::getenv("SUITE_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    ASSERT_TRUE(platform::WriteProfileString("ports.ini", "Ports", "USB", "/dev/ttyACM7"));
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    platform::UniqueFd read_end(out[0]), write_end(out[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, write_end.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, read_end.get());
+    const std::string program = std::string(bin) + "/instrument-sim";
+    const platform::testing::ScopedTempDir folder{"stakeout-program"};
+    std::vector<std::string> args = {program, "--protocol", "stakeout", "--folder", folder.path()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << program;
+    write_end.reset();
+
+    // It says where it is once the mapping stands.
+    std::string said;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (said.find(" as USB\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd p{read_end.get(), POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[256];
+        const ssize_t n = ::read(read_end.get(), buf, sizeof buf);
+        if (n <= 0) break;
+        said.append(buf, size_t(n));
+    }
+    const std::string device = platform::GetProfileString("ports.ini", "Ports", "USB", "");
+    {
+        StakeoutLink link;
+        std::vector<int> shown;
+        const int opened = link.OpenLink([&](LinkMessage m) { shown.push_back(int(m)); });
+        link.CloseLink();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(shown, std::vector<int>{int(LinkMessage::kPortOpened)});
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_NE(said.find(" as USB\n"), std::string::npos) << said;
+    EXPECT_EQ(device.rfind("/dev/pts/", 0), 0u) << device;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(platform::GetProfileString("ports.ini", "Ports", "USB", ""), "/dev/ttyACM7");
 }
 
 }  // namespace

@@ -89,16 +89,53 @@ TEST_F(StakeoutLinkTest, FailedProbeReadIsReportedOnStandardOutputOnly) {
     EXPECT_TRUE(link_.IsConnected());
 }
 
-TEST_F(StakeoutLinkTest, ReplyInPiecesDoesNotBeginTheFirstRecord) {
-    io_.Queue({"%K7P", ",5003,0:0\r\n", "A1,2,3&"});
+TEST_F(StakeoutLinkTest, ProbeReplyNeitherBeginsNorSwallowsTheFirstRecord) {
+    const Strings cases[] = {
+        {"%K7P", ",5003,0:0\r\n", "A1,2,3&"},  // the reply in pieces
+        {"%K7P,5003,0:0\r\nA1,", "2,3&"},      // data right behind the reply's line end
+        {"%K7P", ",5003,0:0\r\nA1,", "2,3&"},
+    };
+    for (const Strings& packages : cases) {
+        SCOPED_TRACE(packages.at(1));
+        ScriptedIo io;
+        io.Queue(packages);
+        StakeoutLink link(io);
+        Collector collector;
+        link.SetListener(&collector);
+        link.SetMarker("&");
+        link.SetReceiveFlag(true);
+        ASSERT_EQ(link.OpenLink(nullptr), 1);
+        ASSERT_TRUE(Eventually([&] { return !collector.Entries().empty(); }));
+        link.CloseLink();
+        EXPECT_EQ(collector.Entries(), Strings{"A1,2,3"});
+    }
+}
+
+TEST_F(StakeoutLinkTest, ReopeningStartsAFreshStreamWithNoDirection) {
     Collector collector;
     link_.SetListener(&collector);
+    // First connection: half a record arrives, then the user turns to sending and closes.
+    io_.Queue({"ok\r\n", "C3,3,"});
+    ASSERT_EQ(Open(), 1);
     link_.SetMarker("&");
     link_.SetReceiveFlag(true);
+    ASSERT_TRUE(Eventually([&] { return link_.ReceiveBuffer() == "C3,3,"; }));
+    link_.SetReceiveFlag(false);
+    link_.StartSending();
+    link_.CloseLink();
+    EXPECT_FALSE(link_.ReceiveFlag());
+    EXPECT_FALSE(link_.SendFlag());
+
+    // Second connection: the instrument sends at once; the form sets the direction after the
+    // opening returns. The record is neither taken as an upload request nor glued to the half.
+    io_.Queue({"ok\r\n", "A1,1&"});
     ASSERT_EQ(Open(), 1);
+    link_.SetMarker("&");
+    link_.SetReceiveFlag(true);
     ASSERT_TRUE(Eventually([&] { return !collector.Entries().empty(); }));
     link_.CloseLink();
-    EXPECT_EQ(collector.Entries(), Strings{"A1,2,3"});
+    EXPECT_EQ(collector.Entries(), Strings{"A1,1"});
+    EXPECT_TRUE(collector.Log().empty());
 }
 
 TEST_F(StakeoutLinkTest, ThreadDownloadsWhileTheReceiveFlagIsSet) {

@@ -6,8 +6,9 @@
 // It opens a pseudo-terminal pair, runs the chosen instrument on the master side, prints the
 // device that the suite opens, and (with --port) maps that port to it in ports.ini of the
 // Windows folder, so that a program of the suite finds the instrument on that port. It runs
-// until interrupted (Ctrl+C) and then removes the mapping it wrote. The stake-out instrument
-// talks over the USB connection, so it maps "USB" unless --port names another entry.
+// until interrupted (Ctrl+C) and then gives the port back the mapping it had before (none: the
+// entry goes). The stake-out instrument talks over the USB connection, so it maps "USB" unless
+// --port names another entry.
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -19,8 +20,10 @@
 #include <string>
 
 #include "platform/c_locale.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "tools/instrument_sim/harness/instrument.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
@@ -147,6 +150,13 @@ int main(int argc, char** argv) {
         std::printf("state folder: %s\n", folder.c_str());
         instrument = std::move(rpc);
     } else if (options->protocol == "stakeout") {
+        // The transfer starts long after this; a name it cannot send is said now.
+        if (!options->download.empty() && (options->download.find('/') != std::string::npos ||
+                                           !platform::ReadFile(folder + "/" + options->download))) {
+            std::fprintf(stderr, "instrument-sim: cannot read %s in %s\n",
+                         options->download.c_str(), folder.c_str());
+            return 1;
+        }
         auto stakeout = std::make_unique<instrument_sim::StakeoutInstrument>(folder);
         stakeout->SetSilent(options->silent);
         if (!options->download.empty())
@@ -170,6 +180,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "instrument-sim: cannot start the instrument\n");
         return 1;
     }
+    // The mapping the port had before (a real instrument's device) comes back at the end.
+    std::optional<std::string> previous;
+    if (!options->port.empty()) {
+        for (const auto& [key, value] : platform::GetProfileSection("ports.ini", "Ports"))
+            if (platform::EqualsNoCase(key, options->port)) previous = value;
+    }
     if (!options->port.empty() &&
         !platform::WriteProfileString("ports.ini", "Ports", options->port, pty.SlavePath())) {
         std::fprintf(stderr, "instrument-sim: cannot write ports.ini\n");
@@ -185,6 +201,6 @@ int main(int argc, char** argv) {
 
     runner.Stop();
     if (!options->port.empty())
-        platform::WriteProfileString("ports.ini", "Ports", options->port, std::nullopt);
+        platform::WriteProfileString("ports.ini", "Ports", options->port, previous);
     return 0;
 }
