@@ -24,7 +24,9 @@ std::string ReportTemplatePath(const std::string& program_folder, int selector);
 // Opens the template, logs table 1 on to "LVQ" and sets the fields of the selector from the
 // first records of Info_tbl and Result_tbl. nullptr when anything failed; a database failure
 // has then shown its driver text (between "Active" 0 and 1), an engine failure nothing yet.
-std::unique_ptr<report_engine::Report> BuildReport(const std::string& template_path, int selector);
+// `connect` reaches the tables (the data source "LVQ" unless a caller names another).
+std::unique_ptr<report_engine::Report> BuildReport(const std::string& template_path, int selector,
+                                                   const std::string& connect = "DSN=LVQ");
 
 }  // namespace lunmark
 

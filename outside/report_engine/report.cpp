@@ -53,7 +53,8 @@ public:
         }
         for (const TextItem& item : section.texts) {
             QFont font("DejaVu Sans");
-            font.setStyleHint(QFont::SansSerif);
+            // No ligatures: the PDF's text must read back letter by letter ("diff", not a glyph).
+            font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
             font.setPointSizeF(item.size);
             font.setBold(item.bold);
             p_.setFont(font);

@@ -4,6 +4,7 @@
 #include <sqlext.h>
 
 #include "level_report/db/odbc_handles.h"
+#include "outside/report_engine/odbc_values.h"
 #include "outside/report_engine/report_template.h"
 
 namespace report_engine {
@@ -27,44 +28,11 @@ bool IsPlainValue(const std::string& value) {
     throw ReportError(odbc::Diagnostics(handle, fallback));
 }
 
-// One column's value of the current row as text; NULL reads as "".
-std::string ColumnText(const odbc::Handle& statement, SQLUSMALLINT column) {
-    std::string value;
-    char buffer[1024];
-    for (;;) {
-        SQLLEN length = 0;
-        const SQLRETURN rc =
-            SQLGetData(statement.get(), column, SQL_C_CHAR, buffer, sizeof buffer, &length);
-        if (rc == SQL_NO_DATA) break;
-        if (!odbc::Succeeded(rc)) Throw(statement, "cannot read a value of the table");
-        if (length == SQL_NULL_DATA) break;
-        const size_t room = sizeof buffer - 1;  // the driver ends each piece with a NUL
-        if (length == SQL_NO_TOTAL || length > SQLLEN(room)) {
-            value.append(buffer, room);
-            continue;
-        }
-        value.append(buffer, size_t(length));
-        break;
-    }
-    return value;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int TableRows::ColumnIndex(const std::string& name) const {
     for (size_t i = 0; i < columns.size(); ++i)
-        if (EqualNoCase(columns[i], name)) return int(i);
+        if (SameName(columns[i], name)) return int(i);
     return -1;
 }
 
@@ -101,18 +69,8 @@ TableRows ReadTableRows(const LogOnInfo& logon, const std::string& table,
         Throw(statement, "cannot read the table " + table);
 
     TableRows result;
-    SQLSMALLINT count = 0;
-    if (!odbc::Succeeded(SQLNumResultCols(statement.get(), &count)))
+    if (!ColumnNames(statement, &result.columns))
         Throw(statement, "cannot read the columns of " + table);
-    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
-        SQLCHAR name[256] = {};
-        SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        if (!odbc::Succeeded(SQLDescribeCol(statement.get(), c, name, sizeof name, &length, &type,
-                                            &size, &digits, &nullable)))
-            Throw(statement, "cannot read the columns of " + table);
-        result.columns.emplace_back(reinterpret_cast<const char*>(name));
-    }
     for (;;) {
         const SQLRETURN rc = SQLFetch(statement.get());
         if (rc == SQL_NO_DATA) break;
@@ -121,8 +79,12 @@ TableRows ReadTableRows(const LogOnInfo& logon, const std::string& table,
             throw ReportError("the table " + table + " has more rows than a report prints");
         std::vector<std::string> row;
         row.reserve(result.columns.size());
-        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c)
-            row.push_back(ColumnText(statement, c));
+        for (size_t c = 1; c <= result.columns.size(); ++c) {
+            std::string value;
+            if (!ColumnText(statement, SQLUSMALLINT(c), &value))
+                Throw(statement, "cannot read a value of " + table);
+            row.push_back(std::move(value));
+        }
         result.rows.push_back(std::move(row));
     }
     return result;
