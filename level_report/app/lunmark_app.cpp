@@ -37,6 +37,12 @@ int CLunmarkApp::Run(int argc, char** argv) {
     return 0;
 }
 
+void CLunmarkApp::OpenReport(QWidget* parent, int selector, const std::string& program_folder) {
+    // Shown without the "Active" bracket; its own boxes carry theirs.
+    CReportExportDlg dialog(selector, parent, program_folder);
+    dialog.DoModal();
+}
+
 bool CLunmarkApp::InitInstance(int& argc, char** argv) {
     // Only the launcher starts the tool; without its argument it ends without a word.
     if (!LaunchedByLauncher(std::vector<std::string>(argv, argv + argc))) return false;
@@ -61,10 +67,8 @@ bool CLunmarkApp::InitInstance(int& argc, char** argv) {
     if (!document_->OnNewDocument()) return false;
     frame_ = new CMainFrame(document_.get());
     frame_->setWindowIcon(lunmark::ProgramIcon());
-    frame_->View()->SetReportOpener([](QWidget* parent, int selector) {
-        CReportExportDlg dialog(selector, parent);
-        dialog.DoModal();
-    });
+    frame_->View()->SetReportOpener(
+        [](QWidget* parent, int selector) { OpenReport(parent, selector); });
     QObject::connect(frame_->Command(CMainFrame::ID_FILE_NEW), &QAction::triggered, frame_,
                      [this] { OnFileNew(); });
     QObject::connect(frame_->Command(CMainFrame::ID_FILE_OPEN), &QAction::triggered, frame_,

@@ -9,6 +9,7 @@
 #include "hosting/single_instance_guard.h"
 
 class QApplication;
+class QWidget;
 class CMainFrame;
 class CLunmarkDoc;
 
@@ -31,6 +32,10 @@ public:
     // Whether the launch argument is among `args` (argv[0] included), looked for from the last
     // to the first, exactly as written.
     static bool LaunchedByLauncher(const std::vector<std::string>& args);
+
+    // The report of `selector` in dialog 130, the templates in `program_folder` (by default
+    // the program's own folder).
+    static void OpenReport(QWidget* parent, int selector, const std::string& program_folder = {});
 
     CMainFrame* MainFrame() const;
     CLunmarkDoc* Document() const { return document_.get(); }
