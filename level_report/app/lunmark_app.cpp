@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 
+#include "hosting/active_bracket.h"
 #include "hosting/launch_argument.h"
 #include "hosting/ui/about_command.h"
 #include "level_report/app/lunmark_doc.h"
@@ -12,6 +15,7 @@
 #include "level_report/app/main_frame.h"
 #include "level_report/report/report_export_dlg.h"
 #include "platform/app_profile.h"
+#include "platform/paths.h"
 #include "platform/registry_keys.h"
 #include "platform/ui/qt_message_box.h"
 
@@ -79,13 +83,21 @@ bool CLunmarkApp::InitInstance(int& argc, char** argv) {
     return true;
 }
 
-// The document stores nothing: new and open keep the form as it is.
+// The standard document commands; the document stores nothing, so the form stays as it is.
 void CLunmarkApp::OnFileNew() {
     if (document_ && document_->SaveModified()) document_->OnNewDocument();
 }
 
 void CLunmarkApp::OnFileOpen() {
-    if (document_ && document_->SaveModified()) document_->OnNewDocument();
+    if (!document_) return;
+    QString path;
+    {
+        const ActiveBracket active;  // the launcher waits while the user picks
+        path = QFileDialog::getOpenFileName(frame_, {}, {}, QStringLiteral("All Files (*)"));
+    }
+    if (path.isEmpty() || !document_->SaveModified()) return;
+    const std::string file = QFile::encodeName(path).toStdString();
+    if (document_->OnOpenDocument(file)) document_->SetTitle(platform::BaseName(file));
 }
 
 void CLunmarkApp::OnAppAbout() {

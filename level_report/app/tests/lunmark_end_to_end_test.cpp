@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(EndToEnd, OpenClickFillGenerate) {
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     ClickLine(0);
     QTest::keyClicks(Edit(CLunmarkView::kRunBackFrom), "C");
     QTest::keyClicks(Edit(CLunmarkView::kRunBackTo), "A");
@@ -125,6 +125,26 @@ TEST_F(EndToEnd, OpenClickFillGenerate) {
     EXPECT_EQ(Sqlite("SELECT sStation FROM Observation_tbl"), "1\n");
     EXPECT_THAT(PdfText(), HasSubstr("0.06 km"));
     EXPECT_THAT(PdfText(), Not(HasSubstr("1456 78")));
+}
+
+}  // namespace
+
+namespace {
+
+// The third and fourth orders share their template, without the weather fields.
+TEST_F(EndToEnd, ThirdAndFourthOrdersReportThroughTheirTemplate) {
+    Open(Fixture("four_lines.mdt"));
+    for (int row : {1, 3}) {
+        SCOPED_TRACE(row);
+        ClickLine(row);
+        Click(CLunmarkView::IDC_GENERATE);
+        for (const auto& box : boxes_.Shown()) ADD_FAILURE() << "box: " << box.text;
+        const std::string text = PdfText();
+        EXPECT_THAT(text, HasSubstr(row == 1 ? "0.04 km" : "0.03 km"));
+        EXPECT_THAT(text, HasSubstr(row == 1 ? "P" : "M"));
+    }
+    EXPECT_EQ(reports_, 2);
+    EXPECT_EQ(Sqlite("SELECT sStationSt, sStationEn FROM Result_tbl"), "M|N\n");
 }
 
 }  // namespace

@@ -31,20 +31,21 @@ TEST_F(FormTest, StartsWithTodayAndNoOrder) {
 // Each level line sets its order: only that order's radio, the weather fields for the second
 // order alone, and "run out from" and "to" from the points.
 TEST_F(FormTest, ClickingALineSetsItsOrder) {
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     EXPECT_EQ(Control<QLineEdit>(CLunmarkView::IDC_FILE_PATH)->text().toStdString(),
-              Fixture("three_lines.mdt"));
-    ASSERT_EQ(View().LineList()->topLevelItemCount(), 3);
+              Fixture("four_lines.mdt"));
+    ASSERT_EQ(View().LineList()->topLevelItemCount(), 4);
     struct Case {
         int row, order;
         const char *from, *to, *snapshot;
     };
     for (const Case c : {Case{0, 0, "A", "C", "lunmark_form_second_order"},
-                         Case{1, 1, "P", "Q", "lunmark_form_third_order"}}) {
+                         Case{1, 1, "P", "Q", "lunmark_form_third_order"},
+                         Case{3, 2, "M", "N", "lunmark_form_fourth_order"}}) {
         SCOPED_TRACE(c.row);
         ClickLine(c.row);
         EXPECT_EQ(View().Order(), c.order);
-        EXPECT_EQ(View().DataList()->topLevelItemCount(), 8 - 4 * c.row);
+        EXPECT_EQ(View().DataList()->topLevelItemCount(), c.row == 0 ? 8 : 4);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Control(kRadios[i])->isEnabled(), i == c.order);
         EXPECT_TRUE(Control<QRadioButton>(kRadios[c.order])->isChecked());
         for (int id : kWeather) EXPECT_EQ(Control(id)->isEnabled(), c.order == 0) << id;
@@ -55,8 +56,8 @@ TEST_F(FormTest, ClickingALineSetsItsOrder) {
     // A pattern of no order: message 108, the order and the fields stay, every radio disabled.
     ClickLine(2);
     EXPECT_THAT(BoxIds(), ElementsAre(lunmark::IDS_NOT_SUPPORTED));
-    EXPECT_EQ(View().Order(), 1);
-    EXPECT_EQ(Edit(CLunmarkView::kRunOutFrom)->text(), "P");
+    EXPECT_EQ(View().Order(), 2);
+    EXPECT_EQ(Edit(CLunmarkView::kRunOutFrom)->text(), "M");
     for (int id : kRadios) EXPECT_FALSE(Control(id)->isEnabled()) << id;
 }
 
@@ -77,7 +78,7 @@ TEST_F(FormTest, HourAndMinuteFieldsStayInRange) {
 }
 
 TEST_F(FormTest, EscapeChangesNothing) {
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     ClickLine(0);
     QTest::keyClicks(Edit(CLunmarkView::kWeather), "fine");
     QTest::keyClick(&View(), Qt::Key_Escape);
@@ -88,7 +89,7 @@ TEST_F(FormTest, EscapeChangesNothing) {
 }
 
 TEST_F(FormTest, DeletingDataLinesAsksAndChangesOnlyTheList) {
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     ClickLine(0);
     QTreeWidget* list = View().DataList();
     std::vector<uint32_t> active_during;
@@ -115,7 +116,7 @@ TEST_F(FormTest, DeletingDataLinesAsksAndChangesOnlyTheList) {
 }
 
 TEST_F(FormTest, EditingADataRowChangesWhatIsGeneratedNotTheStoredLine) {
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     ClickLine(1);
     QTreeWidget* list = View().DataList();
     auto edit_row = [&](int row, const QString& text) {
@@ -141,7 +142,7 @@ TEST_F(FormTest, EditingADataRowChangesWhatIsGeneratedNotTheStoredLine) {
 // What the tables receive: the header from the form, one result record, one record per
 // station; generating twice keeps one header and one result.
 TEST_F(FormTest, GenerateWritesTheTablesAndOpensTheReportOfTheOrder) {
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     ClickLine(0);
     QTest::keyClicks(Edit(CLunmarkView::kWeather), "O'Hara; \"fine\"");
     QTest::keyClicks(Edit(CLunmarkView::kStartHour), "8");
@@ -164,7 +165,7 @@ TEST_F(FormTest, GenerateWritesTheTablesAndOpensTheReportOfTheOrder) {
 TEST_F(FormTest, GenerateRefusesWhatCannotBeReported) {
     // No file, then no line clicked.
     Click(CLunmarkView::IDC_GENERATE);
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     Click(CLunmarkView::IDC_GENERATE);
     EXPECT_THAT(BoxIds(), ElementsAre(lunmark::IDS_NO_LINE_DATA, lunmark::IDS_NO_MEASUREMENTS));
 
@@ -182,7 +183,7 @@ TEST_F(FormTest, GenerateRefusesWhatCannotBeReported) {
 // A line of no known order: "template doesn't exist", and no report; the tables keep the
 // previous report.
 TEST_F(FormTest, AnUnknownOrderStopsAfterTheTemplateMessage) {
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     ClickLine(2);
     ASSERT_EQ(View().Order(), -1);
     Click(CLunmarkView::IDC_GENERATE);
@@ -194,7 +195,7 @@ TEST_F(FormTest, AnUnknownOrderStopsAfterTheTemplateMessage) {
 // A database failure: one box with the driver's text between "Active" 0 and 1, no report,
 // the tables and the form as they were.
 TEST_F(FormTest, ADatabaseFailureShowsOneBoxAndKeepsEverything) {
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     ClickLine(0);
     Click(CLunmarkView::IDC_GENERATE);
     ASSERT_THAT(opened_, ElementsAre(0));
@@ -222,10 +223,10 @@ TEST_F(FormTest, ADatabaseFailureShowsOneBoxAndKeepsEverything) {
 }
 
 TEST_F(FormTest, AFileThatCannotBeOpenedKeepsTheLines) {
-    Open(Fixture("three_lines.mdt"));
+    Open(Fixture("four_lines.mdt"));
     Open("/nonexistent/level.mdt");
     EXPECT_THAT(BoxIds(), ElementsAre(lunmark::IDS_CANNOT_OPEN_FILE));
-    EXPECT_EQ(View().LineList()->topLevelItemCount(), 3);
+    EXPECT_EQ(View().LineList()->topLevelItemCount(), 4);
 }
 
 }  // namespace
