@@ -1,6 +1,7 @@
 // The real launcher hosts the real level tool under an X server: its caption-less frame lies
 // over the tab area, and after every box of its own "Active" is 1 again.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "level_report/app/lunmark_doc.h"
 #include "level_report/app/lunmark_view.h"
 #include "level_report/app/main_frame.h"
+#include "platform/desktop/process.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -164,6 +166,50 @@ TEST_F(LunmarkUnderTheLauncher, PlacedUnderTheTabStripAndActiveAgainAfterEveryBo
     dialog_->close();
     EXPECT_TRUE(WaitUntil([&] { return ::kill(pid_t(pid), 0) != 0 || !HostsTheCopy(); }));
     EXPECT_EQ(GetActiveFlag(), 1u);
+}
+
+// The launcher program as the user starts it, with the tool beside it in the build.
+TEST_F(LunmarkUnderTheLauncher, BrevantStartsLunmarkAndPlacesItBelowTheTabStrip) {
+    const std::string bin = platform::DirName(LUNMARK);
+    platform::desktop::Process brevant;
+    const struct Cleanup {
+        platform::desktop::Process& brevant;
+        std::string bin;
+        ~Cleanup() {
+            if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
+            brevant::testing::KillRunningFrom(bin, "Lunmark");
+        }
+    } cleanup{brevant, bin};
+    ASSERT_TRUE(brevant.Start(BREVANT, {}));
+
+    long lunmark = 0;
+    WindowId launcher = 0, frame = 0;
+    Rect client{}, placed{};
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto running = brevant::testing::RunningFrom(bin, "Lunmark");
+        if (running.size() != 1) return false;
+        lunmark = running[0];
+        for (WindowId w : x11_.FindByProcess(brevant.Pid()))
+            if (x11_.Title(w) == "Brevant") launcher = w;
+        const auto mine = x11_.FindByProcess(lunmark);
+        frame = mine.size() == 1 ? mine[0] : 0;
+        return launcher && frame && x11_.Geometry(launcher, client) &&
+               x11_.Geometry(frame, placed) &&
+               placed == Rect{client.x, client.y + 30, client.width, client.height - 30};
+    })) << "Lunmark at "
+        << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height
+        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
+        << "x" << client.height;
+    ASSERT_NE(frame, 0u);
+    EXPECT_TRUE(AsksForNoDecorations(x11_, frame));
+    EXPECT_EQ(GetActiveFlag(), 1u);
+
+    // Closing the launcher closes the tool.
+    x11_.RequestClose(launcher);
+    x11_.Flush();
+    EXPECT_TRUE(brevant.WaitForExit(20000)) << "the launcher did not end";
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(pid_t(lunmark), 0) != 0; }))
+        << "Lunmark outlived the launcher";
 }
 
 }  // namespace
