@@ -94,15 +94,25 @@ void CReportViewer::SetDisplayStatusBar(bool on) {
 
 void CReportViewer::ViewReport() {
     if (!report_) throw ReportError("the viewer has no report to show");
-    // Reading the rows first makes a data source failure an error of this call.
-    report_->ReadRows();
+    // A failure leaves the viewer empty rather than showing pages of an older state.
+    const auto clear = [this] {
+        report_ = nullptr;
+        pages_ = 0;
+        impl_->failure.reset();
+        impl_->preview->updatePreview();
+    };
+    try {
+        // Reading the rows first makes a data source failure an error of this call.
+        report_->ReadRows();
+    } catch (...) {
+        clear();
+        throw;
+    }
     impl_->failure.reset();
     impl_->preview->updatePreview();
     if (impl_->failure) {
         const std::string failure = *impl_->failure;
-        report_ = nullptr;
-        pages_ = 0;
-        impl_->preview->updatePreview();
+        clear();
         throw ReportError(failure);
     }
     impl_->preview->fitToWidth();
