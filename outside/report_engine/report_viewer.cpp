@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "outside/report_engine/report.h"
+#include "platform/message_box.h"
 
 namespace report_engine {
 
@@ -52,8 +53,8 @@ CReportViewer::CReportViewer(QWidget* parent) : QWidget(parent), impl_(new Impl(
         if (dialog.exec() != QDialog::Accepted) return;
         try {
             report_->Print(printer);
-        } catch (const ReportError&) {
-            // The pages on screen stay; a printer that fails reports through its own system.
+        } catch (const ReportError& e) {
+            platform::MessageBox(e.what(), {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         }
     });
 
