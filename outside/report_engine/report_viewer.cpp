@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "outside/report_engine/report.h"
+#include "platform/message_box.h"
 
 namespace report_engine {
 
@@ -52,8 +53,8 @@ CReportViewer::CReportViewer(QWidget* parent) : QWidget(parent), impl_(new Impl(
         if (dialog.exec() != QDialog::Accepted) return;
         try {
             report_->Print(printer);
-        } catch (const ReportError&) {
-            // The pages on screen stay; a printer that fails reports through its own system.
+        } catch (const ReportError& e) {
+            platform::MessageBox(e.what(), {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         }
     });
 
@@ -94,15 +95,25 @@ void CReportViewer::SetDisplayStatusBar(bool on) {
 
 void CReportViewer::ViewReport() {
     if (!report_) throw ReportError("the viewer has no report to show");
-    // Reading the rows first makes a data source failure an error of this call.
-    report_->ReadRows();
+    // A failure leaves the viewer empty rather than showing pages of an older state.
+    const auto clear = [this] {
+        report_ = nullptr;
+        pages_ = 0;
+        impl_->failure.reset();
+        impl_->preview->updatePreview();
+    };
+    try {
+        // Reading the rows first makes a data source failure an error of this call.
+        report_->ReadRows();
+    } catch (...) {
+        clear();
+        throw;
+    }
     impl_->failure.reset();
     impl_->preview->updatePreview();
     if (impl_->failure) {
         const std::string failure = *impl_->failure;
-        report_ = nullptr;
-        pages_ = 0;
-        impl_->preview->updatePreview();
+        clear();
         throw ReportError(failure);
     }
     impl_->preview->fitToWidth();
