@@ -7,6 +7,7 @@
 #include "hosting/launch_argument.h"
 #include "level_report/app/lunmark_app.h"
 #include "platform/desktop/process.h"
+#include "platform/profile.h"
 #include "platform/testing/run_program.h"
 
 namespace {
@@ -33,19 +34,19 @@ TEST(LunmarkStartup, OnlyTheLaunchArgumentAsWrittenStartsIt) {
 TEST(LunmarkStartup, ASecondInstanceEndsAndTheFirstRunsOn) {
     platform::desktop::Process first;
     ASSERT_TRUE(first.Start(LUNMARK, {kLaunch}));
-    // Once the first holds its guard, a second start ends with 1.
-    bool refused = false;
-    for (int i = 0; i < 80 && !refused && !first.HasExited(); ++i) {
-        platform::desktop::Process second;
-        ASSERT_TRUE(second.Start(LUNMARK, {kLaunch}));
-        if (second.WaitForExit(10000) && second.ExitCode() == 1) {
-            refused = true;
-        } else {
-            second.Kill();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+    // Once the first holds its guard (it notes the guard in its profile ini), a second start
+    // ends with 1.
+    bool held = false;
+    for (int i = 0; i < 400 && !held && !first.HasExited(); ++i) {
+        held = platform::GetProfileString("Lunmark.INI", "SingleInstance", "MutexName", "") ==
+               "Lunmark Class";
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    EXPECT_TRUE(refused);
+    ASSERT_TRUE(held) << "the first instance did not take its guard";
+    platform::desktop::Process second;
+    ASSERT_TRUE(second.Start(LUNMARK, {kLaunch}));
+    ASSERT_TRUE(second.WaitForExit(10000));
+    EXPECT_EQ(second.ExitCode(), 1);
     EXPECT_FALSE(first.HasExited());
     first.Kill();
 }
