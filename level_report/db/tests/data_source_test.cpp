@@ -6,6 +6,7 @@
 #include "level_report/db/level_tables.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/testing/run_program.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
@@ -28,10 +29,14 @@ TEST(LevelDataSource, AFreshSetUpIsReachableThroughTheDriver) {
     EXPECT_THAT(text, ::testing::StartsWith("; mine\n[Other]\nDriver=x\n\n[LVQ]\n"));
     EXPECT_THAT(text, HasSubstr("Driver=" + SqliteOdbcDriver() + "\nDatabase=" + db + "\n"));
 
+    // Reached through the driver by a program of its own (the driver manager of this process
+    // may keep an earlier test's odbc.ini).
     const ScopedEnv env("ODBCINI", ini);
-    LevelReport report;
-    report.observations.resize(2);
-    EXPECT_EQ(WriteLevelReport(report), "");
+    const auto isql = platform::testing::RunProgram(
+        {"/bin/sh", "-c", "echo 'SELECT COUNT(*) FROM Observation_tbl' | isql -b -d'|' LVQ"});
+    EXPECT_EQ(isql.exit_code, 0) << isql.output;
+    EXPECT_THAT(isql.output, HasSubstr("0"));
+    EXPECT_THAT(isql.output, ::testing::Not(HasSubstr("ERROR")));
 
     // A second run finds everything in place and adds nothing.
     const DataSourceSetup again = SetUpLevelDataSource(ini, db, SqliteOdbcDriver());

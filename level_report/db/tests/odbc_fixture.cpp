@@ -1,17 +1,43 @@
 #include "level_report/db/tests/odbc_fixture.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "level_report/db/data_source.h"
 #include "outside/sqlite/sqlite_statement.h"
 
 namespace lunmark::testing {
+namespace {
+
+// The driver manager loads its ini library and the driver for each connection and unloads them
+// after it; what they keep of their own (the ini library's cache) is then in no named module.
+// Kept loaded by every test program with a data source, the sanitizer build names them and
+// their suppressions apply.
+const bool kOdbcLibrariesKept = [] {
+    for (const std::string& library : {std::string("libodbcinst.so.2"), SqliteOdbcDriver()})
+        ::dlopen(library.c_str(), RTLD_NOW | RTLD_NODELETE);
+    return true;
+}();
+
+const platform::testing::ScopedTempDir& ProcessFolder() {
+    static const platform::testing::ScopedTempDir dir("lunmark-db");
+    return dir;
+}
+
+}  // namespace
 
 TestDataSource::TestDataSource()
-    : dir_("lunmark-db"), database_(dir_.File("LVQ.db")), odbc_ini_(dir_.File("odbc.ini")) {
+    : database_(ProcessFolder().File("LVQ.db")), odbc_ini_(ProcessFolder().File("odbc.ini")) {
     env_.emplace("ODBCINI", odbc_ini_);
+    std::remove(database_.c_str());
     const DataSourceSetup setup = SetUpLevelDataSource(odbc_ini_, database_, SqliteOdbcDriver());
     EXPECT_EQ(setup.error, "");
+}
+
+TestDataSource::~TestDataSource() {
+    std::remove(database_.c_str());
 }
 
 bool TestDataSource::Exec(const std::string& sql) const {

@@ -1,6 +1,8 @@
 #pragma once
-// A data source "LVQ" of the test's own: an SQLite file with the level tables in a fresh folder
-// and an odbc.ini naming it, in force through ODBCINI while the fixture lives.
+// A data source "LVQ" of the test's own: a fresh SQLite file with the level tables and an
+// odbc.ini naming it, in force through ODBCINI while the fixture lives. The driver manager may
+// keep what it read of odbc.ini for the process, so every fixture of a process has the same
+// two paths in a folder of the process's own, and the database file is made anew each time.
 #include <sqlite3.h>
 
 #include <optional>
@@ -15,6 +17,9 @@ namespace lunmark::testing {
 class TestDataSource {
 public:
     TestDataSource();
+    ~TestDataSource();
+    TestDataSource(const TestDataSource&) = delete;
+    TestDataSource& operator=(const TestDataSource&) = delete;
     const std::string& database() const { return database_; }
     const std::string& odbc_ini() const { return odbc_ini_; }
     // Runs constant SQL on the file directly (not through ODBC); false on an error.
@@ -23,7 +28,6 @@ public:
     std::vector<std::string> Rows(const std::string& sql) const;
 
 private:
-    platform::testing::ScopedTempDir dir_;
     std::string database_, odbc_ini_;
     std::optional<platform::testing::ScopedEnv> env_;
 };
