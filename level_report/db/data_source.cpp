@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "outside/sqlite/sqlite_statement.h"
 #include "platform/files.h"
@@ -37,23 +39,31 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Whether the ini text has a section of this name (names compare without regard to case).
-bool HasSection(const std::string& ini, const std::string& name) {
+std::string Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return std::string(text);
+}
+
+// The entries of an ini section (names compare without regard to case); nullopt when the text
+// has no such section.
+std::optional<std::map<std::string, std::string>> IniSection(const std::string& ini,
+                                                             const std::string& name) {
+    std::optional<std::map<std::string, std::string>> found;
+    bool inside = false;
     for (const auto& raw : platform::SplitLines(ini, platform::LineEnds::CrLf)) {
-        std::string_view line = raw;
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        if (line.empty() || line.front() != '[') continue;
-        const auto end = line.find(']');
-        if (end == std::string_view::npos) continue;
-        std::string section(line.substr(1, end - 1));
-        while (!section.empty() && (section.back() == ' ' || section.back() == '\t'))
-            section.pop_back();
-        while (!section.empty() && (section.front() == ' ' || section.front() == '\t'))
-            section.erase(0, 1);
-        if (Lower(section) == Lower(name)) return true;
+        const std::string line = Trim(raw);
+        if (!line.empty() && line.front() == '[' && line.find(']') != std::string::npos) {
+            inside =
+                Lower(Trim(std::string_view(line).substr(1, line.find(']') - 1))) == Lower(name);
+            if (inside && !found) found.emplace();
+        } else if (inside && line.find('=') != std::string::npos) {
+            const auto eq = line.find('=');
+            found->emplace(Lower(Trim(std::string_view(line).substr(0, eq))),
+                           Trim(std::string_view(line).substr(eq + 1)));
+        }
     }
-    return false;
+    return found;
 }
 
 // A value written into an ini line must not end the line or start another entry.
@@ -132,9 +142,7 @@ DataSourceSetup SetUpLevelDataSource(const std::string& odbc_ini, const std::str
         setup.error = "the level database path must be an absolute path on one line: " + database;
         return setup;
     }
-    if (fs::exists(database, ec)) {
-        setup.notes.push_back("level database " + database + " kept");
-    } else {
+    if (!fs::exists(database, ec)) {
         setup.error = CreateLevelTables(database);
         if (!setup.error.empty()) return setup;
         setup.created.push_back(database);
@@ -146,9 +154,12 @@ DataSourceSetup SetUpLevelDataSource(const std::string& odbc_ini, const std::str
         setup.error = "cannot read " + odbc_ini;
         return setup;
     }
-    if (HasSection(*old, kDataSourceName)) {
-        setup.notes.push_back(std::string("data source \"") + kDataSourceName + "\" in " +
-                              odbc_ini + " kept");
+    if (const auto users = IniSection(*old, kDataSourceName)) {
+        const auto named = users->find("database");
+        if (named == users->end() || named->second != database)
+            setup.notes.push_back(
+                std::string("data source \"") + kDataSourceName + "\" in " + odbc_ini + " names " +
+                (named == users->end() ? "no database" : named->second) + ", kept");
         return setup;
     }
     if (IsSystemOdbcFile(odbc_ini)) {

@@ -23,7 +23,7 @@ std::string SqliteOdbcDriver();
 
 struct DataSourceSetup {
     std::vector<std::string> created;  // what was added, one line each
-    std::vector<std::string> notes;    // what was kept as the user had it
+    std::vector<std::string> notes;    // a user's "LVQ" kept that names another database
     std::string error;                 // empty on success
 };
 

@@ -1,6 +1,6 @@
 #include "level_report/db/level_tables.h"
 
-#include <array>
+#include <algorithm>
 #include <variant>
 
 #include "level_report/db/odbc_handles.h"
@@ -87,9 +87,11 @@ struct LevelTables::Impl {
             const auto number = SQLUSMALLINT(i + 1);
             SQLRETURN rc;
             if (std::holds_alternative<std::string>(columns[i].value)) {
+                // 255 characters may take more bytes in UTF-8.
+                const SQLULEN size = std::max(kTextColumnLength, texts[i].size());
                 rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                      kTextColumnLength, 0, texts[i].data(),
-                                      SQLLEN(texts[i].size()), &lengths[i]);
+                                      size, 0, texts[i].data(), SQLLEN(texts[i].size()),
+                                      &lengths[i]);
             } else {
                 rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE,
                                       0, 0, &reals[i], 0, nullptr);
@@ -120,7 +122,6 @@ LevelTables::LevelTables(const std::string& connect) : impl_(std::make_unique<Im
         SQL_NTS, out, sizeof out, &out_length, SQL_DRIVER_NOPROMPT);
     if (!odbc::Succeeded(rc)) {
         d.Fail(d.dbc, "Cannot connect to " + connect);
-        // The handle is not connected: free it without a disconnect.
         return;
     }
     d.open = true;

@@ -37,6 +37,7 @@ TEST(LevelDataSource, AFreshSetUpIsReachableThroughTheDriver) {
     const DataSourceSetup again = SetUpLevelDataSource(ini, db, SqliteOdbcDriver());
     EXPECT_EQ(again.error, "");
     EXPECT_TRUE(again.created.empty());
+    EXPECT_TRUE(again.notes.empty());
     EXPECT_EQ(*platform::ReadFile(ini), text);
 }
 
@@ -48,6 +49,8 @@ TEST(LevelDataSource, KeepsWhatTheUserHas) {
     const DataSourceSetup setup = SetUpLevelDataSource(ini, db, SqliteOdbcDriver());
     EXPECT_EQ(setup.error, "");
     EXPECT_TRUE(setup.created.empty());
+    ASSERT_EQ(setup.notes.size(), 1u);
+    EXPECT_THAT(setup.notes[0], HasSubstr("names /srv/their.db, kept"));
     EXPECT_EQ(*platform::ReadFile(ini), users);
     EXPECT_EQ(*platform::ReadFile(db), "not touched");
 }

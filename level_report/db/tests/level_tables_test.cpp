@@ -56,14 +56,16 @@ TEST(LevelTables, GeneratingTwiceKeepsOneHeaderOneResultAndTheSecondRunsStations
 TEST(LevelTables, TextsGoInAsTheyStandWhateverTheyHold) {
     testing::TestDataSource source;
     LevelReport report = Report("O'Brien\"; DROP TABLE Info_tbl; --", 1);
-    report.info.sRoad = std::string(kTextColumnLength, 'r');  // the full bound length
+    report.info.sRoad = std::string(kTextColumnLength, 'r');     // the full bound length
+    report.info.sWind = std::string(kTextColumnLength, '\xFC');  // two bytes each in UTF-8
     report.info.sSun =
         "s\xFC"
         "d 30\xB0";  // Windows-1252
     ASSERT_EQ(WriteLevelReport(report), "");
-    EXPECT_THAT(source.Rows("SELECT sStationStGo, length(sRoad), sSun FROM Info_tbl"),
-                ElementsAre("O'Brien\"; DROP TABLE Info_tbl; --|255|s\xC3\xBC"
-                            "d 30\xC2\xB0"));
+    EXPECT_THAT(
+        source.Rows("SELECT sStationStGo, length(sRoad), length(sWind), sSun FROM Info_tbl"),
+        ElementsAre("O'Brien\"; DROP TABLE Info_tbl; --|255|255|s\xC3\xBC"
+                    "d 30\xC2\xB0"));
 }
 
 // Every failure leaves the previous report whole, and is reported once with its own text.
