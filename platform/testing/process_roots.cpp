@@ -40,6 +40,8 @@ ProcessRoots::ProcessRoots() : owner_(::getpid()) {
             MakeDir(dir, 0700);
             SetEnv(r.variable, dir);
         }
+        // The user's own ODBC data sources (the level tool's "LVQ") stay out of reach too.
+        SetEnv("ODBCINI", root_ + "/config/odbc.ini");
         // Without a session bus, Qt would launch one that outlives the test and holds its output
         // open; the tests need none.
         if (!::getenv("DBUS_SESSION_BUS_ADDRESS")) SetEnv("DBUS_SESSION_BUS_ADDRESS", "disabled:");

@@ -7,6 +7,9 @@
 
 #include "platform/paths.h"
 #include "tools/install_data/installer.h"
+#ifdef INSTALL_LEVEL_DATA_SOURCE
+#include "level_report/db/data_source.h"
+#endif
 
 int main(int argc, char** argv) {
     std::string folder = platform::ProgramDir();
@@ -26,7 +29,16 @@ int main(int argc, char** argv) {
     folder = std::filesystem::absolute(folder, ec).lexically_normal().string();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
 
-    const InstallReport report = InstallDefaults(folder, defaults);
+    InstallReport report = InstallDefaults(folder, defaults);
+#ifdef INSTALL_LEVEL_DATA_SOURCE
+    if (report.error.empty()) {
+        const lunmark::DataSourceSetup level = lunmark::SetUpLevelDataSource(
+            lunmark::UserOdbcIni(), lunmark::DefaultLevelDatabase(), lunmark::SqliteOdbcDriver());
+        report.created.insert(report.created.end(), level.created.begin(), level.created.end());
+        report.notes.insert(report.notes.end(), level.notes.begin(), level.notes.end());
+        report.error = level.error;
+    }
+#endif
     for (const auto& line : report.notes) std::printf("install-data: %s\n", line.c_str());
     for (const auto& line : report.created) std::printf("install-data: created %s\n", line.c_str());
     if (!report.error.empty()) {

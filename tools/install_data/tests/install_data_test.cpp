@@ -139,3 +139,28 @@ TEST_F(InstallData, RegistryValuesThatExistAreKeptAndNameWhereTheDataGoes) {
     EXPECT_TRUE(platform::FileExists(root_ + "/shared/Templates/Sample/sample.tpl"));
     EXPECT_FALSE(fs::exists(folder_));
 }
+
+#ifdef INSTALL_LEVEL_DATA_SOURCE
+// The level tool's data source goes to the user's own odbc.ini and a database file of the user's.
+TEST_F(InstallData, LevelDataSourceIsMadeOnceInTheUsersOwnFiles) {
+    const std::string ini = root_ + "/home/odbc.ini";
+    const platform::testing::ScopedEnv odbc("ODBCINI", ini);
+    const platform::testing::ScopedEnv data("XDG_DATA_HOME", root_ + "/data");
+    const std::string db = root_ + "/data/tervik/lunmark/LVQ.db";
+    ASSERT_EQ(Run(), 0) << output_;
+    EXPECT_NE(output_.find("created " + db), std::string::npos) << output_;
+    const auto text = platform::ReadFile(ini);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("[LVQ]\n"), std::string::npos);
+    EXPECT_NE(text->find("Database=" + db + "\n"), std::string::npos);
+    EXPECT_EQ(platform::testing::RunProgram({"sqlite3", db, ".tables"}).output,
+              "Info_tbl         Observation_tbl  Result_tbl     \n");
+
+    // The user's own changes to "LVQ" stay.
+    const std::string edited = "[LVQ]\nDriver=/opt/other.so\nDatabase=/srv/levels.db\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(ini, edited));
+    ASSERT_EQ(Run(), 0) << output_;
+    EXPECT_NE(output_.find("names /srv/levels.db, kept"), std::string::npos) << output_;
+    EXPECT_EQ(platform::ReadFile(ini), edited);
+}
+#endif

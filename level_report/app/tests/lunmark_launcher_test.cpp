@@ -1,0 +1,215 @@
+// The real launcher hosts the real level tool under an X server: its caption-less frame lies
+// over the tab area, and after every box of its own "Active" is 1 again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosting/active_flags.h"
+#include "launcher/brevant_dlg.h"
+#include "launcher/tests/x11_fixture.h"
+#include "level_report/app/lunmark_doc.h"
+#include "level_report/app/lunmark_view.h"
+#include "level_report/app/main_frame.h"
+#include "platform/desktop/process.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/snapshot.h"
+
+// Last: Xlib's macros would clash with Qt's names.
+#include <X11/Xlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using brevant::testing::WaitUntil;
+using platform::desktop::Rect;
+using platform::desktop::WindowId;
+using platform::desktop::X11Display;
+
+// A window manager would give the window neither caption nor sizing frame.
+bool AsksForNoDecorations(const X11Display& x, WindowId w) {
+    auto* display = static_cast<Display*>(x.Native());
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool none = false;
+    if (XGetWindowProperty(display, w, XInternAtom(display, "_MOTIF_WM_HINTS", False), 0, 5, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        const auto* hints = reinterpret_cast<long*>(data);
+        none = format == 32 && count >= 3 && (hints[0] & (1L << 1)) && hints[2] == 0;
+        XFree(data);
+    }
+    return none;
+}
+
+// Where a button of the form lies in a frame of `size`: the same form laid out in this process.
+QPoint ButtonCentre(int id, QSize size) {
+    CLunmarkDoc document;
+    CMainFrame frame(&document);
+    frame.setAttribute(Qt::WA_DontShowOnScreen);
+    frame.resize(size);
+    frame.show();
+    QApplication::processEvents();
+    frame.resize(size);
+    QApplication::processEvents();
+    auto* button = platform::ui::Control<QPushButton>(frame.View(), id);
+    return button ? button->mapTo(&frame, button->rect().center()) : QPoint(-1, -1);
+}
+
+class LunmarkUnderTheLauncher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        brevant::testing::App();
+        ASSERT_TRUE(x11_.Valid()) << "needs an X display";
+        tools_ = brevant::testing::Root() + "/tools-lunmark";
+        fs::remove_all(tools_);
+        platform::MakeDirs(tools_);
+        const std::string copy = tools_ + "/Lunmark";
+        fs::copy_file(LUNMARK, copy, fs::copy_options::overwrite_existing);
+        ::chmod(copy.c_str(), 0755);
+        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "5,");
+        SetLauncherActiveFlag(1);
+        SetBeClosedFlag(1);
+    }
+    void TearDown() override {
+        dialog_.reset();
+        brevant::testing::KillRunningFrom(tools_, "Lunmark");
+        SetLauncherActiveFlag(1);
+        fs::remove(platform::WindowsDir() + "/Brevant.INI");
+        fs::remove_all(tools_);
+    }
+
+    bool HostsTheCopy() const {
+        std::error_code ec;
+        const auto& host = dialog_->Host();
+        Rect r;
+        return host.HasTool() &&
+               fs::read_symlink("/proc/" + std::to_string(host.Pid()) + "/exe", ec) ==
+                   fs::path(tools_ + "/Lunmark") &&
+               x11_.Geometry(host.Window(), r) && r == dialog_->ToolRect();
+    }
+    // The windows of the tool besides its frame (its boxes and dialogs).
+    std::vector<WindowId> Others() const {
+        std::vector<WindowId> out;
+        for (WindowId w : x11_.FindByProcess(dialog_->Host().Pid()))
+            if (w != dialog_->Host().Window() && x11_.IsShown(w)) out.push_back(w);
+        return out;
+    }
+
+    const X11Display x11_;
+    platform::ScriptedMessageBoxes boxes_;  // the launcher's own, in this process
+    std::string tools_;
+    std::unique_ptr<CBrevantDlg> dialog_;
+};
+
+TEST_F(LunmarkUnderTheLauncher, PlacedUnderTheTabStripAndActiveAgainAfterEveryBox) {
+    dialog_ = std::make_unique<CBrevantDlg>(tools_);
+    brevant::testing::ShowLauncher(*dialog_);
+    ASSERT_TRUE(WaitUntil([&] { return HostsTheCopy(); })) << "the launcher did not host Lunmark";
+    const WindowId frame = dialog_->Host().Window();
+    EXPECT_TRUE(AsksForNoDecorations(x11_, frame));
+    EXPECT_EQ(GetActiveFlag(), 1u);
+
+    const Rect area = dialog_->ToolRect();
+    // A picture of the launcher with the tool in it, once the tool has drawn its form.
+    WaitUntil(
+        [&] {
+            const QImage image = QGuiApplication::primaryScreen()
+                                     ->grabWindow(0, area.x, area.y, area.width, area.height)
+                                     .toImage();
+            return !image.isNull() &&
+                   image.pixel(area.width / 2, area.height / 2) != image.pixel(1, 1);
+        },
+        5000);
+    const QRect outer = dialog_->frameGeometry();
+    QLabel picture;
+    picture.setPixmap(QGuiApplication::primaryScreen()->grabWindow(0, outer.x(), outer.y(),
+                                                                   outer.width(), outer.height()));
+    picture.resize(outer.size());
+    platform::ui::SaveSnapshot(&picture, "launcher_with_lunmark");
+
+    // "generate report" with nothing loaded shows message 104; "open data" its file dialog.
+    for (int id : {CLunmarkView::IDC_GENERATE, CLunmarkView::IDC_OPEN_DATA}) {
+        SCOPED_TRACE(id);
+        const QPoint at = ButtonCentre(id, QSize(area.width, area.height));
+        ASSERT_GE(at.x(), 0);
+        std::vector<WindowId> others;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                if (GetActiveFlag() == 1) x11_.SendClick(frame, at.x(), at.y());
+                others = Others();
+                return GetActiveFlag() == 0 && !others.empty();
+            },
+            20000))
+            << "no box came";
+        for (WindowId w : others) x11_.RequestClose(w);
+        x11_.Flush();
+        EXPECT_TRUE(WaitUntil([&] { return GetActiveFlag() == 1 && Others().empty(); }))
+            << "Active " << GetActiveFlag() << ", windows " << Others().size();
+    }
+
+    // Closing the launcher ends the tool.
+    const long pid = dialog_->Host().Pid();
+    dialog_->close();
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(pid_t(pid), 0) != 0 || !HostsTheCopy(); }));
+    EXPECT_EQ(GetActiveFlag(), 1u);
+}
+
+// The launcher program as the user starts it, with the tool beside it in the build.
+TEST_F(LunmarkUnderTheLauncher, BrevantStartsLunmarkAndPlacesItBelowTheTabStrip) {
+    const std::string bin = platform::DirName(LUNMARK);
+    platform::desktop::Process brevant;
+    const struct Cleanup {
+        platform::desktop::Process& brevant;
+        std::string bin;
+        ~Cleanup() {
+            if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
+            brevant::testing::KillRunningFrom(bin, "Lunmark");
+        }
+    } cleanup{brevant, bin};
+    ASSERT_TRUE(brevant.Start(BREVANT, {}));
+
+    long lunmark = 0;
+    WindowId launcher = 0, frame = 0;
+    Rect client{}, placed{};
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto running = brevant::testing::RunningFrom(bin, "Lunmark");
+        if (running.size() != 1) return false;
+        lunmark = running[0];
+        for (WindowId w : x11_.FindByProcess(brevant.Pid()))
+            if (x11_.Title(w) == "Brevant") launcher = w;
+        const auto mine = x11_.FindByProcess(lunmark);
+        frame = mine.size() == 1 ? mine[0] : 0;
+        return launcher && frame && x11_.Geometry(launcher, client) &&
+               x11_.Geometry(frame, placed) &&
+               placed == Rect{client.x, client.y + 30, client.width, client.height - 30};
+    })) << "Lunmark at "
+        << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height
+        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
+        << "x" << client.height;
+    ASSERT_NE(frame, 0u);
+    EXPECT_TRUE(AsksForNoDecorations(x11_, frame));
+    EXPECT_EQ(GetActiveFlag(), 1u);
+
+    // Closing the launcher closes the tool.
+    x11_.RequestClose(launcher);
+    x11_.Flush();
+    EXPECT_TRUE(brevant.WaitForExit(20000)) << "the launcher did not end";
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(pid_t(lunmark), 0) != 0; }))
+        << "Lunmark outlived the launcher";
+}
+
+}  // namespace

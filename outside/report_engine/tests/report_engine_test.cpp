@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <fstream>
+
+#include "level_report/db/tests/odbc_fixture.h"
+#include "outside/report_engine/report.h"
+#include "outside/report_engine/report_viewer.h"
+#include "outside/report_engine/table_source.h"
+#include "platform/testing/run_program.h"
+#include "platform/testing/temp_dir.h"
+
+namespace report_engine {
+namespace {
+
+QApplication* g_app = nullptr;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "report_engine_tests";
+    static char* argv[] = {name, nullptr};
+    if (!g_app) g_app = new QApplication(argc, argv);
+    return *g_app;
+}
+
+// The application goes before the process's exit handlers take Qt's input devices away.
+class AppEnvironment : public ::testing::Environment {
+    void TearDown() override {
+        delete g_app;
+        g_app = nullptr;
+    }
+};
+[[maybe_unused]] const auto* const kAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+const LogOnInfo kLvq{"LVQ", "LVQ", "", ""};
+
+// A table of the test's own in the data source "LVQ", read through the real driver.
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(
+            source_.Exec("CREATE TABLE Items (Record_ID INTEGER PRIMARY KEY, Name TEXT, Note TEXT);"
+                         "INSERT INTO Items (Record_ID, Name, Note) VALUES (3, 'third', NULL);"
+                         "INSERT INTO Items (Record_ID, Name, Note) VALUES (1, 'first', 'x');"
+                         "INSERT INTO Items (Record_ID, Name, Note) VALUES (2, 'second', '" +
+                         std::string(3000, 'n') + "');"));
+    }
+
+    std::unique_ptr<Report> Items(const std::string& band_text = "{Name} {Note}") {
+        TemplateError error;
+        auto t = ReadReportTemplate(
+            "TERVIK-REPORT 1\nfield sTitle\nsection header 10\n"
+            "text 0 0 100 10 \"{sTitle}\"\nend\nband Items 6 order Record_ID\n"
+            "text 0 0 180 6 \"" +
+                band_text + "\"\nend\n",
+            &error);
+        EXPECT_TRUE(t) << error.message;
+        auto report = std::make_unique<Report>(std::move(*t));
+        report->LogOnTable(1, kLvq);
+        return report;
+    }
+
+    lunmark::testing::TestDataSource source_;
+    platform::testing::ScopedTempDir dir_{"report-engine"};
+};
+
+TEST_F(Engine, ReadsTheBandsRowsWholeAndInOrder) {
+    const TableRows rows = ReadTableRows(kLvq, "Items", "Record_ID");
+    ASSERT_EQ(rows.columns, (std::vector<std::string>{"Record_ID", "Name", "Note"}));
+    EXPECT_EQ(rows.ColumnIndex("NAME"), 1);
+    ASSERT_EQ(rows.rows.size(), 3u);
+    EXPECT_EQ(rows.rows[0][1], "first");
+    EXPECT_EQ(rows.rows[1][2], std::string(3000, 'n'));  // longer than one read of the driver
+    EXPECT_EQ(rows.rows[2][2], "");                      // NULL
+}
+
+TEST_F(Engine, RefusesNamesThatWouldChangeItsSqlOrConnection) {
+    EXPECT_THROW(ReadTableRows(kLvq, "Items; DROP TABLE Items"), ReportError);
+    EXPECT_THROW(ReadTableRows(kLvq, "Items", "Name DESC"), ReportError);
+    EXPECT_THROW(ReadTableRows({"LVQ;Driver=other", "", "", ""}, "Items"), ReportError);
+    EXPECT_THROW(ReadTableRows({"LVQ", "", "me", "a;b"}, "Items"), ReportError);
+    EXPECT_EQ(source_.Rows("SELECT COUNT(*) FROM Items"), std::vector<std::string>{"3"});
+    try {
+        ReadTableRows(kLvq, "NoSuchTable");
+        ADD_FAILURE();
+    } catch (const ReportError& e) {
+        EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(Engine, UnknownFieldsTablesAndColumnsAreErrors) {
+    auto report = Items();
+    EXPECT_THROW(report->SetFieldValue("sNoSuchField", "x"), ReportError);
+    EXPECT_THROW(report->LogOnTable(2, kLvq), ReportError);
+    report->SetFieldValue("sTitle", "T");
+    EXPECT_EQ(report->FieldValue("sTitle"), "T");
+    EXPECT_THROW(Items("{NoSuchColumn}")->ReadRows(), ReportError);
+    TemplateError error;
+    Report never_logged_on(*ReadReportTemplate("TERVIK-REPORT 1\nband Items 5\nend\n", &error));
+    EXPECT_THROW(never_logged_on.ReadRows(), ReportError);
+}
+
+TEST_F(Engine, AFailedExportLeavesThePreviousFile) {
+    const std::string pdf = dir_.Write("out.pdf", "previous");
+    auto broken = Items("{NoSuchColumn}");
+    EXPECT_THROW(broken->ExportPdf(pdf), ReportError);
+    std::ifstream in(pdf);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous");
+
+    auto report = Items();
+    report->SetFieldValue("sTitle", "Items list");
+    EXPECT_EQ(report->ExportPdf(pdf), 1);
+    const auto text = platform::testing::RunProgram({"pdftotext", pdf, "-"});
+    EXPECT_NE(text.output.find("Items list"), std::string::npos) << text.output;
+    EXPECT_LT(text.output.find("first"), text.output.find("second"));
+    EXPECT_LT(text.output.find("second"), text.output.find("third"));
+}
+
+TEST_F(Engine, TheViewerShowsPagesOrRaisesAndShowsNothing) {
+    CReportViewer viewer;
+    auto report = Items();
+    viewer.SetReportSource(report.get());
+    viewer.ViewReport();
+    EXPECT_EQ(viewer.PageCount(), 1);
+
+    ASSERT_TRUE(source_.Exec("DROP TABLE Items"));
+    EXPECT_THROW(viewer.ViewReport(), ReportError);
+    EXPECT_EQ(viewer.ReportSource(), nullptr);
+    EXPECT_EQ(viewer.PageCount(), 0);
+    EXPECT_THROW(CReportViewer().ViewReport(), ReportError);
+}
+
+}  // namespace
+}  // namespace report_engine
