@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "alignment_editor/app/dorvek_strings.h"
-#include "alignment_editor/app/file_dialog.h"
+#include "platform/ui/file_dialog.h"
 #include "alignment_editor/core/alignment_files.h"
 #include "outside/flat_button/button_st.h"
 #include "platform/message_box.h"
@@ -261,7 +261,7 @@ void CDorvekView::OnBrowse() {
     std::string filter;
     if (type == dorvek::DataType::kFixedPoint) filter = dorvek::text::kFixedPointFilter;
     if (type == dorvek::DataType::kAlignment) filter = dorvek::text::kMainPointFilter;
-    const auto path = dorvek::ui::ShowFileDialog(this, {true, "", "", filter});
+    const auto path = platform::ui::ShowFileDialog(this, {true, "", "", filter});
     if (!path) return;
     std::vector<std::string> messages;
     auto lines = dorvek::LoadUploadFile(*path, type, &messages);
@@ -281,7 +281,7 @@ void CDorvekView::OnSave() {
     const auto spec = dorvek::ReceivedDataDialog(dorvek::DataTypeFromName(SelectedType()));
     if (!spec) return;
     const auto path =
-        dorvek::ui::ShowFileDialog(this, {false, spec->extension, spec->name, spec->filter});
+        platform::ui::ShowFileDialog(this, {false, spec->extension, spec->name, spec->filter});
     if (!path) return;
     if (!dorvek::SaveReceivedData(*path, received_))
         platform::MessageBox(dorvek::Strings(), dorvek::IDS_WRITE_FAILED,

@@ -16,7 +16,7 @@
 
 #include "alignment_editor/app/doble_edit.h"
 #include "alignment_editor/app/dorvek_strings.h"
-#include "alignment_editor/app/file_dialog.h"
+#include "platform/ui/file_dialog.h"
 #include "alignment_editor/core/alignment_files.h"
 #include "platform/c_locale.h"
 #include "platform/message_box.h"
@@ -461,7 +461,7 @@ void CFixPtView::SelectMainPoint() {
 // they were.
 void CFixPtView::OnOpenIntersectionPoints() {
     StoreFields();
-    const auto path = dorvek::ui::ShowFileDialog(
+    const auto path = platform::ui::ShowFileDialog(
         this, {true, "ipt", "*.ipt", std::string(dorvek::text::kCrossPointFilter)});
     if (!path) return;
     std::vector<std::string> messages;
@@ -478,7 +478,7 @@ void CFixPtView::OnOpenIntersectionPoints() {
 
 void CFixPtView::OnOpenMainPoints() {
     StoreFields();
-    const auto path = dorvek::ui::ShowFileDialog(
+    const auto path = platform::ui::ShowFileDialog(
         this, {true, "hln", "*.hln", std::string(dorvek::text::kMainPointFilter)});
     if (!path) return;
     std::vector<std::string> messages;
@@ -497,7 +497,7 @@ void CFixPtView::OnOpenMainPoints() {
 // the File field and the last path keep naming the file the table last went to or came from.
 void CFixPtView::OnSaveIntersectionPoints() {
     StoreFields();
-    const auto path = dorvek::ui::ShowFileDialog(
+    const auto path = platform::ui::ShowFileDialog(
         this, {false, "ipt", "*.ipt", std::string(dorvek::text::kCrossPointFilter)});
     if (!path) return;
     if (dorvek::WriteIntersectionPointFile(*path, cross_)) {
@@ -511,7 +511,7 @@ void CFixPtView::OnSaveIntersectionPoints() {
 
 void CFixPtView::OnSaveMainPoints() {
     StoreFields();
-    const auto path = dorvek::ui::ShowFileDialog(
+    const auto path = platform::ui::ShowFileDialog(
         this, {false, "hln", "*.hln", std::string(dorvek::text::kMainPointFilter)});
     if (!path) return;
     if (dorvek::WriteMainPointFile(*path, main_)) {

@@ -18,7 +18,7 @@
 #include "alignment_editor/app/dorvek_icon.h"
 #include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/dorvek_view.h"
-#include "alignment_editor/app/file_dialog.h"
+#include "platform/ui/file_dialog.h"
 #include "alignment_editor/app/fix_pt_view.h"
 #include "hosting/ui/hosted_frame.h"
 #include "platform/message_box.h"
@@ -208,7 +208,7 @@ void CMainFrame::OnFileSave() {
     if (!document) return;
     std::string path = document->GetPathName();
     if (path.empty()) {
-        const auto chosen = dorvek::ui::ShowFileDialog(this, {false, "", "", ""});
+        const auto chosen = platform::ui::ShowFileDialog(this, {false, "", "", ""});
         if (!chosen) return;
         path = *chosen;
     }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "alignment_editor/app/file_dialog.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
 

@@ -64,7 +64,7 @@ protected:
     QListWidget* Received() { return Find<QListWidget>(&view, V::IDC_RECEIVED_LIST); }
 
     platform::ScriptedMessageBoxes boxes;
-    dorvek::ui::ScriptedFileDialogs dialogs;
+    platform::ui::ScriptedFileDialogs dialogs;
     platform::testing::ScopedTempDir dir{"dorvek-view"};
     ScriptedIo io;
     dorvek::StakeoutLink link{io};

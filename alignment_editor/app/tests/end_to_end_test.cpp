@@ -59,7 +59,7 @@ protected:
     }
 
     platform::ScriptedMessageBoxes boxes;
-    dorvek::ui::ScriptedFileDialogs dialogs;
+    platform::ui::ScriptedFileDialogs dialogs;
     const platform::testing::ScopedTempDir instrument_folder{"stakeout-instrument"};
     const platform::testing::ScopedTempDir pc{"dorvek-pc"};
     instrument_sim::PtyPair pty;

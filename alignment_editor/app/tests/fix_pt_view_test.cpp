@@ -41,7 +41,7 @@ protected:
     }
 
     platform::ScriptedMessageBoxes boxes;
-    dorvek::ui::ScriptedFileDialogs dialogs;
+    platform::ui::ScriptedFileDialogs dialogs;
     platform::testing::ScopedTempDir dir{"fix-pt-view"};
     CFixPtView view;
 };

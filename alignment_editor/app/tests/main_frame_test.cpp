@@ -56,7 +56,7 @@ protected:
     }
 
     platform::ScriptedMessageBoxes boxes;
-    dorvek::ui::ScriptedFileDialogs dialogs;
+    platform::ui::ScriptedFileDialogs dialogs;
     ScriptedIo io;
     CDorvekDoc document;
     CMainFrame frame{&document, &io};

@@ -1,5 +1,5 @@
 #pragma once
-// The program's open and save dialogs (CFileDialog): one request with the dialog's default
+// The open and save dialogs of every program (CFileDialog): one request with the dialog's default
 // extension, initial name and filter in the "text (*.x)|*.x||" form, answered by the Qt dialog
 // or, in tests, by ScriptedFileDialogs, so that no test ever blocks on a dialog.
 #include <deque>
@@ -10,18 +10,20 @@
 
 #include <QString>
 
+#include "platform/ui/export.h"
+
 class QWidget;
 
-namespace dorvek::ui {
+namespace platform::ui {
 
-struct FileDialogRequest {
+struct PLATFORM_UI_API FileDialogRequest {
     bool open = true;
     std::string default_extension;  // without the dot; empty: none
     std::string initial_name;       // "*.hln"
     std::string filter;             // "Fixed point file (*.fpt)|*.fpt||"; empty: all files
 };
 
-class FileDialogBackend {
+class PLATFORM_UI_API FileDialogBackend {
 public:
     virtual ~FileDialogBackend() = default;
     // The chosen path (the file system's bytes), nullopt when the user cancelled.
@@ -29,17 +31,19 @@ public:
 };
 
 // Installs the backend in force (nullptr: the Qt dialog). Returns the previous one.
-FileDialogBackend* SetFileDialogBackend(FileDialogBackend* backend);
-std::optional<std::string> ShowFileDialog(QWidget* parent, const FileDialogRequest& request);
+PLATFORM_UI_API FileDialogBackend* SetFileDialogBackend(FileDialogBackend* backend);
+PLATFORM_UI_API std::optional<std::string> ShowFileDialog(QWidget* parent,
+                                                          const FileDialogRequest& request);
 
 // "A (*.x)|*.x|B (*.y)|*.y||" as Qt's filter list "A (*.x);;B (*.y)".
-QString QtFilter(std::string_view filter);
+PLATFORM_UI_API QString QtFilter(std::string_view filter);
 // The path with ".ext" added when its file name has no extension (the dialog's default
 // extension).
-std::string WithDefaultExtension(const std::string& path, std::string_view extension);
+PLATFORM_UI_API std::string WithDefaultExtension(const std::string& path,
+                                                 std::string_view extension);
 
 // For tests: records every request and answers from a queue (cancel when it is empty).
-class ScriptedFileDialogs : public FileDialogBackend {
+class PLATFORM_UI_API ScriptedFileDialogs : public FileDialogBackend {
 public:
     ScriptedFileDialogs() : previous_(SetFileDialogBackend(this)) {}
     ~ScriptedFileDialogs() override { SetFileDialogBackend(previous_); }
@@ -56,4 +60,4 @@ private:
     std::vector<FileDialogRequest> shown_;
 };
 
-}  // namespace dorvek::ui
+}  // namespace platform::ui

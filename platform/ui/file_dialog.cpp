@@ -1,4 +1,4 @@
-#include "alignment_editor/app/file_dialog.h"
+#include "platform/ui/file_dialog.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -6,7 +6,7 @@
 
 #include "platform/ui/qt_text.h"
 
-namespace dorvek::ui {
+namespace platform::ui {
 namespace {
 
 FileDialogBackend* g_backend = nullptr;
@@ -65,4 +65,4 @@ std::optional<std::string> ScriptedFileDialogs::Show(QWidget*, const FileDialogR
     return answer;
 }
 
-}  // namespace dorvek::ui
+}  // namespace platform::ui
