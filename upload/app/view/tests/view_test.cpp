@@ -2,6 +2,8 @@
 // port settings sheet, and where the transfer-files command leads for each instrument type.
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "platform/clock.h"
@@ -319,9 +321,17 @@ TEST_F(ViewTest, RendersTheMainWindowForEachKind) {
         Register(name);
         ASSERT_TRUE(Start());
         const int kind = View()->m_nInstrumentKind;
+        QCoreApplication::processEvents();  // the layout follows the panes' new texts
         const QString file =
             platform::ui::SaveSnapshot(Frame(), QString("ulmar_main_kind_%1").arg(kind));
         EXPECT_FALSE(file.isEmpty()) << name;
+        if (kind == kKindKRV1100) {  // every command of the menu enabled
+            QMenu* apply = Frame()->menuBar()->actions().value(0)->menu();
+            ASSERT_NE(apply, nullptr);
+            apply->ensurePolished();
+            apply->adjustSize();
+            EXPECT_FALSE(platform::ui::SaveSnapshot(apply, "ulmar_menu_apply").isEmpty());
+        }
         app_.reset();
     }
 }
