@@ -61,6 +61,64 @@ protected:
     }
 };
 
+TEST_F(CommandStatesTest, EveryCommandHasItsMenuItemAcceleratorPromptAndToolTip) {
+    const struct {
+        int id;
+        const char* menu;
+        const char* text;
+        const char* shortcut;
+        const char* prompt;
+        const char* tip;
+    } commands[] = {
+        {ID_FILE_OPEN, "Apply", "transfer files", "Ctrl+T", "upload file ", " upload file"},
+        {ID_VIEW_APPLICATION, "Apply", "view application and system", "Ctrl+V",
+         "view software and systems ", " view software and systems"},
+        {ID_SAVE_CONFIGURATION, "Apply", "Save configuration ", "",
+         "Download the configuration information and save to the configuration file ",
+         " Download and save the configuration information."},
+        {ID_DELETE_APPLICATION, "Apply", "delete application", "",
+         "delete the software on instrument ", " delete the software on instrument"},
+        {ID_DELETE_SYSTEM_LANGUAGE, "Apply", "delete system language", "",
+         "Delete the system language on the instrument.",
+         " delete the system language on the instrument."},
+        {ID_MEMORY_MANAGEMENT, "Apply", "memory management", "",
+         "Reorganize the momery on instrument ", " reorganize the memory on instrument."},
+        {ID_OFFLINE_MODE, "Apply", "offline mode", "", "set the KRV system to offline mode ",
+         " set the KRV system to offline mode"},
+        {ID_VIEW_TOOLBAR, "View", "ToolBar", "", "show or hide toolbar ", nullptr},
+        {ID_VIEW_STATUS_BAR, "View", "StatusBar", "", "show or hide statusbar", nullptr},
+        {ID_PORT_SETTINGS, "instrument", "port settings", "", "Change the communication settings",
+         "Change the communication settings"},
+        {ID_APP_ABOUT, "Help", "About...", "", nullptr, nullptr},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.id);
+        QAction* action = Command(c.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text().toStdString(), c.text);
+        EXPECT_EQ(action->shortcut().toString().toStdString(), c.shortcut);
+        if (c.prompt) {
+            EXPECT_EQ(action->statusTip().toStdString(), c.prompt);
+        }
+        if (c.tip) {
+            EXPECT_EQ(action->toolTip().toStdString(), c.tip);
+        }
+        QAction* item = MenuItem(Frame()->menuBar(), c.id);
+        ASSERT_NE(item, nullptr);
+        bool in_menu = false;
+        for (QAction* popup : Frame()->menuBar()->actions())
+            if (popup->text() == c.menu) in_menu = popup->menu()->actions().contains(item);
+        EXPECT_TRUE(in_menu) << c.menu;
+    }
+    // The tool bar: eight buttons without separators, in this order.
+    std::vector<int> buttons;
+    for (QAction* action : Frame()->ToolBar()->actions())
+        buttons.push_back(action->isSeparator() ? 0 : action->objectName().toInt());
+    EXPECT_EQ(buttons, (std::vector<int>{ID_FILE_OPEN, ID_VIEW_APPLICATION, ID_DELETE_APPLICATION,
+                                         ID_DELETE_SYSTEM_LANGUAGE, ID_MEMORY_MANAGEMENT,
+                                         ID_OFFLINE_MODE, ID_PORT_SETTINGS, ID_APP_ABOUT}));
+}
+
 TEST_F(CommandStatesTest, EachRuleOverEveryKindAndTheBusyFlag) {
     for (const int kind : kAllKinds) {
         for (const int busy : {0, 1}) {
