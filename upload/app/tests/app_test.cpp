@@ -22,6 +22,7 @@
 #include "platform/profile.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/posted_message.h"
+#include "platform/ui/snapshot.h"
 #include "upload/app/frame/main_frame.h"
 #include "upload/app/swdl_app.h"
 #include "upload/app/swdl_doc.h"
@@ -170,6 +171,8 @@ TEST_F(Ulmar, StartsWithItsFilesGuardProfileAndFrame) {
     EXPECT_FALSE(Frame().statusBar()->isVisible());
     Frame().Command(59393)->trigger();
     EXPECT_TRUE(Frame().statusBar()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(platform::ui::SaveSnapshot(&Frame(), "ulmar_main_window_first_start").isEmpty());
 }
 
 TEST_F(Ulmar, RecoveryQuestionBesideTheLaunchArgument) {
