@@ -107,11 +107,11 @@ bool CSwdlApp::InitInstance(int& argc, char** argv) {
                      [this] { OnAppAbout(); });
     if (!m_pDocument->OnNewDocument()) return false;
     m_pDocument->SetTitle("Untitled");
+    view->OnInitialUpdate();  // the instrument kind
 
     // 10. Shown normally; a second start raises this window.
     m_pFrame->show();
     platform::RegisterWindowClass(m_guard.GetWindowClassName(), m_pFrame->winId());
-    view->OnInitialUpdate();
 
     // 11. Recovery mode, asked only when "/RECOVERY" stands beside the launch argument.
     m_bRecoveryMode = 0;

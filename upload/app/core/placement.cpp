@@ -38,17 +38,31 @@ int FitWindowToScreen(CreateParams& cs, int width, int height) {
 }
 
 bool ReadStoredPlacement(const std::string& settings_file, CreateParams* cs) {
-    const int left = platform::GetProfileInt(settings_file, g_strSettings, g_strLeft, 0);
-    const int top = platform::GetProfileInt(settings_file, g_strSettings, g_strTop, 0);
-    const int right = platform::GetProfileInt(settings_file, g_strSettings, g_strRight, 0);
-    const int bottom = platform::GetProfileInt(settings_file, g_strSettings, g_strBottom, 0);
-    const int64_t cx = int64_t{right} - left;
-    const int64_t cy = int64_t{bottom} - top;
     constexpr int64_t lo = std::numeric_limits<int>::min();
     constexpr int64_t hi = std::numeric_limits<int>::max();
+    // A missing key reads 0; a value that is not one whole number within an int is no stored
+    // placement at all (the file is the user's to edit).
+    int64_t v[4] = {};
+    const std::string_view keys[4] = {g_strLeft, g_strTop, g_strRight, g_strBottom};
+    for (int i = 0; i < 4; ++i) {
+        const std::string text =
+            platform::GetProfileString(settings_file, g_strSettings, keys[i], "0");
+        const std::optional<long long> n = platform::ParseInt(text);
+        if (!n || *n < lo || *n > hi) return false;
+        v[i] = *n;
+    }
+    const int64_t cx = v[2] - v[0];
+    const int64_t cy = v[3] - v[1];
     if (cx < lo || cx > hi || cy < lo || cy > hi) return false;
-    *cs = CreateParams{left, top, int(cx), int(cy)};
+    *cs = CreateParams{int(v[0]), int(v[1]), int(cx), int(cy)};
     return true;
+}
+
+CreateParams ChoosePlacement(const std::string& settings_file, int width, int height,
+                             const CreateParams& fallback) {
+    CreateParams cs;
+    if (!ReadStoredPlacement(settings_file, &cs)) return fallback;
+    return FitWindowToScreen(cs, width, height) == 1 ? fallback : cs;
 }
 
 bool StorePlacement(const std::string& settings_file, const FramePlacement& placement) {

@@ -25,6 +25,11 @@ int FitWindowToScreen(CreateParams& cs, int width, int height);
 // position and size. False when the stored numbers give a size that no int holds.
 bool ReadStoredPlacement(const std::string& settings_file, CreateParams* cs);
 
+// The frame's placement before it is made: the stored one fitted to a work area of `width` by
+// `height`, or `fallback` (the default placement) when it does not fit or cannot be read.
+CreateParams ChoosePlacement(const std::string& settings_file, int width, int height,
+                             const CreateParams& fallback);
+
 // The frame's state at close: 0 normal, 1 minimised, 2 maximised, and its rectangle, written
 // only in the normal state.
 struct FramePlacement {

@@ -1,6 +1,7 @@
 #include "upload/app/core/settings_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,9 +13,11 @@
 namespace ulmar {
 namespace {
 
+// A settings file is a regular file that opens for reading (a folder of that name is none).
 bool CanRead(const std::string& path) {
     const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    return bool(fd);
+    struct stat st {};
+    return fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace

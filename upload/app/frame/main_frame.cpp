@@ -54,10 +54,8 @@ void CMainFrame::PreCreateWindow() {
     QRect work(0, 0, kDefaultWidth, kDefaultHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         work = screen->availableGeometry();
-    ulmar::CreateParams cs;
-    const bool stored = ulmar::ReadStoredPlacement(settings, &cs);
-    if (!stored || ulmar::FitWindowToScreen(cs, work.width(), work.height()) == 1)
-        cs = ulmar::CreateParams{0, 0, kDefaultWidth, kDefaultHeight};  // the default placement
+    const ulmar::CreateParams cs = ulmar::ChoosePlacement(settings, work.width(), work.height(),
+                                                          {0, 0, kDefaultWidth, kDefaultHeight});
     m_create = cs;
     // The frame is caption-less: its window rectangle is its geometry.
     setGeometry(cs.x, cs.y, cs.cx, cs.cy);

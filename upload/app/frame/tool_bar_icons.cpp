@@ -89,8 +89,8 @@ Glyph GlyphOf(int id) {
         case ID_FILE_OPEN:  // transfer files: a file goes to the instrument
             return [](QPainter& p) {
                 Document(p, 0.5, 0.5);
-                Arrow(p, QPointF(6, 9), QPointF(11, 9), kBlue);
-                Instrument(p, 9.5, 2);
+                Arrow(p, QPointF(8.5, 2.5), QPointF(12.2, 5.8), kBlue);
+                Instrument(p, 9.5, 7.5);
             };
         case ID_VIEW_APPLICATION:  // view what the instrument holds: a magnifier over it
             return [](QPainter& p) {
