@@ -78,10 +78,26 @@ private:
     int code_;
 };
 
-class ViewTest : public DialogTest {
+// Kept until the process ends: destroyed among the exit handlers, the application would delete
+// its input devices after Qt's own device list has gone.
+inline QApplication& ViewApp() {
+    static int argc = 1;
+    static char name[] = "ulmar_view_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
+}
+
+class ViewTest : public StoreTest {
 protected:
+    ViewTest() { ViewApp(); }  // before any widget
     void SetUp() override {
-        DialogTest::SetUp();
+        StoreTest::SetUp();
+        ASSERT_TRUE(platform::MakeDirs(root_ + "/windows"));
+        ASSERT_TRUE(platform::WriteFileAtomically(
+            root_ + "/windows/ports.ini",
+            "[Ports]\nCOM1=" + com1_.path() + "\nCOM3=" + com3_.path() + "\n"));
+        SetLauncherActiveFlag(1);
         previous_engines_ =
             SetEngineFactory({[this] {
                                   calls_.push_back("new engine");
@@ -97,7 +113,7 @@ protected:
         app_.reset();
         SetViewDialogs(std::move(previous_dialogs_));
         SetEngineFactory(std::move(previous_engines_));
-        DialogTest::TearDown();
+        StoreTest::TearDown();
     }
 
     // Registers `name` on the selected slot (port `port_name`) with the current baud rate
@@ -141,6 +157,8 @@ protected:
     // Installs dialogs_ as the view's windows.
     void UseDialogs() { SetViewDialogs(dialogs_); }
 
+    FreePort com1_, com3_;  // two free serial ports for the settings page
+    platform::ScriptedMessageBoxes boxes_;
     Calls calls_;
     short connect_result_ = 0;
     std::function<void()> during_download_;  // runs inside each remote-call Download
