@@ -4,6 +4,7 @@
 // runs the port settings sheet and the transfer commands, starts a transfer on
 // WM_START_TRANSFER and cancels one on WM_CANCEL_TRANSFER (posted events).
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "platform/ui/document.h"
@@ -14,6 +15,7 @@ class CMainFrame;
 class CDLGGasGauge;
 class CCTranDlg;
 class CKRVDownload;
+class QAction;
 
 class CSwdlView : public QWidget, public platform::ui::View {
 public:
@@ -41,6 +43,40 @@ public:
     // remote-call connection of `engine`.
     std::string GetWideSweepState(CKRVDownload& engine);
 
+    // The maintenance commands; each does nothing while a transfer runs.
+    void OnViewApplication();
+    void OnDeleteApplication();
+    void OnDeleteSystemLanguage();
+    void OnMemoryManagement();
+    void OnOfflineMode();
+    void OnSaveConfiguration();
+    // The enabling rule of each command of the view, from the kind and the busy flag.
+    void OnUpdateTransferFiles(QAction* action);
+    void OnUpdateViewApplication(QAction* action);
+    void OnUpdateDeleteApplication(QAction* action);
+    void OnUpdateDeleteSystemLanguage(QAction* action);
+    void OnUpdateMemoryManagement(QAction* action);
+    void OnUpdateOfflineMode(QAction* action);
+    void OnUpdateSaveConfiguration(QAction* action);
+    void OnUpdatePortSettings(QAction* action);
+    // Runs every update rule on the frame's actions (menus, tool bar and accelerators follow
+    // them); the view runs it whenever the kind or the busy flag changes.
+    void UpdateCommandUI();
+
+    // The busy flag for the life of a command: 1 from construction, the previous value after,
+    // with the commands' enabling updated both times.
+    class TransferRunning {
+    public:
+        explicit TransferRunning(CSwdlView& view);
+        ~TransferRunning();
+        TransferRunning(const TransferRunning&) = delete;
+        TransferRunning& operator=(const TransferRunning&) = delete;
+
+    private:
+        CSwdlView& view_;
+        int previous_;
+    };
+
     int m_nInstrumentKind = 100;
     int m_bTransferRunning = 0;
     CDLGGasGauge* m_pGauge = nullptr;
@@ -53,6 +89,15 @@ protected:
 private:
     // The WideSweep check of the upload sequence: false ends the command.
     bool CheckWideSweep();
+    void ConnectCommands();
+    void UpdateCommand(QAction* action, int id) const;
+    // Sets the kind in the view and the document, and the enabling that follows it.
+    void SetInstrumentKind(int kind);
+    // The application's instrument texts and the status bar's two program panes for `name`.
+    void ShowInstrument(const std::string& name);
+    // A remote-call engine initialised for the document's instrument and connected; null when
+    // there is none or connecting failed (the connect step has reported it).
+    std::unique_ptr<CKRVDownload> ConnectEngine();
 
     CMainFrame* m_pFrame;
 };

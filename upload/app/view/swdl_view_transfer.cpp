@@ -13,20 +13,6 @@
 
 namespace {
 
-// The busy flag holds from the start of a command until its engine has returned, the whole
-// upload sequence included; the gauge's cancel does not clear it before then.
-class BusyFlag {
-public:
-    explicit BusyFlag(int& flag) : flag_(flag), previous_(flag) { flag_ = 1; }
-    ~BusyFlag() { flag_ = previous_; }
-    BusyFlag(const BusyFlag&) = delete;
-    BusyFlag& operator=(const BusyFlag&) = delete;
-
-private:
-    int& flag_;
-    int previous_;
-};
-
 constexpr uint32_t kPauseBetweenGroupsMs = 2000;
 // The device type's bit of the target-search hardware.
 constexpr uint32_t kWideSweepHardware = 0x800;
@@ -46,7 +32,7 @@ void ShowBox(unsigned id) {
 long CSwdlView::OnStartTransfer() {
     CSwdlDoc* doc = GetDocument();
     if (!doc) return 0;
-    const BusyFlag busy(m_bTransferRunning);
+    const TransferRunning busy(*this);  // until the engine has returned
     switch (doc->m_nInstrumentKind) {
         case ulmar::kKindKRV1000:
         case ulmar::kKindKRV1100:
@@ -75,7 +61,7 @@ void CSwdlView::RunUploadSequence(const ulmar::InstallSelection& selection) {
     using namespace ulmar;
     CSwdlDoc* doc = GetDocument();
     if (!doc) return;
-    const BusyFlag busy(m_bTransferRunning);
+    const TransferRunning busy(*this);  // until the engine has returned
     const std::string type = InstrumentType();
     const auto selection_of = [&](int group, const std::string& files) {
         return selection.m_strGroupFolder[size_t(group)] + ">" + files;
