@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/snapshot.h"
@@ -173,6 +174,18 @@ TEST_F(Ulmar, StartsWithItsFilesGuardProfileAndFrame) {
     EXPECT_TRUE(Frame().statusBar()->isVisible());
     QCoreApplication::processEvents();
     EXPECT_FALSE(platform::ui::SaveSnapshot(&Frame(), "ulmar_main_window_first_start").isEmpty());
+}
+
+TEST_F(Ulmar, AWindowsFolderThatCannotBeWrittenLeavesItRunningOnTheDefaults) {
+    const platform::testing::ScopedTempDir tmp("ulmar-nowin");
+    const std::string not_a_folder = tmp.Write("windows", "a file, not a folder");
+    const platform::testing::ScopedEnv windows("SUITE_WINDOWS_DIR", not_a_folder);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Doc().m_strSettingsFile, "");
+    EXPECT_EQ(Doc().m_strInstrumentIniFile, "");
+    EXPECT_EQ(Frame().geometry(), QRect(0, 0, 640, 480));
+    Frame().close();
+    EXPECT_EQ(platform::ReadFile(not_a_folder).value_or(""), "a file, not a folder");
 }
 
 TEST_F(Ulmar, RecoveryQuestionBesideTheLaunchArgument) {
