@@ -136,7 +136,7 @@ TEST_F(Ulmar, StartsWithItsFilesGuardProfileAndFrame) {
     EXPECT_EQ(platform::ReadFile(Doc().m_strSettingsFile).value_or(""),
               "[Settings]\r\nStyle=0\r\nTop=0\r\nLeft=0\r\nBottom=480\r\nRight=640\r\n");
     EXPECT_EQ(Doc().m_strInstrumentIniFile, WindowsFile("HALVO_WB.INI"));
-    EXPECT_EQ(Doc().m_nInstrumentKind, 2) << "the document's kind before the view decides";
+    EXPECT_EQ(Doc().m_nInstrumentKind, 100) << "no instrument is registered on the port";
 
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(Frame().geometry(), QRect(0, 0, 640, 480));
