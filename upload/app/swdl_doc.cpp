@@ -111,8 +111,9 @@ void CSwdlDoc::CancelTransfer() {
 }
 
 void CSwdlDoc::OnK7TransferDone() {
-    // Posted by the worker as its very last step: it has ended, or is just about to.
-    StopK7Worker();
+    // Posted by a distance-meter worker as its very last step. An engine whose worker is still
+    // at its transfer is a later one that replaced the poster: it stays and goes on.
+    if (m_pK7Engine && m_pK7Engine->WorkerRunning()) return;
     m_pK7Engine.reset();
 }
 

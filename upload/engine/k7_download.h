@@ -7,7 +7,8 @@ class CK7Download : public CSensorDownload {
 public:
     // The distance-meter engine keeps the firmware kind code; the others ignore it.
     virtual void SetTargetKind(int /*code*/) {}
-    // Whether the engine's worker thread still runs.
+    // Whether the engine's worker is still at its transfer (it has not signalled done yet). A
+    // worker that has signalled done is only ending; the destructor joins it.
     virtual bool WorkerRunning() const { return false; }
     // Signals the worker's cancel event and waits until the worker has ended. Returns at once
     // when no worker runs.

@@ -136,7 +136,7 @@ TEST_F(Ulmar, StartsWithItsFilesGuardProfileAndFrame) {
     EXPECT_EQ(platform::ReadFile(Doc().m_strSettingsFile).value_or(""),
               "[Settings]\r\nStyle=0\r\nTop=0\r\nLeft=0\r\nBottom=480\r\nRight=640\r\n");
     EXPECT_EQ(Doc().m_strInstrumentIniFile, WindowsFile("HALVO_WB.INI"));
-    EXPECT_EQ(Doc().m_nInstrumentKind, 100) << "no instrument registered on the selected port";
+    EXPECT_EQ(Doc().m_nInstrumentKind, 100) << "no instrument is registered on the port";
 
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(Frame().geometry(), QRect(0, 0, 640, 480));
@@ -321,7 +321,15 @@ TEST_F(Ulmar, K7EnginesByFirmwareKindAndTheirEnd) {
     EXPECT_EQ(log_.k7_cancelled, 1);
     EXPECT_EQ(log_.runs.back().engine, "k7:888");
 
+    // Command 2026 of an earlier engine's worker arrives while this one's still runs: it stays.
+    log_.k7_worker_running = true;
+    platform::ui::PostMessage(&Frame(), 0x111, ulmar::ID_K7_TRANSFER_DONE);
+    QCoreApplication::processEvents();
+    EXPECT_NE(Doc().m_pK7Engine, nullptr);
+    EXPECT_EQ(log_.k7_cancelled, 1);
+
     // Command 2026, posted to the main window by the distance-meter engine's worker.
+    log_.k7_worker_running = false;
     const int before = log_.destroyed;
     platform::ui::PostMessage(&Frame(), 0x111, ulmar::ID_K7_TRANSFER_DONE);
     QCoreApplication::processEvents();
