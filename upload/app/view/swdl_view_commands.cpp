@@ -2,6 +2,8 @@
 // language, memory management, offline mode, save configuration) and the enabling of every
 // command of the view.
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <memory>
 
 #include "platform/message_box.h"
@@ -25,6 +27,7 @@ bool TalksRemoteCalls(int kind) {
 }  // namespace
 
 void CSwdlView::ConnectCommands() {
+    if (!m_pFrame) return;
     using namespace ulmar;
     const struct {
         int id;
@@ -45,6 +48,10 @@ void CSwdlView::ConnectCommands() {
                 (this->*handler)();
                 UpdateCommandUI();
             });
+    // As before a menu opens the framework asks every update rule once more.
+    for (QAction* popup : m_pFrame->menuBar()->actions())
+        if (QMenu* menu = popup->menu())
+            connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
 }
 
 void CSwdlView::UpdateCommandUI() {

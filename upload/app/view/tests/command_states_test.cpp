@@ -125,7 +125,8 @@ TEST_F(CommandStatesTest, EachRuleOverEveryKindAndTheBusyFlag) {
             SCOPED_TRACE("kind " + std::to_string(kind) + " busy " + std::to_string(busy));
             View()->m_nInstrumentKind = kind;
             View()->m_bTransferRunning = busy;
-            View()->UpdateCommandUI();
+            emit Frame()->menuBar()->actions().value(0)->menu()->aboutToShow();  // the user opens
+                                                                                 // it
             for (const auto& [id, kinds] : kEnabledFor)
                 EXPECT_TRUE(Enabled(id, !busy && kinds.count(kind) > 0));
             for (const int id : kAlwaysEnabled) EXPECT_TRUE(Enabled(id, true));
