@@ -48,11 +48,11 @@ void CMainFrame::CreateCommands() {
         auto* action = new QAction(QString::fromLatin1(c.text), this);
         action->setObjectName(platform::ui::ControlName(c.id));
         // The prompt goes to the status bar; the part after "\n" is the tool tip.
-        const std::string prompt(ulmar::Strings().Text(unsigned(c.id)));
+        const std::string_view prompt = ulmar::Strings().Text(unsigned(c.id));
         const size_t newline = prompt.find('\n');
-        action->setStatusTip(platform::ui::FromBytes(prompt.substr(0, newline)));
-        if (newline != std::string::npos)
-            action->setToolTip(platform::ui::FromBytes(prompt.substr(newline + 1)));
+        action->setStatusTip(platform::ui::FromUtf8(prompt.substr(0, newline)));
+        if (newline != std::string_view::npos)
+            action->setToolTip(platform::ui::FromUtf8(prompt.substr(newline + 1)));
         if (c.shortcut) {
             action->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);

@@ -27,9 +27,9 @@ constexpr unsigned WM_COMMAND = 0x111;
 CMainFrame::CMainFrame(CSwdlDoc* document, const std::string& class_name) {
     SetDocument(document);
     setObjectName(platform::ui::FromBytes(class_name));  // the guard's window class
-    setWindowTitle(platform::ui::FromBytes(
-        std::string(ulmar::Strings().Text(ulmar::IDR_MAINFRAME))
-            .substr(0, ulmar::Strings().Text(ulmar::IDR_MAINFRAME).find('\n'))));
+    // The title is the first line of the template string.
+    const std::string_view templ = ulmar::Strings().Text(ulmar::IDR_MAINFRAME);
+    setWindowTitle(platform::ui::FromUtf8(templ.substr(0, templ.find('\n'))));
     PreCreateWindow();
     OnCreate();
 }
@@ -115,11 +115,10 @@ void CMainFrame::CreateStatusBar() {
         auto* pane = platform::ui::WithId(new QLabel(m_wndStatusBar), p.id);
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
-        pane->setText(p.text
-                          ? QString::fromLatin1(p.text)
-                          : platform::ui::FromBytes(std::string(ulmar::Strings().Text(
-                                p.id == ulmar::ID_INDICATOR_INSTRUMENT ? ulmar::IDS_PANE_INSTRUMENT
-                                                                       : ulmar::IDS_PANE_MAKER))));
+        const unsigned initial = p.id == ulmar::ID_INDICATOR_INSTRUMENT ? ulmar::IDS_PANE_INSTRUMENT
+                                                                        : ulmar::IDS_PANE_MAKER;
+        pane->setText(p.text ? QString::fromLatin1(p.text)
+                             : platform::ui::FromUtf8(ulmar::Strings().Text(initial)));
         // The lock states are not known to the program on every platform: the indicators keep
         // their place and show their text greyed.
         if (p.text) pane->setEnabled(false);

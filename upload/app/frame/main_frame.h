@@ -45,6 +45,7 @@ public:
     QLabel* Pane(int id) const;
     // SetPaneInfo: no borders or normal, width in pixels (0: as wide as the text).
     void SetPaneInfo(int id, bool borders, int width);
+    // `text` in the suite's byte text (an instrument name as the settings library gives it).
     void SetPaneText(int id, const std::string& text);
     bool HasStatusBar() const { return m_wndStatusBar != nullptr; }
 
