@@ -235,7 +235,7 @@ TEST_F(UlmarUnderTheLauncher, SecondStartRaisesTheHostedUlmarAndEnds) {
     EXPECT_EQ(platform::FindWindowClass(kClassName)->pid, ulmar);
     EXPECT_TRUE(boxes_.Shown().empty());
     dialog.close();
-    EXPECT_FALSE(Alive(ulmar));
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(ulmar); }, 5000)) << "ulmar outlived the launcher";
 }
 
 // A tab switch closes the program; its document's save prompt leaves "BeClosed" as it found it.
@@ -247,7 +247,7 @@ TEST_F(UlmarUnderTheLauncher, TabSwitchEndsUlmarThroughItsSavePrompt) {
     ASSERT_TRUE(WaitUntil([&] { return (ulmar = HostedUlmar()) != 0; }));
     ASSERT_TRUE(launcher_key_.DeleteValue(platform::keys::kBeClosed));
     ClickTab(dialog, 1);
-    EXPECT_FALSE(Alive(ulmar));
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(ulmar); }, 5000)) << "ulmar did not end";
     EXPECT_EQ(launcher_key_.GetDword(platform::keys::kBeClosed), 1u) << "written by the prompt";
     EXPECT_EQ(launcher_key_.GetDword(platform::keys::kActive), 1u);
     EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
