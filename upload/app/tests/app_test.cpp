@@ -353,9 +353,9 @@ TEST_F(Ulmar, StartTransferMessageRunsTheKindsStartAndStaysBusyUntilItReturns) {
         std::vector<int> busy;
         log_.during = [&](CSensorDownload& engine) {
             busy.push_back(View().m_bTransferRunning);
-            // The gauge's Cancel arrives while the engine still runs.
-            QCoreApplication::sendEvent(
-                &View(), new platform::ui::PostedMessage(CSwdlView::WM_CANCEL_TRANSFER, 2, 0));
+            // The gauge's Cancel arrives while the engine still runs (sent, not posted).
+            platform::ui::PostedMessage cancel(CSwdlView::WM_CANCEL_TRANSFER, 2, 0);
+            QCoreApplication::sendEvent(&View(), &cancel);
             busy.push_back(View().m_bTransferRunning);
             busy.push_back(engine.m_bContinue);
         };
