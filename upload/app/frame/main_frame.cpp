@@ -26,7 +26,7 @@ constexpr unsigned WM_COMMAND = 0x111;
 
 CMainFrame::CMainFrame(CSwdlDoc* document, const std::string& class_name) {
     SetDocument(document);
-    setObjectName(platform::ui::FromBytes(class_name));  // the guard's window class
+    setObjectName(platform::ui::FromUtf8(class_name));  // the guard's window class
     // The title is the first line of the template string.
     const std::string_view templ = ulmar::Strings().Text(ulmar::IDR_MAINFRAME);
     setWindowTitle(platform::ui::FromUtf8(templ.substr(0, templ.find('\n'))));
@@ -97,6 +97,11 @@ void CMainFrame::SetPaneInfo(int id, bool borders, int width) {
 
 void CMainFrame::SetPaneText(int id, const std::string& text) {
     if (QLabel* pane = Pane(id)) pane->setText(platform::ui::FromBytes(text));
+}
+
+void CMainFrame::SetPaneString(int id, unsigned string_id) {
+    if (QLabel* pane = Pane(id))
+        pane->setText(platform::ui::FromUtf8(ulmar::Strings().Text(string_id)));
 }
 
 void CMainFrame::CreateStatusBar() {

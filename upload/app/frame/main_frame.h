@@ -47,6 +47,8 @@ public:
     void SetPaneInfo(int id, bool borders, int width);
     // `text` in the suite's byte text (an instrument name as the settings library gives it).
     void SetPaneText(int id, const std::string& text);
+    // The text of string-table id `string_id`.
+    void SetPaneString(int id, unsigned string_id);
     bool HasStatusBar() const { return m_wndStatusBar != nullptr; }
 
     static constexpr int kDefaultWidth = 640;

@@ -85,7 +85,7 @@ void CSwdlView::ShowInstrument(const std::string& name) {
     m_pFrame->SetPaneInfo(ulmar::ID_INDICATOR_INSTRUMENT, false, 0);
     m_pFrame->SetPaneText(ulmar::ID_INDICATOR_INSTRUMENT, name);
     m_pFrame->SetPaneInfo(ulmar::ID_INDICATOR_MAKER, true, 130);
-    m_pFrame->SetPaneText(ulmar::ID_INDICATOR_MAKER, ulmar::Strings().Load(ulmar::IDS_TERVIK));
+    m_pFrame->SetPaneString(ulmar::ID_INDICATOR_MAKER, ulmar::IDS_TERVIK);
 }
 
 void CSwdlView::OnInitialUpdate() {
@@ -133,7 +133,7 @@ void CSwdlView::OnPortSettings() {
     if (!CAfIni::GetSelectedPortInstrument(port, name)) name.clear();
     if (m_pFrame)
         m_pFrame->setWindowTitle(
-            platform::ui::FromBytes(ulmar::Strings().Load(ulmar::IDS_TERVIK_ULMAR)));
+            platform::ui::FromUtf8(ulmar::Strings().Text(ulmar::IDS_TERVIK_ULMAR)));
     const int kind = ulmar::InstrumentKindOf(name);
     if (kind == ulmar::kKindNone) {
         if (!name.empty()) {
