@@ -71,5 +71,4 @@ private:
     CSwdlView* m_pView = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
-    bool m_bClosing = false;
 };
