@@ -105,8 +105,10 @@ short CSwdlDoc::StartK7Transfer() {
 }
 
 void CSwdlDoc::CancelTransfer() {
-    if (m_nInstrumentKind != ulmar::kKindKRV1000 && m_nInstrumentKind != ulmar::kKindKRV1100)
-        return;
+    // Every remote-call engine, not only those of kinds 0 and 1: the gauge offers Cancel to
+    // each of them, and a Cancel that does nothing lets the upload run on to its success.
+    // A K7 worker is cancelled through its own event.
+    if (m_nInstrumentKind == ulmar::kKindVK70) return;
     if (g_pRunningEngine) g_pRunningEngine->Cancel();
 }
 

@@ -32,7 +32,7 @@ public:
     short StartSerialTransfer();
     // Kind 6: the K7 engine of m_nK7FirmwareKind; its worker goes on after the call returns.
     short StartK7Transfer();
-    // Clears the running engine's continue flag (kinds 0 and 1).
+    // Clears the running remote-call engine's continue flag (every kind but 6).
     void CancelTransfer();
     // The "Save configuration" command: nothing to store; 0.
     short SaveConfiguration() { return 0; }

@@ -260,9 +260,9 @@ TEST_F(Ulmar, DocumentStartsTheEngineOfTheKind) {
     EXPECT_EQ(g_pRunningEngine, nullptr);
 }
 
-TEST_F(Ulmar, EngineResultsPassOnAndTheGaugesCancelReachesKinds0And1) {
+TEST_F(Ulmar, EngineResultsPassOnAndTheGaugesCancelReachesEveryRemoteCallEngine) {
     ASSERT_TRUE(Start());
-    for (const int kind : {0, 1, 2, 4}) {
+    for (const int kind : {0, 1, 2, 4, 5}) {
         Doc().m_nInstrumentKind = kind;
         int continue_after_cancel = -1;
         const CSensorDownload* running = nullptr;
@@ -273,9 +273,9 @@ TEST_F(Ulmar, EngineResultsPassOnAndTheGaugesCancelReachesKinds0And1) {
         };
         log_.results = {3077};
         const int destroyed = log_.destroyed;
-        EXPECT_EQ(Doc().StartRemoteCallTransfer(0), 3077);
+        EXPECT_EQ(kind == 5 ? Doc().StartSerialTransfer() : Doc().StartRemoteCallTransfer(0), 3077);
         EXPECT_NE(running, nullptr) << "kind " << kind;
-        EXPECT_EQ(continue_after_cancel, kind <= 1 ? 0 : 1) << "kind " << kind;
+        EXPECT_EQ(continue_after_cancel, 0) << "kind " << kind;
         EXPECT_EQ(g_pRunningEngine, nullptr);
         EXPECT_EQ(log_.destroyed, destroyed + 1) << "the engine goes when its call returns";
     }
@@ -369,8 +369,9 @@ TEST_F(Ulmar, StartTransferMessageRunsTheKindsStartAndStaysBusyUntilItReturns) {
         ASSERT_EQ(log_.runs.size(), 1u) << "kind " << c.kind;
         EXPECT_EQ(log_.runs[0].engine, c.engine);
         EXPECT_EQ(log_.runs[0].download_argument, c.argument);
-        // Busy before and after the cancel; the continue flag cleared for kinds 0 and 1.
-        EXPECT_EQ(busy, (std::vector<int>{1, 1, c.kind <= 1 ? 0 : 1})) << "kind " << c.kind;
+        // Busy before and after the cancel; a remote-call engine's continue flag cleared, a K7
+        // engine's left to its worker's cancel event.
+        EXPECT_EQ(busy, (std::vector<int>{1, 1, c.kind == 6 ? 1 : 0})) << "kind " << c.kind;
     }
 }
 
