@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "upload/engine/vocabulary.h"
 
 namespace ulmar {
 namespace {
@@ -247,7 +249,7 @@ void ParseVersion(const std::string& text, int16_t* fields[3]) {
 }
 
 // A profile value as the 19-character buffer of the original read saw it.
-std::string ShortValue(const std::string& path, const char* section, const char* key) {
+std::string ShortValue(const std::string& path, std::string_view section, std::string_view key) {
     std::string value = platform::GetProfileString(path, section, key, "");
     if (value.size() > 18) value.resize(18);
     return value;
@@ -319,9 +321,9 @@ int CGenBetaHeader::ReadDescriptionIni(InputFile& file, bool application) {
     obj1100_.emplace();
     LDR_OBJ_GEN_1100_TYPE& h = *gen1100_;
     h.flags = application ? 110 : 109;
-    const char* section = application ? "Appl Information" : "HEADER";
-    const std::string name = ShortValue(path, section, application ? "Internal" : "HEADER");
-    const std::string version = ShortValue(path, section, application ? "Version" : "Release");
+    const std::string_view section = application ? "Appl Information" : g_strHeader;
+    const std::string name = ShortValue(path, section, application ? "Internal" : g_strHeader2);
+    const std::string version = ShortValue(path, section, application ? "Version" : g_strRelease);
     std::memcpy(h.name, name.data(), name.size());
     int16_t* fields[3] = {&h.a, &h.b, &h.c};
     ParseVersion(version, fields);

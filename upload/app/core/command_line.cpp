@@ -1,0 +1,29 @@
+#include "upload/app/core/command_line.h"
+
+#include <strings.h>
+
+#include "hosting/launch_argument.h"
+
+namespace ulmar {
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine result;
+    // From the last argument to the first; the first match ends the walk.
+    size_t found = args.size();
+    for (size_t i = args.size(); i-- > 0;) {
+        if (args[i] == kLaunchArgument) {
+            found = i;
+            break;
+        }
+    }
+    if (found == args.size()) return result;
+    result.launched = true;
+    // The arguments after the program's name, the launch argument taken out.
+    std::vector<const std::string*> rest;
+    for (size_t i = 1; i < args.size(); ++i)
+        if (i != found) rest.push_back(&args[i]);
+    result.recovery = rest.size() == 1 && ::strcasecmp(rest[0]->c_str(), "/RECOVERY") == 0;
+    return result;
+}
+
+}  // namespace ulmar

@@ -1,0 +1,9 @@
+// Ulmar, the upload program: loads software into the instruments.
+#include "hosting/qt_platform.h"
+#include "upload/app/swdl_app.h"
+
+int main(int argc, char** argv) {
+    ChooseQtPlatform();
+    CSwdlApp app;
+    return app.Run(argc, argv);
+}

@@ -1,0 +1,261 @@
+// The real launcher hosts the real program under an X server: its caption-less frame lies over
+// the tab area, a second start raises it, and the launcher's close and its tab switches end it
+// through "Active", "BeClosed" and its save prompt, with its placement stored.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosting/active_flags.h"
+#include "hosting/launch_argument.h"
+#include "launcher/brevant_dlg.h"
+#include "launcher/tests/x11_fixture.h"
+#include "platform/deadline.h"
+#include "platform/desktop/process.h"
+#include "platform/desktop/x11_windows.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/registry_keys.h"
+#include "platform/single_instance.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/ui/snapshot.h"
+
+// Last: Xlib's macros would clash with Qt's names.
+#include <X11/Xlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using brevant::testing::ClickTab;
+using brevant::testing::WaitUntil;
+using platform::desktop::Process;
+using platform::desktop::Rect;
+using platform::desktop::WindowId;
+using platform::desktop::X11Display;
+
+constexpr char kClassName[] = "ulmar Class";
+
+Display* D(const X11Display& x) {
+    return static_cast<Display*>(x.Native());
+}
+
+int StackIndex(const X11Display& x, WindowId w) {
+    Window root = 0, parent = 0;
+    Window* kids = nullptr;
+    unsigned n = 0;
+    int index = -1;
+    if (XQueryTree(D(x), x.Root(), &root, &parent, &kids, &n) && kids) {
+        const auto at = std::find(kids, kids + n, w);
+        if (at != kids + n) index = int(at - kids);
+        XFree(kids);
+    }
+    return index;
+}
+
+std::vector<long> Property(const X11Display& x, WindowId w, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(D(x), w, XInternAtom(D(x), name, False), 0, 64, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32)
+            out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        XFree(data);
+    }
+    return out;
+}
+
+bool AsksForNoDecorations(const X11Display& x, WindowId w) {
+    constexpr long kDecorationsHint = 1L << 1;
+    const std::vector<long> hints = Property(x, w, "_MOTIF_WM_HINTS");
+    return hints.size() >= 3 && (hints[0] & kDecorationsHint) && hints[2] == 0;
+}
+
+bool Alive(long pid) {
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+std::string Ini(const std::string& name) {
+    return platform::WindowsDir() + "/" + name;
+}
+
+class UlmarUnderTheLauncher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        brevant::testing::App();
+        ASSERT_TRUE(x11_.Valid()) << "needs an X display";
+        tools_ = brevant::testing::Root() + "/tools-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(tools_);
+        platform::MakeDirs(tools_);
+        for (const char* name : {"Brevant.INI", "ULMAR.INI", "ulmar.INI", "HALVO_WB.INI"})
+            fs::remove(Ini(name));
+        SetLauncherActiveFlag(1);
+        SetBeClosedFlag(1);
+    }
+    void TearDown() override {
+        dialog_.reset();
+        for (const char* name : {"ulmar", "Ostrin"})
+            brevant::testing::KillRunningFrom(tools_, name);
+        SetLauncherActiveFlag(1);
+        SetBeClosedFlag(1);
+        fs::remove_all(tools_);
+    }
+
+    // The test's launcher over copies of the program (module 1) and the launcher's stand-in
+    // tool (module 3), tabs in that order.
+    CBrevantDlg& LaunchOverCopies(brevant::ToolHost::Timing timing = {}) {
+        for (const auto& [from, name] : {std::pair{ULMAR, "ulmar"}, {TEST_TOOL, "Ostrin"}}) {
+            const std::string path = tools_ + "/" + name;
+            fs::copy_file(from, path, fs::copy_options::overwrite_existing);
+            ::chmod(path.c_str(), 0755);
+        }
+        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1,3,");
+        dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
+        brevant::testing::ShowLauncher(*dialog_);
+        return *dialog_;
+    }
+    bool IsCopyOf(long pid, const std::string& name) const {
+        std::error_code ec;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) ==
+               fs::path(tools_ + "/" + name);
+    }
+    // The hosted program is this test's copy, laid over the tab area with its frame shown.
+    long HostedUlmar() const {
+        const long pid = dialog_->Host().Pid();
+        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, "ulmar")) return 0;
+        const auto registered = platform::FindWindowClass(kClassName);
+        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
+        Rect r;
+        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
+        return pid;
+    }
+
+    const X11Display x11_;
+    const platform::RegistryKey launcher_key_{platform::RegRoot::LocalMachine,
+                                              platform::keys::kBrevant};
+    platform::ScriptedMessageBoxes boxes_;
+    std::string tools_;
+    std::unique_ptr<CBrevantDlg> dialog_;
+};
+
+// The launcher program as the user starts it, with the program beside it in the build.
+TEST_F(UlmarUnderTheLauncher, LiesCaptionlessOverTheTabAreaAndEndsWithTheLauncher) {
+    platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1,");
+    Process brevant;
+    std::optional<platform::RegisteredWindow> ulmar;
+    const struct Cleanup {
+        Process& brevant;
+        std::optional<platform::RegisteredWindow>& ulmar;
+        ~Cleanup() {
+            if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
+            if (ulmar && Alive(ulmar->pid)) ::kill(pid_t(ulmar->pid), SIGKILL);
+        }
+    } cleanup{brevant, ulmar};
+    ASSERT_TRUE(brevant.Start(BREVANT, {}));
+    ASSERT_TRUE(WaitUntil([&] {
+        ulmar = platform::FindWindowClass(kClassName);
+        return ulmar && ulmar->window_id != 0;
+    })) << "the launcher did not start ulmar";
+
+    WindowId launcher = 0;
+    Rect client{}, frame{};
+    EXPECT_TRUE(WaitUntil([&] {
+        for (WindowId w : x11_.FindByProcess(brevant.Pid()))
+            if (x11_.Title(w) == "Brevant") launcher = w;
+        return launcher && x11_.Geometry(launcher, client) &&
+               x11_.Geometry(ulmar->window_id, frame) &&
+               frame == Rect{client.x, client.y + 30, client.width, client.height - 30};
+    })) << "ulmar's frame "
+        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
+        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
+        << "x" << client.height;
+    ASSERT_NE(launcher, 0u);
+    EXPECT_TRUE(AsksForNoDecorations(x11_, ulmar->window_id));
+
+    x11_.RequestClose(launcher);
+    x11_.Flush();
+    EXPECT_TRUE(brevant.WaitForExit(20000)) << "the launcher did not end";
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(ulmar->pid); })) << "ulmar outlived the launcher";
+    EXPECT_EQ(launcher_key_.GetDword(platform::keys::kActive), 1u);
+    EXPECT_EQ(launcher_key_.GetDword(platform::keys::kBeClosed), 1u);
+    // Its placement went to its settings file as it closed; its guard's values to the other.
+    EXPECT_EQ(platform::GetProfileString(Ini("ULMAR.INI"), "Settings", "Style", ""), "0");
+    EXPECT_EQ(platform::GetProfileInt(Ini("ULMAR.INI"), "Settings", "Right", 0) -
+                  platform::GetProfileInt(Ini("ULMAR.INI"), "Settings", "Left", 0),
+              frame.width);
+    EXPECT_EQ(platform::GetProfileString(Ini("ulmar.INI"), "SingleInstance", "ThreadId", ""),
+              std::to_string(ulmar->pid))
+        << "the user-interface thread is the process's first";
+    EXPECT_FALSE(platform::IniDocument::Parse(platform::ReadFile(Ini("ULMAR.INI")).value_or(""))
+                     .HasSection("SingleInstance"));
+}
+
+// Started again while it runs hosted: the second start raises the first's frame and ends.
+TEST_F(UlmarUnderTheLauncher, SecondStartRaisesTheHostedUlmarAndEnds) {
+    CBrevantDlg& dialog = LaunchOverCopies();
+    long ulmar = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (ulmar = HostedUlmar()) != 0; }));
+    const WindowId frame = dialog.Host().Window();
+    const WindowId launcher = dialog.winId();
+    EXPECT_EQ(platform::GetProfileString(Ini("ulmar.INI"), "SingleInstance", "ModuleFileName", ""),
+              tools_ + "/ulmar");
+    EXPECT_EQ(platform::GetProfileString(Ini("ulmar.INI"), "SingleInstance", "MutexName", ""),
+              kClassName);
+
+    XLowerWindow(D(x11_), frame);
+    XSync(D(x11_), False);
+    ASSERT_LT(StackIndex(x11_, frame), StackIndex(x11_, launcher));
+
+    Process second;
+    const struct KillOnExit {
+        Process& process;
+        ~KillOnExit() {
+            if (process.Started() && !process.HasExited()) process.Kill();
+        }
+    } end_second{second};
+    ASSERT_TRUE(second.Start(tools_ + "/ulmar", {std::string(kLaunchArgument)}));
+    ASSERT_TRUE(second.WaitForExit(20000)) << "the second ulmar did not end";
+    EXPECT_EQ(second.ExitCode(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return StackIndex(x11_, frame) > StackIndex(x11_, launcher); }))
+        << "the first's frame was not raised";
+    EXPECT_TRUE(Alive(ulmar));
+    EXPECT_EQ(platform::FindWindowClass(kClassName)->pid, ulmar);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    dialog.close();
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(ulmar); }, 5000)) << "ulmar outlived the launcher";
+}
+
+// A tab switch closes the program; its document's save prompt leaves "BeClosed" as it found it.
+TEST_F(UlmarUnderTheLauncher, TabSwitchEndsUlmarThroughItsSavePrompt) {
+    brevant::ToolHost::Timing timing;
+    timing.close_wait_ms = 20000;
+    CBrevantDlg& dialog = LaunchOverCopies(timing);
+    long ulmar = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (ulmar = HostedUlmar()) != 0; }));
+    ASSERT_TRUE(launcher_key_.DeleteValue(platform::keys::kBeClosed));
+    ClickTab(dialog, 1);
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(ulmar); }, 5000)) << "ulmar did not end";
+    EXPECT_EQ(launcher_key_.GetDword(platform::keys::kBeClosed), 1u) << "written by the prompt";
+    EXPECT_EQ(launcher_key_.GetDword(platform::keys::kActive), 1u);
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
+    EXPECT_TRUE(IsCopyOf(dialog.Host().Pid(), "Ostrin"));
+    EXPECT_TRUE(boxes_.Shown().empty());
+    const long ostrin = dialog.Host().Pid();
+    dialog.close();
+    EXPECT_FALSE(Alive(ostrin));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// CSwdlView, the one view of the upload program: no content of its own, it is the command
+// target. It decides the instrument kind from the instrument registered on the selected port,
+// runs the port settings sheet and the transfer commands, starts a transfer on
+// WM_START_TRANSFER and cancels one on WM_CANCEL_TRANSFER (posted events).
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/ui/document.h"
+#include "upload/app/core/install_groups.h"
+
+class CSwdlDoc;
+class CMainFrame;
+class CDLGGasGauge;
+class CCTranDlg;
+class CKRVDownload;
+class QAction;
+
+class CSwdlView : public QWidget, public platform::ui::View {
+public:
+    enum : unsigned {
+        WM_START_TRANSFER = 0x560,   // both parameters 0
+        WM_CANCEL_TRANSFER = 0x561,  // wParam 2, lParam 0
+    };
+
+    explicit CSwdlView(CMainFrame* frame);
+    ~CSwdlView() override;
+
+    CSwdlDoc* GetDocument() const;
+    CMainFrame* Frame() const { return m_pFrame; }
+
+    void OnInitialUpdate() override;
+    void OnPortSettings();
+    void OnTransferFiles();
+    // WM_START_TRANSFER and WM_CANCEL_TRANSFER; both return 0.
+    long OnStartTransfer();
+    long OnTransferCancelled();
+
+    // The uploads after the install wizard's Finish, group by group.
+    void RunUploadSequence(const ulmar::InstallSelection& selection);
+    // "no" when the instrument has no WideSweep hardware (or the query fails); needs an open
+    // remote-call connection of `engine`.
+    std::string GetWideSweepState(CKRVDownload& engine);
+
+    // The maintenance commands; each does nothing while a transfer runs.
+    void OnViewApplication();
+    void OnDeleteApplication();
+    void OnDeleteSystemLanguage();
+    void OnMemoryManagement();
+    void OnOfflineMode();
+    void OnSaveConfiguration();
+    // The enabling rule of each command of the view, from the kind and the busy flag.
+    void OnUpdateTransferFiles(QAction* action);
+    void OnUpdateViewApplication(QAction* action);
+    void OnUpdateDeleteApplication(QAction* action);
+    void OnUpdateDeleteSystemLanguage(QAction* action);
+    void OnUpdateMemoryManagement(QAction* action);
+    void OnUpdateOfflineMode(QAction* action);
+    void OnUpdateSaveConfiguration(QAction* action);
+    void OnUpdatePortSettings(QAction* action);
+    // Runs every update rule on the frame's actions (menus, tool bar and accelerators follow
+    // them); the view runs it whenever the kind or the busy flag changes.
+    void UpdateCommandUI();
+
+    // The busy flag for the life of a command: 1 from construction, the previous value after,
+    // with the commands' enabling updated both times.
+    class TransferRunning {
+    public:
+        explicit TransferRunning(CSwdlView& view);
+        ~TransferRunning();
+        TransferRunning(const TransferRunning&) = delete;
+        TransferRunning& operator=(const TransferRunning&) = delete;
+
+    private:
+        CSwdlView& view_;
+        int previous_;
+    };
+
+    int m_nInstrumentKind = 100;
+    int m_bTransferRunning = 0;
+    CDLGGasGauge* m_pGauge = nullptr;
+    CCTranDlg* m_pTransferDialog = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The WideSweep check of the upload sequence: false ends the command.
+    bool CheckWideSweep();
+    void ConnectCommands();
+    void UpdateCommand(QAction* action, int id) const;
+    // Sets the kind in the view and the document, and the enabling that follows it.
+    void SetInstrumentKind(int kind);
+    // The application's instrument texts and the status bar's two program panes for `name`.
+    void ShowInstrument(const std::string& name);
+    // A remote-call engine initialised for the document's instrument and connected; null when
+    // there is none or connecting failed (the connect step has reported it).
+    std::unique_ptr<CKRVDownload> ConnectEngine();
+
+    CMainFrame* m_pFrame;
+};

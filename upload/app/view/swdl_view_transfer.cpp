@@ -1,0 +1,119 @@
+// The view's side of a transfer: the start and cancel messages and the uploads after the
+// install wizard's Finish.
+#include "hosting/active_bracket.h"
+#include "platform/clock.h"
+#include "platform/file_list.h"
+#include "platform/message_box.h"
+#include "upload/app/core/engines.h"
+#include "upload/app/swdl_app.h"
+#include "upload/app/swdl_doc.h"
+#include "upload/app/ulmar_strings.h"
+#include "upload/app/view/swdl_view.h"
+#include "upload/engine/vocabulary.h"
+
+namespace {
+
+constexpr uint32_t kPauseBetweenGroupsMs = 2000;
+// The device type's bit of the target-search hardware.
+constexpr uint32_t kWideSweepHardware = 0x800;
+
+std::string InstrumentType() {
+    const CSwdlApp* app = AfxGetApp();
+    return app ? app->m_strInstrumentType : std::string();
+}
+
+void ShowBox(unsigned id) {
+    const ActiveBracket active;
+    platform::MessageBox(ulmar::Strings(), id, ulmar::Strings().Load(ulmar::IDS_APP_TITLE));
+}
+
+}  // namespace
+
+long CSwdlView::OnStartTransfer() {
+    CSwdlDoc* doc = GetDocument();
+    if (!doc) return 0;
+    const TransferRunning busy(*this);  // until the engine has returned
+    switch (doc->m_nInstrumentKind) {
+        case ulmar::kKindKRV1000:
+        case ulmar::kKindKRV1100:
+        case ulmar::kKindWMC1100:
+            doc->StartRemoteCallTransfer(1);
+            break;
+        case ulmar::kKindVKS600:
+        case ulmar::kKindLVQ:
+            doc->StartSerialTransfer();
+            break;
+        case ulmar::kKindVK70:
+            doc->StartK7Transfer();
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+long CSwdlView::OnTransferCancelled() {
+    if (CSwdlDoc* doc = GetDocument()) doc->CancelTransfer();
+    return 0;
+}
+
+void CSwdlView::RunUploadSequence(const ulmar::InstallSelection& selection) {
+    using namespace ulmar;
+    CSwdlDoc* doc = GetDocument();
+    if (!doc) return;
+    const TransferRunning busy(*this);  // until the engine has returned
+    const std::string type = InstrumentType();
+    const auto selection_of = [&](int group, const std::string& files) {
+        return selection.m_strGroupFolder[size_t(group)] + ">" + files;
+    };
+
+    if (selection.m_bGroupSelected[IG_SYSTEM_FIRMWARE]) {
+        // System firmware goes alone, with the engine's own success message.
+        doc->SetFileList(
+            selection_of(IG_SYSTEM_FIRMWARE, selection.m_strGroupFiles[IG_SYSTEM_FIRMWARE]));
+        doc->StartRemoteCallTransfer(1);
+        return;
+    }
+    for (const int group : {IG_SYSTEM_LANGUAGE, IG_EDM_FIRMWARE, IG_QLK_FIRMWARE,
+                            IG_WIDESWEEP_FIRMWARE, IG_APPLICATIONS, IG_CONFIGURATION}) {
+        if (!selection.m_bGroupSelected[size_t(group)]) continue;
+        std::string files = selection.m_strGroupFiles[size_t(group)];
+        if (group == IG_WIDESWEEP_FIRMWARE && type == g_strKRV1100 && !CheckWideSweep()) return;
+        if (group == IG_APPLICATIONS && type == g_strKRV1000) {
+            // The first text file of the printer settings in the folder goes first.
+            std::string folder = selection.m_strGroupFolder[size_t(group)];
+            if (folder.empty() || folder.back() != '/') folder += '/';
+            const platform::CFileList texts((folder + "PRTXT*.*").c_str());
+            if (const platform::CFindData* first = texts.GetAt(0))
+                files = std::string(first->cFileName) + ">" + files;
+        }
+        doc->SetFileList(selection_of(group, files));
+        if (doc->StartRemoteCallTransfer(0) != 0) return;  // the engine has reported it
+        platform::Sleep(kPauseBetweenGroupsMs);
+    }
+    ShowBox(IDS_ALL_FILES_UPLOADED);
+}
+
+bool CSwdlView::CheckWideSweep() {
+    CSwdlDoc* doc = GetDocument();
+    const auto& make = ulmar::Engines().remote_call;
+    std::unique_ptr<CKRVDownload> engine = make ? make() : nullptr;
+    if (!doc || !engine) return false;
+    engine->Init(doc->m_nPort, doc->m_nBaudRate, doc->m_nInstrumentKind, std::string());
+    if (engine->Connect() != 0) return false;  // the connect step has reported
+    const std::string state = GetWideSweepState(*engine);
+    engine->Disconnect();
+    if (state == "no") {
+        ShowBox(ulmar::IDS_NO_WIDESWEEP);
+        return false;
+    }
+    return true;
+}
+
+std::string CSwdlView::GetWideSweepState(CKRVDownload& engine) {
+    uint32_t device_type = 0;
+    if (engine.GetDeviceType(&device_type) != 0) return "no";
+    if ((device_type & kWideSweepHardware) == 0) return "no";
+    engine.GetWideSweepVersion();  // whatever it answers, the hardware is there
+    return "yes";
+}
