@@ -15,6 +15,10 @@ PromptRunner* SetPromptRunner(PromptRunner* runner) {
     return g_runner.exchange(runner);
 }
 
+PromptRunner* CurrentPromptRunner() {
+    return g_runner.load();
+}
+
 int Prompt(const std::function<int()>& ask, int declined) {
     PromptRunner* runner = g_runner.load();
     return runner ? runner->Run(ask, declined) : ask();

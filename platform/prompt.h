@@ -25,6 +25,7 @@ public:
 
 // Installs the runner in force (nullptr: none); returns the previous one.
 PLATFORM_API PromptRunner* SetPromptRunner(PromptRunner* runner);
+PLATFORM_API PromptRunner* CurrentPromptRunner();
 
 // Asks through the runner in force; `declined` is the answer when the question cannot be put
 // (the GUI thread waits for the asking worker, or the program is closing).

@@ -99,4 +99,11 @@ void PromptService::DeclineQueued() {
     answered_.notify_all();
 }
 
+int OnGuiThread(const std::function<int()>& ask, int declined) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) return ask();
+    if (!app || !platform::CurrentPromptRunner()) return declined;
+    return platform::Prompt(ask, declined);
+}
+
 }  // namespace platform::ui

@@ -49,9 +49,8 @@ private:
 };
 
 // Runs `ask` on the GUI thread through the runner in force and returns its answer; a modal
-// dialog of a driver's question goes through this.
-inline int OnGuiThread(const std::function<int()>& ask, int declined) {
-    return platform::Prompt(ask, declined);
-}
+// dialog of a driver's question goes through this. Off the GUI thread without a runner, `ask`
+// never runs (widgets live on the GUI thread only) and the answer is `declined`.
+PLATFORM_UI_API int OnGuiThread(const std::function<int()>& ask, int declined);
 
 }  // namespace platform::ui

@@ -48,8 +48,8 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(unsigned type
 
 int QtMessageBoxes::Show(const MessageBoxRequest& request) {
     if (!prompts_.OnGuiThread())
-        return platform::Prompt([&] { return ShowHere(request); },
-                                platform::DeclinedAnswer(request.type));
+        return OnGuiThread([&] { return ShowHere(request); },
+                           platform::DeclinedAnswer(request.type));
     return ShowHere(request);
 }
 

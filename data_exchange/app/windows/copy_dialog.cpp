@@ -11,7 +11,7 @@
 
 using platform::ui::FromBytes;
 using platform::ui::WithId;
-using travan::ui::TableText;
+using travan::ui::FromTable;
 
 CCopyDialog::CCopyDialog() : QDialog(nullptr) {
     setObjectName(QString::number(kTemplateId));
@@ -32,8 +32,8 @@ void CCopyDialog::ShowCopyProgress(const std::string& title, const std::string& 
     setFixedSize(400, 120);
     setWindowTitle(FromBytes(title));
     travan::ui::CenterOver(this, nullptr);
-    AddText(TableText(travan::IDS_SOURCE_FILE) + ":", 10, 20, 100, 40);
-    AddText(TableText(travan::IDS_DESTINATION) + ":", 10, 50, 100, 70);
+    AddText(FromTable(travan::IDS_SOURCE_FILE) + ":", 10, 20, 100, 40);
+    AddText(FromTable(travan::IDS_DESTINATION) + ":", 10, 50, 100, 70);
     AddText(FromBytes(source), 80, 20, 390, 40);
     AddText(FromBytes(destination), 80, 50, 390, 70);
     show();

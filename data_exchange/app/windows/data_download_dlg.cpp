@@ -20,7 +20,7 @@
 using platform::ui::FromBytes;
 using platform::ui::ToBytes;
 using platform::ui::WithId;
-using travan::ui::TableText;
+using travan::ui::FromTable;
 
 namespace {
 
@@ -144,7 +144,7 @@ void CDataDnLoadDlg::NormalizeName() {
     Selection selection = SelectionOf(m_editFilename);
     if (!name.isEmpty()) {
         if (name.size() > kMaxTitle && selection.start == selection.end) name.truncate(kMaxTitle);
-        name += TableText(travan::IDS_EXT_CRF);
+        name += FromTable(travan::IDS_EXT_CRF);
     }
     const int title = int(CutAtLastDot(name).size());
     selection.start = std::min(selection.start, title);

@@ -15,8 +15,8 @@
 
 using platform::ui::FromBytes;
 using platform::ui::WithId;
+using travan::ui::FromTable;
 using travan::ui::NumberedEntry;
-using travan::ui::TableText;
 
 namespace {
 
@@ -80,12 +80,12 @@ bool CDataUploadDlg::OnInitDialog() {
     list_->clear();
     int running = 0;
     if (!m_pFormats) {
-        label_->setText(TableText(travan::IDS_CODE));
+        label_->setText(FromTable(travan::IDS_CODE));
         if (m_pCodeLists)
             for (const travan::NamedRecord& list : *m_pCodeLists)
                 list_->addItem(NumberedEntry(travan::IDS_CODE, ++running, list.name), list.number);
     } else {
-        label_->setText(TableText(travan::IDS_FORMAT_FILES));
+        label_->setText(FromTable(travan::IDS_FORMAT_FILES));
         for (const travan::FormatRecord& format : *m_pFormats)
             if (format.number >= 2)
                 list_->addItem(NumberedEntry(travan::IDS_FORMAT_FILES, ++running, format.name),
@@ -113,7 +113,7 @@ CDataFmtUploadDlg::CDataFmtUploadDlg(QWidget* parent) : HookedDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     source_ = PathLabel(this, IDC_SOURCE);
     destination_ = PathLabel(this, IDC_DESTINATION);
-    job_label_ = WithId(new QLabel(TableText(travan::IDS_JOBS), this), IDC_JOB_LABEL);
+    job_label_ = WithId(new QLabel(FromTable(travan::IDS_JOBS), this), IDC_JOB_LABEL);
     format_label_ = WithId(new QLabel("File format", this), IDC_FORMAT_LABEL);
     jobs_ = WithId(new QComboBox(this), IDC_JOB);
     formats_ = WithId(new QComboBox(this), IDC_FORMAT);

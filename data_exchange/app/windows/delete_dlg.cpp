@@ -50,7 +50,7 @@ int CDelete::StartDelete() {
     m_strName.clear();
     ShowName();
     if (!travan::Strings().Has(travan::IDS_DELETE_TITLE)) return 0;
-    setWindowTitle(travan::ui::TableText(travan::IDS_DELETE_TITLE));
+    setWindowTitle(travan::ui::FromTable(travan::IDS_DELETE_TITLE));
     return 1;
 }
 

@@ -9,13 +9,13 @@
 
 namespace travan::ui {
 
-QString TableText(unsigned id) {
+QString FromTable(unsigned id) {
     return platform::ui::FromUtf8(travan::Strings().Text(id));
 }
 
 QString NumberedEntry(unsigned label_id, int number, const std::string& name) {
     return QStringLiteral("%1 %2: %3")
-        .arg(TableText(label_id))
+        .arg(FromTable(label_id))
         .arg(number)
         .arg(platform::ui::FromBytes(name));
 }
@@ -31,7 +31,7 @@ void SetTransferButtons(QPushButton* ok, QPushButton* cancel, bool may_ok) {
 void CenterOver(QWidget* window, const QWidget* owner) {
     window->adjustSize();
     QRect area;
-    if (owner && owner != window && owner->isVisible())
+    if (owner && owner != window)
         area = QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();

@@ -9,7 +9,7 @@ class QWidget;
 namespace travan::ui {
 
 // A string-table text for a widget.
-QString TableText(unsigned id);
+QString FromTable(unsigned id);
 // "%s %d: %s" of the label text, the running number and the name (bytes).
 QString NumberedEntry(unsigned label_id, int number, const std::string& name);
 // OK enabled and the default button when it may be pressed; else OK disabled and Cancel the

@@ -5,8 +5,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data_exchange/app/travan_strings.h"
+#include "platform/text.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/prompt_service.h"
 #include "platform/ui/qt_text.h"
 
 using platform::ui::Du;
@@ -63,3 +66,18 @@ bool COverwriteAppend::OnInitDialog() {
     if (auto* cancel = platform::ui::Control<QPushButton>(this, IDCANCEL)) cancel->setFocus();
     return true;
 }
+
+namespace travan::ui {
+
+int AskOverwriteAppend(QWidget* parent) {
+    return platform::ui::OnGuiThread(
+        [parent] {
+            COverwriteAppend dialog(parent);
+            const std::string_view text = travan::Strings().Text(travan::IDS_FILE_EXISTS);
+            dialog.m_strText2 = platform::Utf8ToCp1252(text).value_or(std::string(text));
+            return dialog.DoModal();
+        },
+        COverwriteAppend::IDCANCEL);
+}
+
+}  // namespace travan::ui

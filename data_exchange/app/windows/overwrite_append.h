@@ -28,3 +28,12 @@ private:
     QLabel* line2_ = nullptr;
     QPushButton* add_to_ = nullptr;
 };
+
+namespace travan::ui {
+
+// A driver's overwrite question, from any thread: the dialog runs on the GUI thread with "File
+// already exists, overwrite it?". 32772 overwrite, else 2 (also when it cannot be shown because
+// the GUI thread waits for the asking worker).
+int AskOverwriteAppend(QWidget* parent);
+
+}  // namespace travan::ui

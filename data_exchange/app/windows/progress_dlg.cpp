@@ -20,7 +20,7 @@ using platform::ui::FromBytes;
 using platform::ui::PostedMessage;
 using platform::ui::WithId;
 using platform::ui::WM_USER;
-using travan::ui::TableText;
+using travan::ui::FromTable;
 
 namespace {
 
@@ -115,7 +115,7 @@ bool CProgressDlg::EndTransfer() {
 
 bool CProgressDlg::SetTitle(unsigned id) {
     if (!travan::Strings().Has(id)) return false;
-    setWindowTitle(TableText(id));
+    setWindowTitle(FromTable(id));
     return true;
 }
 

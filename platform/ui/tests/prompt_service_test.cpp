@@ -173,6 +173,23 @@ TEST(PromptService, DeclinedAnswerIsCancelThenNoThenTheDefault) {
     for (const auto& c : cases) EXPECT_EQ(DeclinedAnswer(c.type), c.answer) << c.type;
 }
 
+TEST(PromptService, WithoutAServiceAWorkersDialogNeverRunsOffTheGuiThread) {
+    App();
+    std::atomic<bool> ran = false;
+    std::thread worker([&] {
+        EXPECT_EQ(ui::OnGuiThread(
+                      [&] {
+                          ran = true;
+                          return 1;
+                      },
+                      platform::IDCANCEL),
+                  platform::IDCANCEL);
+    });
+    worker.join();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(ui::OnGuiThread([] { return 5; }, platform::IDCANCEL), 5);  // on the GUI thread
+}
+
 TEST(PromptService, WithoutARunnerTheQuestionRunsOnTheCaller) {
     std::thread::id ran_on;
     std::thread worker([&] {

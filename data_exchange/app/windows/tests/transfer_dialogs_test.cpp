@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/windows/data_download_dlg.h"
@@ -13,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/registry_keys.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/prompt_service.h"
 #include "platform/ui/snapshot.h"
 
 using platform::ui::Control;
@@ -306,6 +310,30 @@ TEST_F(TransferDialogTest, OverwriteAppendAnswersOverwriteOrCancelAndNeverShowsA
         EXPECT_EQ(dialog.DoModal(), way.result);
         EXPECT_EQ(GetActiveFlag(), 1u);
     }
+}
+
+// A worker's overwrite question runs its dialog on the GUI thread, bracketed by "Active".
+TEST_F(TransferDialogTest, AnOverwriteQuestionFromAWorkerRunsItsDialogOnTheGuiThread) {
+    const platform::ui::PromptService service;  // a program's QtMessageBoxes holds one
+    std::atomic<int> answer = 0;
+    unsigned active_while_shown = 9;
+    bool on_gui_thread = false;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<COverwriteAppend*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        on_gui_thread = dialog->thread() == App().thread();
+        active_while_shown = GetActiveFlag();
+        Button(*dialog, 32772)->click();
+    });
+    clicker.start(5);
+    std::thread worker([&] { answer = travan::ui::AskOverwriteAppend(nullptr); });
+    for (int i = 0; i < 1000 && answer == 0; ++i) QTest::qWait(10);
+    worker.join();
+    EXPECT_EQ(answer, COverwriteAppend::ID_OVERWRITE);
+    EXPECT_TRUE(on_gui_thread);
+    EXPECT_EQ(active_while_shown, 0u);
+    EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
 }  // namespace

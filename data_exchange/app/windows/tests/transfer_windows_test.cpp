@@ -91,6 +91,7 @@ TEST_F(WindowTest, CardProgressShowsBytesOfTheFileAndItsKind) {
     link.PostFileStart(10, {travan::IDS_CODE, "A:/CODE/ROAD.CRF", "/tmp/ROAD.CRF"});
     QCoreApplication::processEvents();
     EXPECT_EQ(TextOf(dialog, 1008), "Code");
+    platform::ui::SaveSnapshot(&dialog, "progress_krv1000_104");
 
     const struct {
         unsigned message;
