@@ -135,7 +135,7 @@ protected:
 
 TEST_F(FormatDownloadTest, OffersDownloadFormatsAndProposesTheirExtension) {
     CDataFmtDnLoadDlg dialog;
-    Init(dialog, 2, 0, "job1.gsi");
+    Init(dialog, 2, 0, "job1.old");
     EXPECT_EQ(Items(Formats(dialog)), (QStringList{"QXF 8", "TERVIK MDT", "Custom", "SOUTH TXT"}));
     EXPECT_EQ(Name(dialog)->text(), "job1.mdt");
     const struct {
