@@ -91,7 +91,6 @@ TEST_F(WindowTest, CardProgressShowsBytesOfTheFileAndItsKind) {
     link.PostFileStart(10, {travan::IDS_CODE, "A:/CODE/ROAD.CRF", "/tmp/ROAD.CRF"});
     QCoreApplication::processEvents();
     EXPECT_EQ(TextOf(dialog, 1008), "Code");
-    platform::ui::SaveSnapshot(&dialog, "progress_krv1000_104");
 
     const struct {
         unsigned message;
@@ -109,6 +108,7 @@ TEST_F(WindowTest, CardProgressShowsBytesOfTheFileAndItsKind) {
         QCoreApplication::processEvents();
         EXPECT_EQ(BarOf(dialog, 1020), r.bar) << r.done;
         EXPECT_EQ(TextOf(dialog, 1019), r.bytes) << r.done;
+        if (r.done == 225) platform::ui::SaveSnapshot(&dialog, "progress_krv1000_104");
     }
 
     // The level's card window works alike, with its own bar.
@@ -118,6 +118,7 @@ TEST_F(WindowTest, CardProgressShowsBytesOfTheFileAndItsKind) {
     level_link.PostCounter(WM_USER + 4, 1, 4);
     QCoreApplication::processEvents();
     EXPECT_EQ(BarOf(level, CProgressQVL::IDC_BAR), 25);
+    platform::ui::SaveSnapshot(&level, "progress_qvl_182");
     EXPECT_EQ(level.objectName(), "182");
 }
 
@@ -221,6 +222,8 @@ TEST_F(WindowTest, DeleteWindowShowsEachDeletedItemAndCancelWaitsForTheWorker) {
 
     CDeleteQvl level;
     EXPECT_EQ(level.objectName(), "183");
+    level.StartDelete();
+    platform::ui::SaveSnapshot(&level, "delete_qvl_183");
 }
 
 TEST_F(WindowTest, CopyWindowShowsTheOperationSourceAndDestination) {
