@@ -26,7 +26,8 @@ struct NamedRecord {
 using FormatList = std::vector<FormatRecord>;
 using NamedList = std::vector<NamedRecord>;
 
-// The driver side of a progress or delete window's Cancel.
+// The driver side of a progress or delete window's Cancel (also run when the window goes: a
+// driver deletes its windows while its queue and events still exist).
 class WorkerControl {
 public:
     virtual ~WorkerControl() = default;

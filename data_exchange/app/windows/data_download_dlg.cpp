@@ -13,6 +13,7 @@
 #include "data_exchange/app/windows/dialog_helpers.h"
 #include "platform/app_profile.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"
@@ -53,6 +54,12 @@ QString CutAtLastDot(QString name) {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot >= 0) name.truncate(dot);
     return name;
+}
+
+// The name becomes part of a PC path: one that would leave the folder or hide control
+// characters is never offered for OK.
+bool MayTakeName(const QString& name) {
+    return !name.isEmpty() && platform::IsSafeFileName(ToBytes(name));
 }
 
 QPushButton* AddButtons(QDialog* dialog, QBoxLayout* layout, QPushButton** cancel) {
@@ -116,7 +123,9 @@ CDataDnLoadDlg::CDataDnLoadDlg(QWidget* parent) : HookedDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     ok_ = AddButtons(this, layout, &cancel_);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (MayTakeName(m_editFilename->text())) accept();
+    });
     connect(m_editFilename, &QLineEdit::textEdited, this, [this] { OnUpdateName(); });
 }
 
@@ -159,7 +168,7 @@ void CDataDnLoadDlg::OnUpdateName() {
 }
 
 void CDataDnLoadDlg::SetButtons() {
-    travan::ui::SetTransferButtons(ok_, cancel_, !m_editFilename->text().isEmpty());
+    travan::ui::SetTransferButtons(ok_, cancel_, MayTakeName(m_editFilename->text()));
 }
 
 void CDataDnLoadDlg::showEvent(QShowEvent* event) {
@@ -269,10 +278,11 @@ void CDataFmtDnLoadDlg::NormalizeName() {
 
 void CDataFmtDnLoadDlg::SetButtons() {
     travan::ui::SetTransferButtons(ok_, cancel_,
-                                   !name_->text().isEmpty() && format_->currentIndex() >= 0);
+                                   MayTakeName(name_->text()) && format_->currentIndex() >= 0);
 }
 
 void CDataFmtDnLoadDlg::OnOK() {
+    if (!MayTakeName(name_->text()) || format_->currentIndex() < 0) return;
     if (format_->currentIndex() >= 0) m_nFormat = format_->currentData().toInt();
     m_strFileName = ToBytes(name_->text());
     const std::string format = ToBytes(format_->currentText());

@@ -213,7 +213,7 @@ void CProgressKRV100::UpdateControls() {
 bool CProgressKRV100::OnPostedMessage(unsigned message, uintptr_t wparam, intptr_t, const QEvent*) {
     if (message != kDownloadCounter && message != kUploadCounter) return false;
     m_strCounter = FormatCounter(travan::IDS_COUNTER, wparam);
-    bar_->setValue(int(int(wparam) % 100));
+    bar_->setValue(int(wparam % 100));
     UpdateControls();
     return true;
 }

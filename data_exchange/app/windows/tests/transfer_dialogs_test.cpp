@@ -91,6 +91,29 @@ TEST_F(DownloadNameTest, TypedNamesKeepEightCharactersBeforeTheProtectedDotOfCrf
     EXPECT_TRUE(Button(dialog_, 2)->isDefault());
 }
 
+// The name is joined to a PC folder: one that leaves it, or holds control characters, is
+// never taken.
+TEST_F(DownloadNameTest, NamesThatAreNoSafeFileNameKeepOkDisabled) {
+    dialog_.OnInitDialog();
+    const struct {
+        const char* pasted;
+        const char* shown;
+        bool ok;
+    } cases[] = {
+        {"a/b", "a/b.crf", false},
+        {"x\x01y", "x\x01y.crf", false},
+        {"..", "..crf", true},  // a dot before the extension leaves a plain name
+        {"plain", "plain.crf", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Edit()->setText(c.pasted);  // as a paste arrives
+        emit Edit()->textEdited(Edit()->text());
+        EXPECT_EQ(Edit()->text(), c.shown);
+        EXPECT_EQ(Button(dialog_, 1)->isEnabled(), c.ok);
+    }
+}
+
 TEST_F(DownloadNameTest, RunsModallyUnderActiveZeroAndReturnsTheName) {
     dialog_.m_strFileName = "SITE.dat";
     dialog_.m_strSource = "COM3/Codelists/SITE";
