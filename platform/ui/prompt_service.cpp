@@ -22,9 +22,11 @@ PromptService::PromptService() : previous_(platform::SetPromptRunner(this)) {}
 
 PromptService::~PromptService() {
     platform::SetPromptRunner(previous_);
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     closing_ = true;
     DeclineQueued();
+    // The declined workers still read this object's mutex and condition: let them leave first.
+    answered_.wait(lock, [&] { return waiters_ == 0; });
 }
 
 bool PromptService::OnGuiThread() const {
@@ -38,7 +40,10 @@ int PromptService::Run(const std::function<int()>& ask, int declined) {
     if (closing_ || gui_waits_ > 0) return declined;
     queue_.push_back(pending);
     QCoreApplication::postEvent(this, new QEvent(kServeEvent));
+    ++waiters_;
     answered_.wait(lock, [&] { return pending->answer.has_value(); });
+    --waiters_;
+    answered_.notify_all();
     return *pending->answer;
 }
 

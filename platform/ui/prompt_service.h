@@ -19,7 +19,8 @@ class PLATFORM_UI_API PromptService : public QObject, public platform::PromptRun
 public:
     // Made on the GUI thread, after the QApplication; installs itself as the runner in force.
     PromptService();
-    // Questions still waiting get their declined answer.
+    // Questions still waiting get their declined answer; returns once their workers have left.
+    // Workers that may ask end before the service goes (a program closes its drivers first).
     ~PromptService() override;
     PromptService(const PromptService&) = delete;
     PromptService& operator=(const PromptService&) = delete;
@@ -44,6 +45,7 @@ private:
     std::condition_variable answered_;
     std::deque<std::shared_ptr<Pending>> queue_;
     int gui_waits_ = 0;
+    int waiters_ = 0;  // workers inside Run
     bool closing_ = false;
     bool serving_ = false;  // a question is up: the next waits for it to end
 };

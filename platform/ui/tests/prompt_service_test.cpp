@@ -159,6 +159,33 @@ TEST(PromptService, AWorkerAskingWhileTheGuiThreadWaitsForItGetsTheDeclinedAnswe
     EXPECT_EQ(again, platform::IDYES);
 }
 
+// The program closes while a worker waits for its answer: the worker goes on, declined.
+TEST(PromptService, QuestionsStillWaitingWhenTheServiceGoesAreDeclined) {
+    App();
+    std::atomic<bool> asking = false;
+    std::atomic<bool> ran = false;
+    std::atomic<int> answer = 0;
+    std::thread worker;
+    {
+        ui::PromptService service;
+        worker = std::thread([&] {
+            asking = true;
+            answer = ui::OnGuiThread(
+                [&] {
+                    ran = true;
+                    return 1;
+                },
+                platform::IDNO);
+        });
+        while (!asking) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // most likely queued
+    }
+    worker.join();
+    EXPECT_EQ(answer, platform::IDNO);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
 TEST(PromptService, DeclinedAnswerIsCancelThenNoThenTheDefault) {
     using namespace platform;
     const struct {
