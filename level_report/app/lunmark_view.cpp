@@ -385,6 +385,7 @@ void CLunmarkView::EnableWeatherFields(bool enable) {
 }
 
 void CLunmarkView::SelectSecondOrder() {
+    UpdateData(true);  // what was typed since the last read goes back with the fields
     order_ = lunmark::kOrderSecond;
     UpdateData(false);
     EnableWeatherFields(true);
@@ -392,6 +393,7 @@ void CLunmarkView::SelectSecondOrder() {
 }
 
 void CLunmarkView::SelectThirdOrder() {
+    UpdateData(true);  // what was typed since the last read goes back with the fields
     order_ = lunmark::kOrderThird;
     UpdateData(false);
     EnableWeatherFields(false);
@@ -399,6 +401,7 @@ void CLunmarkView::SelectThirdOrder() {
 }
 
 void CLunmarkView::SelectFourthOrder() {
+    UpdateData(true);  // what was typed since the last read goes back with the fields
     order_ = lunmark::kOrderFourth;
     UpdateData(false);
     EnableWeatherFields(false);

@@ -61,6 +61,19 @@ TEST_F(FormTest, ClickingALineSetsItsOrder) {
     for (int id : kRadios) EXPECT_FALSE(Control(id)->isEnabled()) << id;
 }
 
+// Clicking the order's radio again writes the fields back: what the user typed since stays.
+TEST_F(FormTest, ClickingTheOrderRadioKeepsWhatWasTyped) {
+    Open(Fixture("four_lines.mdt"));
+    ClickLine(0);
+    Edit(CLunmarkView::kWeather)->setText("sunny");
+    Edit(CLunmarkView::kRunBackFrom)->setText("C");
+    Click(CLunmarkView::IDC_SECOND_ORDER);
+    EXPECT_EQ(View().Order(), 0);
+    EXPECT_EQ(Edit(CLunmarkView::kWeather)->text(), "sunny");
+    EXPECT_EQ(Edit(CLunmarkView::kRunBackFrom)->text(), "C");
+    EXPECT_EQ(Edit(CLunmarkView::kRunOutFrom)->text(), "A");
+}
+
 TEST_F(FormTest, HourAndMinuteFieldsStayInRange) {
     struct Case {
         CLunmarkView::HeaderField field;
