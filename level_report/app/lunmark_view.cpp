@@ -36,16 +36,17 @@ struct FieldInfo {
     const char* label;
 };
 
-// The header fields with their controls and labels, in the order of HeaderField.
+// The header fields with their controls and the names a box gives them (the form's labels,
+// with the row's label where one repeats), in the order of HeaderField.
 constexpr FieldInfo kFields[CLunmarkView::kHeaderFieldCount] = {
     {1008, "run out from"},
-    {1009, "to"},
+    {1009, "run out from ... to"},
     {1013, "run back from"},
-    {1014, "to"},
-    {1017, "Hour"},
-    {1018, "min"},
-    {1019, "Hour"},
-    {1021, "min"},
+    {1014, "run back from ... to"},
+    {1017, "start Hour"},
+    {1018, "start min"},
+    {1019, "end Hour"},
+    {1021, "end min"},
     {1010, "year"},
     {1011, "month"},
     {1012, "Day"},
@@ -385,6 +386,7 @@ void CLunmarkView::EnableWeatherFields(bool enable) {
 }
 
 void CLunmarkView::SelectSecondOrder() {
+    UpdateData(true);  // what was typed since the last read goes back with the fields
     order_ = lunmark::kOrderSecond;
     UpdateData(false);
     EnableWeatherFields(true);
@@ -392,6 +394,7 @@ void CLunmarkView::SelectSecondOrder() {
 }
 
 void CLunmarkView::SelectThirdOrder() {
+    UpdateData(true);  // what was typed since the last read goes back with the fields
     order_ = lunmark::kOrderThird;
     UpdateData(false);
     EnableWeatherFields(false);
@@ -399,6 +402,7 @@ void CLunmarkView::SelectThirdOrder() {
 }
 
 void CLunmarkView::SelectFourthOrder() {
+    UpdateData(true);  // what was typed since the last read goes back with the fields
     order_ = lunmark::kOrderFourth;
     UpdateData(false);
     EnableWeatherFields(false);
