@@ -1,7 +1,7 @@
 #include "level_report/app/lunmark_view.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 
 using platform::ui::FromBytes;
@@ -83,19 +84,10 @@ unsigned MessageId(const std::string& text) {
     return 0;
 }
 
-QString FileDialogFilter() {
-    // "text(*.x)|*.x||": the text before the first bar is the filter Qt shows.
-    const std::string_view filter = lunmark::Strings().Text(lunmark::IDS_LEVEL_FILE_FILTER);
-    return platform::ui::FromUtf8(filter.substr(0, filter.find('|')));
-}
-
 std::string DefaultChooseFile(QWidget* parent) {
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(FileDialogFilter());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    // The filter reads "text(*.x)|*.x||", as the open dialog takes it.
+    const std::string filter(lunmark::Strings().Text(lunmark::IDS_LEVEL_FILE_FILTER));
+    return platform::ui::ShowFileDialog(parent, {true, "", "", filter}).value_or(std::string());
 }
 
 }  // namespace
