@@ -3,7 +3,6 @@
 // through "Active", "BeClosed" and its save prompt, with its placement stored.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,16 +25,19 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/single_instance.h"
+#include "platform/testing/started_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/snapshot.h"
-
-// Last: Xlib's macros would clash with Qt's names.
-#include <X11/Xlib.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using brevant::testing::Alive;
+using brevant::testing::AsksForNoDecorations;
+using brevant::testing::BelowTabStrip;
 using brevant::testing::ClickTab;
+using brevant::testing::Lower;
+using brevant::testing::StackIndex;
 using brevant::testing::WaitUntil;
 using platform::desktop::Process;
 using platform::desktop::Rect;
@@ -44,93 +46,30 @@ using platform::desktop::X11Display;
 
 constexpr char kClassName[] = "ulmar Class";
 
-Display* D(const X11Display& x) {
-    return static_cast<Display*>(x.Native());
-}
-
-int StackIndex(const X11Display& x, WindowId w) {
-    Window root = 0, parent = 0;
-    Window* kids = nullptr;
-    unsigned n = 0;
-    int index = -1;
-    if (XQueryTree(D(x), x.Root(), &root, &parent, &kids, &n) && kids) {
-        const auto at = std::find(kids, kids + n, w);
-        if (at != kids + n) index = int(at - kids);
-        XFree(kids);
-    }
-    return index;
-}
-
-std::vector<long> Property(const X11Display& x, WindowId w, const char* name) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(D(x), w, XInternAtom(D(x), name, False), 0, 64, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) == Success &&
-        data) {
-        if (format == 32)
-            out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-        XFree(data);
-    }
-    return out;
-}
-
-bool AsksForNoDecorations(const X11Display& x, WindowId w) {
-    constexpr long kDecorationsHint = 1L << 1;
-    const std::vector<long> hints = Property(x, w, "_MOTIF_WM_HINTS");
-    return hints.size() >= 3 && (hints[0] & kDecorationsHint) && hints[2] == 0;
-}
-
-bool Alive(long pid) {
-    return ::kill(pid_t(pid), 0) == 0;
-}
-
 std::string Ini(const std::string& name) {
     return platform::WindowsDir() + "/" + name;
 }
 
-class UlmarUnderTheLauncher : public ::testing::Test {
+class UlmarUnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
     void SetUp() override {
-        brevant::testing::App();
-        ASSERT_TRUE(x11_.Valid()) << "needs an X display";
-        tools_ = brevant::testing::Root() + "/tools-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(tools_);
-        platform::MakeDirs(tools_);
+        ASSERT_NO_FATAL_FAILURE(SetUpTools(PerTest("tools-")));
         for (const char* name : {"Brevant.INI", "ULMAR.INI", "ulmar.INI", "HALVO_WB.INI"})
             fs::remove(Ini(name));
         SetLauncherActiveFlag(1);
         SetBeClosedFlag(1);
     }
-    void TearDown() override {
-        dialog_.reset();
-        for (const char* name : {"ulmar", "Ostrin"})
-            brevant::testing::KillRunningFrom(tools_, name);
-        SetLauncherActiveFlag(1);
-        SetBeClosedFlag(1);
-        fs::remove_all(tools_);
-    }
+    void TearDown() override { TearDownTools({"ulmar", "Ostrin"}); }
 
     // The test's launcher over copies of the program (module 1) and the launcher's stand-in
     // tool (module 3), tabs in that order.
     CBrevantDlg& LaunchOverCopies(brevant::ToolHost::Timing timing = {}) {
-        for (const auto& [from, name] : {std::pair{ULMAR, "ulmar"}, {TEST_TOOL, "Ostrin"}}) {
-            const std::string path = tools_ + "/" + name;
-            fs::copy_file(from, path, fs::copy_options::overwrite_existing);
-            ::chmod(path.c_str(), 0755);
-        }
+        for (const auto& [from, name] : {std::pair{ULMAR, "ulmar"}, {TEST_TOOL, "Ostrin"}})
+            brevant::testing::CopyProgram(from, tools_ + "/" + name);
         platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1,3,");
         dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
         brevant::testing::ShowLauncher(*dialog_);
         return *dialog_;
-    }
-    bool IsCopyOf(long pid, const std::string& name) const {
-        std::error_code ec;
-        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) ==
-               fs::path(tools_ + "/" + name);
     }
     // The hosted program is this test's copy, laid over the tab area with its frame shown.
     long HostedUlmar() const {
@@ -143,12 +82,8 @@ protected:
         return pid;
     }
 
-    const X11Display x11_;
     const platform::RegistryKey launcher_key_{platform::RegRoot::LocalMachine,
                                               platform::keys::kBrevant};
-    platform::ScriptedMessageBoxes boxes_;
-    std::string tools_;
-    std::unique_ptr<CBrevantDlg> dialog_;
 };
 
 // The launcher program as the user starts it, with the program beside it in the build.
@@ -176,8 +111,7 @@ TEST_F(UlmarUnderTheLauncher, LiesCaptionlessOverTheTabAreaAndEndsWithTheLaunche
         for (WindowId w : x11_.FindByProcess(brevant.Pid()))
             if (x11_.Title(w) == "Brevant") launcher = w;
         return launcher && x11_.Geometry(launcher, client) &&
-               x11_.Geometry(ulmar->window_id, frame) &&
-               frame == Rect{client.x, client.y + 30, client.width, client.height - 30};
+               x11_.Geometry(ulmar->window_id, frame) && frame == BelowTabStrip(client);
     })) << "ulmar's frame "
         << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
         << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
@@ -215,17 +149,11 @@ TEST_F(UlmarUnderTheLauncher, SecondStartRaisesTheHostedUlmarAndEnds) {
     EXPECT_EQ(platform::GetProfileString(Ini("ulmar.INI"), "SingleInstance", "MutexName", ""),
               kClassName);
 
-    XLowerWindow(D(x11_), frame);
-    XSync(D(x11_), False);
+    Lower(x11_, frame);
     ASSERT_LT(StackIndex(x11_, frame), StackIndex(x11_, launcher));
 
     Process second;
-    const struct KillOnExit {
-        Process& process;
-        ~KillOnExit() {
-            if (process.Started() && !process.HasExited()) process.Kill();
-        }
-    } end_second{second};
+    const platform::testing::KillOnExit end_second{second};
     ASSERT_TRUE(second.Start(tools_ + "/ulmar", {std::string(kLaunchArgument)}));
     ASSERT_TRUE(second.WaitForExit(20000)) << "the second ulmar did not end";
     EXPECT_EQ(second.ExitCode(), 1);
