@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -31,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/single_instance.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
@@ -115,6 +117,23 @@ inline bool Alive(long pid) {
 
 // Copies program `from` to `to` as an executable (overwriting an older copy).
 void CopyProgram(const std::string& from, const std::string& to);
+
+// "x,y wxh", for failure messages.
+inline std::string Describe(const platform::desktop::Rect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+// The launcher program as the user starts it, and the window its hosted program registers;
+// both end with it whatever way the test leaves.
+struct LauncherProgram {
+    platform::desktop::Process brevant;
+    std::optional<platform::RegisteredWindow> tool;
+    ~LauncherProgram() {
+        if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
+        if (tool && Alive(tool->pid)) ::kill(pid_t(tool->pid), SIGKILL);
+    }
+};
 
 // Where a hosted tool's frame lies in a launcher window whose client area is `client`: over it
 // all, below the 30-pixel tab strip.

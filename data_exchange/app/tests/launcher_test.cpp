@@ -48,6 +48,7 @@ using brevant::testing::Alive;
 using brevant::testing::AsksForNoDecorations;
 using brevant::testing::BelowTabStrip;
 using brevant::testing::ClickTab;
+using brevant::testing::Describe;
 using brevant::testing::HasWindowType;
 using brevant::testing::Lower;
 using brevant::testing::SaveScreenPicture;
@@ -182,16 +183,9 @@ TEST_F(UnderTheLauncher, TravanLiesCaptionlessOverTheTabAreaAndEndsWithTheLaunch
     const platform::testing::ScopedTempDir tmp("travan-hosted");
     const platform::testing::ScopedEnv tmpdir("TMPDIR", tmp.path());
 
-    Process brevant;
-    std::optional<platform::RegisteredWindow> travan;
-    const struct Cleanup {
-        Process& brevant;
-        std::optional<platform::RegisteredWindow>& travan;
-        ~Cleanup() {
-            if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
-            if (travan && Alive(travan->pid)) ::kill(pid_t(travan->pid), SIGKILL);
-        }
-    } cleanup{brevant, travan};
+    brevant::testing::LauncherProgram run;
+    Process& brevant = run.brevant;
+    std::optional<platform::RegisteredWindow>& travan = run.tool;
     ASSERT_TRUE(brevant.Start(BREVANT, {}));
     ASSERT_TRUE(WaitUntil([&] {
         travan = platform::FindWindowClass(kClassName);
@@ -210,9 +204,7 @@ TEST_F(UnderTheLauncher, TravanLiesCaptionlessOverTheTabAreaAndEndsWithTheLaunch
                x11_.Geometry(launcher, client) && x11_.Geometry(mine[0], frame) &&
                frame == BelowTabStrip(client);
     })) << "travan's frame "
-        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
-        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
-        << "x" << client.height;
+        << Describe(frame) << ", the launcher's client area " << Describe(client);
     ASSERT_NE(launcher, 0u);
     EXPECT_TRUE(AsksForNoDecorations(x11_, travan->window_id));
     EXPECT_TRUE(HasWindowType(x11_, travan->window_id, "_NET_WM_WINDOW_TYPE_UTILITY"));

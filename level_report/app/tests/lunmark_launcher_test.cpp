@@ -154,9 +154,8 @@ TEST_F(LunmarkUnderTheLauncher, BrevantStartsLunmarkAndPlacesItBelowTheTabStrip)
         return launcher && frame && x11_.Geometry(launcher, client) &&
                x11_.Geometry(frame, placed) && placed == BelowTabStrip(client);
     })) << "Lunmark at "
-        << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height
-        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
-        << "x" << client.height;
+        << brevant::testing::Describe(placed) << ", the launcher's client area "
+        << brevant::testing::Describe(client);
     ASSERT_NE(frame, 0u);
     EXPECT_TRUE(AsksForNoDecorations(x11_, frame));
     EXPECT_EQ(GetActiveFlag(), 1u);

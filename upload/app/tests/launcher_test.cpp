@@ -36,6 +36,7 @@ using brevant::testing::Alive;
 using brevant::testing::AsksForNoDecorations;
 using brevant::testing::BelowTabStrip;
 using brevant::testing::ClickTab;
+using brevant::testing::Describe;
 using brevant::testing::Lower;
 using brevant::testing::StackIndex;
 using brevant::testing::WaitUntil;
@@ -89,16 +90,9 @@ protected:
 // The launcher program as the user starts it, with the program beside it in the build.
 TEST_F(UlmarUnderTheLauncher, LiesCaptionlessOverTheTabAreaAndEndsWithTheLauncher) {
     platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1,");
-    Process brevant;
-    std::optional<platform::RegisteredWindow> ulmar;
-    const struct Cleanup {
-        Process& brevant;
-        std::optional<platform::RegisteredWindow>& ulmar;
-        ~Cleanup() {
-            if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
-            if (ulmar && Alive(ulmar->pid)) ::kill(pid_t(ulmar->pid), SIGKILL);
-        }
-    } cleanup{brevant, ulmar};
+    brevant::testing::LauncherProgram run;
+    Process& brevant = run.brevant;
+    std::optional<platform::RegisteredWindow>& ulmar = run.tool;
     ASSERT_TRUE(brevant.Start(BREVANT, {}));
     ASSERT_TRUE(WaitUntil([&] {
         ulmar = platform::FindWindowClass(kClassName);
@@ -113,9 +107,7 @@ TEST_F(UlmarUnderTheLauncher, LiesCaptionlessOverTheTabAreaAndEndsWithTheLaunche
         return launcher && x11_.Geometry(launcher, client) &&
                x11_.Geometry(ulmar->window_id, frame) && frame == BelowTabStrip(client);
     })) << "ulmar's frame "
-        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
-        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
-        << "x" << client.height;
+        << Describe(frame) << ", the launcher's client area " << Describe(client);
     ASSERT_NE(launcher, 0u);
     EXPECT_TRUE(AsksForNoDecorations(x11_, ulmar->window_id));
 
