@@ -32,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/single_instance.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
@@ -188,6 +189,28 @@ protected:
     // The folder's own name for the test that runs: tests of one fixture run in parallel.
     static std::string PerTest(const std::string& prefix) {
         return prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    // The test's launcher window over copies of `programs` (file, name) and the stored tab
+    // `sequence`, shown and started.
+    CBrevantDlg& LaunchOverCopies(
+        std::initializer_list<std::pair<const char*, const char*>> programs,
+        const std::string& sequence, brevant::ToolHost::Timing timing) {
+        for (const auto& [from, name] : programs) CopyProgram(from, tools_ + "/" + name);
+        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", sequence);
+        dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
+        ShowLauncher(*dialog_);
+        return *dialog_;
+    }
+    // The pid of the hosted program when it is this test's copy of `name`, registered under
+    // `class_name` with the hosted window and laid over the tab area; 0 otherwise.
+    long HostedCopy(const std::string& name, const char* class_name) const {
+        const long pid = dialog_->Host().Pid();
+        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, name)) return 0;
+        const auto registered = platform::FindWindowClass(class_name);
+        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
+        platform::desktop::Rect r;
+        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
+        return pid;
     }
     // Whether process `pid` runs this test's copy of program `name`.
     bool IsCopyOf(long pid, const std::string& name) const {

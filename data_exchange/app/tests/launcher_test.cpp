@@ -136,12 +136,8 @@ protected:
     // The launcher of this test over copies of the real program (module 0) and the launcher's
     // stand-in tool (module 3), tabs in that order.
     CBrevantDlg& LaunchOverCopies(brevant::ToolHost::Timing timing = {}) {
-        for (const auto& [from, name] : {std::pair{TRAVAN, "travan"}, {TEST_TOOL, "Ostrin"}})
-            brevant::testing::CopyProgram(from, tools_ + "/" + name);
-        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "0,3,");
-        dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
-        brevant::testing::ShowLauncher(*dialog_);
-        return *dialog_;
+        return HostingFixture::LaunchOverCopies({{TRAVAN, "travan"}, {TEST_TOOL, "Ostrin"}}, "0,3,",
+                                                timing);
     }
     std::string HostState() const {
         const auto& host = dialog_->Host();
@@ -160,15 +156,7 @@ protected:
                std::to_string(t.height) + " boxes " + std::to_string(boxes_.Shown().size());
     }
     // The hosted program is this test's Travan, laid over the tab area with its frame shown.
-    long HostedTravan() const {
-        const long pid = dialog_->Host().Pid();
-        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, "travan")) return 0;
-        const auto registered = platform::FindWindowClass(kClassName);
-        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
-        Rect r;
-        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
-        return pid;
-    }
+    long HostedTravan() const { return HostedCopy("travan", kClassName); }
 
     const platform::RegistryKey launcher_key_{platform::RegRoot::LocalMachine,
                                               platform::keys::kBrevant};

@@ -65,23 +65,11 @@ protected:
     // The test's launcher over copies of the program (module 1) and the launcher's stand-in
     // tool (module 3), tabs in that order.
     CBrevantDlg& LaunchOverCopies(brevant::ToolHost::Timing timing = {}) {
-        for (const auto& [from, name] : {std::pair{ULMAR, "ulmar"}, {TEST_TOOL, "Ostrin"}})
-            brevant::testing::CopyProgram(from, tools_ + "/" + name);
-        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1,3,");
-        dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
-        brevant::testing::ShowLauncher(*dialog_);
-        return *dialog_;
+        return HostingFixture::LaunchOverCopies({{ULMAR, "ulmar"}, {TEST_TOOL, "Ostrin"}}, "1,3,",
+                                                timing);
     }
     // The hosted program is this test's copy, laid over the tab area with its frame shown.
-    long HostedUlmar() const {
-        const long pid = dialog_->Host().Pid();
-        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, "ulmar")) return 0;
-        const auto registered = platform::FindWindowClass(kClassName);
-        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
-        Rect r;
-        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
-        return pid;
-    }
+    long HostedUlmar() const { return HostedCopy("ulmar", kClassName); }
 
     const platform::RegistryKey launcher_key_{platform::RegRoot::LocalMachine,
                                               platform::keys::kBrevant};
