@@ -56,6 +56,32 @@ enum StringId : unsigned {
     IDS_ATTRIBUTE = 62001,
     IDS_EXT_XML = 62003,
     IDS_COUNTER = 62004,
+    // The browser view: placeholders, file information, the copy window and the questions
+    // of a file's classification before it is copied or uploaded.
+    IDS_LOC_POINTS_TITLE = 245,
+    IDS_LOC_POINTS_TEXT = 246,
+    IDS_LOC_CODES_TITLE = 247,
+    IDS_LOC_CODES_TEXT = 248,
+    IDS_WRONG_FORMAT = 251,
+    IDS_CANNOT_READ_CODES = 252,
+    IDS_POINT_FORMAT_ERROR = 253,
+    IDS_CONVERT_TO_QXF = 254,
+    IDS_EMPTY_PORT = 285,
+    IDS_CANNOT_OPEN_FILE = 308,
+    IDS_UNKNOWN_FORMAT = 314,
+    IDS_CONVERSION_NEEDED = 333,
+    IDS_KIND_QXF_FILE = 346,
+    IDS_KIND_FORMAT_FILES = 348,
+    IDS_KIND_DIRECTORY = 356,
+    IDS_KIND_FILE = 402,
+    IDS_BYTES = 407,
+    IDS_DEVICE_NOT_DETECTED = 413,
+    IDS_CODE_ASCII = 421,
+    IDS_FORMAT_ASCII = 422,
+    IDS_KIND_UNKNOWN = 423,
+    IDS_COPY = 426,
+    IDS_MOVE = 431,
+    IDS_CODELIST_PLOTBASE = 433,
 };
 
 const platform::StringTable& Strings();
