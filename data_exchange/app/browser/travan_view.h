@@ -1,0 +1,114 @@
+#pragma once
+// CTravanView, the browser view of both panes: the drive view with the instrument side added.
+// It puts a root item for each usable port, makes the port's driver (the instrument factory),
+// opens and refreshes the drivers, turns a drop between the panes into a driver transfer or a
+// PC copy or move, and carries out the file commands (view, copy, move, file information).
+// Drivers see the view only as the tree they fill (travan::DriverTree).
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data_exchange/app/browser/copy_job.h"
+#include "data_exchange/app/tree/drive_view.h"
+#include "data_exchange/drivers/driver_host.h"
+
+namespace travan {
+class CKRV;
+}
+
+class CTravanView : public CDriveViewEx, public travan::DriverTree {
+public:
+    explicit CTravanView(QWidget* parent = nullptr);
+    ~CTravanView() override;
+
+    // The drive view's hooks.
+    int OnPortItemAdded(QTreeWidgetItem* item) override;
+    int DeleteRemote(QTreeWidgetItem* item) override;
+    int Refresh(int mode, int reopen, int port) override;
+    int QueryDropEffect(CDriveViewEx* source, QTreeWidgetItem* dragged,
+                        QTreeWidgetItem* target) override;
+    void DropItem(CDriveViewEx* source, QTreeWidgetItem* dragged, QTreeWidgetItem* target,
+                  int mode) override;
+    bool AddPortItem(const std::string& port_name, int mode) override;
+
+    // Among the root items, the first whose text cut to `length` (all of it for 0 or less)
+    // equals `name` ignoring case: also finds "COM1: KRV1000" for "COM1".
+    QTreeWidgetItem* FindRootItem(const std::string& name, int length) const;
+
+    // Commands and their enabling.
+    void OnViewFile();
+    bool CanViewFile() const;
+    void OnMoveItem();
+    void OnCopyItem();
+    // Bits of the other pane's QueryDropEffect for this pane's selection (1 move, 2 copy).
+    int SelectionDropEffect() const;
+    void OnFileInformation();
+    bool CanShowFileInformation() const;
+    // Port settings and Update: enabled while no driver of this view is busy.
+    bool AnyDriverBusy() const;
+
+    // The PC copy or move of a dragged file or folder into `target_folder`; false when
+    // nothing was started.
+    bool StartFileCopy(const std::string& source, const std::string& target_folder, int mode);
+    bool StartFolderCopy(const std::string& source, const std::string& target_folder, int mode);
+
+    travan::CKRV* DriverOf(const std::string& port) const;
+    bool DeferredOpen() const { return m_bDeferredOpen; }
+    bool DragEnabled() const { return m_bDragEnabled; }
+    bool CopyRunning() const { return !m_copies.empty(); }
+    QWidget* CopyWindow() const;
+
+    // Where the ports are probed anew at Refresh (BuildPortList unless a test gives another),
+    // and whether a port's device opens (PortOpensExclusively).
+    void SetPortProbe(std::function<std::vector<std::string>()> probe) {
+        m_portProbe = std::move(probe);
+    }
+    void SetPortOpenCheck(std::function<bool(const std::string&)> check) {
+        m_portOpens = std::move(check);
+    }
+    // The frame the copy thread posts its drive brackets to (the view's window by default).
+    void SetMainFrame(QObject* frame) { m_pMainFrame = frame; }
+
+    // The tree as a driver fills it.
+    travan::TreeItem InsertItem(travan::TreeItem parent, const std::string& text, int image,
+                                uint32_t data) override;
+    void DeleteItem(travan::TreeItem item) override;
+    travan::TreeItem FirstChild(travan::TreeItem item) const override;
+    travan::TreeItem NextSibling(travan::TreeItem item) const override;
+    travan::TreeItem Parent(travan::TreeItem item) const override;
+    std::string ItemText(travan::TreeItem item) const override;
+    void SetItemText(travan::TreeItem item, const std::string& text) override;
+    uint32_t ItemData(travan::TreeItem item) const override;
+    void SetItemData(travan::TreeItem item, uint32_t data) override;
+    void Expand(travan::TreeItem item, bool expand) override;
+    void Select(travan::TreeItem item) override;
+    std::string ItemPath(travan::TreeItem item) const override;
+    static travan::TreeItem Handle(QTreeWidgetItem* item);
+    static QTreeWidgetItem* ItemOf(travan::TreeItem item);
+
+protected:
+    bool event(QEvent* event) override;
+    // Left clicks also go to the launcher's window; the view handles them as well.
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    struct CopyRun;
+    class CopyLink;
+
+    QTreeWidgetItem* InsertRootSorted(const std::string& name, int image);
+    void SetPlaceholder(QTreeWidgetItem* item, unsigned text_id);
+    void HandlePortRefresh(const std::string& name, int mode, const std::string& selected);
+    bool StartCopy(travan::COPY_JOB job);
+    void ReapCopies();
+    void CloseDriver(const std::string& port);
+
+    std::map<std::string, std::unique_ptr<travan::CKRV>> m_drivers;
+    bool m_bDeferredOpen = true;
+    std::vector<std::unique_ptr<CopyRun>> m_copies;
+    std::function<std::vector<std::string>()> m_portProbe;
+    std::function<bool(const std::string&)> m_portOpens;
+    QPointer<QObject> m_pMainFrame;
+};
