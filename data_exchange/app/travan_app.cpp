@@ -6,6 +6,7 @@
 #include <QFileDialog>
 
 #include "data_exchange/app/core/command_line.h"
+#include "data_exchange/app/driver_link/qt_driver_link.h"
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/travan_doc.h"
 #include "data_exchange/app/travan_icon.h"
@@ -32,6 +33,7 @@ CTravanApp::CTravanApp() {
 CTravanApp::~CTravanApp() {
     idle_.reset();
     delete frame_.data();  // the views and their watchers go before the document
+    driver_host_.reset();  // after the drivers, whose workers may still post
     document_.reset();
     travan::SetTraceLog(nullptr);
     boxes_.reset();
@@ -94,6 +96,7 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
     QObject::connect(frame_->Command(ID_FILE_OPEN), &QAction::triggered, frame_,
                      [this] { OnFileOpen(); });
 
+    driver_host_ = std::make_unique<travan::ui::QtDriverHost>(frame_.data(), frame_.data());
     frame_->show();
     // A second start raises this window.
     platform::RegisterWindowClass(guard_.GetWindowClassName(), frame_->winId());

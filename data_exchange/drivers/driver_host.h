@@ -64,7 +64,7 @@ public:
     virtual int AskOverwriteAppend(const std::string& path) = 0;
     // CEnterName titled "Enter a new name" with the prompt `prompt_id` and `name` (already cut
     // to 16 characters) proposed; names in `in_use` are refused. True and the name on OK.
-    virtual bool AskNewName(std::string& name, unsigned prompt_id, const std::string& option,
+    virtual bool AskNewName(std::string& name, unsigned prompt_id,
                             const std::vector<std::string>& in_use) = 0;
     // CLocationWarning with the two paths and texts; true on Yes.
     virtual bool AskLocationWarning(const std::string& source, const std::string& destination,

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "data_exchange/app/core/queued_job_runner.h"
 #include "data_exchange/drivers/driver_host.h"
 #include "platform/event.h"
 #include "platform/unique_fd.h"
@@ -52,7 +53,8 @@ struct WorkerParams {
     virtual ~WorkerParams() = default;
 };
 
-class CKRV {
+// The idle pass asks the drivers of the instrument pane through QueuedJobRunner.
+class CKRV : public QueuedJobRunner {
 public:
     CKRV();
     virtual ~CKRV();
@@ -77,7 +79,7 @@ public:
     virtual bool IsBusy() const;
     virtual void SetBusy(bool busy);
     // The idle pass: runs the next queued job. False only when the queue is empty.
-    virtual bool RunQueuedJob();
+    bool RunQueuedJob() override;
 
     bool QueueJob(int kind, std::string source, std::string target, unsigned source_flags,
                   unsigned target_flags, intptr_t argument5, int argument6);
@@ -117,7 +119,8 @@ public:
     static bool AskYesNoWithName(unsigned question_id, unsigned subject_id, const std::string& name,
                                  unsigned caption_id);
     static int AskOverwriteAppend(const std::string& path);
-    static bool AskNewName(std::string& name, unsigned prompt_id, const std::string& option,
+    // `in_use`: the names the new one must not repeat.
+    static bool AskNewName(std::string& name, unsigned prompt_id,
                            const std::vector<std::string>& in_use = {});
     static bool AskLocationWarning(const std::string& source, const std::string& destination,
                                    unsigned first_id, unsigned second_id);

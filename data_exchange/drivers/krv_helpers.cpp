@@ -95,12 +95,12 @@ int CKRV::AskOverwriteAppend(const std::string& path) {
     return host ? host->AskOverwriteAppend(path) : platform::IDCANCEL;
 }
 
-bool CKRV::AskNewName(std::string& name, unsigned prompt_id, const std::string& option,
+bool CKRV::AskNewName(std::string& name, unsigned prompt_id,
                       const std::vector<std::string>& in_use) {
     DriverHost* host = CurrentDriverHost();
     if (!host) return false;
     std::string proposed = name.substr(0, 16);
-    if (!host->AskNewName(proposed, prompt_id, option, in_use)) return false;
+    if (!host->AskNewName(proposed, prompt_id, in_use)) return false;
     name = std::move(proposed);
     return true;
 }
