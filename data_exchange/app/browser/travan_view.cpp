@@ -34,6 +34,7 @@
 using platform::ui::PostedMessage;
 using platform::ui::WM_USER;
 using travan::CKRV;
+using travan::ui::QtDriverTree;
 
 namespace {
 
@@ -151,7 +152,7 @@ int CTravanView::OnPortItemAdded(QTreeWidgetItem* item) {
     if (!m_bDeferredOpen) {
         if (driver->OpenPort(port, settings)) {
             DeleteChildren(item);
-            if (driver->FillTree(this, Handle(item))) {
+            if (driver->FillTree(&m_tree, QtDriverTree::Handle(item))) {
                 m_drivers[port] = std::move(driver);
                 return true;
             }
@@ -220,7 +221,7 @@ int CTravanView::DeleteRemote(QTreeWidgetItem* item) {
     const std::string path = GetItemPath(item);
     CKRV* driver = DriverOf(GetDrivePrefix(path));
     if (!driver) return false;
-    driver->Delete(path, Handle(item));
+    driver->Delete(path, QtDriverTree::Handle(item));
     return true;
 }
 
@@ -310,7 +311,7 @@ void CTravanView::DropItem(CDriveViewEx* source, QTreeWidgetItem* dragged, QTree
         if (!driver) return;
         driver->SetBusy(true);
         if (!driver->Transfer(source_path, source_data, target_path, target_data,
-                              intptr_t(Handle(item)), mode))
+                              intptr_t(QtDriverTree::Handle(item)), mode))
             driver->SetBusy(false);
     };
     if (source_data & DIF_INSTRUMENT) {
@@ -546,81 +547,4 @@ void CTravanView::OnFileInformation() {
         }
     }
     dialog.DoModal();
-}
-
-// ---- the tree as the drivers fill it ------------------------------------------------------
-
-travan::TreeItem CTravanView::Handle(QTreeWidgetItem* item) {
-    return reinterpret_cast<travan::TreeItem>(item);
-}
-
-QTreeWidgetItem* CTravanView::ItemOf(travan::TreeItem item) {
-    return reinterpret_cast<QTreeWidgetItem*>(item);
-}
-
-travan::TreeItem CTravanView::InsertItem(travan::TreeItem parent, const std::string& text,
-                                         int image, uint32_t data) {
-    QTreeWidgetItem* item = NewItem(text, image, data, false);
-    if (QTreeWidgetItem* above = ItemOf(parent))
-        above->addChild(item);
-    else
-        addTopLevelItem(item);
-    return Handle(item);
-}
-
-void CTravanView::DeleteItem(travan::TreeItem item) {
-    delete ItemOf(item);
-}
-
-travan::TreeItem CTravanView::FirstChild(travan::TreeItem item) const {
-    QTreeWidgetItem* node = ItemOf(item);
-    if (!node) return Handle(topLevelItemCount() ? topLevelItem(0) : nullptr);
-    return Handle(node->childCount() ? node->child(0) : nullptr);
-}
-
-travan::TreeItem CTravanView::NextSibling(travan::TreeItem item) const {
-    QTreeWidgetItem* node = ItemOf(item);
-    if (!node) return nullptr;
-    if (QTreeWidgetItem* parent = node->parent()) {
-        const int index = parent->indexOfChild(node) + 1;
-        return Handle(index < parent->childCount() ? parent->child(index) : nullptr);
-    }
-    const int index = indexOfTopLevelItem(node) + 1;
-    return Handle(index < topLevelItemCount() ? topLevelItem(index) : nullptr);
-}
-
-travan::TreeItem CTravanView::Parent(travan::TreeItem item) const {
-    QTreeWidgetItem* node = ItemOf(item);
-    return Handle(node ? node->parent() : nullptr);
-}
-
-std::string CTravanView::ItemText(travan::TreeItem item) const {
-    return ItemName(ItemOf(item));
-}
-
-void CTravanView::SetItemText(travan::TreeItem item, const std::string& text) {
-    QTreeWidgetItem* node = ItemOf(item);
-    if (!node) return;
-    node->setData(0, kNameRole, QVariant());
-    node->setText(0, platform::ui::FromBytes(text));
-}
-
-uint32_t CTravanView::ItemData(travan::TreeItem item) const {
-    return GetItemFlags(ItemOf(item));
-}
-
-void CTravanView::SetItemData(travan::TreeItem item, uint32_t data) {
-    if (QTreeWidgetItem* node = ItemOf(item)) SetItemFlags(node, data);
-}
-
-void CTravanView::Expand(travan::TreeItem item, bool expand) {
-    if (QTreeWidgetItem* node = ItemOf(item)) node->setExpanded(expand);
-}
-
-void CTravanView::Select(travan::TreeItem item) {
-    setCurrentItem(ItemOf(item));
-}
-
-std::string CTravanView::ItemPath(travan::TreeItem item) const {
-    return GetItemPath(ItemOf(item));
 }

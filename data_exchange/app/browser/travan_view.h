@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "data_exchange/app/browser/copy_job.h"
+#include "data_exchange/app/driver_link/qt_driver_link.h"
 #include "data_exchange/app/tree/drive_view.h"
-#include "data_exchange/drivers/driver_host.h"
 
 namespace travan {
 class CKRV;
 }
 
-class CTravanView : public CDriveViewEx, public travan::DriverTree {
+class CTravanView : public CDriveViewEx {
 public:
     explicit CTravanView(QWidget* parent = nullptr);
     ~CTravanView() override;
@@ -72,22 +72,8 @@ public:
     // The frame the copy thread posts its drive brackets to (the view's window by default).
     void SetMainFrame(QObject* frame) { m_pMainFrame = frame; }
 
-    // The tree as a driver fills it.
-    travan::TreeItem InsertItem(travan::TreeItem parent, const std::string& text, int image,
-                                uint32_t data) override;
-    void DeleteItem(travan::TreeItem item) override;
-    travan::TreeItem FirstChild(travan::TreeItem item) const override;
-    travan::TreeItem NextSibling(travan::TreeItem item) const override;
-    travan::TreeItem Parent(travan::TreeItem item) const override;
-    std::string ItemText(travan::TreeItem item) const override;
-    void SetItemText(travan::TreeItem item, const std::string& text) override;
-    uint32_t ItemData(travan::TreeItem item) const override;
-    void SetItemData(travan::TreeItem item, uint32_t data) override;
-    void Expand(travan::TreeItem item, bool expand) override;
-    void Select(travan::TreeItem item) override;
-    std::string ItemPath(travan::TreeItem item) const override;
-    static travan::TreeItem Handle(QTreeWidgetItem* item);
-    static QTreeWidgetItem* ItemOf(travan::TreeItem item);
+    // The tree as the drivers fill it.
+    travan::DriverTree* Tree() { return &m_tree; }
 
 protected:
     bool event(QEvent* event) override;
@@ -105,6 +91,7 @@ private:
     void ReapCopies();
     void CloseDriver(const std::string& port);
 
+    travan::ui::QtDriverTree m_tree{this};
     std::map<std::string, std::unique_ptr<travan::CKRV>> m_drivers;
     bool m_bDeferredOpen = true;
     std::vector<std::unique_ptr<CopyRun>> m_copies;
