@@ -210,6 +210,13 @@ CKRV* CTravanView::DriverOf(const std::string& port) const {
     return found == m_drivers.end() ? nullptr : found->second.get();
 }
 
+std::vector<CKRV*> CTravanView::Drivers() const {
+    std::vector<CKRV*> drivers;
+    for (const auto& [port, driver] : m_drivers)
+        if (driver) drivers.push_back(driver.get());
+    return drivers;
+}
+
 void CTravanView::CloseDriver(const std::string& port) {
     const auto found = m_drivers.find(port);
     if (found == m_drivers.end()) return;

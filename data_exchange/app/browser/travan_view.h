@@ -56,6 +56,8 @@ public:
     bool StartFolderCopy(const std::string& source, const std::string& target_folder, int mode);
 
     travan::CKRV* DriverOf(const std::string& port) const;
+    // The stored drivers in the order of their port names, for the idle pass.
+    std::vector<travan::CKRV*> Drivers() const;
     bool DeferredOpen() const { return m_bDeferredOpen; }
     bool DragEnabled() const { return m_bDragEnabled; }
     bool CopyRunning() const { return !m_copies.empty(); }
