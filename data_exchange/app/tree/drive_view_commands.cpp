@@ -131,7 +131,7 @@ void CDriveViewEx::OnRename() {
     if (!item) return;
     std::string path = GetItemPath(item);
     if (!CanAccessPath(path)) return;
-    editItem(item, 0);
+    edit(indexFromItem(item), AllEditTriggers, nullptr);
 }
 
 bool CDriveViewEx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -160,6 +160,7 @@ bool CDriveViewEx::OnBeginLabelEdit(QTreeWidgetItem* item) {
         platform::ui::PostMessage(window(), kBeginDriveOperation, uintptr_t(m_nEditDrive));
     m_editIndex = indexFromItem(item);
     m_typedLabel.reset();
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     TreeEdit();  // the tree's editor is the view's CTreeEdit
     return true;
 }
@@ -247,7 +248,7 @@ void CDriveViewEx::OnNewFolder() {
         if (created) {
             setCurrentItem(created);
             scrollToItem(created);
-            editItem(created, 0);  // the user names it at once
+            edit(indexFromItem(created), AllEditTriggers, nullptr);  // the user names it at once
         }
     } else {
         bool present = false;
