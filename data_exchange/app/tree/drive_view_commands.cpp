@@ -200,7 +200,8 @@ void CDriveViewEx::OnEndLabelEdit(QTreeWidgetItem* item, const std::optional<std
                     const QPersistentModelIndex keep(indexFromItem(item));
                     if (!present) ShowBox(travan::IDS_NO_VALID_MEDIUM, platform::MB_ICONSTOP);
                     RefreshDrive(drive);
-                    item = keep.isValid() ? itemFromIndex(keep) : nullptr;  // the refresh may take it
+                    item =
+                        keep.isValid() ? itemFromIndex(keep) : nullptr;  // the refresh may take it
                 }
                 if (item && CanAccessPath(new_path) && !FolderHoldsName(folder, *text) &&
                     RenameNoReplace(old_path, new_path)) {
@@ -243,8 +244,8 @@ void CDriveViewEx::OnNewFolder() {
     if (::mkdir(path.c_str(), 0777) == 0) {
         SyncFolder(item);
         ExpandOrCollapse(item, kExpand);
-        QTreeWidgetItem* created = item->childCount() ? FindChildByName(item->child(0), name)
-                                                      : nullptr;
+        QTreeWidgetItem* created =
+            item->childCount() ? FindChildByName(item->child(0), name) : nullptr;
         if (created) {
             setCurrentItem(created);
             scrollToItem(created);
@@ -341,8 +342,8 @@ std::unique_ptr<QMenu> CDriveViewEx::CreateContextMenu() {
                 menu->addSeparator();
                 continue;
             }
-            QAction* action = platform::ui::WithId(
-                menu->addAction(QString::fromUtf8(entry.text)), entry.id);
+            QAction* action =
+                platform::ui::WithId(menu->addAction(QString::fromUtf8(entry.text)), entry.id);
             const int id = entry.id;
             connect(action, &QAction::triggered, this, [this, id] {
                 if (!OnCommand(id) && m_frameCommand) m_frameCommand(id);

@@ -152,7 +152,8 @@ void CDriveViewEx::TakeOverDrag(QTreeWidgetItem* item, CDriveViewEx* source, CIm
                                 CImageList* cursors, int mode) {
     m_hDragItem = item;
     m_pDragSource = source;
-    m_dragIndex = source ? QPersistentModelIndex(source->indexFromItem(item)) : QPersistentModelIndex();
+    m_dragIndex =
+        source ? QPersistentModelIndex(source->indexFromItem(item)) : QPersistentModelIndex();
     m_pDragImages = images;
     m_pDragCursors = cursors;
     m_nDragMode = mode;

@@ -7,9 +7,9 @@
 #include <QPointer>
 
 int CImageList::Add(const QPixmap& image) {
-    images_.push_back(image.size() == size_ ? image
-                                            : image.scaled(size_, Qt::IgnoreAspectRatio,
-                                                           Qt::SmoothTransformation));
+    images_.push_back(image.size() == size_
+                          ? image
+                          : image.scaled(size_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return int(images_.size()) - 1;
 }
 

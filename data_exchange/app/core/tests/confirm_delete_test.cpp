@@ -44,9 +44,8 @@ TEST(ConfirmDelete, AsksByWhatGoesAndAnswersTheUsersChoice) {
     for (const auto& c : cases) {
         platform::ScriptedMessageBoxes boxes;
         std::vector<uint32_t> active_during;
-        boxes.WhileShown([&](const platform::MessageBoxRequest&) {
-            active_during.push_back(GetActiveFlag());
-        });
+        boxes.WhileShown(
+            [&](const platform::MessageBoxRequest&) { active_during.push_back(GetActiveFlag()); });
         boxes.Answer(platform::IDYES);
         boxes.Answer(platform::IDNO);
         SetLauncherActiveFlag(1);

@@ -21,8 +21,7 @@ public:
 protected:
     bool event(QEvent* event) override {
         if (const auto* message = dynamic_cast<const platform::ui::PostedMessage*>(event)) {
-            posted.emplace_back(message->message() - platform::ui::WM_USER,
-                                int(message->wparam()));
+            posted.emplace_back(message->message() - platform::ui::WM_USER, int(message->wparam()));
             return true;
         }
         return QWidget::event(event);

@@ -38,8 +38,7 @@ std::vector<std::pair<std::string, bool>> RightClick(V& view, QPoint point, int 
             items.emplace_back(action->isSeparator() ? "-" : action->text().toStdString(),
                                action->isEnabled());
         QAction* chosen = pick ? menu->findChild<QAction*>(QString::number(pick)) : nullptr;
-        if (chosen)
-            chosen->trigger();
+        if (chosen) chosen->trigger();
         menu->close();
     });
     Press(view.viewport(), point, Qt::RightButton);

@@ -249,7 +249,8 @@ TEST(DriveViewDrag, TheRightButtonAndItsMenuDoNothingDuringADrag) {
         if (popup) popup->close();
     });
     // The left button stays down while the right one clicks.
-    QTest::mousePress(WindowOf(&view), Qt::RightButton, {}, InWindow(view.viewport(), home["b.txt"]));
+    QTest::mousePress(WindowOf(&view), Qt::RightButton, {},
+                      InWindow(view.viewport(), home["b.txt"]));
     Pump(20);
     EXPECT_EQ(popup, nullptr);
     EXPECT_TRUE(view.IsDragging());
