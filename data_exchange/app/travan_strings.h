@@ -18,6 +18,16 @@ enum StringId : unsigned {
     IDS_BAD_UNITS = 242,
     IDS_CANNOT_CONVERT = 243,
     IDS_CONVERSION_CHANGED = 244,
+    // The deletion questions: first line and question of a card, a folder, a file and the
+    // internal memory.
+    IDS_DELETE_CARD = 273,
+    IDS_DELETE_CARD_QUESTION = 274,
+    IDS_DELETE_FOLDER = 275,
+    IDS_DELETE_FOLDER_QUESTION = 276,
+    IDS_DELETE_FILE = 277,
+    IDS_DELETE_FILE_QUESTION = 278,
+    IDS_DELETE_MEMORY = 279,
+    IDS_DELETE_MEMORY_QUESTION = 280,
     IDS_WARNING = 302,
     IDS_PORT_IN_USE = 303,
     IDS_COMM_TIMEOUT = 304,
@@ -43,6 +53,7 @@ enum StringId : unsigned {
     IDS_MEASUREMENTS_DATA = 363,
     IDS_FIXED_POINTS = 368,
     IDS_COMM_SETTINGS = 372,
+    IDS_NEW_FOLDER = 374,
     // The nine filter texts of the filter box, in order.
     IDS_FILTER_FIRST = 378,
     IDS_FILTER_ALL = 378,
@@ -54,6 +65,7 @@ enum StringId : unsigned {
     IDS_EXT_TXT = 393,
     IDS_EXT_OVX = 394,
     IDS_FILE_FILTERING = 408,
+    IDS_NEW_FOLDER_FAILED = 412,
     IDS_MEMORY_CARD_FULL = 414,
     IDS_FIXED_POINTS_FILE = 420,
     IDS_NO_MEMORY_CARD = 425,

@@ -15,6 +15,8 @@
 #include "data_exchange/app/browser/transfer_questions.h"
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/core/port_list.h"
+#include "data_exchange/app/frame/main_frame.h"
+#include "data_exchange/app/frame/my_tool_bar.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/tree_images.h"
 #include "data_exchange/app/tree/wait_cursor.h"
@@ -439,6 +441,44 @@ bool CTravanView::viewportEvent(QEvent* event) {
 }
 
 // ---- commands ----------------------------------------------------------------------------
+
+bool CTravanView::OnCommand(int id) {
+    switch (id) {
+        case ID_VIEW_FILE:
+        case ID_VIEW:
+            OnViewFile();
+            return true;
+        case ID_MOVE:
+            OnMoveItem();
+            return true;
+        case ID_COPY:
+            OnCopyItem();
+            return true;
+        case ID_FILE_INFO:
+            OnFileInformation();
+            return true;
+        default:
+            return CDriveViewEx::OnCommand(id);
+    }
+}
+
+std::optional<bool> CTravanView::OnUpdateCommandUI(int id) {
+    switch (id) {
+        case ID_VIEW_FILE:
+        case ID_VIEW:
+            return CanViewFile();
+        case ID_MOVE:
+            if (auto* frame = dynamic_cast<CMainFrame*>(window()))
+                if (CMyToolBar* bar = frame->ToolBar()) bar->UpdateHoverState();
+            return (SelectionDropEffect() & 1) != 0;
+        case ID_COPY:
+            return (SelectionDropEffect() & 2) != 0;
+        case ID_FILE_INFO:
+            return CanShowFileInformation();
+        default:
+            return CDriveViewEx::OnUpdateCommandUI(id);
+    }
+}
 
 bool CTravanView::CanViewFile() const {
     const QTreeWidgetItem* item = currentItem();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     QTreeWidgetItem* FindRootItem(const std::string& name, int length) const;
 
     // Commands and their enabling.
+    enum : int { ID_VIEW_FILE = 32781 };
+    bool OnCommand(int id) override;
+    std::optional<bool> OnUpdateCommandUI(int id) override;
     void OnViewFile();
     bool CanViewFile() const;
     void OnMoveItem();
@@ -59,7 +63,6 @@ public:
     // The stored drivers in the order of their port names, for the idle pass.
     std::vector<travan::CKRV*> Drivers() const;
     bool DeferredOpen() const { return m_bDeferredOpen; }
-    bool DragEnabled() const { return m_bDragEnabled; }
     bool CopyRunning() const { return !m_copies.empty(); }
     QWidget* CopyWindow() const;
 

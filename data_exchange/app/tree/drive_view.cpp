@@ -608,6 +608,10 @@ bool CDriveViewEx::event(QEvent* event) {
             return true;
         }
     }
+    if (event->type() == platform::ui::PostedMessage::TypeOf(platform::ui::WM_USER + 13)) {
+        OnCopyFinished();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
