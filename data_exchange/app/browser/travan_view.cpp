@@ -139,7 +139,8 @@ void CTravanView::SetPlaceholder(QTreeWidgetItem* item, unsigned text_id) {
 }
 
 int CTravanView::OnPortItemAdded(QTreeWidgetItem* item) {
-    const std::string port = ItemName(item);
+    // A driver may have added ": " and the instrument's name to the label.
+    const std::string port = GetDrivePrefix(ItemName(item));
     // The instrument registered on this item's own port: each port has its own instrument
     // and line settings.
     std::string instrument;

@@ -36,12 +36,13 @@ std::vector<CTestDriver*> g_made;
 bool g_opens = true;
 bool g_refuse = false;
 
-// The test driver whose transfers never start.
+// The test driver whose transfers never start and whose instrument has gone at a refresh.
 class RefusingDriver : public CTestDriver {
 public:
     bool Transfer(std::string, unsigned, std::string, unsigned, intptr_t, int) override {
         return false;
     }
+    bool RefreshTree(int, int) override { return false; }
 };
 
 class TravanViewTest : public ::testing::Test {
@@ -165,6 +166,24 @@ TEST_F(TravanViewTest, APortThatDoesNotOpenShowsNotDetectedAndGoneDevicesDisappe
     view->SetPortOpenCheck([](const std::string& name) { return name != "COM2"; });
     EXPECT_FALSE(view->AddPortItem("COM2", 0));
     EXPECT_EQ(view->FindRootItem("COM2", 4), nullptr);
+}
+
+TEST_F(TravanViewTest, AFailedRefreshDropsTheDriverAndTheNextOneFindsThePortByItsName) {
+    auto view = MakePortView();
+    g_refuse = true;
+    view->Refresh(2, 1, 1);
+    QTreeWidgetItem* com1 = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(com1);
+    EXPECT_EQ(Name(com1), "COM1: TESTDRV");  // labelled by its driver
+    view->setCurrentItem(com1);
+    g_refuse = false;
+    const size_t made = g_made.size();
+    view->Refresh(0, 0, 0);
+    // The failed driver went; the port's item, found by its name, got a new one at once.
+    ASSERT_EQ(g_made.size(), made + 1);
+    EXPECT_EQ(view->DriverOf("COM1"), g_made.back());
+    EXPECT_EQ(g_made.back()->Calls(), (std::vector<std::string>{"open COM1", "fill"}));
+    EXPECT_EQ(view->DriverOf("COM1: TESTDRV"), nullptr);
 }
 
 TEST_F(TravanViewTest, DropEffectsFollowTheItemBits) {
