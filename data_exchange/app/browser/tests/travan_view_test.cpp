@@ -343,6 +343,30 @@ TEST_F(PcCopyTest, PointsConvertedOnTheWayArriveWithTheQxfExtension) {
     EXPECT_TRUE(b_->DragEnabled());
 }
 
+TEST_F(PcCopyTest, MoveAndCopyCommandsAskTheOtherPaneAndCopyThere) {
+    platform::ui::Document document;
+    document.AddView(a_.get());
+    document.AddView(b_.get());
+    pc_.Write(pc_.home + "/src/locked.txt", "l");
+    QTreeWidgetItem* locked = PcItem(*a_, pc_.home, {"src", "locked.txt"});
+    ASSERT_TRUE(locked);
+    V::SetItemFlags(locked, V::kReadOnlyFileData);  // as listed for a file the user may not write
+    a_->setCurrentItem(locked);
+    b_->setCurrentItem(PcItem(*b_, pc_.home, {"dst"}));
+    // Not deletable: copy only.
+    EXPECT_EQ(a_->OnUpdateCommandUI(V::ID_MOVE), false);
+    EXPECT_EQ(a_->OnUpdateCommandUI(V::ID_COPY), true);
+    EXPECT_EQ(a_->OnUpdateCommandUI(CTravanView::ID_VIEW_FILE), true);
+    EXPECT_EQ(b_->OnUpdateCommandUI(CTravanView::ID_VIEW_FILE), false);  // a folder
+    EXPECT_TRUE(a_->OnCommand(V::ID_COPY));
+    EXPECT_TRUE(b_->CopyRunning());  // the other pane runs the drop
+    WaitForCopy();
+    EXPECT_TRUE(fs::exists(pc_.home + "/dst/locked.txt"));
+    EXPECT_TRUE(fs::exists(pc_.home + "/src/locked.txt"));
+    document.RemoveView(a_.get());
+    document.RemoveView(b_.get());
+}
+
 // The file information dialog, read while it is up.
 TEST_F(PcCopyTest, FileInformationNamesTypeAndFormatByKind) {
     struct Case {
