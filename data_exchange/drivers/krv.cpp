@@ -11,6 +11,9 @@ namespace travan {
 CKRV::CKRV() = default;
 
 CKRV::~CKRV() {
+    m_pWindow1.reset();
+    m_pWindow2.reset();
+    m_pInitComDlg.reset();
     // A driver may go without ClosePort (a failed open): its worker still ends first.
     if (m_workerRunning.load() && m_pEvents) m_pEvents->cancel.Set();
     JoinWorker();
