@@ -105,9 +105,10 @@ bool CKRV::RunQueuedJob() {
         case QUEUED_JOB::kDeleteLocal:
             if (!DeleteDirectoryTree(job.source)) {
                 std::error_code error;
+                // A single file; one made by MakeTempFileName takes its private folder along.
                 if (!std::filesystem::is_directory(
                         std::filesystem::symlink_status(job.source, error)))
-                    std::filesystem::remove(job.source, error);
+                    RemoveTempFile(job.source);
             }
             break;
         default:

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "data_exchange/app/travan_strings.h"
@@ -15,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/serial_port.h"
 #include "platform/testing/pty.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
 namespace travan::testing {
@@ -175,15 +177,21 @@ TEST_F(DriverTest, LocalDeletionJobsRemoveAFolderTreeOrAFile) {
     std::filesystem::create_directories(folder + "/sub");
     dir.Write("tree/sub/f", "y");
     const std::string kept = dir.Write("kept", "z");
+    const platform::testing::ScopedEnv tmpdir("TMPDIR", dir.path());
+    std::string converted;
+    ASSERT_TRUE(CKRV::MakeTempFileName("/pc/job.dat", ".qxf", converted));
+    std::ofstream(converted) << "converted";
 
     driver.QueueJob(QUEUED_JOB::kDeleteLocal, file, "", 0, 0, 0, 0);
     driver.QueueJob(QUEUED_JOB::kDeleteLocal, folder, "", 0, 0, 0, 0);
+    driver.QueueJob(QUEUED_JOB::kDeleteLocal, converted, "", 0, 0, 0, 0);
     driver.QueueJob(9, kept, "", 0, 0, 0, 0);  // an unknown kind does nothing
     while (driver.RunQueuedJob()) {
     }
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(converted).parent_path()));
 }
 
 TEST_F(DriverTest, ClosePortEmptiesTheQueueWithoutRunningIt) {
