@@ -122,6 +122,7 @@ bool CKRV::StartWorker(std::unique_ptr<WorkerParams> params,
     if (m_workerRunning.load() || !m_pEvents) return false;
     JoinWorker();
     m_pEvents->done.ResetEvent();
+    m_pEvents->cancel.ResetEvent();  // a cancel meant for no worker must not stop this one
     m_workerRunning = true;
     m_worker = std::thread([this, params = std::move(params), body = std::move(body)]() mutable {
         m_pEvents->start.Wait(platform::Event::kInfinite);
