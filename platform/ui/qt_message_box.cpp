@@ -47,6 +47,13 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(unsigned type
 }  // namespace
 
 int QtMessageBoxes::Show(const MessageBoxRequest& request) {
+    if (!prompts_.OnGuiThread())
+        return OnGuiThread([&] { return ShowHere(request); },
+                           platform::DeclinedAnswer(request.type));
+    return ShowHere(request);
+}
+
+int QtMessageBoxes::ShowHere(const MessageBoxRequest& request) {
     QString caption = FromUtf8(request.caption);
     if (caption.isEmpty()) caption = QApplication::applicationDisplayName();
     QMessageBox box(IconOf(request.type), caption, FromUtf8(request.text), QMessageBox::NoButton,

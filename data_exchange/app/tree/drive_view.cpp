@@ -117,7 +117,7 @@ int CDriveViewEx::FillTree() {
     }
     if (m_nViewFlags & DVF_PORTS)
         for (const std::string& name : PortList())
-            if (AddPortItem(name, true)) ++count;
+            if (AddPortItem(name, 1)) ++count;
     UpdateWatches();
     return count;
 }
@@ -190,7 +190,7 @@ bool CDriveViewEx::AddDriveItem(int drive_index) {
     return false;
 }
 
-bool CDriveViewEx::AddPortItem(const std::string& port_name, bool /*first*/) {
+bool CDriveViewEx::AddPortItem(const std::string& port_name, int /*mode*/) {
     // Held by another program, or no such device. Probed without touching the line settings.
     if (!travan::PortOpensExclusively(port_name)) return false;
     QTreeWidgetItem* item = NewItem(port_name, kImagePort, kPortData, false);

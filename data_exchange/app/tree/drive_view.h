@@ -103,6 +103,8 @@ public:
     // Re-reads the drives and re-adds the ports; the arguments are for the browser view.
     virtual int Refresh(int mode, int reopen, int port);
     void RefreshDrive(int drive_index);
+    // Refresh's PC half: the drive list read anew and the branch of every drive refreshed.
+    void RefreshDrives();
     // WM_USER from a watcher (posted) or from the frame (sent): a change on that drive.
     void OnDriveChanged(int drive_index);
     // The document's view after this one, wrapping to the first.
@@ -123,7 +125,8 @@ public:
     virtual bool CanAccessPath(std::string& path);
     // The initial fill; the number of drive and port items added.
     virtual int FillTree();
-    virtual bool AddPortItem(const std::string& port_name, bool first);
+    // `mode` 0 or more runs the instrument factory on the item.
+    virtual bool AddPortItem(const std::string& port_name, int mode);
 
     // The path of an item: a PC path from its drive root down, or "COM1\JOBS\..." below a port.
     std::string GetItemPath(const QTreeWidgetItem* item) const;
@@ -136,6 +139,8 @@ public:
     bool IsCardDrive(const std::string& path) const;
     // `root` is the root of such a drive; `card_present` tells whether its root can be read.
     bool IsCardRoot(const std::string& root, bool* card_present) const;
+    // The index of the listed drive that holds the path, or -1.
+    int DriveOfPath(std::string_view path) const;
     // The leading part of a path before its first ':' and '\' ("COM1\JOBS" gives "COM1").
     static std::string GetDrivePrefix(std::string_view path);
     // Among `first` and its following siblings, the first whose name equals `name` ignoring case.
@@ -314,7 +319,6 @@ private:
     };
 
     bool ValidDrive(int drive_index) const;
-    int DriveOfPath(std::string_view path) const;
     // Brings the per-drive tables in line with the process's drive list, which another view
     // may have read anew; drives are matched by their root.
     void SyncDriveList();

@@ -1,13 +1,12 @@
 #include "data_exchange/app/windows/init_com_dlg.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "data_exchange/app/travan_strings.h"
+#include "data_exchange/app/windows/dialog_helpers.h"
 #include "data_exchange/app/windows/instrument_pictures.h"
 #include "platform/text.h"
 #include "platform/ui/control_id.h"
@@ -113,11 +112,5 @@ void CInitComDlg::UpdateTexts() {
 }
 
 void CInitComDlg::CenterWindow() {
-    adjustSize();
-    QRect area;
-    if (owner_)
-        area = QRect(owner_->mapToGlobal(QPoint(0, 0)), owner_->size());
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) move(area.center() - rect().center());
+    travan::ui::CenterOver(this, owner_);
 }

@@ -1,0 +1,60 @@
+#pragma once
+// What the transfer windows (progress, delete and transfer dialogs) and the instrument drivers
+// know of each other, without Qt: the lists a driver offers in its dialogs, the control of its
+// worker that a window's Cancel uses, and the reports a worker posts to its window.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace travan {
+
+// One output format of an instrument. Download offers every enabled format but group 2,
+// upload groups 2 and 3; "OVIX" is never offered.
+struct FormatRecord {
+    std::string name;  // bytes
+    int number = 0;
+    int enabled = 0;
+    int group = 0;
+};
+
+// A job or a code list on an instrument.
+struct NamedRecord {
+    std::string name;  // bytes
+    int number = 0;
+};
+
+using FormatList = std::vector<FormatRecord>;
+using NamedList = std::vector<NamedRecord>;
+
+// The driver side of a progress or delete window's Cancel (also run when the window goes: a
+// driver deletes its windows while its queue and events still exist).
+class WorkerControl {
+public:
+    virtual ~WorkerControl() = default;
+    virtual void ClearJobQueue() = 0;
+    virtual bool IsWorkerRunning() const = 0;
+    // Signals the worker's cancel event and waits for its done event, without a time-out.
+    virtual void CancelWorkerAndWait() = 0;
+};
+
+// A file a card transfer starts: the string id of its kind and the two display texts.
+struct ProgressFile {
+    unsigned kind_id = 0;
+    std::string source_label;  // bytes
+    std::string target_label;
+};
+
+// What a worker posts to its window (never waiting for it). The window's adaptor posts Qt
+// events, each carrying its data by value, so a report outlives the worker that made it.
+class TransferWindowLink {
+public:
+    virtual ~TransferWindowLink() = default;
+    // WM_USER+1 (download) and WM_USER+4 (upload): bytes done and file size, or a line counter.
+    virtual void PostCounter(unsigned message, uint64_t done, uint64_t size) = 0;
+    // WM_USER+8: a file starts.
+    virtual void PostFileStart(uint64_t size, const ProgressFile& file) = 0;
+    // WM_USER+9: the item being deleted.
+    virtual void PostDeleted(const std::string& name) = 0;
+};
+
+}  // namespace travan
