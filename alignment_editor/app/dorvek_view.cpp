@@ -17,23 +17,21 @@
 #include <string_view>
 
 #include "alignment_editor/app/dorvek_strings.h"
-#include "platform/ui/file_dialog.h"
+#include "alignment_editor/app/ui_text.h"
 #include "alignment_editor/core/alignment_files.h"
 #include "outside/flat_button/button_st.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
 
+using dorvek::UiText;
 using platform::ui::FromBytes;
 using platform::ui::ToBytes;
 using platform::ui::WithId;
 
 namespace {
-
-QString Text(unsigned id) {
-    return platform::ui::FromUtf8(dorvek::Strings().Text(id));
-}
 
 // The four data types in the list's order, with their record markers.
 struct TypeMarker {
@@ -77,7 +75,7 @@ CDorvekView::CDorvekView(dorvek::StakeoutLink& link, QWidget* parent)
 
     auto* controls = new QGroupBox;
     auto* grid = new QGridLayout(controls);
-    m_openPort = WithId(new CButtonST(Text(dorvek::IDS_OPEN_PORT)), IDC_OPEN_PORT);
+    m_openPort = WithId(new CButtonST(UiText(dorvek::IDS_OPEN_PORT)), IDC_OPEN_PORT);
     auto* clear = WithId(new CButtonST(QStringLiteral("Clear Data")), IDC_CLEAR_DATA);
     auto* save = WithId(new CButtonST(QStringLiteral("Save")), IDC_SAVE);
     auto* browse = WithId(new CButtonST(QStringLiteral("Browse")), IDC_BROWSE);
@@ -153,8 +151,8 @@ void CDorvekView::FillDataTypes(bool all) {
     m_dataType->clear();
     for (const TypeMarker& t : kTypes)
         if (all || t.text == dorvek::IDS_ALIGNMENT || t.text == dorvek::IDS_FIXED_POINT)
-            m_dataType->addItem(Text(t.text));
-    m_dataType->setCurrentText(Text(dorvek::IDS_FIXED_POINT));
+            m_dataType->addItem(UiText(t.text));
+    m_dataType->setCurrentText(UiText(dorvek::IDS_FIXED_POINT));
 }
 
 std::string CDorvekView::SelectedType() const {
@@ -162,7 +160,7 @@ std::string CDorvekView::SelectedType() const {
 }
 
 void CDorvekView::ToggleLink() {
-    if (m_openPort->text() == Text(dorvek::IDS_OPEN_PORT)) {
+    if (m_openPort->text() == UiText(dorvek::IDS_OPEN_PORT)) {
         int opened = 0;
         {
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -178,7 +176,7 @@ void CDorvekView::ToggleLink() {
                                  platform::MB_OK | platform::MB_ICONERROR);
             return;
         }
-        m_openPort->setText(Text(dorvek::IDS_CLOSE_PORT));
+        m_openPort->setText(UiText(dorvek::IDS_CLOSE_PORT));
         m_receive->setChecked(true);
         EnableIds({IDC_SEND, IDC_RECEIVE, IDC_DATA_TYPE, IDC_SAVE, IDC_CLEAR_DATA}, true);
         FillDataTypes(true);
@@ -196,7 +194,7 @@ void CDorvekView::ToggleLink() {
 }
 
 void CDorvekView::ShowClosedState() {
-    m_openPort->setText(Text(dorvek::IDS_OPEN_PORT));
+    m_openPort->setText(UiText(dorvek::IDS_OPEN_PORT));
     auto* group = m_receive->group();
     group->setExclusive(false);
     m_receive->setChecked(false);
@@ -247,7 +245,7 @@ void CDorvekView::SelectDataType() {
     m_link.ClearReceiveBuffer();
     const QString selected = m_dataType->currentText();
     for (const TypeMarker& t : kTypes)
-        if (selected == Text(t.text)) m_link.SetMarker(t.marker);
+        if (selected == UiText(t.text)) m_link.SetMarker(t.marker);
 }
 
 void CDorvekView::OnClearData() {

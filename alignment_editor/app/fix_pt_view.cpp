@@ -16,23 +16,21 @@
 
 #include "alignment_editor/app/doble_edit.h"
 #include "alignment_editor/app/dorvek_strings.h"
-#include "platform/ui/file_dialog.h"
+#include "alignment_editor/app/ui_text.h"
 #include "alignment_editor/core/alignment_files.h"
 #include "platform/c_locale.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 
+using dorvek::UiText;
 using platform::ui::FromBytes;
 using platform::ui::ToBytes;
 using platform::ui::WithId;
 
 namespace {
-
-QString Text(unsigned id) {
-    return platform::ui::FromUtf8(dorvek::Strings().Text(id));
-}
 
 std::string Caption() {
     return dorvek::Strings().Load(dorvek::IDS_INFORMATION);
@@ -55,7 +53,7 @@ QTreeWidget* NewList(int id, const std::vector<std::pair<unsigned, int>>& column
         "QTreeWidget::item { border-right: 1px solid palette(mid); border-bottom: 1px solid "
         "palette(mid); }"));
     QStringList headers;
-    for (const auto& [text, width] : columns) headers << Text(text);
+    for (const auto& [text, width] : columns) headers << UiText(text);
     list->setHeaderLabels(headers);
     for (int c = 0; c < int(columns.size()); ++c) {
         list->setColumnWidth(c, columns[c].second);
@@ -141,7 +139,7 @@ QWidget* CFixPtView::BuildCrossHalf() {
     };
     for (int i = 0; i < 7; ++i) {
         m_edits[i] = WithId(new CDobleEdit, edits[i].first);
-        grid->addWidget(new QLabel(Text(edits[i].second)), i / 2, (i % 2) * 2);
+        grid->addWidget(new QLabel(UiText(edits[i].second)), i / 2, (i % 2) * 2);
         grid->addWidget(m_edits[i], i / 2, (i % 2) * 2 + 1);
     }
     m_crossFile = WithId(new QLineEdit, IDC_CROSS_FILE);
@@ -189,15 +187,15 @@ QWidget* CFixPtView::BuildMainHalf() {
     m_radius = WithId(new QComboBox, IDC_MAIN_RADIUS);
     m_radius->setEditable(true);
     m_radius->setInsertPolicy(QComboBox::NoInsert);
-    grid->addWidget(new QLabel(Text(dorvek::IDS_COL_CHAINAGE)), 0, 0);
+    grid->addWidget(new QLabel(UiText(dorvek::IDS_COL_CHAINAGE)), 0, 0);
     grid->addWidget(m_edits[7], 0, 1);
-    grid->addWidget(new QLabel(Text(dorvek::IDS_COL_LINE_TYPE)), 0, 2);
+    grid->addWidget(new QLabel(UiText(dorvek::IDS_COL_LINE_TYPE)), 0, 2);
     grid->addWidget(m_lineType, 0, 3);
-    grid->addWidget(new QLabel(Text(dorvek::IDS_COL_X)), 1, 0);
+    grid->addWidget(new QLabel(UiText(dorvek::IDS_COL_X)), 1, 0);
     grid->addWidget(m_edits[8], 1, 1);
-    grid->addWidget(new QLabel(Text(dorvek::IDS_COL_RADIUS)), 1, 2);
+    grid->addWidget(new QLabel(UiText(dorvek::IDS_COL_RADIUS)), 1, 2);
     grid->addWidget(m_radius, 1, 3);
-    grid->addWidget(new QLabel(Text(dorvek::IDS_COL_Y)), 2, 0);
+    grid->addWidget(new QLabel(UiText(dorvek::IDS_COL_Y)), 2, 0);
     grid->addWidget(m_edits[9], 2, 1);
     m_mainFile = WithId(new QLineEdit, IDC_MAIN_FILE);
     m_mainFile->setReadOnly(true);
@@ -240,7 +238,7 @@ void CFixPtView::OnInitialUpdate() {
     m_lineType->clear();
     for (unsigned id :
          {dorvek::IDS_LINE, dorvek::IDS_CIRCLE, dorvek::IDS_SPIRAL, dorvek::IDS_END_POINT})
-        m_lineType->addItem(Text(id));
+        m_lineType->addItem(UiText(id));
     m_lineType->setCurrentIndex(0);
     m_radius->clear();
     m_radius->addItems({QStringLiteral("-99999999.999"), QStringLiteral("99999999.999")});

@@ -83,14 +83,19 @@ UploadChange FeedUpload(LinkSession& session, std::string_view text) {
     return change;
 }
 
+// The next package from the instrument, fed to the session under its lock; the line is read and
+// answered outside it.
+template <typename Feed>
+auto FeedLocked(LinkIo& io, LinkSession& session, std::mutex& mutex,
+                const std::atomic<int>* running, Feed feed) {
+    const std::string text = ReadPackageText(io, running);
+    std::lock_guard lock(mutex);
+    return feed(session, text);
+}
+
 StepReport DownloadStep(LinkIo& io, LinkSession& session, std::mutex& mutex,
                         const std::atomic<int>* running) {
-    const std::string text = ReadPackageText(io, running);
-    DownloadChange change;
-    {
-        std::lock_guard lock(mutex);
-        change = FeedDownload(session, text);
-    }
+    DownloadChange change = FeedLocked(io, session, mutex, running, FeedDownload);
     // A failed write is not reported: the instrument asks again or the user sees no answer.
     if (change.finished) WritePackage(io, kDownloadFinishReply.data(), kDownloadFinishReply.size());
     StepReport report;
@@ -101,12 +106,7 @@ StepReport DownloadStep(LinkIo& io, LinkSession& session, std::mutex& mutex,
 
 StepReport UploadStep(LinkIo& io, LinkSession& session, std::mutex& mutex,
                       const std::atomic<int>* running) {
-    const std::string text = ReadPackageText(io, running);
-    UploadChange change;
-    {
-        std::lock_guard lock(mutex);
-        change = FeedUpload(session, text);
-    }
+    UploadChange change = FeedLocked(io, session, mutex, running, FeedUpload);
     if (!change.write.empty()) WriteText(io, change.write);
     StepReport report;
     report.log = std::move(change.log);

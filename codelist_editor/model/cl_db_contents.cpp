@@ -58,6 +58,22 @@ uint16_t ShortcutNumber(const std::string& text) {
     return uint16_t(n);
 }
 
+// The `index`th of the records `key` finds from `record`'s fields: the first found, every later
+// one the next in sequence (which the caller checks still belongs). False past the last.
+template <typename Record>
+bool ReadNth(int16_t handle, Record& record, int index, int key) {
+    if (index == 0) {
+        const int16_t rc = DBM_Find(handle, &record, key, DBM_COMP_EQUAL);
+        if (IsNotFound(rc)) return false;
+        if (rc != DBM_OK) CCLDBStorage::ThrowDBError(rc, "DBM_Find");
+    } else {
+        const int16_t rc = DBM_Read(handle, &record, DBM_SEQ_NEXT);
+        if (IsNotFound(rc)) return false;
+        if (rc != DBM_OK) CCLDBStorage::ThrowDBError(rc, "DBM_Read");
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CCLDBStorage::ObjectTypeText(int number) const {
@@ -132,16 +148,8 @@ void CCLDBStorage::ReadCode(int index, CCLCodelist& list, CCLLayer& layer, CCLCo
     const int16_t handle = GetHandle(list);
     _DBM_THEMCODE record{};
     record.layer = uint16_t(layer.GetId());
-    if (index == 0) {
-        const int16_t rc = DBM_Find(handle, &record, DBM_KEY_CODES_OF_LAYER, DBM_COMP_EQUAL);
-        if (IsNotFound(rc)) return;
-        if (rc != DBM_OK) ThrowDBError(rc, "DBM_Find");
-    } else {
-        const int16_t rc = DBM_Read(handle, &record, DBM_SEQ_NEXT);
-        if (IsNotFound(rc)) return;
-        if (rc != DBM_OK) ThrowDBError(rc, "DBM_Read");
-        if (record.layer != uint16_t(layer.GetId())) return;
-    }
+    if (!ReadNth(handle, record, index, DBM_KEY_CODES_OF_LAYER)) return;
+    if (index != 0 && record.layer != uint16_t(layer.GetId())) return;
 
     DBM_CODE_SHORTCUT link{};
     link.code = record.number;
@@ -197,16 +205,8 @@ void CCLDBStorage::ReadAttribute(int index, CCLCodelist& list, CCLCode& code,
     const int16_t handle = GetHandle(list);
     _DBM_ATTRIB record{};
     record.code = uint16_t(code.GetId());
-    if (index == 0) {
-        const int16_t rc = DBM_Find(handle, &record, DBM_KEY_OF_CODE, DBM_COMP_EQUAL);
-        if (IsNotFound(rc)) return;
-        if (rc != DBM_OK) ThrowDBError(rc, "DBM_Find");
-    } else {
-        const int16_t rc = DBM_Read(handle, &record, DBM_SEQ_NEXT);
-        if (IsNotFound(rc)) return;
-        if (rc != DBM_OK) ThrowDBError(rc, "DBM_Read");
-        if (record.code != uint16_t(code.GetId())) return;
-    }
+    if (!ReadNth(handle, record, index, DBM_KEY_OF_CODE)) return;
+    if (index != 0 && record.code != uint16_t(code.GetId())) return;
 
     attribute.SetId(record.number);
     attribute.SetName(FieldText(record.name, sizeof record.name));

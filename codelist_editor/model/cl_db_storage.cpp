@@ -92,13 +92,7 @@ std::string NameOf(const _CODELISTLOCATION& record) {
 
 // The id of a list as the file it was read from gives it: CRC-32 over name, path and date.
 int32_t IdOfFile(const std::string& name, const std::string& path, double modified) {
-    unsigned char date[8];
-    uint64_t bits;
-    std::memcpy(&bits, &modified, sizeof bits);
-    for (int i = 0; i < 8; ++i) date[i] = static_cast<unsigned char>(bits >> (8 * i));
-    uint32_t crc = Crc32Update(name.data(), long(name.size()), 0);
-    crc = Crc32Update(path.data(), long(path.size()), crc);
-    return int32_t(Crc32Update(date, sizeof date, crc));
+    return int32_t(CodelistIdOf(name, path, modified));
 }
 
 // The file of a list in its folder, by which every call names it: a list name that itself ends

@@ -64,8 +64,7 @@ std::string CodelistFilePath(std::string_view folder, std::string_view name) {
     return path;
 }
 
-uint32_t ComputeCodelistId(std::string_view name, std::string_view folder, double modified) {
-    const std::string path = CodelistFilePath(folder, name);
+uint32_t CodelistIdOf(std::string_view name, std::string_view path, double modified) {
     unsigned char date[8];
     uint64_t bits;
     std::memcpy(&bits, &modified, sizeof bits);
@@ -73,6 +72,10 @@ uint32_t ComputeCodelistId(std::string_view name, std::string_view folder, doubl
     uint32_t crc = Crc32Update(name.data(), long(name.size()), 0);
     crc = Crc32Update(path.data(), long(path.size()), crc);
     return Crc32Update(date, sizeof date, crc);
+}
+
+uint32_t ComputeCodelistId(std::string_view name, std::string_view folder, double modified) {
+    return CodelistIdOf(name, CodelistFilePath(folder, name), modified);
 }
 
 double CTimeToMJD(const std::tm& local) {

@@ -30,6 +30,10 @@ void NormaliseRealList(std::string& text);
 uint32_t Crc32Update(const void* bytes, long length, uint32_t crc);
 // The database file of a code list: folder, "/" unless the folder ends in one, name, ".crf".
 std::string CodelistFilePath(std::string_view folder, std::string_view name);
+// The id of a list: CRC-32 over its name, its file's path and the file's date (a modified
+// Julian date, its 8 bytes low first).
+uint32_t CodelistIdOf(std::string_view name, std::string_view path, double modified);
+// The id of the list `name` in `folder`.
 uint32_t ComputeCodelistId(std::string_view name, std::string_view folder, double modified);
 
 double CTimeToMJD(const std::tm& local);

@@ -2,8 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
-#include <QFileDialog>
+#include <optional>
 
 #include "data_exchange/app/browser/travan_view.h"
 #include "data_exchange/app/core/command_line.h"
@@ -20,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/registry_keys.h"
 #include "platform/single_instance.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_message_box.h"
 
 namespace {
@@ -140,13 +140,13 @@ void CTravanApp::OnFileNew() {
 
 void CTravanApp::OnFileOpen() {
     if (!document_) return;
-    QString path;
+    std::optional<std::string> chosen;
     {
         const ActiveBracket active;  // the launcher waits while the user picks
-        path = QFileDialog::getOpenFileName(frame_, {}, {}, QStringLiteral("All Files (*)"));
+        chosen = platform::ui::ShowFileDialog(frame_, {true, "", "", ""});
     }
-    if (path.isEmpty() || !document_->SaveModified()) return;
-    const std::string file = QFile::encodeName(path).toStdString();  // the file system's bytes
+    if (!chosen || chosen->empty() || !document_->SaveModified()) return;
+    const std::string& file = *chosen;  // the file system's bytes
     if (document_->OnOpenDocument(file)) document_->SetTitle(platform::BaseName(file));
 }
 

@@ -4,18 +4,14 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "platform/ui/grid_icon.h"
+
 namespace travan {
 
 namespace {
 
-// Drawn on a 32-unit grid, scaled to the pixmap's size.
-QPixmap Draw(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-
+// On the 32-unit grid.
+void Draw(QPainter& p) {
     // The instrument: a tripod under a box with its telescope.
     p.setPen(QPen(QColor(90, 70, 40), 1.5));
     p.drawLine(QPointF(7, 17), QPointF(3, 29));
@@ -46,17 +42,12 @@ QPixmap Draw(int size) {
     p.drawLine(QPointF(14, 27.5), QPointF(27.5, 27.5));
     p.drawLine(QPointF(16.5, 25.3), QPointF(14, 27.5));
     p.drawLine(QPointF(16.5, 29.7), QPointF(14, 27.5));
-    return pixmap;
 }
 
 }  // namespace
 
 QIcon ProgramIcon() {
-    QIcon icon;
-    icon.addPixmap(Draw(16));
-    icon.addPixmap(Draw(32));
-    icon.addPixmap(Draw(48));
-    return icon;
+    return platform::ui::GridIcon(Draw);
 }
 
 }  // namespace travan

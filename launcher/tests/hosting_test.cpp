@@ -2,7 +2,6 @@
 // the close protocol, the input gate, the connection-box timer and the remembered sequence.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -65,9 +64,7 @@ protected:
         return brevant::testing::RunningFrom(tools_, name);
     }
     void Install(const std::string& name, const std::string& mode = {}) {
-        const std::string path = tools_ + "/" + name;
-        fs::copy_file(TEST_TOOL, path, fs::copy_options::overwrite_existing);
-        ::chmod(path.c_str(), 0755);
+        brevant::testing::CopyProgram(TEST_TOOL, tools_ + "/" + name);
         if (!mode.empty()) SetMode(name, mode);
     }
     static void SetMode(const std::string& name, const std::string& mode) {
@@ -380,8 +377,7 @@ TEST_F(LauncherTest, MenuAddsAndRemovesTabs) {
 // The real program: found tools, the launch argument, placement, one instance, closing.
 TEST_F(LauncherTest, ProgramHostsItsFirstToolAndRemembersTheSequence) {
     const std::string launcher = tools_ + "/Brevant";
-    fs::copy_file(BREVANT, launcher);
-    ::chmod(launcher.c_str(), 0755);
+    brevant::testing::CopyProgram(BREVANT, launcher);
     Install("travan");
     Install("ulmar");
     Sequence("1,0,");
@@ -400,7 +396,7 @@ TEST_F(LauncherTest, ProgramHostsItsFirstToolAndRemembersTheSequence) {
         tool = tools.empty() ? 0 : tools[0];
         Rect l, t;
         return window && tool && x11.Geometry(window, l) && x11.Geometry(tool, t) &&
-               t == Rect{l.x, l.y + 30, l.width, l.height - 30};
+               t == brevant::testing::BelowTabStrip(l);
     }));
     EXPECT_TRUE(Logged("ulmar", "started /HOST"));
 

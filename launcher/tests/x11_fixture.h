@@ -2,26 +2,38 @@
 // What the x11 tests of the launcher and of the programs it hosts share: one folder for the run
 // (with the stand-in tools' control folder), the test's application on the X display, bounded
 // waits that keep the test's own windows served, the launcher window shown and started as its
-// program does it, and the processes of a test's own program copies.
+// program does it, the processes of a test's own program copies, what the X server says of their
+// windows, and the fixture of a test that hosts copies of a program under the launcher.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <QApplication>
+#include <QString>
 #include <QTabBar>
 #include <QTest>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "hosting/active_flags.h"
 #include "launcher/brevant_dlg.h"
 #include "platform/clock.h"
 #include "platform/deadline.h"
 #include "platform/desktop/process.h"
+#include "platform/desktop/x11_windows.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/single_instance.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
@@ -92,5 +104,123 @@ inline void KillRunningFrom(const std::string& folder, const std::string& name) 
         ::waitpid(pid_t(pid), nullptr, 0);  // ECHILD at once for another's child
     }
 }
+
+// Whether process `pid` runs the program file `path` (a test's own copy).
+inline bool IsCopyOf(long pid, const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) ==
+           std::filesystem::path(path);
+}
+
+inline bool Alive(long pid) {
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+// Copies program `from` to `to` as an executable (overwriting an older copy).
+void CopyProgram(const std::string& from, const std::string& to);
+
+// "x,y wxh", for failure messages.
+inline std::string Describe(const platform::desktop::Rect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+// The launcher program as the user starts it, and the window its hosted program registers;
+// both end with it whatever way the test leaves.
+struct LauncherProgram {
+    platform::desktop::Process brevant;
+    std::optional<platform::RegisteredWindow> tool;
+    ~LauncherProgram() {
+        if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
+        if (tool && Alive(tool->pid)) ::kill(pid_t(tool->pid), SIGKILL);
+    }
+};
+
+// Where a hosted tool's frame lies in a launcher window whose client area is `client`: over it
+// all, below the 30-pixel tab strip.
+inline platform::desktop::Rect BelowTabStrip(const platform::desktop::Rect& client) {
+    return {client.x, client.y + 30, client.width, client.height - 30};
+}
+
+// What the X server holds of a window (Xlib stays in x11_fixture.cpp: its macros clash with
+// Qt's names).
+using platform::desktop::WindowId;
+using platform::desktop::X11Display;
+// The place of a top-level window in the stacking order (higher is nearer the front), -1 when
+// it is not a child of the root.
+int StackIndex(const X11Display& x, WindowId w);
+// Puts a window at the bottom of the stacking order, at once.
+void Lower(const X11Display& x, WindowId w);
+// The 32-bit items of a window property.
+std::vector<long> Property(const X11Display& x, WindowId w, const char* name);
+// A window manager would give the window neither caption nor sizing frame: its Motif hints
+// ask for no decorations.
+bool AsksForNoDecorations(const X11Display& x, WindowId w);
+bool HasWindowType(const X11Display& x, WindowId w, const char* type);
+// The first window of process `pid` titled `title`, 0 for none.
+WindowId WindowTitled(const X11Display& x, long pid, const std::string& title);
+
+// A picture of a piece of the screen as the X server shows it, with the windows of every
+// process in it, written as the snapshots of the suite are; false when nothing was written.
+bool SaveScreenPicture(const platform::desktop::Rect& r, const QString& name);
+
+// A test whose launcher window hosts copies of programs in a folder of the test's own, with
+// the launcher's "Active" and "BeClosed" left at 1 and every copy ended afterwards.
+class HostingFixture : public ::testing::Test {
+protected:
+    // `folder` under Root(), made empty; copies of `programs` (file, name) in it.
+    void SetUpTools(const std::string& folder,
+                    std::initializer_list<std::pair<const char*, const char*>> programs = {}) {
+        App();
+        ASSERT_TRUE(x11_.Valid()) << "needs an X display";
+        tools_ = Root() + "/" + folder;
+        std::filesystem::remove_all(tools_);
+        platform::MakeDirs(tools_);
+        for (const auto& [from, name] : programs) CopyProgram(from, tools_ + "/" + name);
+    }
+    // Whatever failed, nothing of the test keeps running (or holds the test's output open).
+    void TearDownTools(std::initializer_list<const char*> names) {
+        dialog_.reset();
+        for (const char* name : names) KillRunningFrom(tools_, name);
+        SetLauncherActiveFlag(1);
+        SetBeClosedFlag(1);
+        std::filesystem::remove_all(tools_);
+    }
+    // The folder's own name for the test that runs: tests of one fixture run in parallel.
+    static std::string PerTest(const std::string& prefix) {
+        return prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    // The test's launcher window over copies of `programs` (file, name) and the stored tab
+    // `sequence`, shown and started.
+    CBrevantDlg& LaunchOverCopies(
+        std::initializer_list<std::pair<const char*, const char*>> programs,
+        const std::string& sequence, brevant::ToolHost::Timing timing) {
+        for (const auto& [from, name] : programs) CopyProgram(from, tools_ + "/" + name);
+        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", sequence);
+        dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
+        ShowLauncher(*dialog_);
+        return *dialog_;
+    }
+    // The pid of the hosted program when it is this test's copy of `name`, registered under
+    // `class_name` with the hosted window and laid over the tab area; 0 otherwise.
+    long HostedCopy(const std::string& name, const char* class_name) const {
+        const long pid = dialog_->Host().Pid();
+        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, name)) return 0;
+        const auto registered = platform::FindWindowClass(class_name);
+        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
+        platform::desktop::Rect r;
+        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
+        return pid;
+    }
+    // Whether process `pid` runs this test's copy of program `name`.
+    bool IsCopyOf(long pid, const std::string& name) const {
+        return brevant::testing::IsCopyOf(pid, tools_ + "/" + name);
+    }
+
+    const X11Display x11_;
+    platform::ScriptedMessageBoxes boxes_;  // the launcher's own, in this process
+    std::string tools_;
+    std::unique_ptr<CBrevantDlg> dialog_;
+};
 
 }  // namespace brevant::testing

@@ -2,8 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
-#include <QFileDialog>
+#include <optional>
 
 #include "hosting/active_bracket.h"
 #include "hosting/launch_argument.h"
@@ -17,6 +16,7 @@
 #include "platform/app_profile.h"
 #include "platform/paths.h"
 #include "platform/registry_keys.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_message_box.h"
 
 CLunmarkApp::CLunmarkApp() = default;
@@ -90,13 +90,13 @@ void CLunmarkApp::OnFileNew() {
 
 void CLunmarkApp::OnFileOpen() {
     if (!document_) return;
-    QString path;
+    std::optional<std::string> chosen;
     {
         const ActiveBracket active;  // the launcher waits while the user picks
-        path = QFileDialog::getOpenFileName(frame_, {}, {}, QStringLiteral("All Files (*)"));
+        chosen = platform::ui::ShowFileDialog(frame_, {true, "", "", ""});
     }
-    if (path.isEmpty() || !document_->SaveModified()) return;
-    const std::string file = QFile::encodeName(path).toStdString();
+    if (!chosen || chosen->empty() || !document_->SaveModified()) return;
+    const std::string& file = *chosen;
     if (document_->OnOpenDocument(file)) document_->SetTitle(platform::BaseName(file));
 }
 

@@ -3,18 +3,14 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/ui/grid_icon.h"
+
 namespace lunmark {
 
 namespace {
 
-// Drawn on a 32-unit grid, scaled to the pixmap's size: a levelling staff and a level line.
-QPixmap Draw(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-
+// On the 32-unit grid: a levelling staff and a level line.
+void Draw(QPainter& p) {
     p.setPen(QPen(QColor(60, 60, 60), 1));
     p.setBrush(QColor(250, 250, 240));
     p.drawRect(QRectF(20.5, 2.5, 7, 27));
@@ -31,15 +27,12 @@ QPixmap Draw(int size) {
     p.drawLine(QPointF(6, 17), QPointF(2, 29));
     p.drawLine(QPointF(6, 17), QPointF(6, 29));
     p.drawLine(QPointF(6, 17), QPointF(10, 29));
-    return pixmap;
 }
 
 }  // namespace
 
 QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48}) icon.addPixmap(Draw(size));
-    return icon;
+    return platform::ui::GridIcon(Draw);
 }
 
 }  // namespace lunmark

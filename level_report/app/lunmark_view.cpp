@@ -1,7 +1,7 @@
 #include "level_report/app/lunmark_view.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
 
 using platform::ui::FromBytes;
@@ -36,16 +37,17 @@ struct FieldInfo {
     const char* label;
 };
 
-// The header fields with their controls and labels, in the order of HeaderField.
+// The header fields with their controls and the names a box gives them (the form's labels,
+// with the row's label where one repeats), in the order of HeaderField.
 constexpr FieldInfo kFields[CLunmarkView::kHeaderFieldCount] = {
     {1008, "run out from"},
-    {1009, "to"},
+    {1009, "run out from ... to"},
     {1013, "run back from"},
-    {1014, "to"},
-    {1017, "Hour"},
-    {1018, "min"},
-    {1019, "Hour"},
-    {1021, "min"},
+    {1014, "run back from ... to"},
+    {1017, "start Hour"},
+    {1018, "start min"},
+    {1019, "end Hour"},
+    {1021, "end min"},
     {1010, "year"},
     {1011, "month"},
     {1012, "Day"},
@@ -82,19 +84,10 @@ unsigned MessageId(const std::string& text) {
     return 0;
 }
 
-QString FileDialogFilter() {
-    // "text(*.x)|*.x||": the text before the first bar is the filter Qt shows.
-    const std::string_view filter = lunmark::Strings().Text(lunmark::IDS_LEVEL_FILE_FILTER);
-    return platform::ui::FromUtf8(filter.substr(0, filter.find('|')));
-}
-
 std::string DefaultChooseFile(QWidget* parent) {
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(FileDialogFilter());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    // The filter reads "text(*.x)|*.x||", as the open dialog takes it.
+    const std::string filter(lunmark::Strings().Text(lunmark::IDS_LEVEL_FILE_FILTER));
+    return platform::ui::ShowFileDialog(parent, {true, "", "", filter}).value_or(std::string());
 }
 
 }  // namespace
@@ -385,6 +378,7 @@ void CLunmarkView::EnableWeatherFields(bool enable) {
 }
 
 void CLunmarkView::SelectSecondOrder() {
+    UpdateData(true);  // what was typed since the last read goes back with the fields
     order_ = lunmark::kOrderSecond;
     UpdateData(false);
     EnableWeatherFields(true);
@@ -392,6 +386,7 @@ void CLunmarkView::SelectSecondOrder() {
 }
 
 void CLunmarkView::SelectThirdOrder() {
+    UpdateData(true);  // what was typed since the last read goes back with the fields
     order_ = lunmark::kOrderThird;
     UpdateData(false);
     EnableWeatherFields(false);
@@ -399,6 +394,7 @@ void CLunmarkView::SelectThirdOrder() {
 }
 
 void CLunmarkView::SelectFourthOrder() {
+    UpdateData(true);  // what was typed since the last read goes back with the fields
     order_ = lunmark::kOrderFourth;
     UpdateData(false);
     EnableWeatherFields(false);

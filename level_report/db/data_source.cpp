@@ -179,12 +179,15 @@ DataSourceSetup SetUpLevelDataSource(const std::string& odbc_ini, const std::str
     ini += "Database=" + database + "\n";
     // A database file that went away is an error, not a new empty file.
     ini += "NoCreat=1\n";
-    if (!platform::MakeDirs(platform::DirName(odbc_ini))) {
+    // A link (a user's odbc.ini kept elsewhere) stays a link: the file it names is replaced.
+    const std::string target =
+        fs::is_symlink(odbc_ini, ec) ? fs::weakly_canonical(odbc_ini, ec).string() : odbc_ini;
+    if (target.empty() || !platform::MakeDirs(platform::DirName(target))) {
         setup.error = "cannot create the folder of " + odbc_ini;
         return setup;
     }
     std::string error;
-    if (!platform::WriteFileAtomically(odbc_ini, ini, &error)) {
+    if (!platform::WriteFileAtomically(target, ini, &error)) {
         setup.error = "cannot write " + odbc_ini + ": " + error;
         return setup;
     }

@@ -164,9 +164,14 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLocksGoToAPrivateTemporaryFol
 }
 
 TEST_F(SingleInstanceTest, NamesWithSlashesStayInTheFolder) {
+    // The runtime folder lies inside a folder of this test's own, so what appears beside it
+    // can only come from the name.
+    const std::string runtime_dir = dir.path() + "/run";
+    ASSERT_EQ(::mkdir(runtime_dir.c_str(), 0700), 0);
+    ScopedEnv own_runtime{"XDG_RUNTIME_DIR", runtime_dir};
     NamedMutex m;
     ASSERT_TRUE(m.Create("../x/Global\\Name"));
-    EXPECT_FALSE(FileExists(DirName(dir.path()) + "/x"));
+    EXPECT_FALSE(FileExists(dir.path() + "/x"));
 }
 
 TEST_F(SingleInstanceTest, WindowRecordOfALiveProcessOnly) {

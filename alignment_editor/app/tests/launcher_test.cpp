@@ -2,7 +2,6 @@
 // argument, which the program ignores; its caption-less frame lies over the tab area, and a tab
 // switch or the launcher's close ends it without "Active" or "BeClosed" from its side.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,33 +20,16 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 
-// Last: Xlib's macros would clash with Qt's names.
-#include <X11/Xlib.h>
-
 namespace {
 
 namespace fs = std::filesystem;
+using brevant::testing::Alive;
+using brevant::testing::AsksForNoDecorations;
+using brevant::testing::HasWindowType;
 using brevant::testing::WaitUntil;
 using platform::desktop::Rect;
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
-
-std::vector<long> Property(const X11Display& x, WindowId w, const char* name) {
-    auto* d = static_cast<Display*>(x.Native());
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 64, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success &&
-        data) {
-        if (format == 32)
-            out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-        XFree(data);
-    }
-    return out;
-}
 
 // The arguments a process was started with, the program first.
 std::vector<std::string> CommandLine(long pid) {
@@ -60,40 +42,14 @@ std::vector<std::string> CommandLine(long pid) {
     return out;
 }
 
-class DorvekUnderTheLauncher : public ::testing::Test {
+class DorvekUnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
     void SetUp() override {
-        brevant::testing::App();
-        ASSERT_TRUE(x11_.Valid()) << "needs an X display";
-        tools_ = brevant::testing::Root() + "/dorvek-tools";
-        fs::remove_all(tools_);
-        platform::MakeDirs(tools_);
-        for (const auto& [from, name] : {std::pair{DORVEK, "DORVEK"}, {TEST_TOOL, "Ostrin"}}) {
-            const std::string path = tools_ + "/" + name;
-            fs::copy_file(from, path, fs::copy_options::overwrite_existing);
-            ::chmod(path.c_str(), 0755);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            SetUpTools("dorvek-tools", {{DORVEK, "DORVEK"}, {TEST_TOOL, "Ostrin"}}));
         platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "7,3,");
     }
-    void TearDown() override {
-        dialog_.reset();
-        for (const char* name : {"DORVEK", "Ostrin"})
-            brevant::testing::KillRunningFrom(tools_, name);
-        SetLauncherActiveFlag(1);
-        SetBeClosedFlag(1);
-        fs::remove_all(tools_);
-    }
-    bool IsCopyOf(long pid, const std::string& name) const {
-        std::error_code ec;
-        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) ==
-               fs::path(tools_ + "/" + name);
-    }
-    bool Alive(long pid) const { return fs::exists("/proc/" + std::to_string(pid)); }
-
-    const X11Display x11_;
-    platform::ScriptedMessageBoxes boxes_;
-    std::string tools_;
-    std::unique_ptr<CBrevantDlg> dialog_;
+    void TearDown() override { TearDownTools({"DORVEK", "Ostrin"}); }
 };
 
 TEST_F(DorvekUnderTheLauncher, StartsWithTheIgnoredArgumentAndClosesWithoutTheFlags) {
@@ -119,13 +75,8 @@ TEST_F(DorvekUnderTheLauncher, StartsWithTheIgnoredArgumentAndClosesWithoutTheFl
         return x11_.Geometry(host.Window(), frame) && frame.x == area.x && frame.y == area.y;
     })) << "frame at "
         << frame.x << "," << frame.y << ", tab area at " << area.x << "," << area.y;
-    const std::vector<long> hints = Property(x11_, host.Window(), "_MOTIF_WM_HINTS");
-    EXPECT_TRUE(hints.size() >= 3 && (hints[0] & 2) && hints[2] == 0);
-    auto* d = static_cast<Display*>(x11_.Native());
-    const std::vector<long> types = Property(x11_, host.Window(), "_NET_WM_WINDOW_TYPE");
-    EXPECT_NE(std::find(types.begin(), types.end(),
-                        long(XInternAtom(d, "_NET_WM_WINDOW_TYPE_UTILITY", False))),
-              types.end());
+    EXPECT_TRUE(AsksForNoDecorations(x11_, host.Window()));
+    EXPECT_TRUE(HasWindowType(x11_, host.Window(), "_NET_WM_WINDOW_TYPE_UTILITY"));
     EXPECT_EQ(x11_.Title(host.Window()), "DORVEK");
 
     // A switch to the other tab ends the program at its close request.

@@ -44,6 +44,17 @@ struct Bench {
 
 // Processor time one thread of this process has run, in nanoseconds (schedstat's first field:
 // exact, where the tick counts of stat are sampled).
+// The link open on the bench's port with the records' marker "&"; false (the run skipped)
+// when it does not open.
+bool OpenWithMarker(dorvek::StakeoutLink& link, benchmark::State& state) {
+    if (!link.OpenLink(nullptr)) {
+        state.SkipWithError("the link did not open");
+        return false;
+    }
+    link.SetMarker("&");
+    return true;
+}
+
 long long ThreadCpuNs(uint32_t tid) {
     std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/schedstat");
     long long ns = -1;
@@ -60,11 +71,7 @@ void BM_LinkThreadIdle(benchmark::State& state) {
     double percent = 0;
     for (auto _ : state) {
         dorvek::StakeoutLink link;
-        if (!link.OpenLink(nullptr)) {
-            state.SkipWithError("the link did not open");
-            return;
-        }
-        link.SetMarker("&");
+        if (!OpenWithMarker(link, state)) return;
         link.SetReceiveFlag(receiving);
         const long long before = ThreadCpuNs(link.ThreadId());
         std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
@@ -91,11 +98,7 @@ void BM_UploadRequestAnswer(benchmark::State& state) {
     std::vector<int> answers;
     for (auto _ : state) {
         dorvek::StakeoutLink link;
-        if (!link.OpenLink(nullptr)) {
-            state.SkipWithError("the link did not open");
-            return;
-        }
-        link.SetMarker("&");
+        if (!OpenWithMarker(link, state)) return;
         link.SetSendList(lines);
         link.StartSending();
         bench.instrument.StartUpload(1000);

@@ -1,48 +1,29 @@
 // Random bytes as a code-list database "FUZZ.crf", opened through the object manager as the
 // user opens a file: the open either holds the whole list or refuses with a message, and a
 // list it holds can be walked to its last attribute.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "codelist_editor/model/cl_object_manager.h"
+#include "codelist_editor/model/fuzz/run_folder.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "platform/paths.h"
-#include "platform/registry.h"
-#include "platform/registry_keys.h"
 
 namespace {
-
-std::string g_folder;
-
-void RemoveFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
-}
 
 // A folder of its own with the template, a registry and a project database of the run.
 const std::string& Folder() {
     static const std::string folder = [] {
-        const std::string dir =
-            platform::JoinPath(platform::TempDir(), "kelmo-crf-fuzz-" + std::to_string(getpid()));
-        platform::MakeDirs(dir + "/Templates/Codelist");
+        const std::string dir = kelmo::fuzzing::MakeRunFolder("kelmo-crf-fuzz");
         platform::MakeDirs(dir + "/lists");
-        setenv("SUITE_REGISTRY_ROOT", (dir + "/registry").c_str(), 1);
         setenv("SUITE_PROJDB_DIR", (dir + "/projdb").c_str(), 1);
-        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
-            .SetString(platform::keys::kSharedPath, dir);
         platform::WriteFileAtomically(dir + "/Templates/Codelist/KELMO.tpl",
                                       "[FileHeader]\r\nType=KELMO_TPL\r\nVersion=2\r\n"
                                       "Company=Tervik\r\nCreated=2026-12-17\r\n"
                                       "[Template_IDs]\r\n1=KRV700_basis\r\n"
                                       "[KRV700_basis]\r\nID=1\r\n");
-        g_folder = dir;
-        std::atexit(RemoveFolder);
         return dir;
     }();
     return folder;

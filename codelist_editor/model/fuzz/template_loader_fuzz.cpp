@@ -1,41 +1,17 @@
 // Random bytes as "KELMO.tpl": every template number the file may list, then the default.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_template.h"
+#include "codelist_editor/model/fuzz/run_folder.h"
 #include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/registry.h"
-#include "platform/registry_keys.h"
 
 namespace {
 
-std::string g_folder;
-
-void RemoveFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
-}
-
 const std::string& SharedFolder() {
-    static const std::string folder = [] {
-        const std::string dir =
-            platform::JoinPath(platform::TempDir(), "kelmo-tpl-fuzz-" + std::to_string(getpid()));
-        platform::MakeDirs(dir + "/Templates/Codelist");
-        // A registry of its own, so the run never touches the user's.
-        setenv("SUITE_REGISTRY_ROOT", (dir + "/registry").c_str(), 1);
-        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
-            .SetString(platform::keys::kSharedPath, dir);
-        g_folder = dir;
-        std::atexit(RemoveFolder);
-        return dir;
-    }();
+    static const std::string folder = kelmo::fuzzing::MakeRunFolder("kelmo-tpl-fuzz");
     return folder;
 }
 

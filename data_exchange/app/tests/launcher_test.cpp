@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 
 #include <QGuiApplication>
-#include <QLabel>
-#include <QPixmap>
 #include <QScreen>
 #include <QTabBar>
 #include <algorithm>
@@ -34,6 +32,7 @@
 #include "platform/registry_keys.h"
 #include "platform/single_instance.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/testing/started_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/snapshot.h"
 #include "settings/ui/tests/ui_fixture.h"
@@ -45,8 +44,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using brevant::testing::Alive;
+using brevant::testing::AsksForNoDecorations;
+using brevant::testing::BelowTabStrip;
 using brevant::testing::ClickTab;
+using brevant::testing::Describe;
+using brevant::testing::HasWindowType;
+using brevant::testing::Lower;
+using brevant::testing::SaveScreenPicture;
+using brevant::testing::StackIndex;
 using brevant::testing::WaitUntil;
+using brevant::testing::WindowTitled;
 using platform::desktop::Process;
 using platform::desktop::Rect;
 using platform::desktop::WindowId;
@@ -56,52 +64,6 @@ constexpr char kClassName[] = "Travan Class";
 
 Display* D(const X11Display& x) {
     return static_cast<Display*>(x.Native());
-}
-
-// The place of a top-level window in the stacking order (higher is nearer the front), -1 when
-// it is not a child of the root.
-int StackIndex(const X11Display& x, WindowId w) {
-    Window root = 0, parent = 0;
-    Window* kids = nullptr;
-    unsigned n = 0;
-    int index = -1;
-    if (XQueryTree(D(x), x.Root(), &root, &parent, &kids, &n) && kids) {
-        const auto at = std::find(kids, kids + n, w);
-        if (at != kids + n) index = int(at - kids);
-        XFree(kids);
-    }
-    return index;
-}
-
-// The 32-bit items of a window property.
-std::vector<long> Property(const X11Display& x, WindowId w, const char* name) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(D(x), w, XInternAtom(D(x), name, False), 0, 64, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) == Success &&
-        data) {
-        if (format == 32)
-            out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-        XFree(data);
-    }
-    return out;
-}
-
-// A window manager would give the window neither caption nor sizing frame: its Motif hints
-// ask for no decorations.
-bool AsksForNoDecorations(const X11Display& x, WindowId w) {
-    constexpr long kDecorationsHint = 1L << 1;
-    const std::vector<long> hints = Property(x, w, "_MOTIF_WM_HINTS");
-    return hints.size() >= 3 && (hints[0] & kDecorationsHint) && hints[2] == 0;
-}
-
-bool HasWindowType(const X11Display& x, WindowId w, const char* type) {
-    const std::vector<long> types = Property(x, w, "_NET_WM_WINDOW_TYPE");
-    return std::find(types.begin(), types.end(), long(XInternAtom(D(x), type, False))) !=
-           types.end();
 }
 
 // The window that has the keyboard focus, 0 for none.
@@ -144,16 +106,6 @@ std::vector<WindowId> OtherWindows(const X11Display& x, long pid, WindowId main)
     return out;
 }
 
-WindowId WindowTitled(const X11Display& x, long pid, const std::string& title) {
-    for (WindowId w : x.FindByProcess(pid))
-        if (x.Title(w) == title) return w;
-    return 0;
-}
-
-bool Alive(long pid) {
-    return ::kill(pid_t(pid), 0) == 0;
-}
-
 // Whether a piece of the screen shows more than one colour along its rows of pixels 10 apart
 // (a window not drawn yet shows its background only).
 bool Drawn(const Rect& r) {
@@ -166,60 +118,26 @@ bool Drawn(const Rect& r) {
     return false;
 }
 
-// A picture of a piece of the screen as the X server shows it, with the windows of every
-// process in it, written as the snapshots of the suite are.
-void SaveScreenPicture(const Rect& r, const QString& name) {
-    QLabel picture;
-    picture.setPixmap(QGuiApplication::primaryScreen()->grabWindow(0, r.x, r.y, r.width, r.height));
-    picture.setContentsMargins(0, 0, 0, 0);
-    picture.resize(r.width, r.height);
-    EXPECT_FALSE(platform::ui::SaveSnapshot(&picture, name).isEmpty());
-}
-
-class UnderTheLauncher : public ::testing::Test {
+class UnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
     void SetUp() override {
-        brevant::testing::App();
-        ASSERT_TRUE(x11_.Valid()) << "needs an X display";
-        tools_ = brevant::testing::Root() + "/tools-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(tools_);
-        platform::MakeDirs(tools_);
+        ASSERT_NO_FATAL_FAILURE(SetUpTools(PerTest("tools-")));
         fs::remove(platform::WindowsDir() + "/Brevant.INI");
         SetLauncherActiveFlag(1);
         SetBeClosedFlag(1);
     }
     void TearDown() override {
-        dialog_.reset();
-        // Whatever failed, nothing of this test keeps running (or holds the test's output open).
-        for (const char* name : {"travan", "Ostrin"})
-            brevant::testing::KillRunningFrom(tools_, name);
-        SetLauncherActiveFlag(1);
-        SetBeClosedFlag(1);
+        TearDownTools({"travan", "Ostrin"});
         fs::remove(platform::WindowsDir() + "/ports.ini");
         shared_key_.Delete();
         programs_key_.Delete();
-        fs::remove_all(tools_);
     }
 
     // The launcher of this test over copies of the real program (module 0) and the launcher's
     // stand-in tool (module 3), tabs in that order.
     CBrevantDlg& LaunchOverCopies(brevant::ToolHost::Timing timing = {}) {
-        for (const auto& [from, name] : {std::pair{TRAVAN, "travan"}, {TEST_TOOL, "Ostrin"}}) {
-            const std::string path = tools_ + "/" + name;
-            fs::copy_file(from, path, fs::copy_options::overwrite_existing);
-            ::chmod(path.c_str(), 0755);
-        }
-        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "0,3,");
-        dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
-        brevant::testing::ShowLauncher(*dialog_);
-        return *dialog_;
-    }
-    // Whether process `pid` runs this test's copy of program `name`.
-    bool IsCopyOf(long pid, const std::string& name) const {
-        std::error_code ec;
-        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) ==
-               fs::path(tools_ + "/" + name);
+        return HostingFixture::LaunchOverCopies({{TRAVAN, "travan"}, {TEST_TOOL, "Ostrin"}}, "0,3,",
+                                                timing);
     }
     std::string HostState() const {
         const auto& host = dialog_->Host();
@@ -238,26 +156,14 @@ protected:
                std::to_string(t.height) + " boxes " + std::to_string(boxes_.Shown().size());
     }
     // The hosted program is this test's Travan, laid over the tab area with its frame shown.
-    long HostedTravan() const {
-        const long pid = dialog_->Host().Pid();
-        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, "travan")) return 0;
-        const auto registered = platform::FindWindowClass(kClassName);
-        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
-        Rect r;
-        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
-        return pid;
-    }
+    long HostedTravan() const { return HostedCopy("travan", kClassName); }
 
-    const X11Display x11_;
     const platform::RegistryKey launcher_key_{platform::RegRoot::LocalMachine,
                                               platform::keys::kBrevant};
     const platform::RegistryKey shared_key_{platform::RegRoot::LocalMachine,
                                             platform::keys::kShared};
     const platform::RegistryKey programs_key_{platform::RegRoot::LocalMachine,
                                               platform::keys::kSondrix};
-    platform::ScriptedMessageBoxes boxes_;
-    std::string tools_;
-    std::unique_ptr<CBrevantDlg> dialog_;
 };
 
 // The launcher program as the user starts it, with the program beside it in the build.
@@ -265,16 +171,9 @@ TEST_F(UnderTheLauncher, TravanLiesCaptionlessOverTheTabAreaAndEndsWithTheLaunch
     const platform::testing::ScopedTempDir tmp("travan-hosted");
     const platform::testing::ScopedEnv tmpdir("TMPDIR", tmp.path());
 
-    Process brevant;
-    std::optional<platform::RegisteredWindow> travan;
-    const struct Cleanup {
-        Process& brevant;
-        std::optional<platform::RegisteredWindow>& travan;
-        ~Cleanup() {
-            if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
-            if (travan && Alive(travan->pid)) ::kill(pid_t(travan->pid), SIGKILL);
-        }
-    } cleanup{brevant, travan};
+    brevant::testing::LauncherProgram run;
+    Process& brevant = run.brevant;
+    std::optional<platform::RegisteredWindow>& travan = run.tool;
     ASSERT_TRUE(brevant.Start(BREVANT, {}));
     ASSERT_TRUE(WaitUntil([&] {
         travan = platform::FindWindowClass(kClassName);
@@ -291,11 +190,9 @@ TEST_F(UnderTheLauncher, TravanLiesCaptionlessOverTheTabAreaAndEndsWithTheLaunch
         const auto mine = x11_.FindByProcess(travan->pid);
         return launcher && mine.size() == 1 && mine[0] == travan->window_id &&
                x11_.Geometry(launcher, client) && x11_.Geometry(mine[0], frame) &&
-               frame == Rect{client.x, client.y + 30, client.width, client.height - 30};
+               frame == BelowTabStrip(client);
     })) << "travan's frame "
-        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
-        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
-        << "x" << client.height;
+        << Describe(frame) << ", the launcher's client area " << Describe(client);
     ASSERT_NE(launcher, 0u);
     EXPECT_TRUE(AsksForNoDecorations(x11_, travan->window_id));
     EXPECT_TRUE(HasWindowType(x11_, travan->window_id, "_NET_WM_WINDOW_TYPE_UTILITY"));
@@ -322,22 +219,16 @@ TEST_F(UnderTheLauncher, SecondStartRaisesTheHostedTravanAndEnds) {
     const QRect outer = dialog.frameGeometry();
     const Rect area{outer.x(), outer.y(), outer.width(), outer.height()};
     EXPECT_TRUE(WaitUntil([&] { return Drawn(dialog.ToolRect()); }));
-    SaveScreenPicture(area, "launcher_with_travan");
+    EXPECT_TRUE(SaveScreenPicture(area, "launcher_with_travan"));
 
-    XLowerWindow(D(x11_), frame);
-    XSync(D(x11_), False);
+    Lower(x11_, frame);
     ASSERT_LT(StackIndex(x11_, frame), StackIndex(x11_, launcher));
     const X11Display watch;  // sees what is asked of a window manager
     XSelectInput(D(watch), watch.Root(), SubstructureNotifyMask);
     XSync(D(watch), False);
 
     Process second;
-    const struct KillOnExit {
-        Process& process;
-        ~KillOnExit() {
-            if (process.Started() && !process.HasExited()) process.Kill();
-        }
-    } end_second{second};
+    const platform::testing::KillOnExit end_second{second};
     ASSERT_TRUE(second.Start(tools_ + "/travan", {std::string(kLaunchArgument)}));
     ASSERT_TRUE(second.WaitForExit(20000)) << "the second travan did not end";
     EXPECT_EQ(second.ExitCode(), 1);

@@ -1,11 +1,9 @@
 // The real program, started as the launcher starts it and otherwise.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "data_exchange/app/core/trace_log.h"
 #include "hosting/launch_argument.h"
@@ -16,6 +14,7 @@
 #include "platform/single_instance.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/testing/started_program.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {
@@ -30,23 +29,11 @@ const std::string kLaunch(kLaunchArgument);
 
 const platform::AppProfile kProfile(platform::keys::kWizardProfile, "Travan");
 
-// The window a running travan registered, once it shows it.
-std::optional<platform::RegisteredWindow> WaitForWindow(platform::desktop::Process& process) {
-    for (int i = 0; i < 400 && !process.HasExited(); ++i) {
-        const auto window = platform::FindWindowClass(kClassName);
-        if (window && window->pid == process.Pid() && window->window_id != 0) return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return std::nullopt;
-}
+using platform::testing::KillOnExit;
 
-// Ends a started program whatever way the test leaves.
-struct KillOnExit {
-    platform::desktop::Process& process;
-    ~KillOnExit() {
-        if (process.Started() && !process.HasExited()) process.Kill();
-    }
-};
+std::optional<platform::RegisteredWindow> WaitForWindow(platform::desktop::Process& process) {
+    return platform::testing::WaitForWindow(process, kClassName);
+}
 
 class Startup : public ::testing::Test {
 protected:

@@ -19,6 +19,7 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/single_instance.h"
+#include "platform/testing/main_args.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
@@ -27,17 +28,7 @@ namespace {
 using platform::RegistryKey;
 using platform::RegRoot;
 
-// The arguments as main() gets them; QApplication keeps a reference to the count.
-struct Args {
-    explicit Args(std::vector<std::string> list) : strings(std::move(list)) {
-        for (auto& s : strings) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        argc = int(strings.size());
-    }
-    std::vector<std::string> strings;
-    std::vector<char*> argv;
-    int argc = 0;
-};
+using Args = platform::testing::MainArgs;
 
 struct CountingDriver : QueuedJobRunner {
     explicit CountingDriver(int jobs) : jobs(jobs) {}

@@ -10,28 +10,13 @@
 #include "hosting/active_flags.h"
 #include "hosting/ui/hooked_dialog.h"
 #include "platform/message_box.h"
+#include "platform/testing/qt_app.h"
 
 namespace {
 
-QApplication* g_app = nullptr;
-
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "hosting_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!g_app) g_app = new QApplication(argc, argv);
-    return *g_app;
+    return platform::testing::QtApp("hosting_ui_tests");
 }
-
-// The application goes before the process's exit handlers take Qt's input devices away.
-class AppEnvironment : public ::testing::Environment {
-    void TearDown() override {
-        delete g_app;
-        g_app = nullptr;
-    }
-};
-[[maybe_unused]] const auto* const kAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 // Records "Active" as the window appears.
 class ProbeDialog : public hosting::ui::HookedDialog {

@@ -2,10 +2,8 @@
 // over the tab area, and after every box of its own "Active" is 1 again.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <filesystem>
@@ -26,34 +24,15 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/snapshot.h"
 
-// Last: Xlib's macros would clash with Qt's names.
-#include <X11/Xlib.h>
-
 namespace {
 
 namespace fs = std::filesystem;
+using brevant::testing::AsksForNoDecorations;
+using brevant::testing::BelowTabStrip;
 using brevant::testing::WaitUntil;
 using platform::desktop::Rect;
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
-
-// A window manager would give the window neither caption nor sizing frame.
-bool AsksForNoDecorations(const X11Display& x, WindowId w) {
-    auto* display = static_cast<Display*>(x.Native());
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool none = false;
-    if (XGetWindowProperty(display, w, XInternAtom(display, "_MOTIF_WM_HINTS", False), 0, 5, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        data) {
-        const auto* hints = reinterpret_cast<long*>(data);
-        none = format == 32 && count >= 3 && (hints[0] & (1L << 1)) && hints[2] == 0;
-        XFree(data);
-    }
-    return none;
-}
 
 // Where a button of the form lies in a frame of `size`: the same form laid out in this process.
 QPoint ButtonCentre(int id, QSize size) {
@@ -69,36 +48,23 @@ QPoint ButtonCentre(int id, QSize size) {
     return button ? button->mapTo(&frame, button->rect().center()) : QPoint(-1, -1);
 }
 
-class LunmarkUnderTheLauncher : public ::testing::Test {
+class LunmarkUnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
     void SetUp() override {
-        brevant::testing::App();
-        ASSERT_TRUE(x11_.Valid()) << "needs an X display";
-        tools_ = brevant::testing::Root() + "/tools-lunmark";
-        fs::remove_all(tools_);
-        platform::MakeDirs(tools_);
-        const std::string copy = tools_ + "/Lunmark";
-        fs::copy_file(LUNMARK, copy, fs::copy_options::overwrite_existing);
-        ::chmod(copy.c_str(), 0755);
+        ASSERT_NO_FATAL_FAILURE(SetUpTools("tools-lunmark", {{LUNMARK, "Lunmark"}}));
         platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "5,");
         SetLauncherActiveFlag(1);
         SetBeClosedFlag(1);
     }
     void TearDown() override {
-        dialog_.reset();
-        brevant::testing::KillRunningFrom(tools_, "Lunmark");
-        SetLauncherActiveFlag(1);
+        TearDownTools({"Lunmark"});
         fs::remove(platform::WindowsDir() + "/Brevant.INI");
-        fs::remove_all(tools_);
     }
 
     bool HostsTheCopy() const {
-        std::error_code ec;
         const auto& host = dialog_->Host();
         Rect r;
-        return host.HasTool() &&
-               fs::read_symlink("/proc/" + std::to_string(host.Pid()) + "/exe", ec) ==
-                   fs::path(tools_ + "/Lunmark") &&
+        return host.HasTool() && IsCopyOf(host.Pid(), "Lunmark") &&
                x11_.Geometry(host.Window(), r) && r == dialog_->ToolRect();
     }
     // The windows of the tool besides its frame (its boxes and dialogs).
@@ -108,11 +74,6 @@ protected:
             if (w != dialog_->Host().Window() && x11_.IsShown(w)) out.push_back(w);
         return out;
     }
-
-    const X11Display x11_;
-    platform::ScriptedMessageBoxes boxes_;  // the launcher's own, in this process
-    std::string tools_;
-    std::unique_ptr<CBrevantDlg> dialog_;
 };
 
 TEST_F(LunmarkUnderTheLauncher, PlacedUnderTheTabStripAndActiveAgainAfterEveryBox) {
@@ -135,11 +96,8 @@ TEST_F(LunmarkUnderTheLauncher, PlacedUnderTheTabStripAndActiveAgainAfterEveryBo
         },
         5000);
     const QRect outer = dialog_->frameGeometry();
-    QLabel picture;
-    picture.setPixmap(QGuiApplication::primaryScreen()->grabWindow(0, outer.x(), outer.y(),
-                                                                   outer.width(), outer.height()));
-    picture.resize(outer.size());
-    platform::ui::SaveSnapshot(&picture, "launcher_with_lunmark");
+    brevant::testing::SaveScreenPicture({outer.x(), outer.y(), outer.width(), outer.height()},
+                                        "launcher_with_lunmark");
 
     // "generate report" with nothing loaded shows message 104; "open data" its file dialog.
     for (int id : {CLunmarkView::IDC_GENERATE, CLunmarkView::IDC_OPEN_DATA}) {
@@ -194,12 +152,10 @@ TEST_F(LunmarkUnderTheLauncher, BrevantStartsLunmarkAndPlacesItBelowTheTabStrip)
         const auto mine = x11_.FindByProcess(lunmark);
         frame = mine.size() == 1 ? mine[0] : 0;
         return launcher && frame && x11_.Geometry(launcher, client) &&
-               x11_.Geometry(frame, placed) &&
-               placed == Rect{client.x, client.y + 30, client.width, client.height - 30};
+               x11_.Geometry(frame, placed) && placed == BelowTabStrip(client);
     })) << "Lunmark at "
-        << placed.x << "," << placed.y << " " << placed.width << "x" << placed.height
-        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
-        << "x" << client.height;
+        << brevant::testing::Describe(placed) << ", the launcher's client area "
+        << brevant::testing::Describe(client);
     ASSERT_NE(frame, 0u);
     EXPECT_TRUE(AsksForNoDecorations(x11_, frame));
     EXPECT_EQ(GetActiveFlag(), 1u);

@@ -61,6 +61,19 @@ TEST_F(FormTest, ClickingALineSetsItsOrder) {
     for (int id : kRadios) EXPECT_FALSE(Control(id)->isEnabled()) << id;
 }
 
+// Clicking the order's radio again writes the fields back: what the user typed since stays.
+TEST_F(FormTest, ClickingTheOrderRadioKeepsWhatWasTyped) {
+    Open(Fixture("four_lines.mdt"));
+    ClickLine(0);
+    Edit(CLunmarkView::kWeather)->setText("sunny");
+    Edit(CLunmarkView::kRunBackFrom)->setText("C");
+    Click(CLunmarkView::IDC_SECOND_ORDER);
+    EXPECT_EQ(View().Order(), 0);
+    EXPECT_EQ(Edit(CLunmarkView::kWeather)->text(), "sunny");
+    EXPECT_EQ(Edit(CLunmarkView::kRunBackFrom)->text(), "C");
+    EXPECT_EQ(Edit(CLunmarkView::kRunOutFrom)->text(), "A");
+}
+
 TEST_F(FormTest, HourAndMinuteFieldsStayInRange) {
     struct Case {
         CLunmarkView::HeaderField field;
@@ -169,13 +182,24 @@ TEST_F(FormTest, GenerateRefusesWhatCannotBeReported) {
     Click(CLunmarkView::IDC_GENERATE);
     EXPECT_THAT(BoxIds(), ElementsAre(lunmark::IDS_NO_LINE_DATA, lunmark::IDS_NO_MEASUREMENTS));
 
-    // A header text over the bound length.
+    // A header text over the bound length: the box names the field, also where a label
+    // stands twice on the form.
     ClickLine(0);
-    boxes_.Clear();
-    Edit(CLunmarkView::kRoad)->setText(QString(256, 'r'));
-    Click(CLunmarkView::IDC_GENERATE);
-    ASSERT_THAT(BoxIds(), ElementsAre(lunmark::IDS_TEXT_TOO_LONG));
-    EXPECT_THAT(boxes_.Shown()[0].text, HasSubstr("road soil condition"));
+    struct Case {
+        CLunmarkView::HeaderField field;
+        const char* name;
+    };
+    for (const Case c : {Case{CLunmarkView::kRoad, "\"road soil condition\""},
+                         Case{CLunmarkView::kRunBackTo, "\"run back from ... to\""},
+                         Case{CLunmarkView::kEndMinute, "\"end min\""}}) {
+        SCOPED_TRACE(c.name);
+        boxes_.Clear();
+        Edit(c.field)->setText(QString(256, 'x'));
+        Click(CLunmarkView::IDC_GENERATE);
+        ASSERT_THAT(BoxIds(), ElementsAre(lunmark::IDS_TEXT_TOO_LONG));
+        EXPECT_THAT(boxes_.Shown()[0].text, HasSubstr(c.name));
+        Edit(c.field)->clear();
+    }
     EXPECT_THAT(opened_, IsEmpty());
     EXPECT_THAT(source_.Rows("SELECT * FROM Info_tbl"), IsEmpty());
 }

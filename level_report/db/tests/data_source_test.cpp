@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "level_report/db/level_tables.h"
 #include "platform/files.h"
@@ -58,6 +61,20 @@ TEST(LevelDataSource, KeepsWhatTheUserHas) {
     EXPECT_THAT(setup.notes[0], HasSubstr("names /srv/their.db, kept"));
     EXPECT_EQ(*platform::ReadFile(ini), users);
     EXPECT_EQ(*platform::ReadFile(db), "not touched");
+}
+
+// A user's odbc.ini that is a link to a file kept elsewhere: the entry goes into that file and
+// the link stays.
+TEST(LevelDataSource, AnOdbcIniThatIsALinkStaysALink) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(platform::MakeDirs(dir.File("dotfiles")));
+    const std::string real = dir.Write("dotfiles/odbc.ini", "[Other]\nDriver=x\n");
+    const std::string ini = dir.File("odbc.ini");
+    ASSERT_EQ(::symlink(real.c_str(), ini.c_str()), 0);
+    const DataSourceSetup setup = SetUpLevelDataSource(ini, dir.File("LVQ.db"), SqliteOdbcDriver());
+    ASSERT_EQ(setup.error, "");
+    EXPECT_TRUE(std::filesystem::is_symlink(ini));
+    EXPECT_THAT(*platform::ReadFile(real), ::testing::StartsWith("[Other]\nDriver=x\n\n[LVQ]\n"));
 }
 
 TEST(LevelDataSource, RefusesTheSystemFilesAndValuesThatWouldBreakTheIni) {

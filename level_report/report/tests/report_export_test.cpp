@@ -17,6 +17,7 @@
 #include "platform/c_locale.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
@@ -25,25 +26,9 @@
 namespace lunmark {
 namespace {
 
-QApplication* g_app = nullptr;
-
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "lunmark_report_tests";
-    static char* argv[] = {name, nullptr};
-    if (!g_app) g_app = new QApplication(argc, argv);
-    return *g_app;
+    return platform::testing::QtApp("lunmark_report_tests");
 }
-
-// The application goes before the process's exit handlers take Qt's input devices away.
-class AppEnvironment : public ::testing::Environment {
-    void TearDown() override {
-        delete g_app;
-        g_app = nullptr;
-    }
-};
-[[maybe_unused]] const auto* const kAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 using platform::testing::RunProgram;
 using platform::testing::ScopedTempDir;

@@ -7,31 +7,16 @@
 #include "outside/report_engine/report.h"
 #include "outside/report_engine/report_viewer.h"
 #include "outside/report_engine/table_source.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 
 namespace report_engine {
 namespace {
 
-QApplication* g_app = nullptr;
-
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "report_engine_tests";
-    static char* argv[] = {name, nullptr};
-    if (!g_app) g_app = new QApplication(argc, argv);
-    return *g_app;
+    return platform::testing::QtApp("report_engine_tests");
 }
-
-// The application goes before the process's exit handlers take Qt's input devices away.
-class AppEnvironment : public ::testing::Environment {
-    void TearDown() override {
-        delete g_app;
-        g_app = nullptr;
-    }
-};
-[[maybe_unused]] const auto* const kAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 const LogOnInfo kLvq{"LVQ", "LVQ", "", ""};
 

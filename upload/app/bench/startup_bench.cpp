@@ -3,39 +3,21 @@
 // kind; goal under 1 s. Idle: its processor time over a few seconds, read from /proc; goal under
 // 1 % of a core.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "hosting/launch_argument.h"
 #include "platform/desktop/process.h"
 #include "platform/single_instance.h"
+#include "platform/testing/cpu_use.h"
 #include "platform/testing/process_roots.h"
 
 namespace {
 
 constexpr char kClassName[] = "ulmar Class";
-
-// User and system time of a process in clock ticks (fields 14 and 15 of /proc/<pid>/stat).
-long CpuTicks(long pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t paren = stat.rfind(')');
-    if (paren == std::string::npos) return -1;
-    std::istringstream fields(stat.substr(paren + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
 
 // Starts ulmar and waits until its frame shows; false (and the process ended) when it never
 // does within 10 s.
@@ -84,7 +66,6 @@ BENCHMARK(BM_UlmarStartUntilShown)->Iterations(5)->UseManualTime()->Unit(benchma
 void BM_IdleUlmar(benchmark::State& state) {
     Prepare();
     constexpr int kIdleSeconds = 5;
-    const double ticks_per_second = double(::sysconf(_SC_CLK_TCK));
     for (auto _ : state) {
         platform::desktop::Process ulmar;
         std::string error;
@@ -93,16 +74,10 @@ void BM_IdleUlmar(benchmark::State& state) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up work settles
-        const auto start = std::chrono::steady_clock::now();
-        const long before = CpuTicks(ulmar.Pid());
-        std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
-        const long after = CpuTicks(ulmar.Pid());
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        const double percent = (after - before) / ticks_per_second / seconds * 100.0;
-        state.counters["cpu_percent"] = percent;
-        state.counters["goal_met"] = percent < 1.0 ? 1 : 0;
+        const auto use = platform::testing::MeasureCpuUse(ulmar.Pid(), kIdleSeconds);
+        state.SetIterationTime(use.seconds);
+        state.counters["cpu_percent"] = use.percent;
+        state.counters["goal_met"] = use.percent < 1.0 ? 1 : 0;
         ulmar.Kill();
         ulmar.WaitForExit(5000);
     }

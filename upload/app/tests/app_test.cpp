@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/testing/main_args.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/posted_message.h"
@@ -40,17 +41,7 @@ using ulmar::testing::RecordingEngines;
 
 const std::string kLaunch(kLaunchArgument);
 
-// The arguments as main() gets them.
-struct Args {
-    explicit Args(std::vector<std::string> list) : strings(std::move(list)) {
-        for (auto& s : strings) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        argc = int(strings.size());
-    }
-    std::vector<std::string> strings;
-    std::vector<char*> argv;
-    int argc = 0;
-};
+using Args = platform::testing::MainArgs;
 
 // One QApplication for the process, made before any application object: the program then
 // installs no box backend of its own and the scripted one answers.

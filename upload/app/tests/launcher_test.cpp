@@ -3,7 +3,6 @@
 // through "Active", "BeClosed" and its save prompt, with its placement stored.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,16 +25,20 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/single_instance.h"
+#include "platform/testing/started_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/snapshot.h"
-
-// Last: Xlib's macros would clash with Qt's names.
-#include <X11/Xlib.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using brevant::testing::Alive;
+using brevant::testing::AsksForNoDecorations;
+using brevant::testing::BelowTabStrip;
 using brevant::testing::ClickTab;
+using brevant::testing::Describe;
+using brevant::testing::Lower;
+using brevant::testing::StackIndex;
 using brevant::testing::WaitUntil;
 using platform::desktop::Process;
 using platform::desktop::Rect;
@@ -44,126 +47,40 @@ using platform::desktop::X11Display;
 
 constexpr char kClassName[] = "ulmar Class";
 
-Display* D(const X11Display& x) {
-    return static_cast<Display*>(x.Native());
-}
-
-int StackIndex(const X11Display& x, WindowId w) {
-    Window root = 0, parent = 0;
-    Window* kids = nullptr;
-    unsigned n = 0;
-    int index = -1;
-    if (XQueryTree(D(x), x.Root(), &root, &parent, &kids, &n) && kids) {
-        const auto at = std::find(kids, kids + n, w);
-        if (at != kids + n) index = int(at - kids);
-        XFree(kids);
-    }
-    return index;
-}
-
-std::vector<long> Property(const X11Display& x, WindowId w, const char* name) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(D(x), w, XInternAtom(D(x), name, False), 0, 64, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) == Success &&
-        data) {
-        if (format == 32)
-            out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-        XFree(data);
-    }
-    return out;
-}
-
-bool AsksForNoDecorations(const X11Display& x, WindowId w) {
-    constexpr long kDecorationsHint = 1L << 1;
-    const std::vector<long> hints = Property(x, w, "_MOTIF_WM_HINTS");
-    return hints.size() >= 3 && (hints[0] & kDecorationsHint) && hints[2] == 0;
-}
-
-bool Alive(long pid) {
-    return ::kill(pid_t(pid), 0) == 0;
-}
-
 std::string Ini(const std::string& name) {
     return platform::WindowsDir() + "/" + name;
 }
 
-class UlmarUnderTheLauncher : public ::testing::Test {
+class UlmarUnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
     void SetUp() override {
-        brevant::testing::App();
-        ASSERT_TRUE(x11_.Valid()) << "needs an X display";
-        tools_ = brevant::testing::Root() + "/tools-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(tools_);
-        platform::MakeDirs(tools_);
+        ASSERT_NO_FATAL_FAILURE(SetUpTools(PerTest("tools-")));
         for (const char* name : {"Brevant.INI", "ULMAR.INI", "ulmar.INI", "HALVO_WB.INI"})
             fs::remove(Ini(name));
         SetLauncherActiveFlag(1);
         SetBeClosedFlag(1);
     }
-    void TearDown() override {
-        dialog_.reset();
-        for (const char* name : {"ulmar", "Ostrin"})
-            brevant::testing::KillRunningFrom(tools_, name);
-        SetLauncherActiveFlag(1);
-        SetBeClosedFlag(1);
-        fs::remove_all(tools_);
-    }
+    void TearDown() override { TearDownTools({"ulmar", "Ostrin"}); }
 
     // The test's launcher over copies of the program (module 1) and the launcher's stand-in
     // tool (module 3), tabs in that order.
     CBrevantDlg& LaunchOverCopies(brevant::ToolHost::Timing timing = {}) {
-        for (const auto& [from, name] : {std::pair{ULMAR, "ulmar"}, {TEST_TOOL, "Ostrin"}}) {
-            const std::string path = tools_ + "/" + name;
-            fs::copy_file(from, path, fs::copy_options::overwrite_existing);
-            ::chmod(path.c_str(), 0755);
-        }
-        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1,3,");
-        dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
-        brevant::testing::ShowLauncher(*dialog_);
-        return *dialog_;
-    }
-    bool IsCopyOf(long pid, const std::string& name) const {
-        std::error_code ec;
-        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) ==
-               fs::path(tools_ + "/" + name);
+        return HostingFixture::LaunchOverCopies({{ULMAR, "ulmar"}, {TEST_TOOL, "Ostrin"}}, "1,3,",
+                                                timing);
     }
     // The hosted program is this test's copy, laid over the tab area with its frame shown.
-    long HostedUlmar() const {
-        const long pid = dialog_->Host().Pid();
-        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, "ulmar")) return 0;
-        const auto registered = platform::FindWindowClass(kClassName);
-        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
-        Rect r;
-        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
-        return pid;
-    }
+    long HostedUlmar() const { return HostedCopy("ulmar", kClassName); }
 
-    const X11Display x11_;
     const platform::RegistryKey launcher_key_{platform::RegRoot::LocalMachine,
                                               platform::keys::kBrevant};
-    platform::ScriptedMessageBoxes boxes_;
-    std::string tools_;
-    std::unique_ptr<CBrevantDlg> dialog_;
 };
 
 // The launcher program as the user starts it, with the program beside it in the build.
 TEST_F(UlmarUnderTheLauncher, LiesCaptionlessOverTheTabAreaAndEndsWithTheLauncher) {
     platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1,");
-    Process brevant;
-    std::optional<platform::RegisteredWindow> ulmar;
-    const struct Cleanup {
-        Process& brevant;
-        std::optional<platform::RegisteredWindow>& ulmar;
-        ~Cleanup() {
-            if (brevant.Started() && !brevant.HasExited()) brevant.Kill();
-            if (ulmar && Alive(ulmar->pid)) ::kill(pid_t(ulmar->pid), SIGKILL);
-        }
-    } cleanup{brevant, ulmar};
+    brevant::testing::LauncherProgram run;
+    Process& brevant = run.brevant;
+    std::optional<platform::RegisteredWindow>& ulmar = run.tool;
     ASSERT_TRUE(brevant.Start(BREVANT, {}));
     ASSERT_TRUE(WaitUntil([&] {
         ulmar = platform::FindWindowClass(kClassName);
@@ -176,12 +93,9 @@ TEST_F(UlmarUnderTheLauncher, LiesCaptionlessOverTheTabAreaAndEndsWithTheLaunche
         for (WindowId w : x11_.FindByProcess(brevant.Pid()))
             if (x11_.Title(w) == "Brevant") launcher = w;
         return launcher && x11_.Geometry(launcher, client) &&
-               x11_.Geometry(ulmar->window_id, frame) &&
-               frame == Rect{client.x, client.y + 30, client.width, client.height - 30};
+               x11_.Geometry(ulmar->window_id, frame) && frame == BelowTabStrip(client);
     })) << "ulmar's frame "
-        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height
-        << ", the launcher's client area " << client.x << "," << client.y << " " << client.width
-        << "x" << client.height;
+        << Describe(frame) << ", the launcher's client area " << Describe(client);
     ASSERT_NE(launcher, 0u);
     EXPECT_TRUE(AsksForNoDecorations(x11_, ulmar->window_id));
 
@@ -215,17 +129,11 @@ TEST_F(UlmarUnderTheLauncher, SecondStartRaisesTheHostedUlmarAndEnds) {
     EXPECT_EQ(platform::GetProfileString(Ini("ulmar.INI"), "SingleInstance", "MutexName", ""),
               kClassName);
 
-    XLowerWindow(D(x11_), frame);
-    XSync(D(x11_), False);
+    Lower(x11_, frame);
     ASSERT_LT(StackIndex(x11_, frame), StackIndex(x11_, launcher));
 
     Process second;
-    const struct KillOnExit {
-        Process& process;
-        ~KillOnExit() {
-            if (process.Started() && !process.HasExited()) process.Kill();
-        }
-    } end_second{second};
+    const platform::testing::KillOnExit end_second{second};
     ASSERT_TRUE(second.Start(tools_ + "/ulmar", {std::string(kLaunchArgument)}));
     ASSERT_TRUE(second.WaitForExit(20000)) << "the second ulmar did not end";
     EXPECT_EQ(second.ExitCode(), 1);

@@ -2,11 +2,9 @@
 // second start ends while the first runs on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "hosting/launch_argument.h"
 #include "platform/desktop/process.h"
@@ -15,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/single_instance.h"
 #include "platform/testing/run_program.h"
+#include "platform/testing/started_program.h"
 
 namespace {
 
@@ -22,21 +21,11 @@ constexpr char kClassName[] = "ulmar Class";
 const std::string kUlmar = ULMAR;
 const std::string kLaunch(kLaunchArgument);
 
-std::optional<platform::RegisteredWindow> WaitForWindow(platform::desktop::Process& process) {
-    for (int i = 0; i < 400 && !process.HasExited(); ++i) {
-        const auto window = platform::FindWindowClass(kClassName);
-        if (window && window->pid == process.Pid() && window->window_id != 0) return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return std::nullopt;
-}
+using platform::testing::KillOnExit;
 
-struct KillOnExit {
-    platform::desktop::Process& process;
-    ~KillOnExit() {
-        if (process.Started() && !process.HasExited()) process.Kill();
-    }
-};
+std::optional<platform::RegisteredWindow> WaitForWindow(platform::desktop::Process& process) {
+    return platform::testing::WaitForWindow(process, kClassName);
+}
 
 TEST(UlmarStartup, WithoutTheLaunchArgumentEndsAtOnceWithoutAWindowOrFile) {
     for (const auto& args :
