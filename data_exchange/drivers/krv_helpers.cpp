@@ -116,8 +116,7 @@ void CKRV::ShowConversionError(int code) {
             second = IDS_CONVERSION_NOT_COMPLETED;
             break;
         case 4:
-            caption = IDS_WARNING;
-            icon = MB_ICONWARNING;
+            caption = IDS_WARNING;  // still an abort: the stop icon
             break;
         case 5:
             second = IDS_BAD_UNITS;

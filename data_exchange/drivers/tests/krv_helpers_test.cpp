@@ -36,7 +36,7 @@ TEST(DriverBoxes, ConversionResultsEachGetTheirBox) {
         {2, "Error", "Fatal hardware error (system error):\nConversion aborted",
          MB_OK | MB_ICONERROR},
         {3, "Error", "Conversion error \nConversion not completed!", MB_OK | MB_ICONERROR},
-        {4, "Warning", "Conversion error \nConversion aborted", MB_OK | MB_ICONWARNING},
+        {4, "Warning", "Conversion error \nConversion aborted", MB_OK | MB_ICONERROR},
         {5, "Error", "Conversion error \nBad units. Conversion aborted!", MB_OK | MB_ICONERROR},
         // The conversion completed, with shortened or marked values.
         {6, "Warning",
