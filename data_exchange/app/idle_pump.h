@@ -8,16 +8,7 @@
 #include <functional>
 #include <vector>
 
-// A driver's job queue as the idle pass sees it.
-class QueuedJobRunner {
-public:
-    // Runs the next queued job when no worker runs; true when the queue was not empty (a job
-    // ran, or one waits for the running worker).
-    virtual bool RunQueuedJob() = 0;
-
-protected:
-    ~QueuedJobRunner() = default;
-};
+#include "data_exchange/app/core/queued_job_runner.h"
 
 // Asks each runner in turn until one answers true; the later ones wait for the next pass.
 bool RunQueuedJobs(const std::vector<QueuedJobRunner*>& runners);

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <optional>
 
+#include "data_exchange/app/browser/travan_view.h"
 #include "data_exchange/app/core/command_line.h"
+#include "data_exchange/app/driver_link/qt_driver_link.h"
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/travan_doc.h"
 #include "data_exchange/app/travan_icon.h"
 #include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/krv.h"
 #include "hosting/active_bracket.h"
 #include "hosting/ui/about_command.h"
 #include "platform/app_profile.h"
@@ -32,6 +35,7 @@ CTravanApp::CTravanApp() {
 CTravanApp::~CTravanApp() {
     idle_.reset();
     delete frame_.data();  // the views and their watchers go before the document
+    driver_host_.reset();  // after the drivers, whose workers may still post
     document_.reset();
     travan::SetTraceLog(nullptr);
     boxes_.reset();
@@ -86,7 +90,23 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
     if (!document_->OnNewDocument()) return false;
     // The frame makes both panes and gives them their initial update; once the document has
     // allowed its close it ends the event loop.
-    frame_ = new CMainFrame(document_.get(), guard_.GetWindowClassName());
+    frame_ = new CMainFrame(document_.get(), guard_.GetWindowClassName(),
+                            [](QWidget* parent) { return new CTravanView(parent); });
+    // The instrument pane's drivers: their queues at idle time, their busy flags for the
+    // port settings and update commands.
+    const auto left = [this] {
+        return frame_ ? dynamic_cast<CTravanView*>(frame_->LeftView()) : nullptr;
+    };
+    SetIdleDrivers([left] {
+        std::vector<QueuedJobRunner*> runners;
+        if (CTravanView* view = left())
+            for (travan::CKRV* driver : view->Drivers()) runners.push_back(driver);
+        return runners;
+    });
+    frame_->SetDriverBusyCheck([left] {
+        const CTravanView* view = left();
+        return view && view->AnyDriverBusy();
+    });
     frame_->setWindowIcon(travan::ProgramIcon());
     frame_->SetProgramIcon(travan::ProgramIcon());
     QObject::connect(frame_->Command(ID_FILE_NEW), &QAction::triggered, frame_,
@@ -94,6 +114,7 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
     QObject::connect(frame_->Command(ID_FILE_OPEN), &QAction::triggered, frame_,
                      [this] { OnFileOpen(); });
 
+    driver_host_ = std::make_unique<travan::ui::QtDriverHost>(frame_.data(), frame_.data());
     frame_->show();
     // A second start raises this window.
     platform::RegisterWindowClass(guard_.GetWindowClassName(), frame_->winId());

@@ -20,6 +20,9 @@ class CTravanDoc;
 namespace platform::ui {
 class QtMessageBoxes;
 }
+namespace travan::ui {
+class QtDriverHost;
+}
 
 class CTravanApp {
 public:
@@ -80,4 +83,5 @@ private:
     QPointer<CMainFrame> frame_;
     std::unique_ptr<IdlePump> idle_;
     DriverList idle_drivers_;
+    std::unique_ptr<travan::ui::QtDriverHost> driver_host_;  // what drivers see of the windows
 };

@@ -56,8 +56,13 @@ CMainFrame::CMainFrame(platform::ui::Document* document, const std::string& clas
     m_pActiveView = m_pLeftView;
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (CDriveViewEx* pane : {m_pLeftView, m_pRightView})
-            if (now && (now == pane || pane->isAncestorOf(now))) m_pActiveView = pane;
+            if (now && (now == pane || pane->isAncestorOf(now)) && m_pActiveView != pane) {
+                m_pActiveView = pane;
+                UpdateCommandUI();
+            }
     });
+    RouteViewCommands(m_pLeftView);
+    RouteViewCommands(m_pRightView);
     InitialUpdateFrame();
 }
 

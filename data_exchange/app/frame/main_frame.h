@@ -72,6 +72,9 @@ public:
     // settings (32788) and update (32776). Runs before a menu opens; the idle pass may call it.
     void UpdateCommandUI();
 
+    // Hands the frame's commands to a pane's context menu and follows its selection.
+    void RouteViewCommands(CDriveViewEx* view);
+
     void OnPortSettings();
     void OnToggleAddressBar();
     void OnToggleToolBar();

@@ -40,6 +40,10 @@ enum Command : int {
     ID_VIEW_STATUS_BAR = 59393,
 };
 
+// Handled by the views.
+constexpr int kViewCommands[] = {ID_VIEW_FILE, ID_COPY,       ID_MOVE,
+                                 ID_DELETE,    ID_NEW_FOLDER, ID_RENAME};
+
 struct MenuItem {
     int id;  // 0: a separator
     const char* text;
@@ -100,10 +104,14 @@ void CMainFrame::CreateMenus() {
             popup->addAction(NewCommand(item.id, QString::fromUtf8(item.text)));
         }
     }
-    // The views' other commands (view file, copy, move, delete, new folder, rename) stay
-    // disabled until a view takes them on.
-    for (int id : {ID_VIEW_FILE, ID_COPY, ID_MOVE, ID_DELETE, ID_NEW_FOLDER, ID_RENAME})
+    // The views' commands (view file, copy, move, delete, new folder, rename) go to the active
+    // view and follow its enabling; disabled where it has no handler.
+    for (int id : kViewCommands) {
         Command(id)->setEnabled(false);
+        connect(Command(id), &QAction::triggered, this, [this, id] {
+            if (m_pActiveView) m_pActiveView->OnCommand(id);
+        });
+    }
 
     for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_ADDRESS_BAR, ID_VIEW_STATUS_BAR})
         Command(id)->setCheckable(true);
@@ -169,6 +177,26 @@ void CMainFrame::UpdateCommandUI() {
     const bool idle = !m_busy || !m_busy();
     Command(ID_PORT_SETTINGS)->setEnabled(idle);
     Command(ID_UPDATE)->setEnabled(idle);
+    for (int id : kViewCommands)
+        Command(id)->setEnabled(m_pActiveView &&
+                                m_pActiveView->OnUpdateCommandUI(id).value_or(false));
+}
+
+void CMainFrame::RouteViewCommands(CDriveViewEx* view) {
+    // A context menu asks the frame for what the view does not handle.
+    view->SetFrameCommands(
+        [this](int id) -> std::optional<bool> {
+            if (id != ID_UPDATE && id != ID_PORT_SETTINGS) return std::nullopt;
+            UpdateCommandUI();
+            return Command(id)->isEnabled();
+        },
+        [this](int id) {
+            if (id != ID_PORT_SETTINGS) return false;
+            OnPortSettings();
+            return true;
+        });
+    // The tool bar's buttons follow the selection.
+    connect(view, &QTreeWidget::currentItemChanged, this, [this] { UpdateCommandUI(); });
 }
 
 void CMainFrame::OnToggleToolBar() {

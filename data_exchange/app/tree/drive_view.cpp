@@ -117,7 +117,7 @@ int CDriveViewEx::FillTree() {
     }
     if (m_nViewFlags & DVF_PORTS)
         for (const std::string& name : PortList())
-            if (AddPortItem(name, true)) ++count;
+            if (AddPortItem(name, 1)) ++count;
     UpdateWatches();
     return count;
 }
@@ -190,7 +190,7 @@ bool CDriveViewEx::AddDriveItem(int drive_index) {
     return false;
 }
 
-bool CDriveViewEx::AddPortItem(const std::string& port_name, bool /*first*/) {
+bool CDriveViewEx::AddPortItem(const std::string& port_name, int /*mode*/) {
     // Held by another program, or no such device. Probed without touching the line settings.
     if (!travan::PortOpensExclusively(port_name)) return false;
     QTreeWidgetItem* item = NewItem(port_name, kImagePort, kPortData, false);
@@ -607,6 +607,10 @@ bool CDriveViewEx::event(QEvent* event) {
             OnDriveChanged(int(message->wparam()));
             return true;
         }
+    }
+    if (event->type() == platform::ui::PostedMessage::TypeOf(platform::ui::WM_USER + 13)) {
+        OnCopyFinished();
+        return true;
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

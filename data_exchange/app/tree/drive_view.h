@@ -28,7 +28,9 @@
 #include "platform/ui/document.h"
 
 class QLabel;
+class QMenu;
 class CTreeEdit;
+class CImageList;
 namespace travan {
 class DriveWatcher;
 class StopSignal;
@@ -101,6 +103,8 @@ public:
     // Re-reads the drives and re-adds the ports; the arguments are for the browser view.
     virtual int Refresh(int mode, int reopen, int port);
     void RefreshDrive(int drive_index);
+    // Refresh's PC half: the drive list read anew and the branch of every drive refreshed.
+    void RefreshDrives();
     // WM_USER from a watcher (posted) or from the frame (sent): a change on that drive.
     void OnDriveChanged(int drive_index);
     // The document's view after this one, wrapping to the first.
@@ -121,7 +125,8 @@ public:
     virtual bool CanAccessPath(std::string& path);
     // The initial fill; the number of drive and port items added.
     virtual int FillTree();
-    virtual bool AddPortItem(const std::string& port_name, bool first);
+    // `mode` 0 or more runs the instrument factory on the item.
+    virtual bool AddPortItem(const std::string& port_name, int mode);
 
     // The path of an item: a PC path from its drive root down, or "COM1\JOBS\..." below a port.
     std::string GetItemPath(const QTreeWidgetItem* item) const;
@@ -134,6 +139,8 @@ public:
     bool IsCardDrive(const std::string& path) const;
     // `root` is the root of such a drive; `card_present` tells whether its root can be read.
     bool IsCardRoot(const std::string& root, bool* card_present) const;
+    // The index of the listed drive that holds the path, or -1.
+    int DriveOfPath(std::string_view path) const;
     // The leading part of a path before its first ':' and '\' ("COM1\JOBS" gives "COM1").
     static std::string GetDrivePrefix(std::string_view path);
     // Among `first` and its following siblings, the first whose name equals `name` ignoring case.
@@ -154,6 +161,58 @@ public:
     int GetFileIconIndex(const std::string& path, bool allow_add);
     // The Update command (32776).
     void OnUpdateCommand();
+
+    // Commands of the view (menu bar, tool bar and context menu alike).
+    enum : int {
+        ID_NEW_FOLDER = 32771,
+        ID_RENAME = 32774,
+        ID_DELETE = 32775,
+        ID_UPDATE = 32776,
+        ID_COPY = 32777,
+        ID_MOVE = 32778,
+        ID_FILE_INFO = 32785,
+        ID_PORT_SETTINGS = 32788,
+        ID_VIEW = 32801,
+    };
+    // Context menus: the pane that lists ports, and the other.
+    enum : int { IDR_PORTS_MENU = 132, IDR_FILES_MENU = 133 };
+    void OnRename();
+    void OnNewFolder();
+    void OnDelete();
+    // Runs a command the view handles; false when it has no handler for it.
+    virtual bool OnCommand(int id);
+    // The enabling of a command the view handles; nothing when it has no handler for it.
+    virtual std::optional<bool> OnUpdateCommandUI(int id);
+    // The frame's share of the routing: it runs and enables what no view handles.
+    using FrameCommandUI = std::function<std::optional<bool>(int id)>;
+    using FrameCommand = std::function<bool(int id)>;
+    void SetFrameCommands(FrameCommandUI update, FrameCommand run) {
+        m_frameCommandUI = std::move(update);
+        m_frameCommand = std::move(run);
+    }
+    // The context menu 132 or 133 with its items enabled as the menu bar's.
+    std::unique_ptr<QMenu> CreateContextMenu();
+    void UpdatePopupMenu(QMenu* menu);
+    // Drive index of the item under label edit, -1 when none.
+    int EditDrive() const { return m_nEditDrive; }
+
+    // Drag and drop between the panes. 0 no drop, 1 move, 2 copy.
+    void SetDragMode(int mode);
+    void TakeOverDrag(QTreeWidgetItem* item, CDriveViewEx* source, CImageList* images,
+                      CImageList* cursors, int mode);
+    // The first view of the document whose client area holds the point (global).
+    CDriveViewEx* FindViewAtPoint(const QPoint& global_point) const;
+    // The point lies outside the window the drag image is locked to.
+    bool IsOutsideFrame(const QPoint& global_point) const;
+    // WM_USER+13: the copy and move thread that a drop into this view started has ended.
+    void OnCopyFinished();
+    bool IsDragging() const { return m_bDragging; }
+    bool DragEnabled() const { return m_bDragEnabled; }
+    int DragMode() const { return m_nDragMode; }
+    int DropEffect() const { return m_nDropEffect; }
+    QTreeWidgetItem* DropHighlight() const;
+    // The window the drag image is drawn in and locked to: the splitter, else the view.
+    QWidget* DragOwner() const;
 
     // The label's bytes of an item.
     static std::string ItemName(const QTreeWidgetItem* item);
@@ -178,6 +237,25 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    // The label edit: its begin (refused or allowed) and its end, typed text or none.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool OnBeginLabelEdit(QTreeWidgetItem* item);
+    void OnEndLabelEdit(QTreeWidgetItem* item, const std::optional<std::string>& text);
+    // TVN_BEGINDRAG, and the mouse and keys of a running drag.
+    void OnBeginDrag(QTreeWidgetItem* item);
+    void OnDragMouseMove(QMouseEvent* event);
+    void OnDragDrop(QMouseEvent* event);
+    void OnRightClick(const QPoint& global_point);
 
     // TVN_ITEMEXPANDING (both halves), TVN_ITEMEXPANDED and TVN_SELCHANGED.
     void OnItemExpanding(QTreeWidgetItem* item);
@@ -212,6 +290,18 @@ protected:
     // whose notice the watcher has not posted yet still counts at the end.
     std::array<uint64_t, kMaxDrives> m_armedChanges{};
 
+    // Drag and drop.
+    CImageList* m_pDragImages = nullptr;   // owned by the view that owns the drag
+    CImageList* m_pDragCursors = nullptr;  // owned by the view that owns the drag
+    bool m_bDragging = false;
+    CDriveViewEx* m_pDragSource = nullptr;
+    QTreeWidgetItem* m_hDragItem = nullptr;
+    bool m_bShiftDown = false, m_bCtrlDown = false;
+    int m_nDragMode = 0;
+    int m_nPreferredMode = 2;
+    int m_nDropEffect = 0;
+    int m_nEditDrive = -1;
+
 private:
     friend void BeginDriveOperation(CDriveViewEx* view, int drive_index);
     friend void EndDriveOperation(CDriveViewEx* view, int drive_index);
@@ -229,7 +319,6 @@ private:
     };
 
     bool ValidDrive(int drive_index) const;
-    int DriveOfPath(std::string_view path) const;
     // Brings the per-drive tables in line with the process's drive list, which another view
     // may have read anew; drives are matched by their root.
     void SyncDriveList();
@@ -255,6 +344,26 @@ private:
     std::vector<platform::Drive> m_drives;
     std::function<void(CDriveViewEx*)> m_sizeHook;
     int m_nBusy = 0;
+
+    // Commands and the label edit.
+    FrameCommandUI m_frameCommandUI;
+    FrameCommand m_frameCommand;
+    QPersistentModelIndex m_editIndex;  // the item under label edit
+    std::optional<std::string> m_typedLabel;
+    // Drag and drop: where the left button went down, and the item there.
+    QPoint m_pressPoint;
+    QPersistentModelIndex m_pressIndex;
+    QPersistentModelIndex m_dropHighlight;
+    QPersistentModelIndex m_dragIndex;  // m_hDragItem, which its pane may delete meanwhile
+    // The dragged item while it still exists in its view.
+    QTreeWidgetItem* LiveDragItem() const;
+    // Moves the drop highlight, the drag image hidden meanwhile.
+    void SetDropHighlight(QTreeWidgetItem* item);
+    // Forgets the drag after it went to another view or ended.
+    void ForgetDrag();
+    // Ends the drag here: images, cursor, capture and highlight (the drop's first step).
+    void EndDragHere();
+    QPoint OwnerPoint(const QPoint& global_point) const;
 };
 
 // The frame's drive brackets (WM_USER+11 and WM_USER+12), from its right pane.

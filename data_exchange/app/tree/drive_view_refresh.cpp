@@ -144,8 +144,7 @@ void CDriveViewEx::SyncFolderAt(QTreeWidgetItem* item, const std::string& path) 
     }
 }
 
-int CDriveViewEx::Refresh(int /*mode*/, int /*reopen*/, int /*port*/) {
-    const WaitCursor wait;
+void CDriveViewEx::RefreshDrives() {
     if (m_nViewFlags & (DVF_FIXED | DVF_FLOPPY_CD | DVF_REMOTE | DVF_RAMDISK)) {
         // Media come and go on Linux without a fixed letter: the list is read anew, roots that
         // went are removed and new ones added after the others.
@@ -167,6 +166,12 @@ int CDriveViewEx::Refresh(int /*mode*/, int /*reopen*/, int /*port*/) {
         SyncDriveList();
     }
     for (int i = 0; i < int(m_drives.size()); ++i) RefreshDrive(i);
+    UpdateWatches();
+}
+
+int CDriveViewEx::Refresh(int /*mode*/, int /*reopen*/, int /*port*/) {
+    const WaitCursor wait;
+    RefreshDrives();
     const std::vector<std::string> ports = PortList();
     for (const std::string& name : ports) {
         for (int i = 0; i < topLevelItemCount(); ++i)
@@ -179,8 +184,7 @@ int CDriveViewEx::Refresh(int /*mode*/, int /*reopen*/, int /*port*/) {
     int count = 0;
     if (m_nViewFlags & DVF_PORTS)
         for (const std::string& name : ports)
-            if (AddPortItem(name, false)) ++count;
-    UpdateWatches();
+            if (AddPortItem(name, 0)) ++count;
     viewport()->update();
     return count;
 }

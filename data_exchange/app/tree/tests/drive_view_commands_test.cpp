@@ -1,0 +1,269 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include "data_exchange/app/tree/tests/dnd_fixture.h"
+#include "data_exchange/app/tree/tree_edit.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+using namespace tree_test;
+using V = CDriveViewEx;
+using Posted = std::vector<std::pair<unsigned, int>>;
+
+namespace {
+
+constexpr int kHome = FakePc::kHome;
+
+// Types `text` into the open label edit and ends it with `key` (Enter or Escape).
+void TypeLabel(V& view, const QString& text, Qt::Key key = Qt::Key_Return) {
+    CTreeEdit* edit = view.TreeEdit();
+    ASSERT_TRUE(edit->isVisible());
+    edit->setText(text);
+    QTest::keyClick(edit, key);
+    Pump(20);
+}
+
+// The items of the context menu the user opens with the right button at `point`: text and
+// enabling, in order ("-" a separator). `pick` is triggered when given.
+std::vector<std::pair<std::string, bool>> RightClick(V& view, QPoint point, int pick = 0) {
+    std::vector<std::pair<std::string, bool>> items;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions())
+            items.emplace_back(action->isSeparator() ? "-" : action->text().toStdString(),
+                               action->isEnabled());
+        QAction* chosen = pick ? menu->findChild<QAction*>(QString::number(pick)) : nullptr;
+        if (chosen) chosen->trigger();
+        menu->close();
+    });
+    Press(view.viewport(), point, Qt::RightButton);
+    Release(view.viewport(), point, Qt::RightButton);
+    Pump(20);
+    return items;
+}
+
+}  // namespace
+
+TEST(DriveViewCommands, NewFolderTakesTheFirstFreeNumberAndOpensItsLabelForTheName) {
+    FakePc pc;
+    FakePc::Mkdir(pc.home + "/New Folder");
+    FakePc::Mkdir(pc.home + "/New Folder (2)");
+    Panes panes(pc, {0x2F});
+    V& view = panes[0];
+    QTreeWidgetItem* home = view.topLevelItem(kHome);
+    view.setCurrentItem(home);
+    panes.window.posted.clear();
+
+    view.OnNewFolder();
+    EXPECT_TRUE(platform::FileExists(pc.home + "/New Folder (3)"));
+    ASSERT_TRUE(home->isExpanded());
+    ASSERT_NE(view.currentItem(), nullptr);
+    EXPECT_EQ(Name(view.currentItem()), "New Folder (3)");
+    EXPECT_TRUE(view.TreeEdit()->isVisible());
+    EXPECT_EQ(view.EditDrive(), kHome);
+
+    TypeLabel(view, "Jobs");
+    EXPECT_TRUE(platform::FileExists(pc.home + "/Jobs"));
+    EXPECT_FALSE(platform::FileExists(pc.home + "/New Folder (3)"));
+    EXPECT_EQ(Name(view.currentItem()), "Jobs");
+    EXPECT_EQ(view.currentItem()->text(0), "Jobs");
+    EXPECT_EQ(view.EditDrive(), -1);
+    // The folder's bracket, and inside it the label edit's own.
+    EXPECT_EQ(panes.window.posted, (Posted{{11, kHome}, {11, kHome}, {12, kHome}, {12, kHome}}));
+}
+
+TEST(DriveViewCommands, ALabelEditRenamesOnlyToAFreeSafeName) {
+    const struct {
+        const char* typed;
+        bool renamed;
+    } cases[] = {
+        {"b.txt", true},
+        {"sixteen_chars_ok", true},
+        {"seventeen_chars_x", false},
+        {"", false},
+        {"x/y", false},
+        {"..", false},
+        {"a\tb", false},
+        {"c\\d", false},
+        {"other.txt", false},  // taken
+        {"OTHER.TXT", false},  // taken but for case
+        {"A.TXT", false},      // itself but for case
+    };
+    for (const auto& c : cases) {
+        FakePc pc;
+        pc.Write(pc.home + "/a.txt", "mine");
+        pc.Write(pc.home + "/other.txt", "theirs");
+        Panes panes(pc, {0x2F});
+        V& view = panes[0];
+        QTreeWidgetItem* home = view.topLevelItem(kHome);
+        Open(view, home);
+        view.setCurrentItem(Child(home, "a.txt"));
+        panes.window.posted.clear();
+        view.OnRename();
+        TypeLabel(view, QString::fromUtf8(c.typed));
+        const std::string now = c.renamed ? c.typed : "a.txt";
+        EXPECT_EQ(Name(view.currentItem()), now) << c.typed;
+        EXPECT_EQ(platform::FileExists(pc.home + "/a.txt"), !c.renamed) << c.typed;
+        EXPECT_EQ(platform::ReadFile(pc.home + "/" + now).value_or(""), "mine") << c.typed;
+        EXPECT_EQ(platform::ReadFile(pc.home + "/other.txt").value_or(""), "theirs") << c.typed;
+        EXPECT_FALSE(platform::FileExists(pc.home + "/x")) << c.typed;
+        EXPECT_EQ(panes.window.posted, (Posted{{11, kHome}, {12, kHome}})) << c.typed;
+    }
+}
+
+TEST(DriveViewCommands, EscapeEndsTheBracketAndRootsAndFoldersWithoutTheBitStayClosed) {
+    FakePc pc;
+    pc.Write(pc.home + "/a.txt");
+    Panes panes(pc, {0x2F});
+    V& view = panes[0];
+    QTreeWidgetItem* home = view.topLevelItem(kHome);
+    Open(view, home);
+    view.setCurrentItem(Child(home, "a.txt"));
+    panes.window.posted.clear();
+    QTest::keyClick(&view, Qt::Key_F2);
+    TypeLabel(view, "gone.txt", Qt::Key_Escape);
+    EXPECT_TRUE(platform::FileExists(pc.home + "/a.txt"));
+    EXPECT_EQ(panes.window.posted, (Posted{{11, kHome}, {12, kHome}}));
+
+    // A drive root, and an item whose data lacks the rename bit: no edit, no bracket.
+    for (QTreeWidgetItem* item : {home, Child(home, "a.txt")}) {
+        if (item != home) V::SetItemFlags(item, 0x82);
+        view.setCurrentItem(item);
+        panes.window.posted.clear();
+        view.OnRename();
+        EXPECT_FALSE(view.TreeEdit()->isVisible());
+        EXPECT_TRUE(panes.window.posted.empty());
+        EXPECT_EQ(view.EditDrive(), -1);
+    }
+}
+
+TEST(DriveViewCommands, DeleteAsksThenRemovesAndTheLastSubFolderTakesTheButton) {
+    FakePc pc;
+    FakePc::Mkdir(pc.home + "/Jobs/old/deep");
+    pc.Write(pc.home + "/Jobs/old/deep/a.txt");
+    Panes panes(pc, {0x2F});
+    V& view = panes[0];
+    QTreeWidgetItem* home = view.topLevelItem(kHome);
+    Open(view, home);
+    QTreeWidgetItem* jobs = Child(home, "Jobs");
+    Open(view, jobs);
+    view.setCurrentItem(Child(jobs, "old"));
+
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(platform::IDNO);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_TRUE(platform::FileExists(pc.home + "/Jobs/old/deep/a.txt"));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Delete directory  " + pc.home +
+                                         "/Jobs/old:\nData will be deteled - Do you want to "
+                                         "proceed?");
+
+    panes.window.posted.clear();
+    boxes.Answer(platform::IDYES);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    Pump(20);
+    EXPECT_FALSE(platform::FileExists(pc.home + "/Jobs/old"));
+    jobs = Child(view.topLevelItem(kHome), "Jobs");
+    ASSERT_NE(jobs, nullptr);
+    EXPECT_FALSE(jobs->isExpanded());
+    EXPECT_EQ(jobs->childCount(), 0);  // no expand button
+    EXPECT_EQ(panes.window.posted, (Posted{{11, kHome}, {12, kHome}}));
+}
+
+TEST(DriveViewCommands, AReadOnlyFileCannotBeDeletedByKeyOrCommand) {
+    FakePc pc;
+    pc.Write(pc.home + "/ro.txt");
+    OpenForEveryone(pc.dir.path());
+    ::chmod((pc.home + "/ro.txt").c_str(), 0444);
+    const ScopedOrdinaryUser user;
+    Panes panes(pc, {0x2F});
+    V& view = panes[0];
+    QTreeWidgetItem* home = view.topLevelItem(kHome);
+    Open(view, home);
+    QTreeWidgetItem* file = Child(home, "ro.txt");
+    ASSERT_EQ(V::GetItemFlags(file), 0x82u);
+    view.setCurrentItem(file);
+    platform::ScriptedMessageBoxes boxes;
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(platform::FileExists(pc.home + "/ro.txt"));
+    EXPECT_EQ(view.OnUpdateCommandUI(V::ID_DELETE), false);
+    EXPECT_EQ(view.OnUpdateCommandUI(V::ID_RENAME), false);
+    view.setCurrentItem(nullptr);
+    EXPECT_EQ(view.OnUpdateCommandUI(V::ID_NEW_FOLDER), false);
+}
+
+TEST(DriveViewCommands, AFolderThatCannotBeMadeIsReported) {
+    FakePc pc;
+    FakePc::Mkdir(pc.home + "/locked");
+    OpenForEveryone(pc.dir.path());
+    ::chmod((pc.home + "/locked").c_str(), 0555);
+    Panes panes(pc, {0x2F});
+    V& view = panes[0];
+    QTreeWidgetItem* home = view.topLevelItem(kHome);
+    Open(view, home);
+    view.setCurrentItem(Child(home, "locked"));
+    platform::ScriptedMessageBoxes boxes;
+    {
+        const ScopedOrdinaryUser user;
+        view.OnNewFolder();
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Failed to create new folder");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+    EXPECT_FALSE(platform::FileExists(pc.home + "/locked/New Folder"));
+}
+
+TEST(DriveViewCommands, ContextMenusShowTheirItemsWithTheMenuBarsEnabling) {
+    FakePc pc;
+    pc.Write(pc.home + "/a.txt");
+    Panes panes(pc, {0x70, 0x2F});
+    V& files = panes[1];
+    // The frame enables Update and Port settings; nothing handles Copy, Move, View.
+    for (V* view : panes.views)
+        view->SetFrameCommands(
+            [](int id) -> std::optional<bool> {
+                if (id == V::ID_UPDATE || id == V::ID_PORT_SETTINGS) return true;
+                return std::nullopt;
+            },
+            [](int) { return false; });
+    QTreeWidgetItem* home = files.topLevelItem(kHome);
+    Open(files, home);
+    QTreeWidgetItem* file = Child(home, "a.txt");
+    const auto items = RightClick(files, At(files, file));
+    EXPECT_EQ(files.currentItem(), file);
+    using Items = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(items, (Items{{"Rename", true},
+                            {"-", true},
+                            {"Copy", false},
+                            {"Move", false},
+                            {"Delete", true},
+                            {"-", true},
+                            {"Update", true},
+                            {"-", true},
+                            {"New folder", false},
+                            {"-", true},
+                            {"File information…", false},
+                            {"View…", false}}));
+    // Empty space: the menu of the item selected before.
+    const QPoint below(10, files.viewport()->height() - 5);
+    ASSERT_EQ(files.itemAt(below), nullptr);
+    EXPECT_EQ(RightClick(files, below), items);
+    EXPECT_EQ(files.currentItem(), file);
+    // A command of the menu reaches the view.
+    platform::ScriptedMessageBoxes boxes;
+    boxes.Answer(platform::IDYES);
+    RightClick(files, At(files, file), V::ID_DELETE);
+    EXPECT_FALSE(platform::FileExists(pc.home + "/a.txt"));
+
+    // The pane that lists ports.
+    const auto ports = RightClick(panes[0], QPoint(10, 10));
+    ASSERT_EQ(ports.size(), 11u);
+    EXPECT_EQ(ports[6], (std::pair<std::string, bool>{"update", true}));
+    EXPECT_EQ(ports[10], (std::pair<std::string, bool>{"Port settings", true}));
+}

@@ -1,0 +1,17 @@
+#include "data_exchange/drivers/driver_host.h"
+
+#include <atomic>
+
+namespace travan {
+namespace {
+std::atomic<DriverHost*> g_host{nullptr};
+}  // namespace
+
+DriverHost* SetDriverHost(DriverHost* host) {
+    return g_host.exchange(host);
+}
+DriverHost* CurrentDriverHost() {
+    return g_host.load();
+}
+
+}  // namespace travan
