@@ -249,6 +249,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool CanLabelEdit(QTreeWidgetItem* item);
     bool OnBeginLabelEdit(QTreeWidgetItem* item);
     void OnEndLabelEdit(QTreeWidgetItem* item, const std::optional<std::string>& text);
     // TVN_BEGINDRAG, and the mouse and keys of a running drag.
