@@ -63,6 +63,7 @@ CDriveViewEx::CDriveViewEx(QWidget* parent)
 }
 
 CDriveViewEx::~CDriveViewEx() {
+    CancelDrag();
     OnDestroy();
     // The icon cache goes with a view, and the next view makes the image list afresh.
     TreeIconCache().Clear();

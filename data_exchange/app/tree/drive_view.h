@@ -206,6 +206,8 @@ public:
     bool IsOutsideFrame(const QPoint& global_point) const;
     // WM_USER+13: the copy and move thread that a drop into this view started has ended.
     void OnCopyFinished();
+    // Ends a drag this view owns without a drop (the view goes).
+    void CancelDrag();
     bool IsDragging() const { return m_bDragging; }
     bool DragEnabled() const { return m_bDragEnabled; }
     int DragMode() const { return m_nDragMode; }

@@ -34,6 +34,10 @@ QPixmap ItemDragImage(const CDriveViewEx& view, QTreeWidgetItem* item) {
     return pixmap;
 }
 
+// The view that owns the running drag: the keys go to the view with the focus, which after a
+// hand-over is no longer the owner.
+CDriveViewEx* g_dragOwner = nullptr;
+
 }  // namespace
 
 QWidget* CDriveViewEx::DragOwner() const {
@@ -130,6 +134,7 @@ void CDriveViewEx::OnBeginDrag(QTreeWidgetItem* item) {
     m_pDragImages = images.release();
     m_pDragCursors = cursors.release();
     m_pDragSource = this;
+    g_dragOwner = this;
     HideMouseCursor();
     BeginImageDrag(*m_pDragImages, kImageItem, QPoint(0, 0));
     SetDragCursorImage(*m_pDragCursors, kCursorNoDrop, QPoint(0, 0));
@@ -160,10 +165,12 @@ void CDriveViewEx::TakeOverDrag(QTreeWidgetItem* item, CDriveViewEx* source, CIm
     m_bDragging = true;
     m_nDropEffect = 0;
     m_nPreferredMode = 2;
+    g_dragOwner = this;
     viewport()->grabMouse();
 }
 
 void CDriveViewEx::ForgetDrag() {
+    if (g_dragOwner == this) g_dragOwner = nullptr;
     m_bDragging = false;
     m_bShiftDown = false;
     m_bCtrlDown = false;
@@ -209,8 +216,14 @@ void CDriveViewEx::OnDragMouseMove(QMouseEvent* event) {
         CImageList* images = m_pDragImages;
         CImageList* cursors = m_pDragCursors;
         const int mode = m_nDragMode;
+        const bool shift = m_bShiftDown, ctrl = m_bCtrlDown;
         ForgetDrag();
         other->TakeOverDrag(item, source, images, cursors, mode);
+        // A Shift held across the panes still asks for a move there; its release reaches the
+        // new owner through the view with the focus.
+        other->m_bShiftDown = shift;
+        other->m_bCtrlDown = ctrl;
+        if (shift) other->m_nPreferredMode = 1;
         return;
     }
     if (!IsOutsideFrame(global)) {  // over the splitter's bar
@@ -235,6 +248,7 @@ void CDriveViewEx::EndDragHere() {
     m_pDragImages = nullptr;
     m_pDragCursors = nullptr;
     m_bDragging = false;
+    if (g_dragOwner == this) g_dragOwner = nullptr;
     viewport()->releaseMouse();
     SetDropHighlight(nullptr);
 }
@@ -254,6 +268,11 @@ void CDriveViewEx::OnDragDrop(QMouseEvent* event) {
         setCurrentItem(target);
         DropItem(source, dragged, target, m_nDragMode);
     }
+}
+
+void CDriveViewEx::CancelDrag() {
+    if (m_bDragging) EndDragHere();
+    if (g_dragOwner == this) g_dragOwner = nullptr;
 }
 
 void CDriveViewEx::OnCopyFinished() {
@@ -301,6 +320,11 @@ void CDriveViewEx::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CDriveViewEx::keyPressEvent(QKeyEvent* event) {
+    if (!m_bDragging && g_dragOwner && g_dragOwner != this &&
+        (event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control)) {
+        g_dragOwner->keyPressEvent(event);  // the pane that took the drag over
+        return;
+    }
     if (m_bDragging) {
         if (event->key() == Qt::Key_Shift && !m_bShiftDown) {
             m_bShiftDown = true;
@@ -317,6 +341,11 @@ void CDriveViewEx::keyPressEvent(QKeyEvent* event) {
 }
 
 void CDriveViewEx::keyReleaseEvent(QKeyEvent* event) {
+    if (!m_bDragging && g_dragOwner && g_dragOwner != this &&
+        (event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control)) {
+        g_dragOwner->keyReleaseEvent(event);
+        return;
+    }
     if (m_bDragging) {
         if (event->key() == Qt::Key_Shift) {
             m_bShiftDown = false;
