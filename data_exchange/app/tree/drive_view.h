@@ -198,6 +198,7 @@ public:
 
     // Drag and drop between the panes. 0 no drop, 1 move, 2 copy.
     void SetDragMode(int mode);
+    // Takes the drag and its image lists (owned from now on) over from the view it left.
     void TakeOverDrag(QTreeWidgetItem* item, CDriveViewEx* source, CImageList* images,
                       CImageList* cursors, int mode);
     // The first view of the document whose client area holds the point (global).
@@ -294,8 +295,9 @@ protected:
     std::array<uint64_t, kMaxDrives> m_armedChanges{};
 
     // Drag and drop.
-    CImageList* m_pDragImages = nullptr;   // owned by the view that owns the drag
-    CImageList* m_pDragCursors = nullptr;  // owned by the view that owns the drag
+    // Owned by the view that owns the drag; they go over with it.
+    std::unique_ptr<CImageList> m_pDragImages;
+    std::unique_ptr<CImageList> m_pDragCursors;
     bool m_bDragging = false;
     CDriveViewEx* m_pDragSource = nullptr;
     QTreeWidgetItem* m_hDragItem = nullptr;

@@ -131,8 +131,8 @@ void CDriveViewEx::OnBeginDrag(QTreeWidgetItem* item) {
         m_hDragItem = nullptr;
         return;
     }
-    m_pDragImages = images.release();
-    m_pDragCursors = cursors.release();
+    m_pDragImages = std::move(images);
+    m_pDragCursors = std::move(cursors);
     m_pDragSource = this;
     g_dragOwner = this;
     HideMouseCursor();
@@ -159,8 +159,8 @@ void CDriveViewEx::TakeOverDrag(QTreeWidgetItem* item, CDriveViewEx* source, CIm
     m_pDragSource = source;
     m_dragIndex =
         source ? QPersistentModelIndex(source->indexFromItem(item)) : QPersistentModelIndex();
-    m_pDragImages = images;
-    m_pDragCursors = cursors;
+    m_pDragImages.reset(images);
+    m_pDragCursors.reset(cursors);
     m_nDragMode = mode;
     m_bDragging = true;
     m_nDropEffect = 0;
@@ -174,8 +174,8 @@ void CDriveViewEx::ForgetDrag() {
     m_bDragging = false;
     m_bShiftDown = false;
     m_bCtrlDown = false;
-    m_pDragImages = nullptr;
-    m_pDragCursors = nullptr;
+    m_pDragImages.reset();
+    m_pDragCursors.reset();
 }
 
 QTreeWidgetItem* CDriveViewEx::LiveDragItem() const {
@@ -213,8 +213,8 @@ void CDriveViewEx::OnDragMouseMove(QMouseEvent* event) {
         viewport()->releaseMouse();
         CDriveViewEx* source = m_pDragSource;
         QTreeWidgetItem* item = m_hDragItem;
-        CImageList* images = m_pDragImages;
-        CImageList* cursors = m_pDragCursors;
+        CImageList* images = m_pDragImages.release();
+        CImageList* cursors = m_pDragCursors.release();
         const int mode = m_nDragMode;
         const bool shift = m_bShiftDown, ctrl = m_bCtrlDown;
         ForgetDrag();
@@ -243,10 +243,8 @@ void CDriveViewEx::EndDragHere() {
     ImageDragLeave(DragOwner());
     EndImageDrag();
     ShowMouseCursor();
-    delete m_pDragImages;
-    delete m_pDragCursors;
-    m_pDragImages = nullptr;
-    m_pDragCursors = nullptr;
+    m_pDragImages.reset();
+    m_pDragCursors.reset();
     m_bDragging = false;
     if (g_dragOwner == this) g_dragOwner = nullptr;
     viewport()->releaseMouse();
