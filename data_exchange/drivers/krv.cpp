@@ -11,6 +11,9 @@ namespace travan {
 CKRV::CKRV() = default;
 
 CKRV::~CKRV() {
+    m_pWindow1.reset();
+    m_pWindow2.reset();
+    m_pInitComDlg.reset();
     // A driver may go without ClosePort (a failed open): its worker still ends first.
     if (m_workerRunning.load() && m_pEvents) m_pEvents->cancel.Set();
     JoinWorker();
@@ -102,9 +105,10 @@ bool CKRV::RunQueuedJob() {
         case QUEUED_JOB::kDeleteLocal:
             if (!DeleteDirectoryTree(job.source)) {
                 std::error_code error;
+                // A single file; one made by MakeTempFileName takes its private folder along.
                 if (!std::filesystem::is_directory(
                         std::filesystem::symlink_status(job.source, error)))
-                    std::filesystem::remove(job.source, error);
+                    RemoveTempFile(job.source);
             }
             break;
         default:
@@ -118,6 +122,7 @@ bool CKRV::StartWorker(std::unique_ptr<WorkerParams> params,
     if (m_workerRunning.load() || !m_pEvents) return false;
     JoinWorker();
     m_pEvents->done.ResetEvent();
+    m_pEvents->cancel.ResetEvent();  // a cancel meant for no worker must not stop this one
     m_workerRunning = true;
     m_worker = std::thread([this, params = std::move(params), body = std::move(body)]() mutable {
         m_pEvents->start.Wait(platform::Event::kInfinite);

@@ -15,6 +15,7 @@
 
 #include "data_exchange/app/core/queued_job_runner.h"
 #include "data_exchange/drivers/driver_host.h"
+#include "data_exchange/drivers/transfer_windows.h"
 #include "platform/event.h"
 #include "platform/unique_fd.h"
 #include "settings/settings_record.h"
@@ -57,6 +58,9 @@ struct WorkerParams {
 class CKRV : public QueuedJobRunner {
 public:
     CKRV();
+    // Destroys the owned windows first (their Cancel may still use the queue and events), then
+    // cancels and joins a running worker. A driver whose worker uses members of its own class
+    // calls ClosePort in its own destructor, before those members go.
     virtual ~CKRV();
     CKRV(const CKRV&) = delete;
     CKRV& operator=(const CKRV&) = delete;
@@ -101,6 +105,9 @@ public:
     // closes, so every hold is released exactly once.
     void HoldDrive(int drive_index);
     void ReleaseDrive();
+
+    // What a progress or delete window's Cancel uses of this driver.
+    WorkerControl& Control() { return m_control; }
 
     TRANSFER_EVENTS* Events() const { return m_pEvents.get(); }
     int LastResult() const { return m_nLastResult.load(); }
@@ -172,7 +179,19 @@ protected:
     int m_nDialogMode = 0;            // 0 ask the user, 2 target format from the command line
 
 private:
+    class DriverControl : public WorkerControl {
+    public:
+        explicit DriverControl(CKRV& driver) : driver_(driver) {}
+        void ClearJobQueue() override { driver_.ClearJobQueue(); }
+        bool IsWorkerRunning() const override { return driver_.IsWorkerRunning(); }
+        void CancelWorkerAndWait() override { driver_.CancelWorkerAndWait(); }
+
+    private:
+        CKRV& driver_;
+    };
+
     void JoinWorker();
+    DriverControl m_control{*this};
     std::thread m_worker;
     std::atomic<bool> m_workerRunning{false};
 };

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/krv.h"
 #include "instrument_rpc/garvik107.h"
@@ -48,14 +47,6 @@ std::string NameWithoutExtension(const std::string& path) {
     std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
     if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
     return name;
-}
-
-bool IsPcDriveRoot(const std::string& folder) {
-    std::string bare = folder;
-    if (bare.size() > 1 && bare.back() == '/') bare.pop_back();
-    for (const platform::Drive& drive : PcDrives())
-        if (drive.root == bare) return true;
-    return bare == "/";
 }
 
 std::string Trimmed(const unsigned char* field, size_t size) {
@@ -194,19 +185,12 @@ bool CKRV::GetBaseName(const std::string& path, std::string& out) {
 
 std::string CKRV::JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    if (!folder.empty() && folder.front() == '/') {
-        // A PC path: every root of the drive list counts as a drive root.
-        const bool lone_separator = name == "/";
-        if (IsPcDriveRoot(folder)) {
-            const std::string root = folder.back() == '/' ? folder : folder + "/";
-            return lone_separator ? root : root + name;
-        }
-        return lone_separator ? folder + "/" : folder + "/" + name;
-    }
-    const bool lone_separator = name == "\\";
-    if (folder.size() >= 2 && folder.compare(folder.size() - 2, 2, ":\\") == 0)
-        return lone_separator ? folder : folder + name;
-    return lone_separator ? folder + "\\" : folder + "\\" + name;
+    // PC paths use '/', instrument paths '\'. A drive root ("/", the home folder, "A:\") and a
+    // folder that already ends in the separator get no second one: an instrument takes "A:\\X"
+    // for another path. A lone separator as the name adds only the separator.
+    const char separator = folder.front() == '/' ? '/' : '\\';
+    const std::string base = folder.back() == separator ? folder : folder + separator;
+    return name == std::string(1, separator) ? base : base + name;
 }
 
 std::string CKRV::CardEntryName(const FIL_DSTAT& entry) {

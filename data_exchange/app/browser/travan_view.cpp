@@ -139,7 +139,8 @@ void CTravanView::SetPlaceholder(QTreeWidgetItem* item, unsigned text_id) {
 }
 
 int CTravanView::OnPortItemAdded(QTreeWidgetItem* item) {
-    const std::string port = ItemName(item);
+    // A driver may have added ": " and the instrument's name to the label.
+    const std::string port = GetDrivePrefix(ItemName(item));
     // The instrument registered on this item's own port: each port has its own instrument
     // and line settings.
     std::string instrument;
@@ -371,7 +372,7 @@ bool CTravanView::StartFileCopy(const std::string& source, const std::string& ta
     job.mode = unsigned(mode) | (file.converted ? travan::kJobConverted : 0u);
     job.card = IsCardDrive(job.target);
     job.folder = false;
-    return StartCopy(std::move(job));
+    return StartCopy(std::move(job), source);
 }
 
 bool CTravanView::StartFolderCopy(const std::string& source, const std::string& target_folder,
@@ -387,10 +388,10 @@ bool CTravanView::StartFolderCopy(const std::string& source, const std::string& 
     job.folder = true;
     job.source_drive = DriveOfPath(job.source);
     job.target_drive = DriveOfPath(job.target);
-    return StartCopy(std::move(job));
+    return StartCopy(std::move(job), source);
 }
 
-bool CTravanView::StartCopy(travan::COPY_JOB job) {
+bool CTravanView::StartCopy(travan::COPY_JOB job, const std::string& shown_source) {
     m_bDragEnabled = false;
     auto run = std::make_unique<CopyRun>();
     QObject* frame = m_pMainFrame ? m_pMainFrame.data() : window();
@@ -398,7 +399,7 @@ bool CTravanView::StartCopy(travan::COPY_JOB job) {
     run->window = std::make_unique<CCopyDialog>();
     run->window->ShowCopyProgress(
         travan::Strings().Load(job.mode & travan::kJobMove ? travan::IDS_MOVE : travan::IDS_COPY),
-        travan::ShortenPath(job.source), travan::ShortenPath(job.target));
+        travan::ShortenPath(shown_source), travan::ShortenPath(job.target));
     CopyRun* raw = run.get();
     m_copies.push_back(std::move(run));
     raw->thread =

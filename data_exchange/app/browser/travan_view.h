@@ -92,7 +92,8 @@ private:
     QTreeWidgetItem* InsertRootSorted(const std::string& name, int image);
     void SetPlaceholder(QTreeWidgetItem* item, unsigned text_id);
     void HandlePortRefresh(const std::string& name, int mode, const std::string& selected);
-    bool StartCopy(travan::COPY_JOB job);
+    // `shown_source` is the user's file, also when a converted temporary file is copied.
+    bool StartCopy(travan::COPY_JOB job, const std::string& shown_source);
     void ReapCopies();
     void CloseDriver(const std::string& port);
 

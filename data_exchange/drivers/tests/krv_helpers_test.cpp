@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/tests/fakes.h"
 #include "data_exchange/drivers/tests/test_driver.h"
@@ -117,10 +116,6 @@ TEST(DriverQuestions, WithoutAHostQuestionsAreDeclined) {
 }
 
 TEST(DriverPaths, JoinPathKeepsItsRulesOnBothSides) {
-    const platform::testing::ScopedTempDir dir("join");
-    const std::string mounts = dir.Write("mounts", "");
-    std::filesystem::create_directories(dir.path() + "/block");
-    RereadPcDrives({mounts, dir.path() + "/block", "/srv/home"});
     struct Case {
         const char* folder;
         const char* name;
@@ -128,7 +123,7 @@ TEST(DriverPaths, JoinPathKeepsItsRulesOnBothSides) {
     };
     const Case cases[] = {
         {"", "x", "x"},
-        // PC side: every root of the drive list is a drive root.
+        // PC side; drive roots are "/" and folders such as the home folder, without a '/'.
         {"/", "x", "/x"},
         {"/", "/", "/"},
         {"/srv/home", "x", "/srv/home/x"},
@@ -136,18 +131,19 @@ TEST(DriverPaths, JoinPathKeepsItsRulesOnBothSides) {
         {"/srv/home", "/", "/srv/home/"},
         {"/srv/home/a", "x", "/srv/home/a/x"},
         {"/srv/home/a", "/", "/srv/home/a/"},
-        {"/srv/home/a/", "x", "/srv/home/a//x"},
+        {"/srv/home/a/", "x", "/srv/home/a/x"},  // never a doubled separator
+        {"/srv/home/a/", "/", "/srv/home/a/"},
         {"/srv", "x", "/srv/x"},  // above a root, no root itself
         // Instrument side keeps its own form.
         {"A:\\", "x", "A:\\x"},
         {"A:\\", "\\", "A:\\"},
         {"A:\\a", "x", "A:\\a\\x"},
         {"A:\\a", "\\", "A:\\a\\"},
+        {"A:\\a\\", "x", "A:\\a\\x"},
         {"COM1", "JOB1", "COM1\\JOB1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CKRV::JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
-    RereadPcDrives();
 }
 
 TEST(DriverPaths, BaseNamesDropFolderAndExtension) {

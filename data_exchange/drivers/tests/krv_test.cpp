@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "data_exchange/app/travan_strings.h"
@@ -15,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/serial_port.h"
 #include "platform/testing/pty.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
 namespace travan::testing {
@@ -105,6 +107,43 @@ TEST_F(DriverTest, DeletingADriverWithARunningWorkerWaitsForIt) {
     doomed.reset();  // joins; a sanitizer run reports any touch of the freed driver
 }
 
+// A driver's progress window: its Cancel (also run when it goes) empties the queue, cancels
+// the worker and waits for it.
+struct CancellingWindow : DriverWindow {
+    explicit CancellingWindow(CKRV& driver) : driver(driver) {}
+    ~CancellingWindow() override {
+        events_left = driver.Events() != nullptr;
+        worker_was_running = driver.Control().IsWorkerRunning();
+        driver.Control().ClearJobQueue();
+        driver.Control().CancelWorkerAndWait();
+    }
+    CKRV& driver;
+    static inline bool events_left = false, worker_was_running = false;
+};
+
+// The base alone: its worker uses nothing but the base's events.
+struct BareDriver : CKRV {
+    bool RefreshTree(int, int) override { return true; }
+    void Adopt(std::unique_ptr<DriverWindow> window) { m_pWindow1 = std::move(window); }
+    bool Run() {
+        return StartWorker(std::make_unique<WorkerParams>(), [this](WorkerParams&) {
+            Events()->cancel.Wait(platform::Event::kInfinite);
+            return 15;
+        });
+    }
+};
+
+TEST_F(DriverTest, OwnedWindowsGoFirstWhileTheQueueAndEventsStillExist) {
+    auto bare = std::make_unique<BareDriver>();
+    ASSERT_TRUE(bare->OpenPort("COM5", SETTINGS{}));
+    ASSERT_TRUE(bare->Run());
+    bare->QueueJob(QUEUED_JOB::kDeleteRemote, "COM5\\X", "", 0, 0, 0, 0);
+    bare->Adopt(std::make_unique<CancellingWindow>(*bare));
+    bare.reset();  // returns: the window's Cancel ended the worker
+    EXPECT_TRUE(CancellingWindow::events_left);
+    EXPECT_TRUE(CancellingWindow::worker_was_running);
+}
+
 TEST_F(DriverTest, QueuedJobsRunInOrderOneAtATimeOnceTheWorkerHasEnded) {
     driver.SetGateOpen(false);
     ASSERT_TRUE(driver.Transfer("/pc/1", 0, "COM3\\1", 0, 0, 0));
@@ -138,15 +177,21 @@ TEST_F(DriverTest, LocalDeletionJobsRemoveAFolderTreeOrAFile) {
     std::filesystem::create_directories(folder + "/sub");
     dir.Write("tree/sub/f", "y");
     const std::string kept = dir.Write("kept", "z");
+    const platform::testing::ScopedEnv tmpdir("TMPDIR", dir.path());
+    std::string converted;
+    ASSERT_TRUE(CKRV::MakeTempFileName("/pc/job.dat", ".qxf", converted));
+    std::ofstream(converted) << "converted";
 
     driver.QueueJob(QUEUED_JOB::kDeleteLocal, file, "", 0, 0, 0, 0);
     driver.QueueJob(QUEUED_JOB::kDeleteLocal, folder, "", 0, 0, 0, 0);
+    driver.QueueJob(QUEUED_JOB::kDeleteLocal, converted, "", 0, 0, 0, 0);
     driver.QueueJob(9, kept, "", 0, 0, 0, 0);  // an unknown kind does nothing
     while (driver.RunQueuedJob()) {
     }
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(converted).parent_path()));
 }
 
 TEST_F(DriverTest, ClosePortEmptiesTheQueueWithoutRunningIt) {

@@ -36,12 +36,13 @@ std::vector<CTestDriver*> g_made;
 bool g_opens = true;
 bool g_refuse = false;
 
-// The test driver whose transfers never start.
+// The test driver whose transfers never start and whose instrument has gone at a refresh.
 class RefusingDriver : public CTestDriver {
 public:
     bool Transfer(std::string, unsigned, std::string, unsigned, intptr_t, int) override {
         return false;
     }
+    bool RefreshTree(int, int) override { return false; }
 };
 
 class TravanViewTest : public ::testing::Test {
@@ -165,6 +166,24 @@ TEST_F(TravanViewTest, APortThatDoesNotOpenShowsNotDetectedAndGoneDevicesDisappe
     view->SetPortOpenCheck([](const std::string& name) { return name != "COM2"; });
     EXPECT_FALSE(view->AddPortItem("COM2", 0));
     EXPECT_EQ(view->FindRootItem("COM2", 4), nullptr);
+}
+
+TEST_F(TravanViewTest, AFailedRefreshDropsTheDriverAndTheNextOneFindsThePortByItsName) {
+    auto view = MakePortView();
+    g_refuse = true;
+    view->Refresh(2, 1, 1);
+    QTreeWidgetItem* com1 = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(com1);
+    EXPECT_EQ(Name(com1), "COM1: TESTDRV");  // labelled by its driver
+    view->setCurrentItem(com1);
+    g_refuse = false;
+    const size_t made = g_made.size();
+    view->Refresh(0, 0, 0);
+    // The failed driver went; the port's item, found by its name, got a new one at once.
+    ASSERT_EQ(g_made.size(), made + 1);
+    EXPECT_EQ(view->DriverOf("COM1"), g_made.back());
+    EXPECT_EQ(g_made.back()->Calls(), (std::vector<std::string>{"open COM1", "fill"}));
+    EXPECT_EQ(view->DriverOf("COM1: TESTDRV"), nullptr);
 }
 
 TEST_F(TravanViewTest, DropEffectsFollowTheItemBits) {
@@ -322,6 +341,30 @@ TEST_F(PcCopyTest, PointsConvertedOnTheWayArriveWithTheQxfExtension) {
     boxes_.Answer(platform::IDNO);
     EXPECT_FALSE(Drop("p.qxf", "dst", 2));
     EXPECT_TRUE(b_->DragEnabled());
+}
+
+TEST_F(PcCopyTest, MoveAndCopyCommandsAskTheOtherPaneAndCopyThere) {
+    platform::ui::Document document;
+    document.AddView(a_.get());
+    document.AddView(b_.get());
+    pc_.Write(pc_.home + "/src/locked.txt", "l");
+    QTreeWidgetItem* locked = PcItem(*a_, pc_.home, {"src", "locked.txt"});
+    ASSERT_TRUE(locked);
+    V::SetItemFlags(locked, V::kReadOnlyFileData);  // as listed for a file the user may not write
+    a_->setCurrentItem(locked);
+    b_->setCurrentItem(PcItem(*b_, pc_.home, {"dst"}));
+    // Not deletable: copy only.
+    EXPECT_EQ(a_->OnUpdateCommandUI(V::ID_MOVE), false);
+    EXPECT_EQ(a_->OnUpdateCommandUI(V::ID_COPY), true);
+    EXPECT_EQ(a_->OnUpdateCommandUI(CTravanView::ID_VIEW_FILE), true);
+    EXPECT_EQ(b_->OnUpdateCommandUI(CTravanView::ID_VIEW_FILE), false);  // a folder
+    EXPECT_TRUE(a_->OnCommand(V::ID_COPY));
+    EXPECT_TRUE(b_->CopyRunning());  // the other pane runs the drop
+    WaitForCopy();
+    EXPECT_TRUE(fs::exists(pc_.home + "/dst/locked.txt"));
+    EXPECT_TRUE(fs::exists(pc_.home + "/src/locked.txt"));
+    document.RemoveView(a_.get());
+    document.RemoveView(b_.get());
 }
 
 // The file information dialog, read while it is up.
