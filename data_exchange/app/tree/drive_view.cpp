@@ -13,6 +13,7 @@
 #include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/travan_strings.h"
+#include "data_exchange/app/tree/image_drag.h"
 #include "data_exchange/app/tree/tree_edit.h"
 #include "data_exchange/app/tree/tree_icon_source.h"
 #include "data_exchange/app/tree/tree_images.h"
@@ -63,6 +64,7 @@ CDriveViewEx::CDriveViewEx(QWidget* parent)
 }
 
 CDriveViewEx::~CDriveViewEx() {
+    CancelDrag();
     OnDestroy();
     // The icon cache goes with a view, and the next view makes the image list afresh.
     TreeIconCache().Clear();

@@ -198,6 +198,7 @@ public:
 
     // Drag and drop between the panes. 0 no drop, 1 move, 2 copy.
     void SetDragMode(int mode);
+    // Takes the drag and its image lists (owned from now on) over from the view it left.
     void TakeOverDrag(QTreeWidgetItem* item, CDriveViewEx* source, CImageList* images,
                       CImageList* cursors, int mode);
     // The first view of the document whose client area holds the point (global).
@@ -206,6 +207,8 @@ public:
     bool IsOutsideFrame(const QPoint& global_point) const;
     // WM_USER+13: the copy and move thread that a drop into this view started has ended.
     void OnCopyFinished();
+    // Ends a drag this view owns without a drop (the view goes).
+    void CancelDrag();
     bool IsDragging() const { return m_bDragging; }
     bool DragEnabled() const { return m_bDragEnabled; }
     int DragMode() const { return m_nDragMode; }
@@ -249,6 +252,7 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool CanLabelEdit(QTreeWidgetItem* item);
     bool OnBeginLabelEdit(QTreeWidgetItem* item);
     void OnEndLabelEdit(QTreeWidgetItem* item, const std::optional<std::string>& text);
     // TVN_BEGINDRAG, and the mouse and keys of a running drag.
@@ -291,8 +295,9 @@ protected:
     std::array<uint64_t, kMaxDrives> m_armedChanges{};
 
     // Drag and drop.
-    CImageList* m_pDragImages = nullptr;   // owned by the view that owns the drag
-    CImageList* m_pDragCursors = nullptr;  // owned by the view that owns the drag
+    // Owned by the view that owns the drag; they go over with it.
+    std::unique_ptr<CImageList> m_pDragImages;
+    std::unique_ptr<CImageList> m_pDragCursors;
     bool m_bDragging = false;
     CDriveViewEx* m_pDragSource = nullptr;
     QTreeWidgetItem* m_hDragItem = nullptr;

@@ -139,6 +139,12 @@ bool CDriveViewEx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     if (!(editTriggers() & trigger) && trigger != AllEditTriggers) return false;
     if (state() == EditingState) return false;
     QTreeWidgetItem* item = itemFromIndex(index);
+    if (trigger == SelectedClicked) {
+        // The tree opens its editor later, unless a double click comes: it begins then.
+        if (!CanLabelEdit(item)) return false;
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        return QTreeWidget::edit(index, trigger, event);
+    }
     if (!OnBeginLabelEdit(item)) return false;
     if (!QTreeWidget::edit(index, trigger, event)) {
         // The tree did not open its editor: the bracket closes again.
@@ -148,14 +154,18 @@ bool CDriveViewEx::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     return true;
 }
 
-bool CDriveViewEx::OnBeginLabelEdit(QTreeWidgetItem* item) {
+bool CDriveViewEx::CanLabelEdit(QTreeWidgetItem* item) {
     if (!item || item->text(0).isEmpty()) return false;
     std::string path = GetItemPath(item);
     if (!CanAccessPath(path)) return false;
     // A drive root keeps its name; so does a port.
     if (IsDrivePath(path) ? IsRootItem(item) : path.size() <= 3) return false;
-    if (!(GetItemFlags(item) & DIF_RENAME)) return false;
-    m_nEditDrive = DriveOfPath(path);
+    return GetItemFlags(item) & DIF_RENAME;
+}
+
+bool CDriveViewEx::OnBeginLabelEdit(QTreeWidgetItem* item) {
+    if (!CanLabelEdit(item)) return false;
+    m_nEditDrive = DriveOfPath(GetItemPath(item));
     if (m_nEditDrive >= 0)
         platform::ui::PostMessage(window(), kBeginDriveOperation, uintptr_t(m_nEditDrive));
     m_editIndex = indexFromItem(item);

@@ -34,6 +34,10 @@ QPixmap ItemDragImage(const CDriveViewEx& view, QTreeWidgetItem* item) {
     return pixmap;
 }
 
+// The view that owns the running drag: the keys go to the view with the focus, which after a
+// hand-over is no longer the owner.
+CDriveViewEx* g_dragOwner = nullptr;
+
 }  // namespace
 
 QWidget* CDriveViewEx::DragOwner() const {
@@ -127,9 +131,10 @@ void CDriveViewEx::OnBeginDrag(QTreeWidgetItem* item) {
         m_hDragItem = nullptr;
         return;
     }
-    m_pDragImages = images.release();
-    m_pDragCursors = cursors.release();
+    m_pDragImages = std::move(images);
+    m_pDragCursors = std::move(cursors);
     m_pDragSource = this;
+    g_dragOwner = this;
     HideMouseCursor();
     BeginImageDrag(*m_pDragImages, kImageItem, QPoint(0, 0));
     SetDragCursorImage(*m_pDragCursors, kCursorNoDrop, QPoint(0, 0));
@@ -154,21 +159,23 @@ void CDriveViewEx::TakeOverDrag(QTreeWidgetItem* item, CDriveViewEx* source, CIm
     m_pDragSource = source;
     m_dragIndex =
         source ? QPersistentModelIndex(source->indexFromItem(item)) : QPersistentModelIndex();
-    m_pDragImages = images;
-    m_pDragCursors = cursors;
+    m_pDragImages.reset(images);
+    m_pDragCursors.reset(cursors);
     m_nDragMode = mode;
     m_bDragging = true;
     m_nDropEffect = 0;
     m_nPreferredMode = 2;
+    g_dragOwner = this;
     viewport()->grabMouse();
 }
 
 void CDriveViewEx::ForgetDrag() {
+    if (g_dragOwner == this) g_dragOwner = nullptr;
     m_bDragging = false;
     m_bShiftDown = false;
     m_bCtrlDown = false;
-    m_pDragImages = nullptr;
-    m_pDragCursors = nullptr;
+    m_pDragImages.reset();
+    m_pDragCursors.reset();
 }
 
 QTreeWidgetItem* CDriveViewEx::LiveDragItem() const {
@@ -206,11 +213,17 @@ void CDriveViewEx::OnDragMouseMove(QMouseEvent* event) {
         viewport()->releaseMouse();
         CDriveViewEx* source = m_pDragSource;
         QTreeWidgetItem* item = m_hDragItem;
-        CImageList* images = m_pDragImages;
-        CImageList* cursors = m_pDragCursors;
+        CImageList* images = m_pDragImages.release();
+        CImageList* cursors = m_pDragCursors.release();
         const int mode = m_nDragMode;
+        const bool shift = m_bShiftDown, ctrl = m_bCtrlDown;
         ForgetDrag();
         other->TakeOverDrag(item, source, images, cursors, mode);
+        // A Shift held across the panes still asks for a move there; its release reaches the
+        // new owner through the view with the focus.
+        other->m_bShiftDown = shift;
+        other->m_bCtrlDown = ctrl;
+        if (shift) other->m_nPreferredMode = 1;
         return;
     }
     if (!IsOutsideFrame(global)) {  // over the splitter's bar
@@ -230,11 +243,10 @@ void CDriveViewEx::EndDragHere() {
     ImageDragLeave(DragOwner());
     EndImageDrag();
     ShowMouseCursor();
-    delete m_pDragImages;
-    delete m_pDragCursors;
-    m_pDragImages = nullptr;
-    m_pDragCursors = nullptr;
+    m_pDragImages.reset();
+    m_pDragCursors.reset();
     m_bDragging = false;
+    if (g_dragOwner == this) g_dragOwner = nullptr;
     viewport()->releaseMouse();
     SetDropHighlight(nullptr);
 }
@@ -254,6 +266,11 @@ void CDriveViewEx::OnDragDrop(QMouseEvent* event) {
         setCurrentItem(target);
         DropItem(source, dragged, target, m_nDragMode);
     }
+}
+
+void CDriveViewEx::CancelDrag() {
+    if (m_bDragging) EndDragHere();
+    if (g_dragOwner == this) g_dragOwner = nullptr;
 }
 
 void CDriveViewEx::OnCopyFinished() {
@@ -301,6 +318,11 @@ void CDriveViewEx::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CDriveViewEx::keyPressEvent(QKeyEvent* event) {
+    if (!m_bDragging && g_dragOwner && g_dragOwner != this &&
+        (event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control)) {
+        g_dragOwner->keyPressEvent(event);  // the pane that took the drag over
+        return;
+    }
     if (m_bDragging) {
         if (event->key() == Qt::Key_Shift && !m_bShiftDown) {
             m_bShiftDown = true;
@@ -317,6 +339,11 @@ void CDriveViewEx::keyPressEvent(QKeyEvent* event) {
 }
 
 void CDriveViewEx::keyReleaseEvent(QKeyEvent* event) {
+    if (!m_bDragging && g_dragOwner && g_dragOwner != this &&
+        (event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control)) {
+        g_dragOwner->keyReleaseEvent(event);
+        return;
+    }
     if (m_bDragging) {
         if (event->key() == Qt::Key_Shift) {
             m_bShiftDown = false;

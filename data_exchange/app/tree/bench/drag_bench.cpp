@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <cstdio>
 #include <cstdlib>
 
 #include "data_exchange/app/tree/drive_view.h"
@@ -34,10 +35,19 @@ void Send(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButtons butt
 
 void BM_DragStepOver10000Items(benchmark::State& state) {
     App();
-    platform::testing::ScopedTempDir dir{"travan-drag-bench"};
-    platform::MakeDirs(dir.File("home"));
-    for (int i = 0; i < 10000; ++i) dir.Write("home/file" + std::to_string(i) + ".txt", "x");
-    platform::DriveSources sources{dir.Write("mounts", ""), dir.File("block"), dir.File("home")};
+    // Made once for every run of the benchmark, with plain writes (no sync per file).
+    static const platform::testing::ScopedTempDir dir{"travan-drag-bench"};
+    static const bool made = [] {
+        platform::MakeDirs(dir.File("home"));
+        for (int i = 0; i < 10000; ++i)
+            if (FILE* f =
+                    std::fopen(dir.File("home/file" + std::to_string(i) + ".txt").c_str(), "w"))
+                std::fclose(f);
+        return true;
+    }();
+    (void)made;
+    const platform::DriveSources sources{dir.Write("mounts", ""), dir.File("block"),
+                                         dir.File("home")};
     QSplitter splitter;
     auto* view = new DragView;
     splitter.addWidget(view);

@@ -130,8 +130,20 @@ TEST(DriveViewCommands, EscapeEndsTheBracketAndRootsAndFoldersWithoutTheBitStayC
     EXPECT_TRUE(platform::FileExists(pc.home + "/a.txt"));
     EXPECT_EQ(panes.window.posted, (Posted{{11, kHome}, {12, kHome}}));
 
+    // A click on the selected item opens the edit once the double-click time has passed; the
+    // bracket begins with the edit, not with the click.
+    const QPoint file = At(view, Child(home, "a.txt"));
+    panes.window.posted.clear();
+    QTest::mouseClick(WindowOf(&view), Qt::LeftButton, {}, InWindow(view.viewport(), file));
+    Pump(10);
+    EXPECT_TRUE(panes.window.posted.empty());
+    ASSERT_TRUE(WaitUntil([&] { return view.TreeEdit()->isVisible(); }));
+    TypeLabel(view, "clicked.txt");
+    EXPECT_TRUE(platform::FileExists(pc.home + "/clicked.txt"));
+    EXPECT_EQ(panes.window.posted, (Posted{{11, kHome}, {12, kHome}}));
+
     // A drive root, and an item whose data lacks the rename bit: no edit, no bracket.
-    for (QTreeWidgetItem* item : {home, Child(home, "a.txt")}) {
+    for (QTreeWidgetItem* item : {home, Child(home, "clicked.txt")}) {
         if (item != home) V::SetItemFlags(item, 0x82);
         view.setCurrentItem(item);
         panes.window.posted.clear();

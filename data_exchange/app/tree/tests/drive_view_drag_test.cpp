@@ -152,6 +152,12 @@ TEST(DriveViewDrag, TheDragGoesOverToTheOtherPaneWhichCarriesOutTheDrop) {
     MoveTo(right.viewport(), jobs + QPoint(1, 0));
     EXPECT_EQ(right.DropHighlight(), Child(right_home.root, "Jobs"));
     EXPECT_EQ(right.DragMode(), 2);
+    // Shift reaches the pane that owns the drag, though the focus stayed in the left one.
+    ASSERT_TRUE(left.hasFocus());
+    QTest::keyPress(WindowOf(&left), Qt::Key_Shift);
+    EXPECT_EQ(right.DragMode(), 1);
+    QTest::keyRelease(WindowOf(&left), Qt::Key_Shift);
+    EXPECT_EQ(right.DragMode(), 2);
 
     // Over the splitter's bar: no drop.
     QWidget* bar = panes.splitter->handle(1);
