@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build pkg-config ccache git
   qt6-base-dev libqt6opengl6-dev
-  libxml2-dev libsqlite3-dev zlib1g-dev
+  libxml2-dev libsqlite3-dev sqlite3 zlib1g-dev
   unixodbc unixodbc-dev libsqliteodbc
   libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
