@@ -54,9 +54,12 @@ public:
     virtual void DeleteContents() {}
 
     // Whether the document may be discarded. The base asks only when it is modified: "Save
-    // changes to <title>?" with Yes, No and Cancel; Yes saves (to its path; a document without
-    // one stays), No discards, Cancel keeps it. True: it may be discarded.
+    // changes to <title>?" with Yes, No and Cancel; Yes saves (DoFileSave), No discards, Cancel
+    // keeps it. True: it may be discarded.
     virtual bool SaveModified();
+    // File Save. The base saves to the document's path; a document without one stays unsaved.
+    // True when it was saved.
+    virtual bool DoFileSave();
     // A frame over the document closes only when this is true.
     virtual bool CanCloseFrame() { return SaveModified(); }
 

@@ -444,6 +444,7 @@ void MdiFrame::UpdateCommandUI() {
         action->setEnabled(ui.enabled);
         if (action->isCheckable()) action->setChecked(ui.checked);
     }
+    OnUpdateFrameUI();
 }
 
 void MdiFrame::SetRecentFileList(RecentFileList* list,

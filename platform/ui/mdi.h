@@ -229,6 +229,8 @@ public:
 protected:
     // The frame's own commands (close, new window, window arrangement, recent files, exit).
     virtual bool OnFrameCmdMsg(int id);
+    // The end of every update pass: the frame's own state (status bar panes).
+    virtual void OnUpdateFrameUI() {}
     virtual bool OnFrameUpdateCmdUI(CmdUI& ui);
     void closeEvent(QCloseEvent* event) override;
 
