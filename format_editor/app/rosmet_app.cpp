@@ -170,6 +170,7 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
 
     // 15.
     ProcessShellCommand(files);
+    m_pMainWnd->UpdateCommandUI();
     return true;
 }
 
