@@ -4,6 +4,8 @@
 // the program folder the application is given. Every box is scripted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
