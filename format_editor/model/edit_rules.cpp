@@ -377,6 +377,12 @@ EditOutcome CROSMETEditRules::OnEditUndo() {
     return o;
 }
 
+EditOutcome CROSMETEditRules::OnDoubleClick() {
+    EditOutcome o;
+    if (SelectToken(true, false)) o.text = o.properties = o.pane = true;
+    return o;
+}
+
 EditOutcome CROSMETEditRules::OnInsertVariable(unsigned code) {
     if (static_cast<int>(m_listVariables.size()) >= m_nMaxVariables) {
         CErrorMessage::ShowMessage(IDS_TOO_MANY_VARIABLES, true, ToW(m_nMaxVariables));

@@ -60,6 +60,9 @@ public:
     EditOutcome OnEditPaste(WStringView clipboard);
     EditOutcome OnEditUndo();
     EditOutcome OnInsertVariable(unsigned code);
+    // A double-click at the caret: inside a token it selects the token's name and asks for the
+    // variable's properties; elsewhere nothing happens.
+    EditOutcome OnDoubleClick();
 
     // The caret or selection in window-text indices; snapped into the text, never between the
     // two characters of a line break.

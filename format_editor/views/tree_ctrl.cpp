@@ -40,9 +40,8 @@ std::vector<QIcon> FormatTreeImages() {
             GridIcon([](QPainter& p) { Page(p, 4, true); })};
 }
 
-CUTreeItem::CUTreeItem(QTreeWidget* tree, const CUTreeItem* previous, int16_t level,
-                       uint32_t code, const QString& text, int image,
-                       const std::vector<QIcon>& images)
+CUTreeItem::CUTreeItem(QTreeWidget* tree, const CUTreeItem* previous, int16_t level, uint32_t code,
+                       const QString& text, int image, const std::vector<QIcon>& images)
     : m_nLevel(level), m_dwCode(code), m_pTreeCtrl(tree), m_images(images) {
     QTreeWidgetItem* parent = nullptr;
     if (level > 0 && previous) {
