@@ -109,6 +109,22 @@ const platform::StringTable& Strings() {
         {IDS_MULTIPLE_FORMAT_STRINGS, "invalid format file \n multi format string at line:"},
         {IDS_INVALID_FLOAT, "invalid floating-point"},
         {IDS_NO_STRING_POOL, "can not load the string pool"},
+        // The frames.
+        {IDS_APP_TITLE, "Rosmet"},
+        {IDS_NO_CATEGORY, "no category selected"},
+        {IDS_CATEGORY_COMPANY, "Tervik"},
+        {IDS_CMD_FILE_NEW, "New format file \nnew format"},
+        {IDS_CMD_FILE_OPEN, "Open format file \nopen"},
+        {IDS_CMD_FILE_CLOSE, "Close format file\nclose"},
+        {IDS_CMD_FILE_SAVE, "Save format file \nsave "},
+        {IDS_CMD_PRINT, "Print the active document\n print"},
+        {IDS_CMD_PREVIEW, "format file preview\n preview"},
+        {IDS_CMD_POOL_SAVE, "save format string to string pool \n save string"},
+        {IDS_CMD_POOL_LOAD, "load format string from string pool \n load string"},
+        {IDS_CMD_FORMAT_SETTINGS, "format settings\n format settings"},
+        {IDS_CMD_DEFAULT_SETTINGS, "the default settings of variables\n default settings"},
+        {IDS_CMD_ATTRIBUTE, "current format properties \n properties"},
+        {IDS_CMD_ABOUT, "About software\nabout"},
     };
     return table;
 }

@@ -67,6 +67,22 @@ enum StringId : unsigned {
     IDS_INVALID_FLOAT = 1250,
     IDS_NO_STRING_POOL = 1251,
     IDS_COMPANY = 61448,
+    // The frames: title, status bar panes, and each command's prompt and tool tip ("prompt\ntip").
+    IDS_APP_TITLE = 57344,
+    IDS_NO_CATEGORY = 61446,
+    IDS_CATEGORY_COMPANY = 61447,
+    IDS_CMD_FILE_NEW = 57600,
+    IDS_CMD_FILE_OPEN = 57601,
+    IDS_CMD_FILE_CLOSE = 57602,
+    IDS_CMD_FILE_SAVE = 57603,
+    IDS_CMD_PRINT = 57607,
+    IDS_CMD_PREVIEW = 32788,
+    IDS_CMD_POOL_SAVE = 32795,
+    IDS_CMD_POOL_LOAD = 32794,
+    IDS_CMD_FORMAT_SETTINGS = 32809,
+    IDS_CMD_DEFAULT_SETTINGS = 32808,
+    IDS_CMD_ATTRIBUTE = 32823,
+    IDS_CMD_ABOUT = 57664,
 };
 
 const platform::StringTable& Strings();

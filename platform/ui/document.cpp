@@ -39,13 +39,17 @@ bool Document::SaveModified() {
     switch (platform::MessageBox("Save changes to " + name + "?", {},
                                  platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION)) {
         case platform::IDYES:
-            // Without a path there is nowhere to save to: the document stays.
-            return !path_.empty() && OnSaveDocument(path_);
+            return DoFileSave();
         case platform::IDNO:
             return true;
         default:
             return false;
     }
+}
+
+bool Document::DoFileSave() {
+    // Without a path there is nowhere to save to: the document stays.
+    return !path_.empty() && OnSaveDocument(path_);
 }
 
 void Document::AddView(View* view) {

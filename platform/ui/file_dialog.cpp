@@ -11,6 +11,11 @@ namespace {
 
 FileDialogBackend* g_backend = nullptr;
 
+std::string& StartFolder() {
+    static std::string folder;
+    return folder;
+}
+
 std::optional<std::string> ShowQtDialog(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -20,6 +25,8 @@ std::optional<std::string> ShowQtDialog(QWidget* parent, const FileDialogRequest
     if (!filter.isEmpty()) dialog.setNameFilters(filter.split(QStringLiteral(";;")));
     if (!request.default_extension.empty())
         dialog.setDefaultSuffix(platform::ui::FromBytes(request.default_extension));
+    if (!StartFolder().empty())
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(StartFolder())));
     if (!request.initial_name.empty() && request.initial_name.find('*') == std::string::npos)
         dialog.selectFile(platform::ui::FromBytes(request.initial_name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -27,6 +34,14 @@ std::optional<std::string> ShowQtDialog(QWidget* parent, const FileDialogRequest
 }
 
 }  // namespace
+
+void SetFileDialogStartFolder(const std::string& folder) {
+    StartFolder() = folder;
+}
+
+const std::string& FileDialogStartFolder() {
+    return StartFolder();
+}
 
 FileDialogBackend* SetFileDialogBackend(FileDialogBackend* backend) {
     FileDialogBackend* previous = g_backend;

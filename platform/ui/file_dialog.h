@@ -35,6 +35,11 @@ PLATFORM_UI_API FileDialogBackend* SetFileDialogBackend(FileDialogBackend* backe
 PLATFORM_UI_API std::optional<std::string> ShowFileDialog(QWidget* parent,
                                                           const FileDialogRequest& request);
 
+// Where the program's file dialogs start (a program that keeps its files in one folder sets it
+// once, in place of changing its working folder); empty: where the dialog last was.
+PLATFORM_UI_API void SetFileDialogStartFolder(const std::string& folder);
+PLATFORM_UI_API const std::string& FileDialogStartFolder();
+
 // "A (*.x)|*.x|B (*.y)|*.y||" as Qt's filter list "A (*.x);;B (*.y)".
 PLATFORM_UI_API QString QtFilter(std::string_view filter);
 // The path with ".ext" added when its file name has no extension (the dialog's default

@@ -1,0 +1,77 @@
+#include "format_editor/app/frame/child_frame.h"
+
+#include <QSplitter>
+
+#include "format_editor/app/frame/child_views.h"
+#include "format_editor/app/frame/main_frame.h"
+#include "format_editor/app/rosmet_doc.h"
+#include "format_editor/model/format_editor_strings.h"
+#include "platform/ui/control_id.h"
+
+ChildPaneSizes ChildPaneSizesFor(int width, int height) {
+    const int tree = static_cast<int>(width / 3.5);
+    const int half = height / 2;
+    return {QSize(tree, height), QSize(width - tree, half), QSize(width - tree, height - half)};
+}
+
+CChildFrame::CChildFrame(CROSMETDoc* document, QWidget* main) : MdiChildFrame(document) {
+    // Child window with caption, system menu, sizing border, minimize and maximize boxes;
+    // maximized inside the main window.
+    setWindowState(Qt::WindowMaximized);
+    OnCreateClient(document, main);
+}
+
+CChildFrame::~CChildFrame() = default;
+
+void CChildFrame::OnCreateClient(CROSMETDoc* document, QWidget* main) {
+    // The main window's client area, not this frame's, sizes the panes.
+    const QSize client = main ? main->rect().size() : QSize(700, 500);
+    const ChildPaneSizes sizes = ChildPaneSizesFor(client.width(), client.height());
+
+    m_wndSplitter = platform::ui::WithId(new QSplitter(Qt::Horizontal), 59648);
+    m_wndSplitter->setChildrenCollapsible(false);
+    m_pTree = rosmet_frames::CreateTreeView(this, document, m_wndSplitter);
+    m_wndSplitter->addWidget(m_pTree);
+    // The inner splitter carries the id of the outer one's pane (0, 1).
+    m_wndSplitter2 = platform::ui::WithId(new QSplitter(Qt::Vertical, m_wndSplitter), 59648 + 1);
+    m_wndSplitter2->setChildrenCollapsible(false);
+    m_wndSplitter->addWidget(m_wndSplitter2);
+    m_pEdit = rosmet_frames::CreateEditView(document, m_wndSplitter2);
+    m_wndSplitter2->addWidget(m_pEdit);
+    m_pPre = rosmet_frames::CreatePreView(document, m_wndSplitter2);
+    m_wndSplitter2->addWidget(m_pPre);
+    m_wndSplitter->setSizes({sizes.tree.width(), sizes.edit.width()});
+    m_wndSplitter2->setSizes({sizes.edit.height(), sizes.pre.height()});
+    setWidget(m_wndSplitter);
+}
+
+void CChildFrame::OnMDIActivate(bool activate, platform::ui::MdiChildFrame* activated,
+                                platform::ui::MdiChildFrame*) {
+    QWidget* insert = rosmet_frames::VariableInsertWindowOf(m_pTree);
+    if (!insert || !activated) return;
+    // Each document's tool window shows only while its frame is the active one.
+    if (activate) {
+        insert->showNormal();
+        insert->raise();
+    } else {
+        insert->hide();
+    }
+}
+
+bool CChildFrame::OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) {
+    if (ui.id != CMainFrame::kIdCategoryPane) return false;
+    OnUpdateCategoryPane();
+    ui.handled = true;
+    return true;
+}
+
+void CChildFrame::OnUpdateCategoryPane() {
+    auto* main =
+        GetDocTemplate() ? dynamic_cast<CMainFrame*>(GetDocTemplate()->GetMainFrame()) : nullptr;
+    if (!main) return;
+    std::string_view text = rosmet::Strings().Text(rosmet::IDS_CATEGORY_COMPANY);
+    if (text.empty()) text = rosmet::Strings().Text(rosmet::IDS_NO_CATEGORY);
+    const QString wanted = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (main->CategoryText().compare(wanted, Qt::CaseInsensitive) != 0)
+        main->SetCategoryText(wanted);
+}

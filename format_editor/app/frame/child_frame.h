@@ -1,0 +1,49 @@
+#pragma once
+// CChildFrame, the MDI child of a format document: the format tree on the left, the format
+// string editor at the top right and the format string pane at the bottom right, in two
+// nested splitters. It opens maximized; while it is the active child its document's
+// variable-insert window shows and status pane 1 reads "Tervik".
+#include <QSize>
+
+#include "platform/ui/mdi.h"
+
+class CROSMETDoc;
+class QSplitter;
+
+// The initial sizes of the three panes for a main client area of `width` × `height`: the tree
+// a 3.5th of the width, the editor and the pane sharing the rest, the editor the upper half.
+struct ChildPaneSizes {
+    QSize tree;
+    QSize edit;
+    QSize pre;
+};
+ChildPaneSizes ChildPaneSizesFor(int width, int height);
+
+class CChildFrame : public platform::ui::MdiChildFrame {
+public:
+    // The frame over `document`, its client sized after the main window `main` (may be null).
+    CChildFrame(CROSMETDoc* document, QWidget* main);
+    ~CChildFrame() override;
+
+    QWidget* TreeView() const { return m_pTree; }
+    QWidget* EditView() const { return m_pEdit; }
+    QWidget* PreView() const { return m_pPre; }
+    QSplitter* Splitter() const { return m_wndSplitter; }
+    QSplitter* Splitter2() const { return m_wndSplitter2; }
+
+    void OnMDIActivate(bool activate, platform::ui::MdiChildFrame* activated,
+                       platform::ui::MdiChildFrame* deactivated) override;
+
+protected:
+    bool OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) override;
+
+private:
+    void OnCreateClient(CROSMETDoc* document, QWidget* main);
+    void OnUpdateCategoryPane();
+
+    QSplitter* m_wndSplitter = nullptr;
+    QSplitter* m_wndSplitter2 = nullptr;
+    QWidget* m_pTree = nullptr;
+    QWidget* m_pEdit = nullptr;
+    QWidget* m_pPre = nullptr;
+};
