@@ -87,6 +87,7 @@ void CROSMETViewEdit::OnInitialUpdate() {
     InitCharFormats();
     m_rules.SetTemplate(m_pCore ? m_pCore->GetTemplate() : nullptr);
     Clear();
+    setEnabled(false);  // until the tree hands it a string
 }
 
 CROSMETViewTree* CROSMETViewEdit::TreeView() const {

@@ -30,10 +30,6 @@ namespace {
 
 constexpr char16_t S = CROSMETEditText::kStart, E = CROSMETEditText::kEnd;
 
-QString Q(const WString& s) {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // One format document with its three views in a splitter, as its child frame holds them.
 class RosmetViews : public test::ModelTest {
 protected:
@@ -41,8 +37,10 @@ protected:
         platform::testing::QtApp("rosmet_views_tests");
         ModelTest::SetUp();
     }
+    // The model's fixture template, or one of this folder's.
     void Open(const std::string& tpl_file, const char16_t* template_name) {
-        tpl_text = platform::testing::ReadFixture("format_editor/views", tpl_file);
+        if (tpl_file != "ROSMET.tpl")
+            tpl_text = platform::testing::ReadFixture("format_editor/views", tpl_file);
         WriteIni();
         WriteTpl();
         profile = std::make_unique<CROSMETProfile>();
@@ -183,7 +181,7 @@ TEST_F(RosmetViews, SelectionHandsStringsToTheEditorAndBack) {
 
     // Another string takes the edited one into the document, with its image.
     Click(11010002);
-    EXPECT_EQ(Stored(11010001), u"P=%-10.0s x|000011011|");
+    EXPECT_EQ(Stored(11010001), u"P=%-10.0s x|100011011|");
     EXPECT_EQ(Image(11010001), 3);
     EXPECT_EQ(edit->toPlainText(), "");
 
