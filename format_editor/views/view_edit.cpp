@@ -9,6 +9,7 @@
 #include <QTextCursor>
 
 #include "format_editor/model/rosmet_doc.h"
+#include "format_editor/views/frame_of.h"
 #include "format_editor/views/view_pre.h"
 #include "format_editor/views/view_tree.h"
 #include "platform/ui/posted_message.h"
@@ -91,17 +92,11 @@ void CROSMETViewEdit::OnInitialUpdate() {
 }
 
 CROSMETViewTree* CROSMETViewEdit::TreeView() const {
-    if (!GetDocument()) return nullptr;
-    for (platform::ui::View* v : GetDocument()->GetViews())
-        if (auto* tree = dynamic_cast<CROSMETViewTree*>(v)) return tree;
-    return nullptr;
+    return SiblingView<CROSMETViewTree>(this);
 }
 
 CROSMETViewPre* CROSMETViewEdit::PreView() const {
-    if (!GetDocument()) return nullptr;
-    for (platform::ui::View* v : GetDocument()->GetViews())
-        if (auto* pre = dynamic_cast<CROSMETViewPre*>(v)) return pre;
-    return nullptr;
+    return SiblingView<CROSMETViewPre>(this);
 }
 
 bool CROSMETViewEdit::LoadFormatString(uint32_t code, int group, const WString& text,

@@ -12,6 +12,7 @@
 #include "format_editor/model/rosmet_doc.h"
 #include "format_editor/model/utility.h"
 #include "format_editor/views/dlg_variable_insert.h"
+#include "format_editor/views/frame_of.h"
 #include "format_editor/views/tree_ctrl.h"
 #include "format_editor/views/view_edit.h"
 
@@ -91,10 +92,7 @@ CROSMETViewTree::~CROSMETViewTree() {
 }
 
 CROSMETViewEdit* CROSMETViewTree::EditView() const {
-    if (!GetDocument()) return nullptr;
-    for (platform::ui::View* v : GetDocument()->GetViews())
-        if (auto* edit = dynamic_cast<CROSMETViewEdit*>(v)) return edit;
-    return nullptr;
+    return SiblingView<CROSMETViewEdit>(this);
 }
 
 void CROSMETViewTree::OnInitialUpdate() {
@@ -203,21 +201,27 @@ void CROSMETViewTree::OnSelChanged() {
     ApplySelection();
 }
 
+bool CROSMETViewTree::StoreEditedString() {
+    CROSMETViewEdit* edit = EditView();
+    if (!m_pTree || !edit || m_nCurrentCode <= 0) return true;
+    WString text, vars, ids;
+    if (!edit->GetFormatString(text, vars, ids)) return false;
+    if (edit->IsModified()) {
+        if (GetDocument()) GetDocument()->SetModifiedFlag(true);
+        if (m_pDocFormat)
+            m_pDocFormat->SetFormatString(static_cast<uint32_t>(m_nCurrentCode), text, vars, ids);
+        m_pTree->SetImageByCode(ImageOf(text, ids), m_nCurrentCode);
+    }
+    return true;
+}
+
 bool CROSMETViewTree::ApplySelection() {
     CROSMETViewEdit* edit = EditView();
     if (!m_pTree || !edit) return false;
     if (m_nCurrentCode > 0) {
-        WString text, vars, ids;
-        if (!edit->GetFormatString(text, vars, ids)) {
+        if (!StoreEditedString()) {
             m_pTree->SelectByCode(static_cast<uint32_t>(m_nCurrentCode));
             return false;
-        }
-        if (edit->IsModified()) {
-            if (GetDocument()) GetDocument()->SetModifiedFlag(true);
-            if (m_pDocFormat)
-                m_pDocFormat->SetFormatString(static_cast<uint32_t>(m_nCurrentCode), text, vars,
-                                              ids);
-            m_pTree->SetImageByCode(ImageOf(text, ids), m_nCurrentCode);
         }
         m_nCurrentCode = -1;
     }

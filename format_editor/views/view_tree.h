@@ -66,6 +66,9 @@ public:
     // Stores the edited string and loads the selected one; false when the edited one is
     // invalid (the selection then stays on it).
     bool ApplySelection();
+    // The edited string into the document, the editor keeping it (before checks, prompts and
+    // saves); false (after its box) when it is invalid.
+    bool StoreEditedString();
     bool CheckSoftwareAssignment();
     // The context menu at `point` (client coordinates, or screen ones while
     // m_bMenuPointInScreen is set); it stays up without blocking.
