@@ -71,6 +71,20 @@ void CROSMETEditText::DisplayToFormat(WString& text) {
     text = std::move(out);
 }
 
+bool CROSMETEditText::IsWellFormed(WStringView text) {
+    bool open = false;
+    for (const char16_t c : text) {
+        if (c == kStart) {
+            if (open) return false;
+            open = true;
+        } else if (c == kEnd) {
+            if (!open) return false;
+            open = false;
+        }
+    }
+    return !open;
+}
+
 int CROSMETEditText::ControlToTextIndex(WStringView text, int position) {
     int index = position;
     for (size_t i = 0; i < text.size(); ++i)
@@ -88,9 +102,11 @@ int CROSMETEditText::TextIndexToControl(WStringView text, int index) {
 bool CROSMETEditText::SelectToken(WStringView text, Selection& sel, bool select, bool include_end) {
     const int L = static_cast<int>(text.size());
     if (L == 0) return false;
-    const int s = sel.start, e = sel.end;
-    if (s == e) {
-        const int c = s;
+    const int e = sel.end;
+    // A selection counts by where it ends, as a caret there would: a selection of plain text
+    // after a token is not inside that token.
+    {
+        const int c = e;
         if (c <= 0 || c >= L) return false;
         if (text[c - 1] == kEnd) return false;
         if (text[c - 1] == u'\n' && (text[c] == u'\r' || text[c] == kStart)) return false;

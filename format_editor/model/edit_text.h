@@ -21,6 +21,9 @@ public:
     static WString ReplaceFirstToken(WStringView text, WStringView replacement);
     static void FormatToDisplay(WString& text);
     static void DisplayToFormat(WString& text);
+    // Every start marker closed by an end marker before the next start marker, no end marker
+    // without its start: the form in which the k-th token is the k-th variable.
+    static bool IsWellFormed(WStringView text);
     static int ControlToTextIndex(WStringView text, int position);
     static int TextIndexToControl(WStringView text, int index);
 

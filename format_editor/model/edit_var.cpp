@@ -65,7 +65,10 @@ CROSMETEditVar::CROSMETEditVar(WString& text, WString& groups, int& success, boo
 }
 
 WString CROSMETEditVar::GetVariableName() const {
-    return m_pPoolVariable ? m_pPoolVariable->m_strName : WString();
+    WString name = m_pPoolVariable ? m_pPoolVariable->m_strName : WString();
+    // The name stands between the token markers: no control character may end it early.
+    std::erase_if(name, [](char16_t c) { return c < 32; });
+    return name;
 }
 
 void CROSMETEditVar::SetDefaults(int data_type) {

@@ -1,0 +1,164 @@
+// The format views' speed: a keystroke in a long string with many tokens, pane included, and a
+// format of 1,000 strings opened with its tree against the model's own load.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSplitter>
+#include <memory>
+#include <string>
+
+#include "format_editor/model/ini.h"
+#include "format_editor/model/profile.h"
+#include "format_editor/model/rosmet_context.h"
+#include "format_editor/model/rosmet_doc.h"
+#include "format_editor/model/template_manager.h"
+#include "format_editor/views/view_edit.h"
+#include "format_editor/views/view_pre.h"
+#include "format_editor/views/view_tree.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/testing/temp_dir.h"
+
+namespace {
+
+using namespace rosmet;
+
+// 100 output slots of 10 strings each, 60 variables allowed per slot.
+std::string Template() {
+    std::string t =
+        "[FileHeader]\nType=FRT_TPL\nVersion=1.0\nCompany=T\nCreated=2026-01-05\nComment=b\n"
+        "[Variables]\n";
+    for (int v = 1; v <= 60; ++v) {
+        const std::string n = std::to_string(v);
+        t += "Name" + n + "=Var" + n + "\nCode" + n + "=" + std::to_string(100 + v) + "\nType" + n +
+             "=8\nUnitType" + n + "=0\nDefault" + n + "=1.25\n";
+    }
+    t += "[Instruments]\nInstrumentList=KRV700\n[Template_KRV700]\nTemplateList=Big\n"
+         "[Big_Generalities]\nStrLength=2000\nFileHeader=1\nFileHeaderLength=80\nFileFooter=0\n"
+         "FileFooterLength=0\nPrintFDefaultStrings=0\n[Big_Applications]\nList=Survey\n"
+         "[Big_Application_Survey]\nId=101\nHeader=40\n[Big_Formatstring_List]\nExport=";
+    for (int s = 1; s <= 100; ++s) t += (s > 1 ? "," : "") + std::string("S") + std::to_string(s);
+    t += "\n";
+    for (int s = 1; s <= 100; ++s) {
+        const std::string n = "S" + std::to_string(s);
+        t += "[Big_Export_" + n + "]\nID=" + std::to_string(s) +
+             "\nLength=2000\nStrCount=10\nVarCount=60\nHeader=0\n[Big_Export_" + n +
+             "_Variables]\n";
+        for (int v = 1; v <= 60; ++v)
+            t += "Code" + std::to_string(v) + "=" + std::to_string(100 + v) + "\n";
+    }
+    return t;
+}
+
+class Silent : public platform::MessageBoxBackend {
+public:
+    int Show(const platform::MessageBoxRequest& r) override {
+        return platform::DefaultAnswer(r.type);
+    }
+};
+
+struct World {
+    World() {
+        static int argc = 1;
+        static char name[] = "rosmet_views_bench";
+        static char* argv[] = {name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+        platform::SetMessageBoxBackend(&silent);
+        App().m_ini = &ini;
+        App().template_path = dir.File("ROSMET.tpl");
+        platform::WriteFileAtomically(App().template_path, Template());
+        manager = std::make_unique<CFormatTemplateManager>();
+        if (!manager->Load()) std::abort();
+        App().m_pTemplateManager = manager.get();
+        App().m_pActiveTemplate = manager->FindTemplate(u"Big");
+        // The file of 1,000 strings, each with two variables.
+        CROSMETDoc writer;
+        writer.OnNewDocument();
+        for (int s = 1; s <= 100; ++s)
+            for (int n = 1; n <= 10; ++n)
+                writer.GetDocFormat().SetFormatString(11000000 + s * 1000 + n, u"A=%12.3f B=%12.3f",
+                                                      u"000008101000008102", u"101");
+        file = dir.File("big.frt");
+        if (!writer.GetDocFormat().SaveFormat(file)) std::abort();
+    }
+    Silent silent;
+    platform::testing::ScopedTempDir dir{"rosmet-bench"};
+    CIni ini;
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<CFormatTemplateManager> manager;
+    std::string file;
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+void BM_ModelOpen(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        CROSMETDoc core;
+        if (!core.OnOpenDocument(w.file)) state.SkipWithError("open failed");
+    }
+}
+BENCHMARK(BM_ModelOpen)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWithTree(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        platform::ui::Document doc;
+        CROSMETDoc core;
+        if (!core.OnOpenDocument(w.file)) state.SkipWithError("open failed");
+        QSplitter frame;
+        auto* tree = new CROSMETViewTree(&doc, &core, &frame);
+        auto* edit = new CROSMETViewEdit(&doc, &core, &frame);
+        new CROSMETViewPre(&doc, &frame);
+        for (platform::ui::View* v : doc.GetViews()) v->OnInitialUpdate();
+        benchmark::DoNotOptimize(tree);
+        benchmark::DoNotOptimize(edit);
+    }
+}
+BENCHMARK(BM_OpenWithTree)->Unit(benchmark::kMillisecond);
+
+// A 1,927-character string of 50 tokens; each iteration types one character and takes it back.
+void BM_KeystrokeWithPane(benchmark::State& state) {
+    World& w = TheWorld();
+    platform::ui::Document doc;
+    CROSMETDoc core;
+    core.OnNewDocument();
+    QSplitter frame;
+    new CROSMETViewTree(&doc, &core, &frame);
+    auto* edit = new CROSMETViewEdit(&doc, &core, &frame);
+    auto* pre = new CROSMETViewPre(&doc, &frame);
+    frame.resize(900, 500);
+    frame.show();
+    for (platform::ui::View* v : doc.GetViews()) v->OnInitialUpdate();
+    WString text, vars;
+    for (int k = 0; k < 50; ++k) {
+        text += u"%12.3f";
+        vars += u"0000081" + ToW(10 + k % 50 + 1).substr(0, 2);
+    }
+    vars.clear();
+    for (int k = 0; k < 50; ++k) vars += u"000008" + ToW(101 + k);
+    while (text.size() < 1927) text.insert(text.size() / 2, u"x");
+    edit->setEnabled(true);
+    if (!edit->LoadFormatString(11001001, 3, text, vars, u"101", false))
+        state.SkipWithError("load failed");
+    (void)w;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    for (auto _ : state) {
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &back);
+    }
+    state.SetLabel(std::to_string(edit->Rules().GetText().size()) + " characters, pane " +
+                   std::to_string(pre->toPlainText().size()));
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_KeystrokeWithPane)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

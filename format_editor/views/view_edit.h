@@ -1,0 +1,78 @@
+#pragma once
+// CROSMETViewEdit, the format string editor: the one string that the format tree has selected,
+// its literal text editable, each variable a token shown bold between green "«" and "»", tabs
+// and blanks shown as "¬" and "·". Every key, typed character, paste, undo and inserted
+// variable goes through the edit rules first; the control only shows what they hold.
+#include <QTextCharFormat>
+#include <QTextEdit>
+#include <functional>
+
+#include "format_editor/model/edit_rules.h"
+#include "platform/ui/document.h"
+
+namespace rosmet {
+class CROSMETDoc;
+}
+class CROSMETViewTree;
+class CROSMETViewPre;
+
+class CROSMETViewEdit : public QTextEdit, public platform::ui::View {
+public:
+    // The message the variable-insert window sends: wparam the variable's code.
+    static constexpr unsigned kInsertVariable = 0x400 + 100;
+    enum : int { ID_EDIT_PASTE = 57637, ID_EDIT_UNDO = 57643 };
+
+    CROSMETViewEdit(platform::ui::Document* document, rosmet::CROSMETDoc* core,
+                    QWidget* parent = nullptr);
+    ~CROSMETViewEdit() override;
+
+    void OnInitialUpdate() override;
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
+
+    // Called by the tree view.
+    bool LoadFormatString(uint32_t code, int group, const rosmet::WString& text,
+                          const rosmet::WString& variables, const rosmet::WString& appl_ids,
+                          bool modified);
+    void Clear();
+    bool GetFormatString(rosmet::WString& text, rosmet::WString& variables,
+                         rosmet::WString& appl_ids);
+    bool IsModified() const { return m_rules.IsModified(); }
+    void SetApplicationIds(const rosmet::WString& ids) { m_rules.SetApplicationIds(ids); }
+    void UpdatePane();
+
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnInsertVariable(unsigned code);
+
+    const rosmet::CROSMETEditRules& Rules() const { return m_rules; }
+    rosmet::CROSMETEditRules& Rules() { return m_rules; }
+
+    // The variable properties sheet of an output variable (its own dialog); true on OK.
+    using PropertiesSheet = std::function<bool(QWidget* owner, rosmet::CROSMETEditVar& var)>;
+    static void SetPropertiesSheet(PropertiesSheet sheet);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    CROSMETViewTree* TreeView() const;
+    CROSMETViewPre* PreView() const;
+    void Apply(const rosmet::EditOutcome& outcome);
+    // Shows the rules' text and selection in the control, changing only what differs.
+    void Mirror();
+    void TakeSelection();
+    void ShowVariableProperties();
+    void InitCharFormats();
+
+    rosmet::CROSMETDoc* m_pCore;
+    rosmet::CROSMETEditRules m_rules;
+    QTextCharFormat m_cfNormal, m_cfToken, m_cfMarker;
+    rosmet::WString m_shown;  // the rules' text as the control last showed it
+};

@@ -1,0 +1,31 @@
+#include "format_editor/views/view_pre.h"
+
+#include "platform/ui/qt_text.h"
+
+QFont FormatTextFont() {
+    QFont font(QStringLiteral("Courier new"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(10);
+    return font;
+}
+
+CROSMETViewPre::CROSMETViewPre(platform::ui::Document* document, QWidget* parent)
+    : QTextEdit(parent) {
+    setObjectName(QStringLiteral("CROSMETViewPre"));
+    setLineWrapMode(QTextEdit::NoWrap);
+    setAcceptRichText(false);
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setFont(FormatTextFont());
+    document->AddView(this);
+}
+
+void CROSMETViewPre::OnInitialUpdate() {
+    setPlainText(QString());
+    document()->setModified(false);
+}
+
+void CROSMETViewPre::SetText(const rosmet::WString& text) {
+    const QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    if (shown != toPlainText()) setPlainText(shown);
+}

@@ -1,0 +1,442 @@
+#include "format_editor/views/view_tree.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+
+#include "format_editor/model/doc_format.h"
+#include "format_editor/model/error_message.h"
+#include "format_editor/model/format_editor_strings.h"
+#include "format_editor/model/format_template.h"
+#include "format_editor/model/rosmet_context.h"
+#include "format_editor/model/rosmet_doc.h"
+#include "format_editor/model/utility.h"
+#include "format_editor/views/dlg_variable_insert.h"
+#include "format_editor/views/frame_of.h"
+#include "format_editor/views/tree_ctrl.h"
+#include "format_editor/views/view_edit.h"
+
+using rosmet::CUtility;
+using rosmet::WString;
+
+namespace {
+
+CROSMETViewTree::Commands& TreeCommands() {
+    static CROSMETViewTree::Commands commands;
+    return commands;
+}
+
+QString Q(const WString& s) {
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString Text(unsigned id) {
+    return Q(rosmet::LoadString(id));
+}
+
+int ImageOf(const WString& text, const WString& appl_ids) {
+    return !appl_ids.empty() ? 4 : !text.empty() ? 3 : 2;
+}
+
+}  // namespace
+
+bool CROSMETViewTree::IsTreeCommand(int id) {
+    switch (id) {
+        case ID_ASSIGNED_SOFTWARE:
+        case ID_CLEAR_STRING:
+        case ID_ATTRIBUTE:
+        case ID_FORMAT_SETTINGS:
+        case ID_DEFAULT_SETTINGS:
+        case ID_POOL_LOAD:
+        case ID_POOL_SAVE:
+        case ID_OUTPUT_PREVIEW:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CROSMETViewTree::SetCommands(Commands commands) {
+    TreeCommands() = std::move(commands);
+}
+
+int CROSMETViewTree::MakeItemCode(int base, int id, int number) {
+    return CUtility::MakeCode(base, id, number);
+}
+
+void CROSMETViewTree::SplitItemCode(int code, int& base, int& id, int& number) {
+    CUtility::SplitCode(code, base, id, number);
+}
+
+int CROSMETViewTree::GetBlockTypeOfCode(int code) {
+    return CUtility::GetCodeThousands(code);
+}
+
+CROSMETViewTree::CROSMETViewTree(platform::ui::Document* document, rosmet::CROSMETDoc* core,
+                                 QWidget* parent)
+    : QTreeWidget(parent), m_pCore(core) {
+    setObjectName(QStringLiteral("CROSMETViewTree"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    AttachDocument(document);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] { OnSelChanged(); });
+}
+
+CROSMETViewTree::~CROSMETViewTree() {
+    CloseVariableInsertDialog();
+    // The items go with the control; the wrapper's objects before them.
+    m_pTree.reset();
+}
+
+CROSMETViewEdit* CROSMETViewTree::EditView() const {
+    return SiblingView<CROSMETViewEdit>(this);
+}
+
+void CROSMETViewTree::OnInitialUpdate() {
+    m_pDocFormat = m_pCore ? &m_pCore->GetDocFormat() : nullptr;
+    m_pTemplate = m_pCore ? m_pCore->GetTemplate() : nullptr;
+
+    m_menu = std::make_unique<QMenu>(QStringLiteral("Tree view menu"));
+    auto add = [this](QMenu* menu, const char* text, int id) {
+        QAction* a = menu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::number(id));
+        connect(a, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
+    };
+    add(m_menu.get(), "Assigned software", ID_ASSIGNED_SOFTWARE);
+    QMenu* pool = m_menu->addMenu(QStringLiteral("String pool"));
+    add(pool, "Load", ID_POOL_LOAD);
+    add(pool, "(&S)Save", ID_POOL_SAVE);
+    m_menu->addSeparator();
+    QMenu* option = m_menu->addMenu(QStringLiteral("Option"));
+    add(option, "Format", ID_FORMAT_SETTINGS);
+    option->addSeparator();
+    add(option, "&Default", ID_DEFAULT_SETTINGS);
+    m_menu->addSeparator();
+    add(m_menu.get(), "Output preview", ID_OUTPUT_PREVIEW);
+    m_menu->addSeparator();
+    add(m_menu.get(), "Clear string", ID_CLEAR_STRING);
+
+    {
+        const QSignalBlocker block(this);
+        clear();
+        m_pTree = std::make_unique<CUTreeCtrl>(this);
+        BuildTree();
+    }
+    ShowTemplateInStatusBar();
+}
+
+void CROSMETViewTree::BuildTree() {
+    rosmet::CFormatTemplate* t = m_pTemplate;
+    CUTreeCtrl& tree = *m_pTree;
+    tree.AddItem(0, 1, Text(rosmet::IDS_TREE_HEADER), 0);
+    tree.AddItem(1, 1, Text(rosmet::IDS_TREE_OVERALL), 0);
+    if (!t) return;
+    if (t->m_nFileHeader == 1) tree.AddItem(2, 14000000, Text(rosmet::IDS_TREE_FILE_HEADER), 2);
+    if (t->m_nFileFooter == 1) tree.AddItem(2, 15000000, Text(rosmet::IDS_TREE_FILE_FOOTER), 2);
+    if (t->GetFirstAppl()) {
+        tree.AddItem(1, 1, Text(rosmet::IDS_TREE_SOFTWARE), 0);
+        for (rosmet::CFTAppl* a = t->GetFirstAppl(); a; a = t->GetNextAppl())
+            if (a->m_nHeader > 0)
+                tree.AddItem(2, static_cast<uint32_t>(13000000 + a->m_nId), Q(a->m_strItem), 2);
+    }
+    tree.AddItem(1, 1, Text(rosmet::IDS_TREE_BLOCK), 0);
+    for (rosmet::CFTFormat* f = t->GetFirstExportFormat(); f; f = t->GetNextExportFormat())
+        if (f->m_nHeader > 0)
+            tree.AddItem(2, static_cast<uint32_t>(12000000 + f->m_nID * 1000), Q(f->m_strItem), 2);
+
+    if (t->GetFirstImportFormat()) {
+        tree.AddItem(0, 2, Text(rosmet::IDS_TREE_INPUT_GROUP), 0);
+        for (rosmet::CFTImportFormat* f = t->GetFirstImportFormat(); f;
+             f = t->GetNextImportFormat()) {
+            const uint32_t stem = static_cast<uint32_t>(21000000 + f->m_nID * 1000);
+            tree.AddItem(1, stem, Q(f->m_strItem), 1);
+            for (int n = 1; n <= f->m_nStrCount; ++n)
+                tree.AddItem(2, stem + static_cast<uint32_t>(n),
+                             Text(rosmet::IDS_TREE_INPUT_STRING) + ' ' + QString::number(n), 2);
+            if (f->m_nRestriction == 1)
+                tree.AddItem(2, stem + 5000000, Text(rosmet::IDS_TREE_RESTRICTION), 2);
+            if (f->m_nHeader == 1)
+                tree.AddItem(2, stem + 3000000, Text(rosmet::IDS_TREE_INPUT_HEADER), 2);
+        }
+    }
+    if (t->GetFirstExportFormat()) {
+        tree.AddItem(0, 3, Text(rosmet::IDS_TREE_OUTPUT_GROUP), 0);
+        for (rosmet::CFTExportFormat* f = t->GetFirstExportFormat(); f;
+             f = t->GetNextExportFormat()) {
+            const uint32_t stem = static_cast<uint32_t>(11000000 + f->m_nID * 1000);
+            tree.AddItem(1, stem, Q(f->m_strItem), 1);
+            for (int n = 1; n <= f->m_nStrCount; ++n)
+                tree.AddItem(2, stem + static_cast<uint32_t>(n),
+                             Text(rosmet::IDS_TREE_OUTPUT_STRING) + ' ' + QString::number(n), 2);
+            if (t->m_nPrintFDefaultStrings == 1)
+                tree.AddItem(2, stem + 6000000,
+                             Text(f->m_nStrCount > 0 ? rosmet::IDS_TREE_DEFAULT_OUTPUT
+                                                     : rosmet::IDS_TREE_OUTPUT_STRING),
+                             2);
+        }
+    }
+    if (!m_pDocFormat) return;
+    WString text, vars, ids;
+    for (long code = 0, more = tree.GetFirstCode(code); more; more = tree.GetNextCode(code))
+        if (m_pDocFormat->GetFormatString(static_cast<uint32_t>(code), text, vars, ids) &&
+            !text.empty())
+            tree.SetImageByCode(ids.empty() ? 3 : 4, code);
+}
+
+void CROSMETViewTree::ShowTemplateInStatusBar() {
+    if (!m_pTemplate) return;
+    // Pane 1 of the main frame's status bar, named by its indicator id.
+    QWidget* main = window();
+    auto* pane = main ? main->findChild<QLabel*>(QStringLiteral("61446")) : nullptr;
+    const QString name = Q(m_pTemplate->m_strName);
+    if (pane && pane->text().compare(name, Qt::CaseInsensitive) != 0) pane->setText(name);
+}
+
+void CROSMETViewTree::OnSelChanged() {
+    if (!m_pTree) return;
+    if (m_pTree->GetSelectedCode() == m_nCurrentCode) return;
+    ApplySelection();
+}
+
+bool CROSMETViewTree::StoreEditedString() {
+    CROSMETViewEdit* edit = EditView();
+    if (!m_pTree || !edit || m_nCurrentCode <= 0) return true;
+    WString text, vars, ids;
+    if (!edit->GetFormatString(text, vars, ids)) return false;
+    if (edit->IsModified()) {
+        if (GetDocument()) GetDocument()->SetModifiedFlag(true);
+        if (m_pDocFormat)
+            m_pDocFormat->SetFormatString(static_cast<uint32_t>(m_nCurrentCode), text, vars, ids);
+        m_pTree->SetImageByCode(ImageOf(text, ids), m_nCurrentCode);
+    }
+    return true;
+}
+
+bool CROSMETViewTree::ApplySelection() {
+    CROSMETViewEdit* edit = EditView();
+    if (!m_pTree || !edit) return false;
+    if (m_nCurrentCode > 0) {
+        if (!StoreEditedString()) {
+            m_pTree->SelectByCode(static_cast<uint32_t>(m_nCurrentCode));
+            return false;
+        }
+        m_nCurrentCode = -1;
+    }
+    edit->setEnabled(false);
+    const int level = m_pTree->GetSelectedLevel();
+    if (level == 0 || level == 1) {
+        edit->Clear();
+    } else if (level == 2) {
+        const long root = m_pTree->GetSelectedRootCode();
+        m_nCurrentCode = m_pTree->GetSelectedCode();
+        if (root == 1) {
+            CloseVariableInsertDialog();
+        } else {
+            if (!m_pVarInsertDlg) {
+                m_pVarInsertDlg = std::make_unique<CDlgVariableInsert>(this, m_pTemplate);
+                m_pVarInsertDlg->show();
+            }
+            const int type = GetBlockTypeOfCode(static_cast<int>(m_nCurrentCode));
+            if (root == 2)
+                m_pVarInsertDlg->ShowInputVariables(type);
+            else
+                m_pVarInsertDlg->ShowOutputVariables(type);
+        }
+        LoadSelected(root);
+    }
+    return true;
+}
+
+void CROSMETViewTree::LoadSelected(long root) {
+    CROSMETViewEdit* edit = EditView();
+    WString text, vars, ids;
+    if (m_pDocFormat)
+        m_pDocFormat->GetFormatString(static_cast<uint32_t>(m_nCurrentCode), text, vars, ids);
+    if (!edit->LoadFormatString(static_cast<uint32_t>(m_nCurrentCode), static_cast<int>(root), text,
+                                vars, ids, false)) {
+        // A string that cannot be shown is left as it is stored: nothing goes back.
+        m_nCurrentCode = -1;
+        return;
+    }
+    edit->setEnabled(true);
+}
+
+void CROSMETViewTree::CloseVariableInsertDialog() {
+    m_pVarInsertDlg.reset();
+}
+
+bool CROSMETViewTree::CheckSoftwareAssignment() {
+    if (!ApplySelection()) return false;
+    if (!m_pTemplate || !m_pDocFormat) return true;
+    for (rosmet::CFTExportFormat* f = m_pTemplate->GetFirstExportFormat(); f;
+         f = m_pTemplate->GetNextExportFormat()) {
+        const uint32_t stem = static_cast<uint32_t>(11000000 + f->m_nID * 1000);
+        int with_text = 0, with_ids = 0;
+        WString text, vars, ids;
+        for (int n = 1; n <= f->m_nStrCount; ++n) {
+            if (!m_pDocFormat->GetFormatString(stem + static_cast<uint32_t>(n), text, vars, ids))
+                continue;
+            if (!text.empty()) ++with_text;
+            if (!ids.empty()) ++with_ids;
+        }
+        if (with_text != with_ids) {
+            m_pTree->SelectByCode(stem);
+            rosmet::CErrorMessage::ShowMessage(rosmet::IDS_NO_APPLICATION_DISTRIBUTED, true,
+                                               WString());
+            return false;
+        }
+    }
+    return true;
+}
+
+void CROSMETViewTree::keyPressEvent(QKeyEvent* e) {
+    QTreeWidget::keyPressEvent(e);
+    if (e->key() == Qt::Key_Delete) OnDeleteString();
+}
+
+void CROSMETViewTree::OnDeleteString() {
+    if (m_nCurrentCode <= 0 || !m_pTree || m_pTree->GetSelectedLevel() != 2) return;
+    CROSMETViewEdit* edit = EditView();
+    if (!edit) return;
+    edit->LoadFormatString(static_cast<uint32_t>(m_nCurrentCode),
+                           static_cast<int>(m_pTree->GetSelectedRootCode()), WString(), WString(),
+                           WString(), true);
+    m_pTree->SetImageByCode(2, -1);
+    if (GetDocument()) GetDocument()->SetModifiedFlag(true);
+}
+
+void CROSMETViewTree::OnClearString() {
+    OnDeleteString();
+}
+
+void CROSMETViewTree::mousePressEvent(QMouseEvent* e) {
+    QTreeWidget::mousePressEvent(e);
+    if (e->button() == Qt::RightButton) OnRButtonDown(e->pos());
+}
+
+void CROSMETViewTree::OnRButtonDown(QPoint point) {
+    if (!m_menu) return;
+    auto set = [this](int id, bool on) {
+        if (auto* a = m_menu->findChild<QAction*>(QString::number(id))) a->setEnabled(on);
+    };
+    set(ID_ASSIGNED_SOFTWARE, CanAssignSoftware());
+    set(ID_POOL_SAVE, CanUsePool());
+    set(ID_POOL_LOAD, CanUsePool());
+    set(ID_CLEAR_STRING, m_nCurrentCode > 0);
+    const QPoint at = m_bMenuPointInScreen ? point : viewport()->mapToGlobal(point);
+    m_menu->popup(at);
+}
+
+bool CROSMETViewTree::CanUsePool() const {
+    return m_nCurrentCode > 0 && rosmet::App().m_pStringPool && m_pTree &&
+           m_pTree->GetSelectedLevel() == 2;
+}
+
+bool CROSMETViewTree::CanAssignSoftware() const {
+    if (!m_pTree || !m_pTemplate || !m_pDocFormat) return false;
+    long slot = -1;
+    const int level = m_pTree->GetSelectedLevel();
+    if (level == 1 && m_pTree->GetSelectedParentCode() == 3)
+        slot = m_pTree->GetSelectedCode();
+    else if (level == 2 && m_pTree->GetSelectedRootCode() == 3)
+        slot = m_pTree->GetSelectedParentCode();
+    if (slot < 0) return false;
+    rosmet::CFTFormat* f = m_pTemplate->FindFormat(GetBlockTypeOfCode(static_cast<int>(slot)), 1);
+    if (!f) return false;
+    WString text, vars, ids;
+    const uint32_t stem = static_cast<uint32_t>(11000000 + f->m_nID * 1000);
+    for (int n = 1; n <= f->m_nStrCount; ++n)
+        if (m_pDocFormat->GetFormatString(stem + static_cast<uint32_t>(n), text, vars, ids) &&
+            !text.empty())
+            return true;
+    return false;
+}
+
+void CROSMETViewTree::OnAssignedSoftware() {
+    if (!ApplySelection()) return;
+    const long code = m_pTree->GetSelectedCode();
+    if (TreeCommands().assign && TreeCommands().assign(*this, code, 11000000) && GetDocument())
+        GetDocument()->SetModifiedFlag(true);
+    int base = 0, id = 0, number = 0;
+    SplitItemCode(static_cast<int>(code), base, id, number);
+    CROSMETViewEdit* edit = EditView();
+    if (number > 0 && edit && m_pDocFormat) {
+        WString text, vars, ids;
+        m_pDocFormat->GetFormatString(static_cast<uint32_t>(code), text, vars, ids);
+        edit->SetApplicationIds(ids);
+    }
+}
+
+void CROSMETViewTree::OnAttribute() {
+    if (TreeCommands().attribute) TreeCommands().attribute(*this);
+}
+
+void CROSMETViewTree::OnFormatSettings() {
+    if (!TreeCommands().format_settings || !TreeCommands().format_settings(*this)) return;
+    if (GetDocument()) GetDocument()->SetModifiedFlag(true);
+    if (CROSMETViewEdit* edit = EditView()) edit->UpdatePane();
+}
+
+void CROSMETViewTree::OnDefaultSettings() {
+    if (TreeCommands().default_settings) TreeCommands().default_settings(*this);
+}
+
+bool CROSMETViewTree::OnCmdMsg(int id) {
+    const Commands& c = TreeCommands();
+    switch (id) {
+        case ID_ASSIGNED_SOFTWARE:
+            if (CanAssignSoftware()) OnAssignedSoftware();
+            return true;
+        case ID_CLEAR_STRING:
+            OnClearString();
+            return true;
+        case ID_ATTRIBUTE:
+            if (m_pDocFormat) OnAttribute();
+            return true;
+        case ID_FORMAT_SETTINGS:
+            OnFormatSettings();
+            return true;
+        case ID_DEFAULT_SETTINGS:
+            OnDefaultSettings();
+            return true;
+        case ID_POOL_LOAD:
+            if (CanUsePool() && c.pool_load) c.pool_load(*this);
+            return true;
+        case ID_POOL_SAVE:
+            if (CanUsePool() && c.pool_save) c.pool_save(*this);
+            return true;
+        case ID_OUTPUT_PREVIEW:
+            if (c.output_preview) c.output_preview(*this);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CROSMETViewTree::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
+    switch (ui.id) {
+        case ID_ASSIGNED_SOFTWARE:
+            ui.Enable(CanAssignSoftware());
+            return true;
+        case ID_CLEAR_STRING:
+            ui.Enable(m_nCurrentCode > 0 && m_pTree && m_pTree->GetSelectedLevel() == 2);
+            return true;
+        case ID_ATTRIBUTE:
+            ui.Enable(m_pDocFormat != nullptr);
+            return true;
+        case ID_POOL_LOAD:
+        case ID_POOL_SAVE:
+            ui.Enable(CanUsePool());
+            return true;
+        case ID_FORMAT_SETTINGS:
+        case ID_DEFAULT_SETTINGS:
+        case ID_OUTPUT_PREVIEW:
+            ui.Enable(true);
+            return true;
+        default:
+            return false;
+    }
+}
