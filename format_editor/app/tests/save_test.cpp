@@ -135,6 +135,17 @@ TEST(CROSMETDoc, SaveStaysAvailableAndAFailedSaveKeepsTheOldFileWhole) {
     EXPECT_TRUE(e.doc->DoFileSave());
     EXPECT_EQ(e.dialogs.Shown().size(), 1u);  // to its file, no dialog
 
+    // A refused save (a string without software): modified still, the old file whole.
+    e.Select(kMeasure1);
+    QTest::keyClicks(e.edit, "X");
+    EXPECT_FALSE(e.doc->DoFileSave());
+    EXPECT_EQ(BoxIds(e.boxes), std::vector<unsigned>{1108});
+    EXPECT_TRUE(e.doc->IsModified());
+    EXPECT_EQ(platform::ReadFile(file), before);
+    e.boxes.Clear();
+    e.tree->OnClearString();
+    QApplication::processEvents();
+
     // A save that cannot be written: the document stays modified, the old file whole.
     e.doc->GetDocFormat().GetFormat().SetAuthor(u"changed");
     e.doc->SetModifiedFlag(true);
