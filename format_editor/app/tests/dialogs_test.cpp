@@ -23,6 +23,7 @@
 #include "format_editor/views/view_tree.h"
 #include "hosting/active_flags.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/snapshot.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ TEST(CDlgApplAssign, ListsOnlyFreeSoftwareAndImagesFollowMovesUntilCancel) {
             // Survey belongs to string 1: in neither list; the unknown 999 is not listed.
             EXPECT_EQ(Texts(dialog->Available()), QStringList{"Stakeout"});
             EXPECT_TRUE(Texts(dialog->Assigned()).isEmpty());
+            platform::ui::SaveSnapshot(dialog.get(), QStringLiteral("rosmet_assign_dialog"));
 
             Click(dialog.get(), CDlgApplAssign::IDC_ADD_ALL);
             EXPECT_EQ(dialog->WorkingIds()[1], u"102");
@@ -199,6 +201,7 @@ TEST(CDlgFormatProperties, ShowsTheHeaderAndAConfirmedChangeMarksTheDocument) {
             auto* about = Control<QPlainTextEdit>(&dialog, CDlgFormatProperties::IDC_ABOUT);
             about->setPlainText(QString(300, QLatin1Char('x')));  // over the limit: cut
             EXPECT_LE(about->toPlainText().size(), 200);
+            platform::ui::SaveSnapshot(&dialog, QStringLiteral("rosmet_properties_dialog"));
             Click(&dialog, 1);
         },
         &active);
