@@ -12,6 +12,9 @@
 #include "format_editor/app/tests/app_fixture.h"
 #include "format_editor/model/format_template.h"
 #include "format_editor/model/rosmet_context.h"
+#include "format_editor/views/dlg_variable_insert.h"
+#include "format_editor/views/tree_ctrl.h"
+#include "format_editor/views/view_tree.h"
 #include "hosting/active_flags.h"
 #include "hosting/default_profile.h"
 #include "platform/profile.h"
@@ -101,9 +104,43 @@ TEST(CROSMETApp, ADamagedPoolWarnsAndTheProgramRunsWithoutOne) {
     EXPECT_EQ(in.app->m_pStringPool, nullptr);
     EXPECT_EQ(rosmet::App().m_pStringPool, nullptr);
     EXPECT_NE(in.app->MainFrame(), nullptr);
+    // The pool's commands stay off on a format.
+    in.app->MainFrame()->Command(CROSMETApp::ID_FILE_NEW)->trigger();
+    ASSERT_EQ(in.app->FormatTemplate()->GetDocuments().size(), 1u);
+    in.app->MainFrame()->UpdateCommandUI();
+    EXPECT_FALSE(in.app->MainFrame()->Command(32794)->isEnabled());
+    EXPECT_FALSE(in.app->MainFrame()->Command(32795)->isEnabled());
     in.app->ExitInstance();
     // The damaged file is left as it was.
     EXPECT_EQ(platform::ReadFile(in.PoolPath()), std::string("\x03\0\0\0xx", 6));
+}
+
+TEST(CChildFrame, EachFormatsInsertWindowShowsOnlyWhileItsFrameIsActive) {
+    Installation in;
+    in.WriteFiles();
+    ASSERT_TRUE(in.Start());
+    CMainFrame* frame = in.app->MainFrame();
+    std::vector<QWidget*> inserts;
+    std::vector<platform::ui::MdiChildFrame*> frames;
+    for (int i = 0; i < 2; ++i) {
+        frame->Command(CROSMETApp::ID_FILE_NEW)->trigger();
+        auto* doc = static_cast<CROSMETDoc*>(in.app->FormatTemplate()->GetDocuments().back());
+        auto* tree = dynamic_cast<CROSMETViewTree*>(doc->GetTreeView());
+        ASSERT_NE(tree, nullptr);
+        tree->GetTree()->SelectByCode(11010001);  // an output string: the window comes
+        QApplication::processEvents();
+        ASSERT_NE(tree->GetVariableInsertDialog(), nullptr);
+        inserts.push_back(tree->GetVariableInsertDialog());
+        frames.push_back(in.app->FormatTemplate()->GetFrames(doc).front());
+    }
+    EXPECT_FALSE(inserts[0]->isVisible());
+    EXPECT_TRUE(inserts[1]->isVisible());
+    frame->MDIActivate(frames[0]);
+    EXPECT_TRUE(inserts[0]->isVisible());
+    EXPECT_FALSE(inserts[1]->isVisible());
+    frame->MDIActivate(frames[1]);
+    EXPECT_FALSE(inserts[0]->isVisible());
+    EXPECT_TRUE(inserts[1]->isVisible());
 }
 
 TEST(CROSMETApp, WithoutTheBasicTemplateFileNewDoesNothing) {
