@@ -157,23 +157,35 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
     platform::ui::SetFileDialogStartFolder(FormatFolder());
 
     // 12 to 14. The string pool beside the application; the program runs on without one.
-    try {
-        m_pStringPool = new rosmet::CFormatStringPool(paths.pool);
-    } catch (const std::bad_alloc&) {
-        rosmet::CErrorMessage::ShowMessage(rosmet::IDS_NO_STRING_POOL_MANAGER, true, {});
-        m_pStringPool = nullptr;
-    }
-    if (m_pStringPool && m_pStringPool->Load() != 1) {
-        rosmet::CErrorMessage::ShowMessage(rosmet::IDS_NO_STRING_POOL, false, {});
-        delete m_pStringPool;
-        m_pStringPool = nullptr;
-    }
+    m_pStringPool = CreateStringPool(paths.pool);
     PublishContext();
 
     // 15.
     ProcessShellCommand(files);
     m_pMainWnd->UpdateCommandUI();
     return true;
+}
+
+rosmet::CFormatStringPool* CROSMETApp::CreateStringPool(const std::string& path) {
+    // Without an application folder there is no place for the pool (never the root).
+    if (path.empty()) {
+        rosmet::CErrorMessage::ShowMessage(rosmet::IDS_NO_STRING_POOL, false, {});
+        return nullptr;
+    }
+    rosmet::CFormatStringPool* pool = nullptr;
+    try {
+        pool = new rosmet::CFormatStringPool(path);
+    } catch (const std::bad_alloc&) {
+        rosmet::CErrorMessage::ShowMessage(rosmet::IDS_NO_STRING_POOL_MANAGER, true, {});
+        return nullptr;
+    }
+    if (pool->Load() != 1) {
+        // A damaged pool is left as it is on disk.
+        rosmet::CErrorMessage::ShowMessage(rosmet::IDS_NO_STRING_POOL, false, {});
+        delete pool;
+        return nullptr;
+    }
+    return pool;
 }
 
 void CROSMETApp::PublishContext() {

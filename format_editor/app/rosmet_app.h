@@ -91,6 +91,7 @@ private:
     void RegisterTemplates();
     void ProcessShellCommand(const std::vector<std::string>& files);
     void PublishContext();
+    rosmet::CFormatStringPool* CreateStringPool(const std::string& path);
 
     CSingleInstanceGuard m_instanceGuard;
     bool m_bSkipFileNew = true;
