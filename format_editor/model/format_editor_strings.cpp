@@ -111,6 +111,9 @@ const platform::StringTable& Strings() {
         {IDS_NO_STRING_POOL, "can not load the string pool"},
         // The frames.
         {IDS_APP_TITLE, "Rosmet"},
+        {IDS_PREVIEW_HEADER, "Rosmet ---- Data export sample --- Generated: "},
+        {IDS_PREVIEW_FOOTER, "printed documents"},
+        {IDS_PREVIEW_PAGE, "Page : "},
         {IDS_NO_CATEGORY, "no category selected"},
         {IDS_CATEGORY_COMPANY, "Tervik"},
         {IDS_CMD_FILE_NEW, "New format file \nnew format"},

@@ -69,6 +69,9 @@ enum StringId : unsigned {
     IDS_COMPANY = 61448,
     // The frames: title, status bar panes, and each command's prompt and tool tip ("prompt\ntip").
     IDS_APP_TITLE = 57344,
+    IDS_PREVIEW_HEADER = 23,
+    IDS_PREVIEW_FOOTER = 24,
+    IDS_PREVIEW_PAGE = 25,
     IDS_NO_CATEGORY = 61446,
     IDS_CATEGORY_COMPANY = 61447,
     IDS_CMD_FILE_NEW = 57600,

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/app_profile.h"
@@ -405,10 +406,21 @@ void MdiFrame::RouteAction(QAction* action) {
 
 void MdiFrame::SetCommandHandler(int id, std::function<void()> handler) {
     handlers_[id] = std::move(handler);
+    RequestCommandUpdate();
 }
 
 void MdiFrame::SetUpdateHandler(int id, std::function<void(CmdUI&)> handler) {
     update_handlers_[id] = std::move(handler);
+    RequestCommandUpdate();
+}
+
+void MdiFrame::RequestCommandUpdate() {
+    if (update_pending_) return;
+    update_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        update_pending_ = false;
+        UpdateCommandUI();
+    });
 }
 
 bool MdiFrame::RouteCommand(int id) {
@@ -423,6 +435,7 @@ bool MdiFrame::RouteCommand(int id) {
 }
 
 void MdiFrame::UpdateCommandUI() {
+    update_pending_ = false;
     for (QAction* action : findChildren<QAction*>()) {
         const int id = CommandId(action);
         if (id == 0) continue;
@@ -598,6 +611,7 @@ void MdiFrame::WatchFocus(QWidget*, QWidget* now) {
         if (!child) continue;
         for (View* view : child->GetViews()) {
             if (Contains(WidgetOf(view), now)) {
+                if (child->GetActiveView() != view) RequestCommandUpdate();
                 child->SetActiveView(view);
                 break;
             }

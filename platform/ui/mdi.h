@@ -215,6 +215,9 @@ public:
     // Sets enabled and checked of every command action from the route. A command that no
     // target claims is enabled while a child frame is active or when it has a handler.
     void UpdateCommandUI();
+    // The same pass once the events waiting now are handled (a view's selection or the
+    // document's state changed); several requests give one pass.
+    void RequestCommandUpdate();
 
     // The recent-file list shown in place of command 57616's entry; opening an entry calls
     // `open` with its path and removes the entry when that fails.
@@ -255,6 +258,7 @@ private:
     RecentFileList* recent_ = nullptr;
     std::function<bool(const std::string&)> open_recent_;
     bool closing_ = false;
+    bool update_pending_ = false;
 };
 
 }  // namespace platform::ui

@@ -89,6 +89,17 @@ bool AddFile(const std::string& path, const std::string& bytes, InstallReport& r
     return true;
 }
 
+bool AddFolder(const std::string& path, InstallReport& report) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    if (!fs::create_directories(path, ec)) {
+        report.error = "cannot create " + path + ": " + ec.message();
+        return false;
+    }
+    report.created.push_back(path);
+    return true;
+}
+
 }  // namespace
 
 InstallReport InstallDefaults(const std::string& folder, const std::string& defaults) {
@@ -106,8 +117,14 @@ InstallReport InstallDefaults(const std::string& folder, const std::string& defa
     if (defaults.empty() || !fs::is_directory(defaults, ec)) return report;
     for (auto it = fs::recursive_directory_iterator(defaults, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
         const std::string relative = fs::relative(it->path(), defaults, ec).string();
+        // An empty default folder is laid out as a folder (one a program expects, empty).
+        if (it->is_directory(ec)) {
+            if (fs::is_empty(it->path(), ec) && !AddFolder(shared + "/" + relative, report))
+                return report;
+            continue;
+        }
+        if (!it->is_regular_file(ec)) continue;
         const auto bytes = platform::ReadFile(it->path().string());
         if (ec || !bytes) {
             report.error = "cannot read " + it->path().string();

@@ -122,6 +122,26 @@ TEST_F(InstallData, SecondRunChangesNothingAndUserFilesSurvive) {
     EXPECT_EQ(platform::ReadFile(folder_ + "/notes.txt"), "my own notes\n");
 }
 
+TEST_F(InstallData, AnEmptyDefaultFolderIsMadeOnceAndKeepsWhatUsersPutThere) {
+    const std::string defaults = root_ + "/defaults";
+    fs::create_directories(defaults + "/Format");
+    fs::create_directories(defaults + "/Global");
+    ASSERT_TRUE(platform::WriteFileAtomically(defaults + "/Global/a.ini", "[a]\r\n"));
+    auto run = [&] {
+        auto result =
+            platform::testing::RunProgram({INSTALL_DATA, "--defaults", defaults, folder_});
+        output_ = std::move(result.output);
+        return result.exit_code;
+    };
+    ASSERT_EQ(run(), 0) << output_;
+    EXPECT_TRUE(fs::is_directory(folder_ + "/Format"));
+    EXPECT_NE(output_.find("created " + folder_ + "/Format\n"), std::string::npos) << output_;
+    ASSERT_TRUE(platform::WriteFileAtomically(folder_ + "/Format/mine.frt", "x"));
+    ASSERT_EQ(run(), 0) << output_;
+    EXPECT_NE(output_.find("nothing to add"), std::string::npos) << output_;
+    EXPECT_EQ(platform::ReadFile(folder_ + "/Format/mine.frt"), "x");
+}
+
 TEST_F(InstallData, RegistryValuesThatExistAreKeptAndNameWhereTheDataGoes) {
     ASSERT_TRUE(kShared.SetString(platform::keys::kSharedPath, root_ + "/shared"));
     ASSERT_TRUE(kApp.SetString(platform::keys::kApplicationPath, root_ + "/app"));

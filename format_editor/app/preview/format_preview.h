@@ -1,0 +1,81 @@
+#pragma once
+// The output preview: a document without data and its read-only text view, which prints the
+// text in pages of 50 printed lines with a header line (title, date and time of printing) and a
+// footer line (the document's title and the page number), and the preview's child frame with
+// its own tool bar, which stands in for the main tool bar while the preview is active.
+#include <QTextEdit>
+#include <functional>
+#include <string>
+
+#include "platform/ui/document.h"
+#include "platform/ui/mdi.h"
+
+class CMainFrame;
+class QPrinter;
+class QToolBar;
+
+class CROSMETViewFormatPreview;
+
+class CROSMETDocFormatPreview : public platform::ui::Document {
+public:
+    // The document's first view.
+    CROSMETViewFormatPreview* GetPreviewView() const;
+};
+
+class CROSMETViewFormatPreview : public QTextEdit, public platform::ui::View {
+public:
+    enum : int {
+        ID_FILE_PRINT = 57607,
+        ID_FILE_PRINT_DIRECT = 57608,
+        ID_FILE_PRINT_PREVIEW = 57609,
+        kLinesPerPage = 50,
+        kPageWidth = 11520,  // twips: 8 inches
+        kLeft = 720,
+        kTop = 1440,
+        kFooterY = 14400,
+        kPageNumberEnd = 10000,
+    };
+
+    CROSMETViewFormatPreview(CROSMETDocFormatPreview* document, QWidget* parent);
+
+    void OnInitialUpdate() override;
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
+
+    // The print command: the printer dialog ("Active" 0 while it is up), then the job.
+    void OnFilePrint(bool with_dialog = true);
+    // Prints the text to `printer`: its page range when it has one (from page 2 the job starts
+    // at page 2), else every page. The number of pages printed.
+    int Print(QPrinter& printer);
+    // The pages the text takes on `printer`.
+    int PageCountFor(QPrinter& printer);
+
+    // Chooses the printer for a print job (the printer dialog; tests set up a PDF file). False:
+    // the job is cancelled. Null: the printer dialog.
+    using PrinterChooser = std::function<bool(QPrinter&)>;
+    static void SetPrinterChooser(PrinterChooser chooser);
+
+private:
+    QFont PrintFont() const;
+};
+
+class CChildFrmFormatPreview : public platform::ui::MdiChildFrame {
+public:
+    enum : int { kIdToolBar = 134 };
+    // The preview frame in `main` (may be null: the tool bar then sits in this frame's place).
+    CChildFrmFormatPreview(CROSMETDocFormatPreview* document, CMainFrame* main);
+    ~CChildFrmFormatPreview() override;
+
+    QToolBar* ToolBar() const { return m_wndToolBar; }
+    CROSMETViewFormatPreview* View() const { return m_pView; }
+
+    void OnMDIActivate(bool activate, platform::ui::MdiChildFrame* activated,
+                       platform::ui::MdiChildFrame* deactivated) override;
+
+private:
+    void OnCreateClient(CROSMETDocFormatPreview* document);
+
+    CMainFrame* m_pMain;
+    QToolBar* m_wndToolBar = nullptr;
+    CROSMETViewFormatPreview* m_pView = nullptr;
+};

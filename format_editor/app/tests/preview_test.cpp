@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPrinter>
+#include <QToolBar>
+#include <optional>
+
+#include "format_editor/app/frame/main_frame.h"
+#include "format_editor/app/preview/format_preview.h"
+#include "format_editor/app/preview/preview_pages.h"
+#include "format_editor/app/tests/app_fixture.h"
+#include "hosting/active_flags.h"
+#include "platform/testing/run_program.h"
+#include "platform/ui/snapshot.h"
+
+namespace {
+
+using rosmet_preview::PageCount;
+using rosmet_preview::PrintedLines;
+using rosmet_test::Installation;
+
+const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
+
+// "line 1" to "line <count>", each ended by a line feed (the last one only with `last_feed`).
+std::u16string Lines(int count, bool last_feed = true) {
+    std::u16string text;
+    for (int i = 1; i <= count; ++i) {
+        text += u"line " + QString::number(i).toStdU16String();
+        if (i < count || last_feed) text += u"\n";
+    }
+    return text;
+}
+
+TEST(PreviewPages, EveryPrintedLineCountsTowardItsPage) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        size_t per_line;
+        size_t lines;
+        size_t pages;
+    };
+    const Case cases[] = {
+        {"empty", u"", 10, 0, 0},
+        {"one line feed", u"\n", 10, 1, 1},
+        {"50 lines", Lines(50), 10, 50, 1},
+        {"51 lines", Lines(51), 10, 51, 2},
+        {"last line without a feed", Lines(51, false), 10, 51, 2},
+        {"a line of 25 on lines of 10", std::u16string(25, u'x') + u"\n", 10, 3, 1},
+        {"49 lines and a long one", Lines(49) + std::u16string(21, u'y'), 10, 52, 2},
+        {"empty lines between", u"a\n\n\nb", 10, 4, 1},
+    };
+    for (const Case& c : cases) {
+        const auto lines = PrintedLines(c.text, c.per_line);
+        EXPECT_EQ(lines.size(), c.lines) << c.name;
+        EXPECT_EQ(PageCount(lines.size(), 50), c.pages) << c.name;
+    }
+    // Wrapped lines keep every character, in order.
+    const auto wrapped = PrintedLines(
+        u"abcdefghij"
+        u"klmno\nz",
+        10);
+    EXPECT_EQ(wrapped, (std::vector<std::u16string>{u"abcdefghij", u"klmno", u"z"}));
+}
+
+struct Preview : Installation {
+    Preview() {
+        WriteFiles();
+        EXPECT_TRUE(Start());
+        CROSMETViewFormatPreview::SetPrinterChooser([this](QPrinter& printer) {
+            active_while_choosing = kLauncher.GetDword("Active");
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            if (from > 0) printer.setFromTo(from, to);
+            if (from > 0) printer.setPrintRange(QPrinter::PageRange);
+            return true;
+        });
+    }
+    ~Preview() { CROSMETViewFormatPreview::SetPrinterChooser({}); }
+
+    // The printed pages as pdftotext reads them back.
+    std::vector<std::string> PrintedPages() {
+        const auto result = platform::testing::RunProgram({"pdftotext", "-layout", pdf, "-"});
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        std::vector<std::string> pages;
+        size_t start = 0;
+        for (size_t ff; (ff = result.output.find('\f', start)) != std::string::npos;
+             start = ff + 1) {
+            // Characters are placed one by one: the layout may widen the blanks between them.
+            std::string page;
+            for (char c : result.output.substr(start, ff - start))
+                if (c != ' ' || page.empty() || page.back() != ' ') page += c;
+            pages.push_back(page);
+        }
+        return pages;
+    }
+
+    std::string pdf = dir.path() + "/preview.pdf";
+    int from = 0, to = 0;
+    std::optional<uint32_t> active_while_choosing;
+};
+
+TEST(CROSMETViewFormatPreview, OpensTitledReadOnlyWithItsToolBarInPlaceOfTheMainOne) {
+    Preview p;
+    CMainFrame* main = p.app->MainFrame();
+    CROSMETViewFormatPreview* view = p.app->OpenPreviewDocument("Export Preview: a.frt");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), "Export Preview: a.frt");
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_EQ(view->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    auto* frame = dynamic_cast<CChildFrmFormatPreview*>(main->MDIGetActive());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(main->GetShownMenu(), 134);
+    EXPECT_FALSE(main->ToolBar()->isVisibleTo(main));
+    EXPECT_TRUE(frame->ToolBar()->isVisibleTo(main));
+    QStringList buttons;
+    for (QAction* a : frame->ToolBar()->actions())
+        buttons << (a->isSeparator() ? QString("|") : a->objectName());
+    EXPECT_EQ(buttons.join(","), "57602,|,57607");
+
+    // A format document's frame brings the main tool bar back, the preview's takes it again.
+    main->Command(CROSMETApp::ID_FILE_NEW)->trigger();
+    ASSERT_NE(main->MDIGetActive(), frame);
+    EXPECT_TRUE(main->ToolBar()->isVisibleTo(main));
+    EXPECT_FALSE(frame->ToolBar()->isVisibleTo(main));
+    main->MDIActivate(frame);
+    EXPECT_FALSE(main->ToolBar()->isVisibleTo(main));
+
+    // Each preview is a window of its own; closing one leaves the others.
+    ASSERT_NE(p.app->OpenPreviewDocument("Export Preview: b.frt"), nullptr);
+    EXPECT_EQ(p.app->PreviewTemplate()->GetDocuments().size(), 2u);
+    main->Command(57602)->trigger();  // Close
+    EXPECT_EQ(p.app->PreviewTemplate()->GetDocuments().size(), 1u);
+    EXPECT_TRUE(p.boxes.Shown().empty());
+}
+
+TEST(CROSMETViewFormatPreview, PrintsFiftyLinesAPageWithHeaderAndFooter) {
+    Preview p;
+    CROSMETViewFormatPreview* view = p.app->OpenPreviewDocument("Export Preview: a.frt");
+    ASSERT_NE(view, nullptr);
+    view->setPlainText(QString::fromStdU16String(Lines(120)));
+    p.app->MainFrame()->Command(CROSMETViewFormatPreview::ID_FILE_PRINT)->trigger();
+    EXPECT_EQ(p.active_while_choosing, 0u);
+    EXPECT_EQ(kLauncher.GetDword("Active"), 1u);
+
+    const auto pages = p.PrintedPages();
+    ASSERT_EQ(pages.size(), 3u);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string& page = pages[i];
+        EXPECT_NE(page.find("Rosmet ---- Data export sample --- Generated: "), std::string::npos);
+        EXPECT_NE(page.find("printed documentsExport Preview: a.frt"), std::string::npos);
+        EXPECT_NE(page.find("Page : " + std::to_string(i + 1)), std::string::npos) << page;
+    }
+    EXPECT_NE(pages[0].find("line 50\n"), std::string::npos);
+    EXPECT_EQ(pages[0].find("line 51\n"), std::string::npos);
+    EXPECT_NE(pages[1].find("line 51\n"), std::string::npos);
+    EXPECT_NE(pages[2].find("line 120\n"), std::string::npos);
+
+    // A picture of the first page to look at.
+    const std::string folder = platform::ui::SnapshotFolder().toStdString();
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(platform::testing::RunProgram({"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1",
+                                             "-singlefile", p.pdf, folder + "/rosmet_preview_page"})
+                  .exit_code,
+              0);
+}
+
+TEST(CROSMETViewFormatPreview, AJobFromPageTwoStartsWithThatPageAndLongLinesAreKept) {
+    Preview p;
+    CROSMETViewFormatPreview* view = p.app->OpenPreviewDocument("Export Preview: a.frt");
+    ASSERT_NE(view, nullptr);
+    // 49 short lines and one of 300 characters: the long one wraps onto a second page.
+    std::u16string text = Lines(49);
+    for (int i = 0; i < 30; ++i) text += u"ABCDEFGHI" + QString::number(i % 10).toStdU16String();
+    view->setPlainText(QString::fromStdU16String(text + u"\nlast line"));
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_EQ(view->PageCountFor(probe), 2);
+
+    p.from = 2;
+    p.to = 3;
+    p.app->MainFrame()->Command(CROSMETViewFormatPreview::ID_FILE_PRINT)->trigger();
+    const auto pages = p.PrintedPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("Page : 2"), std::string::npos);
+    EXPECT_NE(pages[0].find("last line"), std::string::npos);
+    EXPECT_EQ(pages[0].find("line 49\n"), std::string::npos);
+}
+
+TEST(CROSMETViewFormatPreview, AnEmptyTextPrintsNothing) {
+    Preview p;
+    CROSMETViewFormatPreview* view = p.app->OpenPreviewDocument("Export Preview: a.frt");
+    ASSERT_NE(view, nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(p.pdf));
+    EXPECT_EQ(view->Print(printer), 0);
+    EXPECT_FALSE(std::filesystem::exists(p.pdf));
+}
+
+}  // namespace
