@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     while (at < size) {
         const int L = static_cast<int>(rules.GetText().size());
-        switch (next() % 10) {
+        switch (next() % 11) {
             case 0:
                 rules.OnChar(kChars[next() % std::size(kChars)]);
                 break;
@@ -144,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 break;
             }
+            case 10:
+                rules.OnDoubleClick();
+                break;
         }
         CheckOnePerToken(rules);
     }

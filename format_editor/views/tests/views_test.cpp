@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -317,6 +319,27 @@ TEST_F(RosmetViews, SoftwareCheckSelectsTheFailingSlot) {
     // With both assigned (and the other slot empty) it passes.
     core.GetDocFormat().SetFormatString(11010002, u"b", u"", u"102");
     EXPECT_TRUE(tree->CheckSoftwareAssignment());
+}
+
+TEST_F(RosmetViews, TheEditorOpensTheTreesContextMenu) {
+    Open("ROSMET.tpl", u"KRV700_Basic");
+    core.GetDocFormat().SetFormatString(11010001, u"a", u"", u"");
+    Click(11010001);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit->viewport(), &menu);
+    QMenu* popup = tree->ContextMenu();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(tree->m_bMenuPointInScreen);
+    auto action = [&](int id) { return popup->findChild<QAction*>(QString::number(id)); };
+    EXPECT_TRUE(action(CROSMETViewTree::ID_ASSIGNED_SOFTWARE)->isEnabled());
+    EXPECT_TRUE(action(CROSMETViewTree::ID_CLEAR_STRING)->isEnabled());
+    EXPECT_FALSE(action(CROSMETViewTree::ID_POOL_LOAD)->isEnabled());  // no string pool
+    // "Clear string" empties it like Delete in the tree.
+    action(CROSMETViewTree::ID_CLEAR_STRING)->trigger();
+    popup->hide();
+    EXPECT_EQ(edit->toPlainText(), "");
+    EXPECT_EQ(Image(11010001), 2);
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST_F(RosmetViews, Renders) {
