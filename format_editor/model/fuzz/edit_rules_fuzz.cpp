@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -66,6 +67,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char folder[] = "/tmp/rosmet-edit-fuzz-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
     const std::string dir = folder;
+    // The scratch folder goes when the run ends.
+    static struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove_all(path); }
+    } remove{dir};
     setenv("SUITE_REGISTRY_ROOT", (dir + "/registry").c_str(), 1);
     std::ofstream(dir + "/ROSMET.tpl") << kTemplate;
     static Silent silent;
