@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 
+#include "format_editor/app/dialogs/format_commands.h"
 #include "format_editor/app/frame/child_frame.h"
 #include "format_editor/app/frame/main_frame.h"
 #include "format_editor/app/preview/format_preview.h"
@@ -119,7 +120,8 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
     m_profileIni = DefaultProfileIni();
     m_recentFiles.ReadList(m_profileIni);
 
-    // 5, 6. The main frame with both document templates.
+    // 5, 6. The main frame with both document templates; the format dialogs behind the tree.
+    rosmet_dialogs::InstallTreeCommands();
     m_pMainWnd = new CMainFrame();
     m_pMainWnd->setWindowIcon(rosmet_app::ProgramIcon());
     RegisterTemplates();

@@ -70,6 +70,12 @@ enum StringId : unsigned {
     // The frames: title, status bar panes, and each command's prompt and tool tip ("prompt\ntip").
     IDS_APP_TITLE = 57344,
     IDS_PREVIEW_HEADER = 23,
+    // The properties dialog's format types and its caption without a name.
+    IDS_EXPORT_FORMAT = 1253,
+    IDS_IMPORT_FORMAT = 1254,
+    IDS_IN_OUT_FORMAT = 1255,
+    IDS_UNKNOWN_FORMAT = 1256,
+    IDS_CURRENT_FORMAT = 1257,
     IDS_PREVIEW_FOOTER = 24,
     IDS_PREVIEW_PAGE = 25,
     IDS_NO_CATEGORY = 61446,

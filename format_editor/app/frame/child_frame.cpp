@@ -58,11 +58,24 @@ void CChildFrame::OnMDIActivate(bool activate, platform::ui::MdiChildFrame* acti
     }
 }
 
+// The tree view's commands (Format and Option) work wherever the focus is in the frame.
+platform::ui::View* CChildFrame::Tree() const {
+    return dynamic_cast<platform::ui::View*>(m_pTree);
+}
+
+bool CChildFrame::OnFrameCmdMsg(int id) {
+    platform::ui::View* tree = Tree();
+    return tree && tree != GetActiveView() && tree->OnCmdMsg(id);
+}
+
 bool CChildFrame::OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) {
-    if (ui.id != CMainFrame::kIdCategoryPane) return false;
-    OnUpdateCategoryPane();
-    ui.handled = true;
-    return true;
+    if (ui.id == CMainFrame::kIdCategoryPane) {
+        OnUpdateCategoryPane();
+        ui.handled = true;
+        return true;
+    }
+    platform::ui::View* tree = Tree();
+    return tree && tree != GetActiveView() && tree->OnUpdateCmdUI(ui);
 }
 
 void CChildFrame::OnUpdateCategoryPane() {

@@ -35,9 +35,11 @@ public:
                        platform::ui::MdiChildFrame* deactivated) override;
 
 protected:
+    bool OnFrameCmdMsg(int id) override;
     bool OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) override;
 
 private:
+    platform::ui::View* Tree() const;
     void OnCreateClient(CROSMETDoc* document, QWidget* main);
     void OnUpdateCategoryPane();
 

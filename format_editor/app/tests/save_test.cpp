@@ -1,0 +1,259 @@
+// Save, Save As and the save prompt of the format document, and one format from end to end:
+// made new, edited as a user would, assigned, saved, reopened.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
+#include "format_editor/app/dialogs/dlg_appl_assign.h"
+#include "format_editor/app/frame/main_frame.h"
+#include "format_editor/app/rosmet_doc.h"
+#include "format_editor/app/tests/app_fixture.h"
+#include "format_editor/model/doc_format.h"
+#include "format_editor/views/dlg_variable_insert.h"
+#include "format_editor/views/tree_ctrl.h"
+#include "format_editor/views/view_edit.h"
+#include "format_editor/views/view_tree.h"
+#include "hosting/active_flags.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/snapshot.h"
+
+namespace {
+
+using platform::ui::Control;
+using rosmet::WString;
+using rosmet_test::BoxIds;
+using rosmet_test::Installation;
+
+const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
+constexpr long kMeasure1 = 11010001;
+
+struct Editor : Installation {
+    Editor() {
+        WriteFiles();
+        EXPECT_TRUE(Start());
+        NewDocument();
+    }
+    void NewDocument() {
+        app->MainFrame()->Command(CROSMETApp::ID_FILE_NEW)->trigger();
+        const auto docs = app->FormatTemplate()->GetDocuments();
+        doc = docs.empty() ? nullptr : static_cast<CROSMETDoc*>(docs.back());
+        tree = doc ? dynamic_cast<CROSMETViewTree*>(doc->GetTreeView()) : nullptr;
+        edit = doc ? dynamic_cast<CROSMETViewEdit*>(doc->GetEditView()) : nullptr;
+    }
+    void Select(long code) {
+        tree->GetTree()->SelectByCode(static_cast<uint32_t>(code));
+        QApplication::processEvents();
+    }
+    // Inserts variable `index` of the insert window's list, as the user's Insert does.
+    void InsertVariable(int index) {
+        CDlgVariableInsert* insert = tree->GetVariableInsertDialog();
+        ASSERT_NE(insert, nullptr);
+        auto* list = Control<QListWidget>(insert, 2003);
+        ASSERT_NE(list, nullptr);
+        ASSERT_LT(index, list->count());
+        list->setCurrentRow(index);
+        Control<QPushButton>(insert, 2085)->click();
+        QApplication::processEvents();  // the posted WM_USER + 100
+    }
+    int Image(long code) const {
+        CUTreeItem* item = tree->GetTree()->FindByCode(static_cast<uint32_t>(code));
+        return item ? item->GetImage() : -1;
+    }
+    // Every item of the tree: its code and image.
+    std::vector<std::pair<long, int>> TreeState() const {
+        std::vector<std::pair<long, int>> state;
+        QTreeWidgetItemIterator it(tree);
+        for (; *it; ++it)
+            state.emplace_back((*it)->data(0, Qt::UserRole).toLongLong(),
+                               (*it)->data(0, Qt::UserRole + 1).toInt());
+        return state;
+    }
+
+    CROSMETDoc* doc = nullptr;
+    CROSMETViewTree* tree = nullptr;
+    CROSMETViewEdit* edit = nullptr;
+    platform::ui::ScriptedFileDialogs dialogs;
+};
+
+// Answers the assignment dialog once it is up: every free application, then Confirm.
+void AssignAllWhenAsked() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<CDlgApplAssign*>(w); d && d->isVisible()) {
+                Control<QPushButton>(d, CDlgApplAssign::IDC_ADD_ALL)->click();
+                Control<QPushButton>(d, 1)->click();
+            }
+    });
+}
+
+TEST(CROSMETDoc, SaveAsWithoutSoftwareGives1108AndNoFileDialog) {
+    Editor e;
+    ASSERT_NE(e.tree, nullptr);
+    e.Select(kMeasure1);
+    QTest::keyClicks(e.edit, "P=");
+    e.Select(kMeasure1 + 1);  // hands the string to the document
+    e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSaveAs);
+    EXPECT_EQ(BoxIds(e.boxes), std::vector<unsigned>{1108});
+    EXPECT_TRUE(e.dialogs.Shown().empty());
+    EXPECT_EQ(e.tree->GetTree()->GetSelectedCode(), kMeasure1 - 1);  // its slot
+    EXPECT_TRUE(e.doc->IsModified());
+
+    // Save of a document without a file is Save As: the same check first.
+    e.boxes.Clear();
+    e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSave);
+    EXPECT_EQ(BoxIds(e.boxes), std::vector<unsigned>{1108});
+    EXPECT_TRUE(e.dialogs.Shown().empty());
+}
+
+TEST(CROSMETDoc, SaveStaysAvailableAndAFailedSaveKeepsTheOldFileWhole) {
+    Editor e;
+    ASSERT_NE(e.doc, nullptr);
+    const std::string file = e.FormatFolder() + "/kept.frt";
+    e.dialogs.Answer(file);
+    std::optional<uint32_t> active_in_dialog;
+    e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSaveAs);
+    ASSERT_EQ(e.dialogs.Shown().size(), 1u);
+    EXPECT_FALSE(e.dialogs.Shown()[0].open);
+    EXPECT_EQ(e.dialogs.Shown()[0].filter, " format file  (*.frt)|*.frt||");
+    EXPECT_EQ(e.dialogs.Shown()[0].initial_name, "Noname1");
+    EXPECT_FALSE(e.doc->IsModified());
+    EXPECT_EQ(e.doc->GetTitle(), "kept.frt");
+    const auto before = platform::ReadFile(file);
+    ASSERT_TRUE(before);
+
+    // Save is there on an unmodified document and saves it.
+    e.app->MainFrame()->UpdateCommandUI();
+    EXPECT_TRUE(e.app->MainFrame()->Command(CROSMETDoc::kIdFileSave)->isEnabled());
+    EXPECT_TRUE(e.doc->DoFileSave());
+    EXPECT_EQ(e.dialogs.Shown().size(), 1u);  // to its file, no dialog
+
+    // A refused save (a string without software): modified still, the old file whole.
+    e.Select(kMeasure1);
+    QTest::keyClicks(e.edit, "X");
+    EXPECT_FALSE(e.doc->DoFileSave());
+    EXPECT_EQ(BoxIds(e.boxes), std::vector<unsigned>{1108});
+    EXPECT_TRUE(e.doc->IsModified());
+    EXPECT_EQ(platform::ReadFile(file), before);
+    e.boxes.Clear();
+    e.tree->OnClearString();
+    QApplication::processEvents();
+
+    // A save that cannot be written: the document stays modified, the old file whole.
+    e.doc->GetDocFormat().GetFormat().SetAuthor(u"changed");
+    e.doc->SetModifiedFlag(true);
+    std::filesystem::permissions(
+        e.FormatFolder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool saved = e.doc->DoFileSave();
+    std::filesystem::permissions(e.FormatFolder(), std::filesystem::perms::owner_all);
+    if (::geteuid() != 0) {  // root writes anyway
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(e.doc->IsModified());
+        EXPECT_EQ(platform::ReadFile(file), before);
+        EXPECT_EQ(BoxIds(e.boxes), std::vector<unsigned>{1113});
+    }
+    (void)active_in_dialog;
+}
+
+TEST(CROSMETDoc, TheClosePromptSavesTheEditedStringOnYes) {
+    Editor e;
+    ASSERT_NE(e.tree, nullptr);
+    const std::string file = e.FormatFolder() + "/prompt.frt";
+    // A saved file, then an edit that only the editor holds when the frame closes.
+    e.Select(kMeasure1);
+    QTest::keyClicks(e.edit, "A");
+    e.Select(kMeasure1 + 1);
+    e.Select(kMeasure1);
+    AssignAllWhenAsked();
+    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    e.dialogs.Answer(file);
+    e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSaveAs);
+    ASSERT_FALSE(e.doc->IsModified());
+    e.Select(kMeasure1);
+    QTest::keyClicks(e.edit, "B");
+
+    std::optional<uint32_t> active_while_asked;
+    e.boxes.WhileShown([&](const platform::MessageBoxRequest&) {
+        active_while_asked = kLauncher.GetDword("Active");
+    });
+    e.boxes.Answer(platform::IDYES);
+    kLauncher.SetDword("BeClosed", 1);
+    EXPECT_TRUE(e.app->MainFrame()->close());
+    EXPECT_EQ(active_while_asked, 0u);
+    EXPECT_EQ(kLauncher.GetDword("Active"), 1u);
+    EXPECT_EQ(kLauncher.GetDword("BeClosed"), 1u);
+
+    // Reopened, the string holds both edits.
+    e.app.reset();
+    Installation again;
+    again.WriteFiles();
+    ASSERT_TRUE(again.Start());
+    CROSMETDoc* back = again.app->OpenDocumentFile(file);
+    ASSERT_NE(back, nullptr);
+    WString text, variables, ids;
+    ASSERT_TRUE(back->GetDocFormat().GetFormatString(kMeasure1, text, variables, ids));
+    EXPECT_EQ(text, u"AB");
+}
+
+TEST(RosmetEndToEnd, ANewFormatSavedAndReopenedIsTheSameFormat) {
+    Editor e;
+    ASSERT_NE(e.tree, nullptr);
+    // An output string with two variables, typed and inserted as the user does.
+    e.Select(kMeasure1);
+    QTest::keyClicks(e.edit, "P=");
+    e.InsertVariable(0);
+    QTest::keyClicks(e.edit, " H=");
+    e.InsertVariable(1);
+    WString text, variables, ids;
+    ASSERT_TRUE(e.edit->GetFormatString(text, variables, ids));
+    EXPECT_EQ(variables.size(), 18u) << "two variables of 9 digits each";
+
+    // Moving the selection hands the string to the document; back on it, assign the software.
+    e.Select(kMeasure1 + 1);
+    EXPECT_EQ(e.Image(kMeasure1), 3);
+    e.Select(kMeasure1);
+    AssignAllWhenAsked();
+    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    EXPECT_EQ(e.Image(kMeasure1), 4);
+    const std::string file = e.FormatFolder() + "/two.frt";
+    e.dialogs.Answer(file);
+    e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSaveAs);
+    EXPECT_TRUE(e.boxes.Shown().empty()) << BoxIds(e.boxes).front();
+    ASSERT_FALSE(e.doc->IsModified());
+    const auto tree_before = e.TreeState();
+    const auto saved = platform::ReadFile(file);
+    ASSERT_TRUE(saved);
+
+    // A look at the frame with its document.
+    e.app->MainFrame()->resize(1000, 700);
+    platform::ui::SaveSnapshot(e.app->MainFrame(), QStringLiteral("rosmet_frame_document"));
+
+    e.app->MainFrame()->RouteCommand(57602);  // Close
+    ASSERT_TRUE(e.app->FormatTemplate()->GetDocuments().empty());
+    CROSMETDoc* back = e.app->OpenDocumentFile(file);
+    ASSERT_NE(back, nullptr);
+    e.doc = back;
+    e.tree = dynamic_cast<CROSMETViewTree*>(back->GetTreeView());
+    EXPECT_TRUE(e.boxes.Shown().empty());
+    EXPECT_EQ(e.TreeState(), tree_before);
+    WString text2, variables2, ids2;
+    ASSERT_TRUE(back->GetDocFormat().GetFormatString(kMeasure1, text2, variables2, ids2));
+    EXPECT_EQ(text2, text);
+    EXPECT_EQ(variables2, variables);
+    EXPECT_EQ(ids2, u"102101");  // the assigned list's order: Stakeout, Survey
+
+    // The file holds exactly what the format data writes.
+    std::filesystem::create_directories(e.dir.path() + "/copy");
+    const std::string again = e.dir.path() + "/copy/two.frt";  // the name comes from the file
+    ASSERT_TRUE(back->GetDocFormat().SaveFormat(again));
+    EXPECT_EQ(platform::ReadFile(again), saved);
+}
+
+}  // namespace
