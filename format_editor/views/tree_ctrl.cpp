@@ -86,19 +86,18 @@ void CUTreeCtrl::AddItem(int16_t level, uint32_t code, const QString& text, int 
     const CUTreeItem* last = m_items.empty() ? nullptr : m_items.back().get();
     m_items.push_back(
         std::make_unique<CUTreeItem>(m_pTreeCtrl, last, level, code, text, image, m_images));
+    m_byCode.emplace(code, m_items.back().get());
+    m_byHandle.emplace(m_items.back()->GetHandle(), m_items.back().get());
 }
 
 CUTreeItem* CUTreeCtrl::FindByHandle(const QTreeWidgetItem* item) const {
-    if (!item) return nullptr;
-    for (const auto& i : m_items)
-        if (i->GetHandle() == item) return i.get();
-    return nullptr;
+    const auto it = m_byHandle.find(item);
+    return it == m_byHandle.end() ? nullptr : it->second;
 }
 
 CUTreeItem* CUTreeCtrl::FindByCode(uint32_t code) const {
-    for (const auto& i : m_items)
-        if (i->GetCode() == code) return i.get();
-    return nullptr;
+    const auto it = m_byCode.find(code);
+    return it == m_byCode.end() ? nullptr : it->second;
 }
 
 int CUTreeCtrl::GetSelectedLevel() const {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QTreeWidget;
@@ -66,6 +67,9 @@ private:
     QTreeWidget* m_pTreeCtrl;
     size_t m_posIter = 0;
     std::vector<std::unique_ptr<CUTreeItem>> m_items;
+    // The first item of each code and each item by its handle, so lookups need no walk.
+    std::unordered_map<uint32_t, CUTreeItem*> m_byCode;
+    std::unordered_map<const QTreeWidgetItem*, CUTreeItem*> m_byHandle;
     std::vector<QIcon> m_images;
 };
 

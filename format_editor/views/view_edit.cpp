@@ -61,8 +61,6 @@ CROSMETViewEdit::CROSMETViewEdit(platform::ui::Document* document, rosmet::CROSM
     setUndoRedoEnabled(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setFont(FormatTextFont());
-    // Room at the left to select whole lines, as the selection bar gives.
-    setViewportMargins(6, 0, 0, 0);
     InitCharFormats();
     AttachDocument(document);
 }

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <unordered_set>
 
 #include "format_editor/model/doc_format.h"
 #include "format_editor/model/error_message.h"
@@ -179,11 +180,18 @@ void CROSMETViewTree::BuildTree() {
         }
     }
     if (!m_pDocFormat) return;
+    // One walk over the document's strings in place of a lookup per item: the first string of
+    // each code decides its item's image.
     WString text, vars, ids;
-    for (long code = 0, more = tree.GetFirstCode(code); more; more = tree.GetNextCode(code))
-        if (m_pDocFormat->GetFormatString(static_cast<uint32_t>(code), text, vars, ids) &&
-            !text.empty())
-            tree.SetImageByCode(ids.empty() ? 3 : 4, code);
+    std::unordered_set<uint32_t> seen;
+    rosmet::CFormatEx& format = m_pDocFormat->GetFormat();
+    for (int i = 0; i < format.GetCount(); ++i) {
+        rosmet::PoolStringRecord* r = format.GetPoolAt(i);
+        if (!r || !seen.insert(r->GetItemCode()).second) continue;
+        if (!tree.FindByCode(r->GetItemCode())) continue;
+        m_pDocFormat->GetFormatString(r->GetItemCode(), text, vars, ids, r);
+        if (!text.empty()) tree.SetImageByCode(ids.empty() ? 3 : 4, r->GetItemCode());
+    }
 }
 
 void CROSMETViewTree::ShowTemplateInStatusBar() {

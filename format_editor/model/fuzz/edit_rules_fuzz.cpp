@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -66,6 +67,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char folder[] = "/tmp/rosmet-edit-fuzz-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
     const std::string dir = folder;
+    // The scratch folder goes when the run ends.
+    static struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove_all(path); }
+    } remove{dir};
     setenv("SUITE_REGISTRY_ROOT", (dir + "/registry").c_str(), 1);
     std::ofstream(dir + "/ROSMET.tpl") << kTemplate;
     static Silent silent;
@@ -100,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     while (at < size) {
         const int L = static_cast<int>(rules.GetText().size());
-        switch (next() % 10) {
+        switch (next() % 11) {
             case 0:
                 rules.OnChar(kChars[next() % std::size(kChars)]);
                 break;
@@ -144,6 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 break;
             }
+            case 10:
+                rules.OnDoubleClick();
+                break;
         }
         CheckOnePerToken(rules);
     }

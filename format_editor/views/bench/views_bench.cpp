@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSplitter>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,7 +27,7 @@ namespace {
 
 using namespace rosmet;
 
-// 100 output slots of 10 strings each, 60 variables allowed per slot.
+// 50 output slots of 20 strings each, 60 variables allowed per slot.
 std::string Template() {
     std::string t =
         "[FileHeader]\nType=FRT_TPL\nVersion=1.0\nCompany=T\nCreated=2026-01-05\nComment=b\n"
@@ -36,14 +39,20 @@ std::string Template() {
     }
     t += "[Instruments]\nInstrumentList=KRV700\n[Template_KRV700]\nTemplateList=Big\n"
          "[Big_Generalities]\nStrLength=2000\nFileHeader=1\nFileHeaderLength=80\nFileFooter=0\n"
-         "FileFooterLength=0\nPrintFDefaultStrings=0\n[Big_Applications]\nList=Survey\n"
-         "[Big_Application_Survey]\nId=101\nHeader=40\n[Big_Formatstring_List]\nExport=";
-    for (int s = 1; s <= 100; ++s) t += (s > 1 ? "," : "") + std::string("S") + std::to_string(s);
+         "FileFooterLength=0\nPrintFDefaultStrings=0\n[Big_Applications]\nList=";
+    // One application per string of a slot: an application serves one string of a type.
+    for (int a = 1; a <= 20; ++a) t += (a > 1 ? ",A" : "A") + std::to_string(a);
     t += "\n";
-    for (int s = 1; s <= 100; ++s) {
+    for (int a = 1; a <= 20; ++a)
+        t += "[Big_Application_A" + std::to_string(a) + "]\nId=" + std::to_string(100 + a) +
+             "\nHeader=40\n";
+    t += "[Big_Formatstring_List]\nExport=";
+    for (int s = 1; s <= 50; ++s) t += (s > 1 ? "," : "") + std::string("S") + std::to_string(s);
+    t += "\n";
+    for (int s = 1; s <= 50; ++s) {
         const std::string n = "S" + std::to_string(s);
         t += "[Big_Export_" + n + "]\nID=" + std::to_string(s) +
-             "\nLength=2000\nStrCount=10\nVarCount=60\nHeader=0\n[Big_Export_" + n +
+             "\nLength=2000\nStrCount=20\nVarCount=60\nHeader=0\n[Big_Export_" + n +
              "_Variables]\n";
         for (int v = 1; v <= 60; ++v)
             t += "Code" + std::to_string(v) + "=" + std::to_string(100 + v) + "\n";
@@ -68,6 +77,13 @@ struct World {
         platform::SetMessageBoxBackend(&silent);
         App().m_ini = &ini;
         App().template_path = dir.File("ROSMET.tpl");
+        App().profile_path = dir.File("ROSMET.ini");
+        std::ifstream in(ROSMET_FIXTURES "/ROSMET.ini", std::ios::binary);
+        const std::string ini_text((std::istreambuf_iterator<char>(in)), {});
+        platform::WriteFileAtomically(App().profile_path, ini_text);
+        profile = std::make_unique<CROSMETProfile>();
+        if (!profile->Load()) std::abort();
+        App().m_pProfile = profile.get();
         platform::WriteFileAtomically(App().template_path, Template());
         manager = std::make_unique<CFormatTemplateManager>();
         if (!manager->Load()) std::abort();
@@ -76,10 +92,10 @@ struct World {
         // The file of 1,000 strings, each with two variables.
         CROSMETDoc writer;
         writer.OnNewDocument();
-        for (int s = 1; s <= 100; ++s)
-            for (int n = 1; n <= 10; ++n)
+        for (int s = 1; s <= 50; ++s)
+            for (int n = 1; n <= 20; ++n)
                 writer.GetDocFormat().SetFormatString(11000000 + s * 1000 + n, u"A=%12.3f B=%12.3f",
-                                                      u"000008101000008102", u"101");
+                                                      u"000008101000008102", ToW(100 + n));
         file = dir.File("big.frt");
         if (!writer.GetDocFormat().SaveFormat(file)) std::abort();
     }
@@ -87,6 +103,7 @@ struct World {
     platform::testing::ScopedTempDir dir{"rosmet-bench"};
     CIni ini;
     std::unique_ptr<QApplication> app;
+    std::unique_ptr<CROSMETProfile> profile;
     std::unique_ptr<CFormatTemplateManager> manager;
     std::string file;
 };

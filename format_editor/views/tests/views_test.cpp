@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -155,6 +157,40 @@ TEST_F(RosmetViews, TheTreeOfTheTemplate) {
     EXPECT_EQ(tree->GetTree()->GetSelectedRootCode(), -1);
 }
 
+TEST(RosmetTreeCtrl, ItemsNestByLevelAndAnswerByCode) {
+    platform::testing::QtApp("rosmet_views_tests");
+    QTreeWidget widget;
+    CUTreeCtrl tree(&widget);
+    const int levels[] = {0, 1, 2, 2, 1, 2, 0, 1};
+    for (uint32_t i = 0; i < 8; ++i)
+        tree.AddItem(static_cast<int16_t>(levels[i]), i == 7 ? 3 : 10 + i, QString::number(i),
+                     i == 7 ? CUTreeItem::kNoImage : static_cast<int>(i % 5));
+    // root 0 / child 1 / grandchildren 2, 3; child 4 / grandchild 5; root 6 / child 7.
+    auto text = [](QTreeWidgetItem* item) { return item ? item->text(0) : QString("-"); };
+    ASSERT_EQ(widget.topLevelItemCount(), 2);
+    QTreeWidgetItem* r0 = widget.topLevelItem(0);
+    EXPECT_EQ(text(r0->child(0)->child(1)), "3");
+    EXPECT_EQ(text(r0->child(1)), "4");
+    EXPECT_EQ(text(r0->child(1)->child(0)), "5");
+    EXPECT_EQ(text(widget.topLevelItem(1)->child(0)), "7");
+    // Two items of code 3 would be one: the first added answers (here only item 7 has it, and
+    // code 13 is item 3).
+    tree.AddItem(1, 13, "dup", 0);
+    tree.SelectByCode(13);
+    EXPECT_EQ(widget.currentItem()->text(0), "3");
+    EXPECT_EQ(tree.GetSelectedRootCode(), 10);
+    EXPECT_EQ(tree.GetSelectedParentCode(), 11);
+    tree.SetImageByCode(4, -1);
+    EXPECT_EQ(widget.currentItem()->data(0, CUTreeItem::kImageRole).toInt(), 4);
+    EXPECT_EQ(tree.FindByCode(3)->GetImage(), CUTreeItem::kNoImage);
+    long code = 0;
+    int n = 0;
+    for (bool more = tree.GetFirstCode(code); more; more = tree.GetNextCode(code)) ++n;
+    EXPECT_EQ(n, 9);
+    EXPECT_EQ(code, -1);
+    EXPECT_FALSE(tree.GetNextCode(code));
+}
+
 TEST_F(RosmetViews, SelectionHandsStringsToTheEditorAndBack) {
     Open("ROSMET.tpl", u"KRV700_Basic");
     EXPECT_FALSE(edit->isEnabled());
@@ -184,6 +220,16 @@ TEST_F(RosmetViews, SelectionHandsStringsToTheEditorAndBack) {
     EXPECT_EQ(Stored(11010001), u"P=%-10.0s x|100011011|");
     EXPECT_EQ(Image(11010001), 3);
     EXPECT_EQ(edit->toPlainText(), "");
+
+    // A string of another slot of the same direction only changes the chosen type.
+    Click(11011001);
+    EXPECT_EQ(
+        platform::ui::Control<QComboBox>(insert, CDlgVariableInsert::IDC_TYPES)->currentText(),
+        "Coord");
+    EXPECT_EQ(platform::ui::Control<QListWidget>(insert, CDlgVariableInsert::IDC_VARIABLES)
+                  ->item(1)
+                  ->text(),
+              "Easting");
 
     // An input string: the window switches to input mode and the pane stays empty.
     Click(21010001);
@@ -317,6 +363,58 @@ TEST_F(RosmetViews, SoftwareCheckSelectsTheFailingSlot) {
     // With both assigned (and the other slot empty) it passes.
     core.GetDocFormat().SetFormatString(11010002, u"b", u"", u"102");
     EXPECT_TRUE(tree->CheckSoftwareAssignment());
+}
+
+TEST_F(RosmetViews, TheEditorOpensTheTreesContextMenu) {
+    Open("ROSMET.tpl", u"KRV700_Basic");
+    core.GetDocFormat().SetFormatString(11010001, u"a", u"", u"");
+    Click(11010001);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit->viewport(), &menu);
+    QMenu* popup = tree->ContextMenu();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(tree->m_bMenuPointInScreen);
+    auto action = [&](int id) { return popup->findChild<QAction*>(QString::number(id)); };
+    EXPECT_TRUE(action(CROSMETViewTree::ID_ASSIGNED_SOFTWARE)->isEnabled());
+    EXPECT_TRUE(action(CROSMETViewTree::ID_CLEAR_STRING)->isEnabled());
+    EXPECT_FALSE(action(CROSMETViewTree::ID_POOL_LOAD)->isEnabled());  // no string pool
+    // "Clear string" empties it like Delete in the tree.
+    action(CROSMETViewTree::ID_CLEAR_STRING)->trigger();
+    popup->hide();
+    EXPECT_EQ(edit->toPlainText(), "");
+    EXPECT_EQ(Image(11010001), 2);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(RosmetViews, DoubleClickOnATokenOpensItsPropertiesForOutputStringsOnly) {
+    Open("ROSMET.tpl", u"KRV700_Basic");
+    std::vector<int> asked;
+    CROSMETViewEdit::SetPropertiesSheet([&](QWidget*, CROSMETEditVar& var) {
+        asked.push_back(var.m_nCode);
+        var.Length = 4;
+        return true;
+    });
+    core.GetDocFormat().SetFormatString(11010001, u"P=%-10.0s H=%12.4f", u"000011011100108031",
+                                        u"101");
+    core.GetDocFormat().SetFormatString(21010001, u"%s;", u"000011011", u"");
+    Click(11010001);
+    auto click_on = [&](int position) {
+        QTextCursor c(edit->document());
+        c.setPosition(position);
+        const QPoint at = edit->cursorRect(c).center() + QPoint(1, 0);
+        QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, at);
+    };
+    click_on(17);  // inside "HzAngle"
+    EXPECT_EQ(asked, (std::vector<int>{31}));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(edit->textCursor().selectedText(), QString::fromUtf16(u"\u00abHzAngle"));
+    EXPECT_EQ(pre->toPlainText(), "P=PT1001     H=123.4567");
+    click_on(0);  // literal text: nothing opens
+    EXPECT_EQ(asked.size(), 1u);
+    Click(21010001);
+    click_on(2);
+    EXPECT_EQ(asked.size(), 1u);
+    CROSMETViewEdit::SetPropertiesSheet({});
 }
 
 TEST_F(RosmetViews, Renders) {
