@@ -215,6 +215,8 @@ void CROSMETApp::ProcessShellCommand(const std::vector<std::string>& files) {
     if (files.empty()) {
         OnFileNew();
     } else {
+        // The skip is for the start's own File New: the user's first one must not be lost.
+        m_bSkipFileNew = false;
         OpenDocumentFile(files.front());
     }
 }

@@ -143,6 +143,19 @@ TEST(CChildFrame, EachFormatsInsertWindowShowsOnlyWhileItsFrameIsActive) {
     EXPECT_TRUE(inserts[1]->isVisible());
 }
 
+TEST(CROSMETApp, AFileNamedOnTheCommandLineOpensAtTheStart) {
+    Installation in;
+    in.WriteFiles();
+    const std::string file = in.FormatFolder() + "/good.frt";
+    ASSERT_TRUE(platform::WriteFileAtomically(file, rosmet_test::ModelFixture("frt/good.frt")));
+    ASSERT_TRUE(in.Start({file, "/HOST"}));
+    ASSERT_EQ(in.app->FormatTemplate()->GetDocuments().size(), 1u);
+    EXPECT_EQ(in.app->FormatTemplate()->GetDocuments().front()->GetPathName(), file);
+    // The start's File New was not spent on it: the next one makes a format.
+    in.app->MainFrame()->Command(CROSMETApp::ID_FILE_NEW)->trigger();
+    EXPECT_EQ(in.app->FormatTemplate()->GetDocuments().size(), 2u);
+}
+
 TEST(CROSMETApp, WithoutTheBasicTemplateFileNewDoesNothing) {
     Installation in;
     for (size_t at; (at = in.tpl_text.find("KRV700_Basic")) != std::string::npos;)
