@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_profile.h"
 #include "platform/message_box.h"
 #include "platform/testing/qt_app.h"
 #include "platform/testing/temp_dir.h"
@@ -342,6 +343,14 @@ TEST(RecentFileList, KeepsSixMostRecentOnceAndRoundTrips) {
     ASSERT_TRUE(two.WriteList(ini));
     back.ReadList(ini);
     EXPECT_EQ(back.Files(), (std::vector<std::string>{"/g/2", "/g/1"}));
+
+    // The same through a registry profile.
+    const platform::AppProfile profile("Tervik\\Test", "Program");
+    ASSERT_TRUE(list.WriteList(profile));
+    ASSERT_TRUE(two.WriteList(profile));
+    ui::RecentFileList from_registry(6);
+    from_registry.ReadList(profile);
+    EXPECT_EQ(from_registry.Files(), two.Files());
 }
 
 TEST(MdiFrame, RecentEntriesFillTheMenuAndAFailedOpenDropsItsEntry) {
