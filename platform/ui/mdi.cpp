@@ -309,6 +309,16 @@ MdiFrame::MdiFrame(int default_menu, QWidget* parent)
             [this](QMdiSubWindow* window) { OnSubWindowActivated(window); });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old_focus, QWidget* now) { WatchFocus(old_focus, now); });
+    qApp->installEventFilter(this);
+}
+
+bool MdiFrame::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget))) RequestCommandUpdate();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 MdiFrame::~MdiFrame() {

@@ -236,6 +236,9 @@ protected:
     virtual void OnUpdateFrameUI() {}
     virtual bool OnFrameUpdateCmdUI(CmdUI& ui);
     void closeEvent(QCloseEvent* event) override;
+    // After each key or click in the frame's windows the update pass runs once (as the idle
+    // pass after input would): the tool bar follows the selection.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class DocTemplate;

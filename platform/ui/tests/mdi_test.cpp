@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 #include <string>
@@ -59,9 +60,11 @@ public:
     }
     bool OnUpdateCmdUI(ui::CmdUI& cmd) override {
         if (cmd.id != 1) return false;
-        cmd.Enable(name_.find("bottom") == std::string::npos);
+        cmd.Enable(one_enabled && name_.find("bottom") == std::string::npos);
         return true;
     }
+
+    static inline bool one_enabled = true;
 
 private:
     std::string name_;
@@ -319,6 +322,22 @@ TEST(MdiFrame, CommandsGoToTheActiveViewThenDocumentThenHandlers) {
     EXPECT_TRUE(f.frame->Command(ui::kIdFileClose)->isEnabled());
     f.frame->RouteCommand(ui::kIdNextPane);
     EXPECT_EQ(child->GetActiveView(), doc->GetViews()[0]);
+}
+
+TEST(MdiFrame, CommandStatesFollowEachKeyOrClickInTheFrame) {
+    Fixture f;
+    ui::Document* doc = f.format->OpenDocumentFile("");
+    auto* top = dynamic_cast<LineView*>(doc->GetViews()[0]);
+    f.frame->UpdateCommandUI();
+    ASSERT_TRUE(f.frame->Command(1)->isEnabled());
+    LineView::one_enabled = false;  // the view's state changes with what the user does
+    QTest::keyClick(top, Qt::Key_A);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.frame->Command(1)->isEnabled());
+    LineView::one_enabled = true;
+    QTest::mouseClick(top, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.frame->Command(1)->isEnabled());
 }
 
 TEST(RecentFileList, KeepsSixMostRecentOnceAndRoundTrips) {
