@@ -2,6 +2,7 @@
 // The right pane's list views: what the tree and the main view reach of them. Until their
 // grids are built each shows an empty form.
 #include <QWidget>
+#include <cstdint>
 #include <string>
 
 namespace kelmo {
@@ -30,6 +31,9 @@ public:
     void SetListKind(int kind) { list_kind_ = kind; }
     int GetListKind() const { return list_kind_; }
     virtual void PreMenuHook() {}
+    // The value the object manager hands to the right pane.
+    void Notify(int32_t value) { notified_ = value; }
+    int32_t Notified() const { return notified_; }
     // The tree's notifications.
     virtual void RemoveRow(const std::string& /*name*/) {}
     virtual void Refill() {}
@@ -41,6 +45,7 @@ private:
     const CCLTemplate* template_ = nullptr;
     CKELMOTreeView* tree_ = nullptr;
     int list_kind_ = 0;
+    int32_t notified_ = 0;
 };
 
 // A list view of the class, as the main view makes them.

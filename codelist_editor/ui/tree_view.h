@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codelist_editor/ui/core/tree_menus.h"
+#include "platform/ui/document.h"
 
 class QMenu;
 
@@ -36,7 +37,7 @@ struct TreeDialogs {
     Run attribute_sheet;  // CPSAttribute
 };
 
-class CKELMOTreeView : public QTreeWidget {
+class CKELMOTreeView : public QTreeWidget, public platform::ui::View {
 public:
     // Item data roles: the item record.
     enum Role { kTypeRole = Qt::UserRole + 1, kDepthRole, kIconRole, kListKindRole };
@@ -99,7 +100,10 @@ public:
     void Rebuild();
     void RememberExpandedItems();
     void RestoreExpandedItems();
-    void OnInitialUpdate();
+    void OnInitialUpdate() override;
+    // Command routing: the item commands and the file commands while the tree is active.
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
     static int ImageIndexOfIcon(int icon_id);
 
     // Commands and menus.
