@@ -2,6 +2,7 @@
 // The code-list sheet: name and author (general page), modified time and folder (extended
 // page, shown only) of the object manager's current code list. OK writes the general page.
 #include <QString>
+#include <string>
 
 #include "platform/ui/property_sheet.h"
 
