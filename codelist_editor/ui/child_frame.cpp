@@ -70,27 +70,27 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
 
 bool CChildFrame::OnFrameCmdMsg(int id) {
     switch (unsigned(id)) {
-    case ID_FILE_CLOSE:
-        close();
-        return true;
-    case ID_FILE_OPEN:
-        if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->OnFileOpen(false);
-        return true;
-    case ID_FILE_SAVE:
-        return true;  // the tree has had it first
-    default:
-        return false;
+        case ID_FILE_CLOSE:
+            close();
+            return true;
+        case ID_FILE_OPEN:
+            if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->OnFileOpen(false);
+            return true;
+        case ID_FILE_SAVE:
+            return true;  // the tree has had it first
+        default:
+            return false;
     }
 }
 
 bool CChildFrame::OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) {
     switch (unsigned(ui.id)) {
-    case ID_FILE_CLOSE:
-    case ID_FILE_OPEN:
-        ui.Enable(true);
-        return true;
-    default:
-        return false;
+        case ID_FILE_CLOSE:
+        case ID_FILE_OPEN:
+            ui.Enable(true);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -52,12 +52,12 @@ bool CKELMOulvDoc::SaveModified() {
     if (!om || !om->IsModified()) return true;
     return SaveModifiedHook([tree] {
         switch (tree->AskSaveChanges()) {
-        case platform::IDYES:
-            return tree->SaveAllCodelists();
-        case platform::IDNO:
-            return true;
-        default:
-            return false;
+            case platform::IDYES:
+                return tree->SaveAllCodelists();
+            case platform::IDNO:
+                return true;
+            default:
+                return false;
         }
     });
 }

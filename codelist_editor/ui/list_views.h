@@ -2,13 +2,15 @@
 // The right pane's list views: what the tree and the main view reach of them. Until their
 // grids are built each shows an empty form.
 #include <QWidget>
+
+class CCLTemplate;
 #include <cstdint>
 #include <string>
 
 namespace kelmo {
 
 class CCLObjectManager;
-class CCLTemplate;
+
 class CKELMOTreeView;
 
 class CKELMOFormView : public QWidget {

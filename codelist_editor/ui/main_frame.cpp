@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -112,7 +113,8 @@ void CMainFrame::BuildBars() {
             toolbar_->addSeparator();
             continue;
         }
-        QAction* action = toolbar_->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.tip));
+        QAction* action =
+            toolbar_->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.tip));
         action->setObjectName(QString::number(b.id));
         RouteAction(action);
     }
@@ -154,35 +156,35 @@ void CMainFrame::BuildAccelerators() {
 
 bool CMainFrame::OnFrameCmdMsg(int id) {
     switch (unsigned(id)) {
-    case ID_FILE_OPEN:
-        OnFileOpen(true);
-        return true;
-    case ID_VIEW_TOOLBAR:
-        toolbar_->setVisible(!toolbar_->isVisible());
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        statusBar()->setVisible(!statusBar()->isVisible());
-        return true;
-    default:
-        return MdiFrame::OnFrameCmdMsg(id);
+        case ID_FILE_OPEN:
+            OnFileOpen(true);
+            return true;
+        case ID_VIEW_TOOLBAR:
+            toolbar_->setVisible(!toolbar_->isVisible());
+            return true;
+        case ID_VIEW_STATUS_BAR:
+            statusBar()->setVisible(!statusBar()->isVisible());
+            return true;
+        default:
+            return MdiFrame::OnFrameCmdMsg(id);
     }
 }
 
 bool CMainFrame::OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) {
     switch (unsigned(ui.id)) {
-    case ID_FILE_OPEN:
-        ui.Enable(true);
-        return true;
-    case ID_VIEW_TOOLBAR:
-        ui.Enable(true);
-        ui.SetCheck(!toolbar_->isHidden());
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        ui.Enable(true);
-        ui.SetCheck(!statusBar()->isHidden());
-        return true;
-    default:
-        return MdiFrame::OnFrameUpdateCmdUI(ui);
+        case ID_FILE_OPEN:
+            ui.Enable(true);
+            return true;
+        case ID_VIEW_TOOLBAR:
+            ui.Enable(true);
+            ui.SetCheck(!toolbar_->isHidden());
+            return true;
+        case ID_VIEW_STATUS_BAR:
+            ui.Enable(true);
+            ui.SetCheck(!statusBar()->isHidden());
+            return true;
+        default:
+            return MdiFrame::OnFrameUpdateCmdUI(ui);
     }
 }
 

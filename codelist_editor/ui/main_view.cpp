@@ -5,6 +5,7 @@
 
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"
+#include "codelist_editor/ui/core/kelmo_ids.h"
 
 namespace kelmo {
 namespace {
@@ -89,24 +90,24 @@ void CKELMOulvView::NotifyListView(int32_t value) {
 CKELMOFormView* CKELMOulvView::SwitchListView(int item_type) {
     CKELMOFormView::Class kind;
     switch (item_type) {
-    case kItemNone:
-        kind = CKELMOFormView::kCodelistView;
-        break;
-    case kItemCodelist:
-        kind = om_ && om_->IsTemplateLayerOn() ? CKELMOFormView::kLayerView
-                                               : CKELMOFormView::kAllCodeView;
-        break;
-    case kItemLayer:
-        kind = CKELMOFormView::kCodeView;
-        break;
-    case kItemLayerCode:
-    case kItemLayerAttribute:
-    case kItemCode:
-    case kItemAttribute:
-        kind = CKELMOFormView::kAttributeView;
-        break;
-    default:
-        return nullptr;
+        case kItemNone:
+            kind = CKELMOFormView::kCodelistView;
+            break;
+        case kItemCodelist:
+            kind = om_ && om_->IsTemplateLayerOn() ? CKELMOFormView::kLayerView
+                                                   : CKELMOFormView::kAllCodeView;
+            break;
+        case kItemLayer:
+            kind = CKELMOFormView::kCodeView;
+            break;
+        case kItemLayerCode:
+        case kItemLayerAttribute:
+        case kItemCode:
+        case kItemAttribute:
+            kind = CKELMOFormView::kAttributeView;
+            break;
+        default:
+            return nullptr;
     }
     if (list_ && list_->ViewClass() == kind) {
         list_->Refresh();

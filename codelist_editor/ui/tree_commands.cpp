@@ -146,32 +146,51 @@ bool CKELMOTreeView::IsCommandEnabled(unsigned id) const {
 
 bool CKELMOTreeView::OnCmdMsg(int id) {
     switch (unsigned(id)) {
-    case ID_CODELIST_NEW: case ID_CODELIST_INSERT: case ID_CODELIST_DELETE:
-    case ID_CODELIST_PROPERTIES: case ID_LAYER_NEW: case ID_LAYER_INSERT: case ID_LAYER_DELETE:
-    case ID_LAYER_PROPERTIES: case ID_CODE_NEW: case ID_CODE_INSERT: case ID_CODE_DELETE:
-    case ID_CODE_PROPERTIES: case ID_ATTRIBUTE_NEW: case ID_ATTRIBUTE_INSERT:
-    case ID_ATTRIBUTE_DELETE: case ID_ATTRIBUTE_PROPERTIES: case ID_SHOW_LAYERS:
-    case ID_FILE_SAVE: case ID_FILE_SAVE_AS: case ID_SAVE_ALL: case ID_FILE_PRINT:
-    case ID_FILE_PAGE_SETUP: case ID_APP_EXIT:
-        OnCommand(unsigned(id));
-        return true;
-    default:
-        return false;
+        case ID_CODELIST_NEW:
+        case ID_CODELIST_INSERT:
+        case ID_CODELIST_DELETE:
+        case ID_CODELIST_PROPERTIES:
+        case ID_LAYER_NEW:
+        case ID_LAYER_INSERT:
+        case ID_LAYER_DELETE:
+        case ID_LAYER_PROPERTIES:
+        case ID_CODE_NEW:
+        case ID_CODE_INSERT:
+        case ID_CODE_DELETE:
+        case ID_CODE_PROPERTIES:
+        case ID_ATTRIBUTE_NEW:
+        case ID_ATTRIBUTE_INSERT:
+        case ID_ATTRIBUTE_DELETE:
+        case ID_ATTRIBUTE_PROPERTIES:
+        case ID_SHOW_LAYERS:
+        case ID_FILE_SAVE:
+        case ID_FILE_SAVE_AS:
+        case ID_SAVE_ALL:
+        case ID_FILE_PRINT:
+        case ID_FILE_PAGE_SETUP:
+        case ID_APP_EXIT:
+            OnCommand(unsigned(id));
+            return true;
+        default:
+            return false;
     }
 }
 
 bool CKELMOTreeView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
     switch (unsigned(ui.id)) {
-    case ID_FILE_SAVE: case ID_FILE_SAVE_AS: case ID_FILE_PRINT: case ID_SAVE_ALL:
-        // Without an object manager the state stays as it is.
-        if (om_) ui.Enable(IsCommandEnabled(unsigned(ui.id)));
-        return om_ != nullptr;
-    case ID_SHOW_LAYERS:
-        ui.Enable(true);
-        ui.SetCheck(om_ && om_->IsLayerMode() != 0);
-        return true;
-    default:
-        return false;
+        case ID_FILE_SAVE:
+        case ID_FILE_SAVE_AS:
+        case ID_FILE_PRINT:
+        case ID_SAVE_ALL:
+            // Without an object manager the state stays as it is.
+            if (om_) ui.Enable(IsCommandEnabled(unsigned(ui.id)));
+            return om_ != nullptr;
+        case ID_SHOW_LAYERS:
+            ui.Enable(true);
+            ui.SetCheck(om_ && om_->IsLayerMode() != 0);
+            return true;
+        default:
+            return false;
     }
 }
 
