@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "outside/grid/grid_cell.h"
+#include "outside/grid/in_place_edit.h"
 #include "outside/grid/in_place_rules.h"
 
 namespace grid {
 
-class CInPlaceEdit;
 class GridModel;
 
 // The characters that start or end an edit, as the editor remembers them.
