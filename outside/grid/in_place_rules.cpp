@@ -1,6 +1,7 @@
 #include "outside/grid/in_place_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace grid {
 namespace {
@@ -75,7 +76,10 @@ InPlaceState InPlaceEditChar(const InPlaceState& state, unsigned char ch,
             return state;
         }
     }
-    if (ch != kBackspace && rules.maxLength >= 0 && int(s.text.size()) >= rules.maxLength)
+    // A selection typed over goes first, so replacing it never counts against the limit.
+    const int selected = std::abs(s.selEnd - s.selStart);
+    if (ch != kBackspace && rules.maxLength >= 0 &&
+        int(s.text.size()) - selected >= rules.maxLength)
         return state;
     s = Insert(s, ch);
     if (rules.numeric && rules.decimals > 0) {

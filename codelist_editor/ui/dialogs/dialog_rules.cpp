@@ -205,7 +205,9 @@ EditState RestrictedEditChar(const EditState& state, unsigned char ch,
     a = std::clamp(a, 0, int(text.size()));
     b = std::clamp(b, 0, int(text.size()));
     if (ch > 143 && !rules.extendedChars) return state;
-    if (ch != kBackspace && rules.maxLength != 0 && text.size() >= rules.maxLength) return state;
+    // A selection typed over goes first, so replacing it never counts against the limit.
+    if (ch != kBackspace && rules.maxLength != 0 && text.size() - size_t(b - a) >= rules.maxLength)
+        return state;
     const bool number = rules.entryKind == 4 || rules.entryKind == 7;
     if (number && ch != kBackspace && !IsDigit(ch)) {
         if (ch == '-') {
