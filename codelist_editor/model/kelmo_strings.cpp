@@ -88,6 +88,13 @@ const platform::StringTable& Strings() {
         {IDS_CANNOT_SAVE_FILE, "cannnot save the file. %1"},
         {IDS_READ_ONLY_OR_LOCKED, "Maybe file is read-only or locked by another application."},
         {IDS_DEFAULT_TEMPLATE, "KRV700_basis"},
+        {IDS_APP_TITLE, "Kelmo"},
+        {IDS_DOC_TEMPLATE, "\nNoName\nNoName\n\n\nKELMO.Document\nKELMO Document"},
+        {IDS_SAVE_QUESTION, "Do you want to save?"},
+        {IDS_FRAME_CAPTION, "Open code "},
+        {IDS_DELETE_QUESTION, "Delete %1 %2?"},
+        {IDS_EXIT_CODE, "Exit Code"},
+        {IDS_CODES_NOT_SAVED, "Changed codes won't be saved."},
     };
     return table;
 }

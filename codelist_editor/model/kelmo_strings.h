@@ -99,6 +99,14 @@ enum StringId : unsigned {
     IDS_CANNOT_SAVE_FILE = 61472,
     IDS_READ_ONLY_OR_LOCKED = 61473,
     IDS_DEFAULT_TEMPLATE = 61486,
+    // The windows: title, document, questions, captions.
+    IDS_APP_TITLE = 128,
+    IDS_DOC_TEMPLATE = 129,
+    IDS_SAVE_QUESTION = 61279,
+    IDS_FRAME_CAPTION = 61450,
+    IDS_DELETE_QUESTION = 61453,
+    IDS_EXIT_CODE = 61484,
+    IDS_CODES_NOT_SAVED = 61485,
 };
 
 // The product name, where its string cannot be loaded.

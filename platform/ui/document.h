@@ -2,6 +2,7 @@
 // The document/view pair of every program: the document owns the data and the modified flag,
 // views observe it, and a frame over one document asks the document before it closes.
 // The core of a program stays free of Qt; this pair only ties its data to the windows.
+// Programs with several documents add the templates and frames of mdi.h.
 #include <QMainWindow>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,25 @@
 
 namespace platform::ui {
 
+class DocTemplate;
 class View;
+
+// The update pass of one command: a target that knows the command sets `handled` and the state.
+struct CmdUI {
+    int id = 0;
+    bool enabled = true;
+    bool checked = false;
+    bool handled = false;
+
+    void Enable(bool on = true) {
+        enabled = on;
+        handled = true;
+    }
+    void SetCheck(bool on = true) {
+        checked = on;
+        handled = true;
+    }
+};
 
 class PLATFORM_UI_API Document {
 public:
@@ -47,8 +66,18 @@ public:
     // Tells every view but `sender` (which may be null) that the document changed.
     void UpdateAllViews(View* sender, intptr_t hint = 0);
 
+    // The template that made the document (programs with several documents), or null.
+    DocTemplate* GetDocTemplate() const { return template_; }
+
+    // Command routing: true when the document handled command `id`.
+    virtual bool OnCmdMsg(int /*id*/) { return false; }
+    // The command's state; true when the document knows the command.
+    virtual bool OnUpdateCmdUI(CmdUI& /*ui*/) { return false; }
+
 private:
+    friend class DocTemplate;
     std::vector<View*> views_;
+    DocTemplate* template_ = nullptr;
     std::string path_;
     std::string title_;
     bool modified_ = false;
@@ -70,6 +99,10 @@ public:
     // Once, after the frame has made every view: the view fills itself from its document.
     virtual void OnInitialUpdate() {}
     virtual void OnUpdate(View* /*sender*/, intptr_t /*hint*/) {}
+
+    // Command routing (the active view is asked first): true when the view handled `id`.
+    virtual bool OnCmdMsg(int /*id*/) { return false; }
+    virtual bool OnUpdateCmdUI(CmdUI& /*ui*/) { return false; }
 
 private:
     friend class Document;
