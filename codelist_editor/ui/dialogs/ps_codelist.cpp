@@ -73,11 +73,9 @@ bool CPPCodelistGeneral::OnInitDialog() {
     m_editName->m_bExtendedChars = false;
     m_editAuthor->m_nMaxLength = kAuthorLength;
     m_editAuthor->m_bExtendedChars = false;
-    // A new list (no name, or never stored and without an author) takes the login name.
-    const bool isNew = m_pObjectManager->GetCurrentCodelistName().empty() ||
-                       (m_pObjectManager->IsCurrentCodelistNew() &&
-                        m_pObjectManager->GetCurrentCodelistAuthor().empty());
-    std::string author = isNew ? LoginUserName() : std::string();
+    // A new list, still without a name, takes the login name as its author.
+    std::string author =
+        m_pObjectManager->GetCurrentCodelistName().empty() ? LoginUserName() : std::string();
     try {
         const std::vector<std::string> row = CurrentRow(*m_pObjectManager);
         m_editName->setText(FromBytes(row[0]));

@@ -233,14 +233,17 @@ TEST_F(DialogTest, CodelistSheetRefusalsStoreNothing) {
 
 TEST_F(DialogTest, NewListShowsTheLoginNameAsAuthor) {
     auto m = Make();
-    m->NewCodelist("N");  // never stored, no author yet
-    m->SelectCodelist("N");
+    m->NewCodelist("");  // a new list gets its name in the sheet
+    m->SelectCodelist("");
     CPSCodelist sheet(m.get(), nullptr);
     Run(sheet, [&] {
+        EXPECT_EQ(sheet.windowTitle(), "New Code");
         EXPECT_EQ(Control<QLineEdit>(&sheet, 1061)->text().toStdString(), LoginUserName());
+        Type(Control<QLineEdit>(&sheet, 1059), "K1");
         Click(&sheet, 1);
     });
     EXPECT_FALSE(LoginUserName().empty());
+    EXPECT_EQ(m->GetCurrentCodelistName(), "K1");
     EXPECT_EQ(m->GetCurrentCodelistAuthor(), LoginUserName());
 
     m->SetCurrentCodelistAuthor("kept");
@@ -362,9 +365,24 @@ TEST_F(DialogTest, AttributeNameChecksAndSwitches) {
 
 TEST_F(DialogTest, NewAttributeTitle) {
     auto m = MakeList();
-    CPSAttribute sheet(m.get(), 0, nullptr);  // no current attribute: no row, no page
-    EXPECT_EQ(sheet.windowTitle(), "New Property...");
-    EXPECT_EQ(sheet.Page(), nullptr);
+    {
+        CPSAttribute sheet(m.get(), 0, nullptr);  // no current attribute: no row, no page
+        EXPECT_EQ(sheet.windowTitle(), "New Property...");
+        EXPECT_EQ(sheet.Page(), nullptr);
+    }
+    m->NewAttribute("");  // a new attribute gets its name in the sheet
+    m->SelectAttribute("");
+    CPSAttribute sheet(m.get(), 0, nullptr);
+    ASSERT_NE(sheet.Page(), nullptr);
+    Run(sheet, [&] {
+        EXPECT_EQ(sheet.windowTitle(), "New Property...");
+        auto* ok = sheet.Button(platform::ui::PropertySheet::kOk);
+        EXPECT_FALSE(ok->isEnabled()) << "no name yet";
+        Type(Control<QLineEdit>(&sheet, 1013), " Depth ");
+        EXPECT_TRUE(ok->isEnabled());
+        Click(&sheet, 1);
+    });
+    EXPECT_EQ(m->GetCurrentAttributeName(), "Depth");
 }
 
 }  // namespace
