@@ -54,7 +54,8 @@ public:
     unsigned m_nState = 0;
     int m_nMaxLength = -1;  // -1: no limit
     bool m_bExtendedChars = true;
-    int m_nValueType = 0;  // 0 text, 1 decimal number, 2 whole number
+    int m_nValueType = 0;   // 0 text, 1 decimal number, 2 whole number
+    bool m_bSigned = true;  // false: a minus sign cannot be typed
 };
 
 class CGridCell : public CGridCellBase {

@@ -143,6 +143,7 @@ public:
         rules.extendedChars = cell->m_bExtendedChars;
         rules.maxLength = cell->m_nMaxLength;
         rules.decimals = grid_->m_nDecimals;
+        rules.allowSign = cell->m_bSigned;
         auto* editor =
             new CInPlaceEdit(grid_, parent, option.rect, row, col, cell->m_strText,
                              grid_->pending_start_, rules, GridModel::Alignment(cell->m_nFormat));
@@ -353,6 +354,13 @@ bool CGridCtrl::SetItemValueType(int row, int col, int t) {
     CGridCellBase* cell = GetCell(row, col);
     if (!cell) return false;
     cell->SetValueType(t);
+    return true;
+}
+
+bool CGridCtrl::SetItemSigned(int row, int col, bool b) {
+    CGridCellBase* cell = GetCell(row, col);
+    if (!cell) return false;
+    cell->m_bSigned = b;
     return true;
 }
 

@@ -82,6 +82,8 @@ public:
     bool SetItemMaxLength(int row, int col, int n);
     bool SetItemExtendedChars(int row, int col, bool b);
     bool SetItemValueType(int row, int col, int t);
+    // False for numbers that cannot be negative: '-' is refused while typing.
+    bool SetItemSigned(int row, int col, bool b);
     // The text in the cell's open editor; "" when the cell is not being edited.
     QString GetItemEditText(int row, int col) const;
     bool IsItemEditable(int row, int col) const;

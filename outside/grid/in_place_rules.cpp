@@ -63,6 +63,7 @@ InPlaceState InPlaceEditChar(const InPlaceState& state, unsigned char ch,
                 }
             }
         } else if (ch == '-') {
+            if (!rules.allowSign) return state;
             const size_t minus = s.text.find('-');
             if (minus != std::string::npos)
                 s.text.erase(minus, 1);

@@ -16,8 +16,9 @@ struct InPlaceRules {
     bool numeric = false;  // the cell is a numeric cell
     int valueType = 0;     // 0 text, 1 decimal number, 2 whole number
     bool extendedChars = true;
-    int maxLength = -1;  // -1: no limit
-    int decimals = 0;    // fixed decimal places of the grid
+    int maxLength = -1;     // -1: no limit
+    int decimals = 0;       // fixed decimal places of the grid
+    bool allowSign = true;  // false: '-' is refused (a number that cannot be negative)
 };
 
 // Numbers are typed into numeric cells and cells of value type 1 or 2.

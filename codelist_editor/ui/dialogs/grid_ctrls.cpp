@@ -169,7 +169,8 @@ void CCodeGridCtrl::LimitEmptyRow(int row) {
     SetItemExtendedChars(row, 1, false);
     SetItemMaxLength(row, 3, Limit(&CodeDescriptionLength));
     SetItemExtendedChars(row, 3, false);
-    SetItemMaxLength(row, 2, 2);  // the length of "99"
+    SetItemMaxLength(row, 2, 2);   // the length of "99"
+    SetItemSigned(row, 2, false);  // "-7" would be stored as 65529
 }
 
 void CCodeGridCtrl::FillRow(int row, const std::vector<std::string>& values) {
@@ -183,6 +184,7 @@ void CCodeGridCtrl::FillRow(int row, const std::vector<std::string>& values) {
     SetItemMaxLength(row, 1, Limit(&CodeIdLength));
     SetItemMaxLength(row, 3, Limit(&CodeDescriptionLength));
     SetItemMaxLength(row, 2, 2);
+    SetItemSigned(row, 2, false);
     SetItemEditable(row, 4, false);
     SetItemEditable(row, 2, true);
     SetItemEditable(row, 3, true);

@@ -22,6 +22,7 @@ TEST(InPlaceRules, TypedCharacters) {
     const Case cases[] = {
         {"minus on", false, 1, 0, -1, "12", 2, '-', "-12"},
         {"minus off", false, 1, 0, -1, "-12", 3, '-', "12"},
+        {"minus in unsigned", true, 0, 0, 2, "7", 1, '-', "7"},
         {"point once", false, 1, 0, -1, "1", 1, '.', "1."},
         {"second point", false, 1, 0, -1, "1.", 2, '.', "1."},
         {"point in integer", false, 2, 0, -1, "1", 1, '.', "1"},
@@ -48,6 +49,7 @@ TEST(InPlaceRules, TypedCharacters) {
         r.decimals = c.decimals;
         r.maxLength = c.maxLength;
         r.extendedChars = std::string(c.what).find("extended") == std::string::npos;
+        r.allowSign = std::string(c.what).find("unsigned") == std::string::npos;
         const InPlaceState s{c.text, c.caret, c.caret};
         EXPECT_EQ(InPlaceEditChar(s, c.ch, r).text, c.after) << c.what;
     }

@@ -224,6 +224,10 @@ TEST_F(DialogTest, CodelistSheetRefusalsStoreNothing) {
         EXPECT_TRUE(sheet.isVisible()) << "a refused name keeps the sheet open";
         EXPECT_EQ(boxes_.Shown().size(), 1u);
         EXPECT_EQ(m->GetCurrentCodelistAuthor(), "me") << "nothing stored before the refusal";
+        Retype(name, "a;b");  // a character a file name cannot hold
+        Click(&sheet, 1);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(boxes_.Shown().size(), 2u);
         Retype(name, "   ");
         Click(&sheet, 1);  // a blank name stores nothing, not even the author
     });

@@ -96,6 +96,11 @@ TEST_F(GridsTest, CodeRowsTakeTheirLimitsAndCellKinds) {
     QTest::keyClicks(&grid, "abcde");
     EXPECT_EQ(grid.GetItemEditText(2, 1), "abcd");
     QTest::keyClick(grid.Editor(), Qt::Key_Escape);
+    // A shortcut takes digits only.
+    grid.SetFocusCell(1, 2);
+    QTest::keyClicks(&grid, "-3x");
+    EXPECT_EQ(grid.GetItemEditText(1, 2), "3");
+    QTest::keyClick(grid.Editor(), Qt::Key_Return);
     platform::ui::SaveSnapshot(&grid, "kelmo_code_grid");
 }
 
