@@ -4,6 +4,7 @@
 
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/kelmo_strings.h"
+#include "hosting/active_bracket.h"
 #include "platform/app_profile.h"
 #include "platform/message_box.h"
 #include "platform/ui/qt_text.h"
@@ -20,6 +21,8 @@ using platform::ui::FromUtf8;
 
 namespace {
 
+// The framework's own message for a failed allocation.
+constexpr char kOutOfMemory[] = "Out of memory.";
 constexpr unsigned kHeaderFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
 // A stored width outside this range is garbage: the default stands.
 constexpr int kMaxStoredWidth = 1000;
@@ -69,7 +72,8 @@ bool CKELMOGridCtrl::CreateGrid(const QRect& rect, QWidget* parent, int id) {
         SetFixedRowCount(1);
         SetFixedColumnCount(1);
     } catch (const std::bad_alloc&) {
-        platform::MessageBox(Strings(), IDS_OUT_OF_MEMORY_2, {}, platform::MB_ICONSTOP);
+        const ActiveBracket active;
+        platform::MessageBox(kOutOfMemory, {}, platform::MB_ICONSTOP);
         return false;
     }
     const platform::AppProfile& profile = platform::AppProfile::Current();
