@@ -191,7 +191,9 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent) {
     SyncHeaders();
 }
 
-CGridCtrl::~CGridCtrl() = default;
+CGridCtrl::~CGridCtrl() {
+    if (editor_) editor_->Abandon();
+}
 
 bool CGridCtrl::Create(const QRect& rect, QWidget* parent, int id) {
     setParent(parent);

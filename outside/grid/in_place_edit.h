@@ -29,6 +29,8 @@ public:
     void TypeChar(unsigned ch);
     // Ends the edit once; later calls do nothing.
     void EndEdit();
+    // The grid goes while the edit is open: the edit ends with nothing stored.
+    void Abandon() { m_bEnded = true; }
 
 protected:
     // Tab and Backtab too: the editor takes every key.

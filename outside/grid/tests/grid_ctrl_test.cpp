@@ -113,6 +113,19 @@ TEST_F(GridTest, ChangedCellTypeStartsWithDefaults) {
     QTest::keyClick(grid_.Editor(), Qt::Key_Return);
 }
 
+TEST_F(GridTest, GridClosedWhileEditingStoresNothing) {
+    auto* grid = new CGridCtrl(&parent_);
+    grid->SetColumnCount(2);
+    grid->SetRowCount(2);
+    grid->show();
+    ASSERT_TRUE(grid->EditCell(1, 1, 'a'));
+    int calls = 0;
+    grid->SetEndLabelEditHandler([&](int, int, const QString&, unsigned) { ++calls; });
+    delete grid;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(GridTest, InvalidCellsAreIgnoredAndWidthsKept) {
     EXPECT_FALSE(grid_.SetItemText(9, 9, "x"));
     EXPECT_EQ(grid_.GetItemText(9, 9), "");
