@@ -329,8 +329,11 @@ TEST_F(DialogTest, AttributeValueTypeChangeAsksFirst) {
         type->setCurrentText("Integer");
         EXPECT_EQ(field->text(), "");
         EXPECT_FALSE(spin->isHidden());
+        platform::ui::SaveSnapshot(&sheet, "kelmo_ps_attribute_integer");
         Type(field, "1.");
         EXPECT_EQ(field->text(), "1") << "whole-number entry";
+        spin->stepUp();  // the arrows write their value into the field
+        EXPECT_EQ(field->text(), QString::number(spin->value()));
         field->clear();
         Click(&sheet, 1);
     });
