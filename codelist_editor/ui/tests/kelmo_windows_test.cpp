@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -136,6 +138,36 @@ protected:
         EXPECT_TRUE(chosen);
     }
 
+    // Start-up with the first sheet filled as "ROADS", then a layer with two codes.
+    void StartWithList() {
+        OnNextModal([](QWidget* sheet) {
+            Type(sheet, 1059, "ROADS");
+            Press(sheet, 1);
+        });
+        ASSERT_TRUE(app_->InitFromProfile(DefaultDatabaseServices()));
+        ASSERT_TRUE(WaitUntil([&] { return Tree() && Tree()->topLevelItemCount() == 1; }));
+        CCLObjectManager* om = Om();
+        om->SelectCodelist("ROADS");
+        om->NewLayer("Kerbs");
+        om->SelectLayer("Kerbs");
+        om->NewCode("K1");
+        om->NewCode("K2");
+        Tree()->Rebuild();
+        Tree()->expandAll();
+        app_->MainFrame()->SetOnClosed({});
+        app_->MainFrame()->resize(1200, 900);
+        Child()->showMaximized();
+        QTest::qWait(20);
+    }
+    QTreeWidgetItem* Item(const char* text, int depth) {
+        return Tree()->FindTreeItem(text, depth, nullptr);
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const auto& box : boxes_.Shown()) out.push_back(box.text);
+        return out;
+    }
+
     platform::testing::ScopedTempDir dir_{"kelmo-windows"};
     platform::RegistryKey shared_key_{platform::RegRoot::LocalMachine, platform::keys::kShared};
     platform::ScriptedMessageBoxes boxes_;
@@ -224,6 +256,170 @@ TEST_F(KelmoWindows, NewUserBuildsAListSavesItAndOpensItAgain) {
     EXPECT_EQ(Dump(*Tree()), saved);
     EXPECT_EQ(files_.Shown().back().initial_name, Lists() + "/*.crf");
     EXPECT_EQ(GetActiveFlag(), 1u);
+}
+
+TEST_F(KelmoWindows, DeletedCodeLeavesTheTreeAtOnceAfterTheQuestion) {
+    StartWithList();
+    std::vector<uint32_t> active;
+    boxes_.WhileShown(
+        [&](const platform::MessageBoxRequest&) { active.push_back(GetActiveFlag()); });
+    boxes_.Answer(platform::IDCANCEL);
+    Choose(Item("K1", 3), ID_CODE_DELETE);
+    EXPECT_NE(Item("K1", 3), nullptr) << "Cancel keeps the code";
+    boxes_.Answer(platform::IDOK);
+    Choose(Item("K1", 3), ID_CODE_DELETE);
+    EXPECT_EQ(Item("K1", 3), nullptr);
+    EXPECT_NE(Item("K2", 3), nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Delete Code K1?", "Delete Code K1?"}));
+    EXPECT_EQ(active, (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(GetActiveFlag(), 1u);
+    Om()->SelectCodelist("ROADS");
+    Om()->SelectLayer("Kerbs");
+    EXPECT_EQ(Om()->GetCodeCount(), 1);
+    EXPECT_EQ(Om()->GetCodeText(0), "K2");
+}
+
+TEST_F(KelmoWindows, CancelledDialogsRemoveOnlyTheirNewObject) {
+    StartWithList();
+    OnNextModal([](QWidget* dialog) { Press(dialog, 2); });
+    Choose(Item("Kerbs", 2), ID_CODE_NEW);
+    OnNextModal([](QWidget* dialog) { Press(dialog, 2); });
+    Choose(Item("ROADS", 1), ID_LAYER_NEW);
+    Om()->SelectCodelist("ROADS");
+    EXPECT_EQ(Om()->GetLayerCount(), 1);
+    Om()->SelectLayer("Kerbs");
+    EXPECT_EQ(Om()->GetCodeCount(), 2);
+    EXPECT_EQ(Dump(*Tree()), (std::vector<std::string>{"1:ROADS", "2:Kerbs", "3:K1", "3:K2"}));
+}
+
+TEST_F(KelmoWindows, ClickedAttributeBecomesCurrent) {
+    StartWithList();
+    Om()->SelectCodelist("ROADS");
+    Om()->SelectLayer("Kerbs");
+    Om()->SelectCode("K1");
+    Om()->NewAttribute("Width");
+    Om()->NewAttribute("Depth");
+    Tree()->Rebuild();
+    Tree()->expandAll();
+    for (const char* name : {"Width", "Depth", "Width"}) {
+        Tree()->scrollToItem(Item(name, 4));
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                          Tree()->visualItemRect(Item(name, 4)).topLeft() + QPoint(30, 5));
+        ASSERT_NE(Tree()->currentItem(), nullptr);
+        EXPECT_EQ(Tree()->currentItem()->text(0).toStdString(), name);
+        EXPECT_EQ(Om()->GetCurrentAttributeName(), name);
+        EXPECT_EQ(Om()->GetCurrentCode(), "K1");
+    }
+}
+
+// The main frame's close: "BeClosed" says closed only when the frame went.
+TEST_F(KelmoWindows, CloseHandshake) {
+    StartWithList();
+    CMainFrame* frame = app_->MainFrame();
+    struct Case {
+        const char* what;
+        uint32_t before;
+        std::vector<int> answers;
+        uint32_t after;
+        bool closed;
+    } cases[] = {
+        {"Cancel at the first question", 1, {platform::IDCANCEL}, 0, false},
+        {"OK, then Cancel at the save question", 1, {platform::IDOK, platform::IDCANCEL}, 0, false},
+        {"OK, No: closed, the old value stays", 0, {platform::IDOK, platform::IDNO}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SetBeClosedFlag(c.before);
+        for (int answer : c.answers) boxes_.Answer(answer);
+        const size_t shown = boxes_.Shown().size();
+        frame->close();
+        EXPECT_EQ(frame->LastCloseClosed(), c.closed) << c.what;
+        EXPECT_EQ(IsBeClosedFlagSet() ? 1u : 0u, c.after) << c.what;
+        EXPECT_EQ(GetActiveFlag(), 1u) << c.what;
+        ASSERT_EQ(boxes_.Shown().size(), shown + c.answers.size()) << c.what;
+        EXPECT_EQ(boxes_.Shown()[shown].text, "Exit Code");
+        EXPECT_EQ(boxes_.Shown()[shown].caption, "Changed codes won't be saved.");
+        EXPECT_EQ(frame->MDIGetActive() == nullptr, c.closed) << c.what;
+    }
+    // Without a document: no question, the old value stays.
+    frame->show();
+    SetBeClosedFlag(1);
+    const size_t shown = boxes_.Shown().size();
+    frame->close();
+    EXPECT_TRUE(frame->LastCloseClosed());
+    EXPECT_EQ(boxes_.Shown().size(), shown);
+    EXPECT_TRUE(IsBeClosedFlagSet());
+}
+
+TEST_F(KelmoWindows, OpenRefusesAFileOfAnotherKind) {
+    StartWithList();
+    const std::string other = Lists() + "/notes.txt";
+    ASSERT_TRUE(platform::WriteFileAtomically(other, "text", nullptr));
+    files_.Answer(other);
+    const size_t children = app_->MainFrame()->MdiArea()->subWindowList().size();
+    ASSERT_TRUE(app_->MainFrame()->RouteCommand(int(ID_FILE_OPEN)));
+    ASSERT_FALSE(boxes_.Shown().empty());
+    EXPECT_EQ(boxes_.Shown().back().string_id, 61463u);
+    EXPECT_EQ(app_->MainFrame()->MdiArea()->subWindowList().size(), children);
+}
+
+TEST_F(KelmoWindows, ProfileFolderThatIsGoneIsNotOffered) {
+    StartWithList();
+    platform::AppProfile::Current().WriteString("CDlgSaveAsCodelist", "FolderName",
+                                                std::string("/no/such/folder\x01"));
+    ASSERT_TRUE(app_->MainFrame()->RouteCommand(int(ID_FILE_OPEN)));  // cancelled
+    EXPECT_EQ(files_.Shown().back().initial_name, "*.crf");
+    EXPECT_EQ(GetActiveFlag(), 1u);
+}
+
+TEST_F(KelmoWindows, ContextMenusAsShown) {
+    StartWithList();
+    Om()->SelectCodelist("ROADS");
+    Om()->SelectLayer("Kerbs");
+    Om()->SelectCode("K1");
+    Om()->NewAttribute("Width");
+    Tree()->Rebuild();
+    Tree()->expandAll();
+    platform::ui::SaveSnapshot(app_->MainFrame(), "kelmo_main_frame_tree");
+    const struct {
+        const char* item;
+        int depth;
+        const char* snapshot;
+        std::vector<QString> entries;
+    } cases[] = {
+        {"ROADS", 1, "kelmo_menu_codelist", {"(&N)New file", "Properties..."}},
+        {"Kerbs", 2, "kelmo_menu_layer", {"(&N)New file", "Insert...", "Delete", "Properties..."}},
+        {"K1", 3, "kelmo_menu_code", {"(&N)New file", "Insert...", "Delete", "Properties..."}},
+        {"Width", 4, "kelmo_menu_attribute", {"Add...", "Insert...", "Delete", "Properties..."}},
+        {nullptr, 0, "kelmo_menu_empty", {"Show layers"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<QString> shown;
+        CKELMOTreeView::SetMenuHook([&](QMenu* menu) {
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) shown.push_back(action->text());
+            platform::ui::SaveSnapshot(menu, c.snapshot);
+            menu->close();
+        });
+        if (c.item)
+            QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {},
+                              Tree()->visualItemRect(Item(c.item, c.depth)).center());
+        else
+            QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {},
+                              QPoint(5, Tree()->viewport()->height() - 5));
+        CKELMOTreeView::SetMenuHook({});
+        EXPECT_EQ(shown, c.entries) << c.snapshot;
+    }
+}
+
+TEST_F(KelmoWindows, TreeTakesAQuarterOfTheWidth) {
+    CKELMOulvView view(nullptr, nullptr, 803);
+    view.resize(803, 400);
+    view.show();
+    QTest::qWait(20);
+    const QList<int> sizes = view.Splitter()->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_EQ(TreePaneWidth(803), 200);
+    EXPECT_GT(sizes[1], sizes[0] * 2);
 }
 
 }  // namespace
