@@ -60,6 +60,12 @@ TEST_F(ManagerTest, CodeValidationLooksThroughEveryLayer) {
         EXPECT_EQ(IsCodeInputValid(*m, c.shortcut, c.code), c.valid) << c.shortcut << "/" << c.code;
         EXPECT_EQ(m->GetCurrentLayerName(), "A") << c.code;
     }
+    // With no layer selected (the all-code view) the codes of every layer still count and no
+    // layer becomes selected.
+    m->SelectLayer("none");
+    EXPECT_FALSE(IsCodeInputValid(*m, "", "C1"));
+    EXPECT_TRUE(IsCodeInputValid(*m, "", "new"));
+    EXPECT_EQ(m->GetCurrentLayerName(), "");
 }
 
 TEST_F(ManagerTest, ChoicesFollowTheAllowedList) {
