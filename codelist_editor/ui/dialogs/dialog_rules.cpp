@@ -19,12 +19,6 @@ bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
-bool CodeTakenInCurrentLayer(const CCLObjectManager& m, const std::string& code) {
-    for (int32_t i = 0; i < m.GetCodeCount(); ++i)
-        if (platform::EqualsNoCase(m.GetCodeText(uint32_t(i)), code)) return true;
-    return false;
-}
-
 // The "%d" of a value cut towards 0, as the field shows whole numbers.
 std::string WholeText(double v) {
     if (!(v > -2147483649.0 && v < 2147483648.0)) v = v < 0 ? -2147483648.0 : 2147483647.0;
@@ -60,17 +54,9 @@ bool IsCodeInputValid(CCLObjectManager& m, const std::string& shortcutText,
     const std::string code(platform::Trim(codeText));
     if (code.empty()) return false;
     if (platform::EqualsNoCase(code, m.GetCurrentCode())) return true;
-    if (CodeTakenInCurrentLayer(m, code)) return false;
-    const std::string remembered = m.GetCurrentLayerName();
-    bool taken = false;
-    for (int32_t i = 0; i < m.GetLayerCount() && !taken; ++i) {
-        const std::string layer = m.GetLayerName(uint32_t(i));
-        if (platform::EqualsNoCase(layer, remembered)) continue;
-        m.SelectLayer(layer);
-        taken = CodeTakenInCurrentLayer(m, code);
-    }
-    m.SelectLayer(remembered);
-    return !taken;
+    // Any layer of the list, the current one included; looked up without selecting a layer,
+    // so the views' selection (no layer in the all-code view) stays as it is.
+    return !m.CodeExists(code);
 }
 
 std::vector<int> ChoiceValues(const CCLTemplateChoice& choice) {
@@ -205,7 +191,9 @@ EditState RestrictedEditChar(const EditState& state, unsigned char ch,
     a = std::clamp(a, 0, int(text.size()));
     b = std::clamp(b, 0, int(text.size()));
     if (ch > 143 && !rules.extendedChars) return state;
-    if (ch != kBackspace && rules.maxLength != 0 && text.size() >= rules.maxLength) return state;
+    // A selection typed over goes first, so replacing it never counts against the limit.
+    if (ch != kBackspace && rules.maxLength != 0 && text.size() - size_t(b - a) >= rules.maxLength)
+        return state;
     const bool number = rules.entryKind == 4 || rules.entryKind == 7;
     if (number && ch != kBackspace && !IsDigit(ch)) {
         if (ch == '-') {

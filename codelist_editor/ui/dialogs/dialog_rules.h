@@ -19,7 +19,7 @@ bool IsShortcutText(std::string_view normalised);
 
 // The code dialog's validation: the (normalised) shortcut is the code's own or free, the code
 // is not empty and no other code of any layer of the current list has it (case ignored). The
-// current layer stays selected.
+// selection is not touched.
 bool IsCodeInputValid(CCLObjectManager& objectManager, const std::string& shortcutText,
                       const std::string& codeText);
 

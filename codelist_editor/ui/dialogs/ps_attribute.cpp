@@ -67,6 +67,9 @@ CPPAttributeGeneral::CPPAttributeGeneral(CPSAttribute* sheet)
     m_editDefault = WithId(new CRestrictedEdit(this), IDC_DEFAULT);
     m_pSpin = WithId(new QSpinBox(this), IDC_SPIN);
     m_pSpin->hide();
+    // Only the arrows show, as the up-down control beside its buddy.
+    m_pSpin->setFixedWidth(18);
+    m_pSpin->setFocusPolicy(Qt::NoFocus);
     auto* grid = new QGridLayout(this);
     grid->addWidget(WithId(new QLabel(FromUtf8("Property name"), this), IDC_NAME_LABEL), 0, 0);
     grid->addWidget(m_pName, 0, 1, 1, 2);

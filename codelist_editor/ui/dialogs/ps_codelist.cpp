@@ -73,16 +73,17 @@ bool CPPCodelistGeneral::OnInitDialog() {
     m_editName->m_bExtendedChars = false;
     m_editAuthor->m_nMaxLength = kAuthorLength;
     m_editAuthor->m_bExtendedChars = false;
+    // A new list, still without a name, takes the login name as its author.
+    std::string author =
+        m_pObjectManager->GetCurrentCodelistName().empty() ? LoginUserName() : std::string();
     try {
         const std::vector<std::string> row = CurrentRow(*m_pObjectManager);
         m_editName->setText(FromBytes(row[0]));
-        std::string author;
-        if (m_pObjectManager->GetCurrentCodelistName().empty()) author = LoginUserName();
         if (author.empty()) author = row[1];
-        m_editAuthor->setText(FromBytes(author));
     } catch (const CCLObjectException&) {
-        // the fields stay empty
+        // the name stays empty
     }
+    m_editAuthor->setText(FromBytes(author));
     return true;
 }
 

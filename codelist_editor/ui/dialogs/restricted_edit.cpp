@@ -14,11 +14,11 @@ CRestrictedEdit::CRestrictedEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void CRestrictedEdit::ApplyLimit() {
     // Pasted text is cut at the limit as well; typed characters follow the rules below.
-    setMaxLength(m_nMaxLength ? int(m_nMaxLength) : 32767);
+    const int wanted = m_nMaxLength ? int(m_nMaxLength) : 32767;
+    if (maxLength() != wanted) setMaxLength(wanted);  // setting it again drops the selection
 }
 
 void CRestrictedEdit::TypeChar(unsigned char ch) {
-    ApplyLimit();
     EditState state;
     state.text = ToBytes(text());
     if (hasSelectedText()) {
@@ -32,6 +32,7 @@ void CRestrictedEdit::TypeChar(unsigned char ch) {
     rules.extendedChars = m_bExtendedChars;
     rules.maxLength = m_nMaxLength;
     rules.allowSign = m_bSigned;
+    ApplyLimit();
     const EditState next = RestrictedEditChar(state, ch, rules);
     if (next.text == state.text && next.selStart == state.selStart && next.selEnd == state.selEnd)
         return;

@@ -60,6 +60,12 @@ TEST_F(ManagerTest, CodeValidationLooksThroughEveryLayer) {
         EXPECT_EQ(IsCodeInputValid(*m, c.shortcut, c.code), c.valid) << c.shortcut << "/" << c.code;
         EXPECT_EQ(m->GetCurrentLayerName(), "A") << c.code;
     }
+    // With no layer selected (the all-code view) the codes of every layer still count and no
+    // layer becomes selected.
+    m->SelectLayer("none");
+    EXPECT_FALSE(IsCodeInputValid(*m, "", "C1"));
+    EXPECT_TRUE(IsCodeInputValid(*m, "", "new"));
+    EXPECT_EQ(m->GetCurrentLayerName(), "");
 }
 
 TEST_F(ManagerTest, ChoicesFollowTheAllowedList) {
@@ -195,6 +201,7 @@ TEST(RestrictedEdit, TypedCharacters) {
         {"free text", 0, 0, true, true, "ab", 2, 'c', "abc"},
         {"limit", 0, 3, true, true, "abc", 3, 'd', "abc"},
         {"backspace at limit", 0, 3, true, true, "abc", 3, 8, "ab"},
+        {"typed over a selection at limit", 0, 3, true, true, "abc", -1, 'x', "x"},
         {"above 143 refused", 0, 0, false, true, "a", 1, 144, "a"},
         {"143 accepted", 0, 0, false, true, "a", 1, 143, "a\x8f"},
         {"minus toggles on", 4, 0, true, true, "12", 1, '-', "-12"},
@@ -212,7 +219,9 @@ TEST(RestrictedEdit, TypedCharacters) {
         r.maxLength = c.max;
         r.extendedChars = c.extended;
         r.allowSign = c.sign;
-        EditState s{c.text, c.caret, c.caret};
+        // A caret of -1 selects the whole text.
+        EditState s{c.text, c.caret < 0 ? 0 : c.caret,
+                    c.caret < 0 ? int(std::string(c.text).size()) : c.caret};
         EXPECT_EQ(RestrictedEditChar(s, c.ch, r).text, c.after) << c.what;
     }
 }
