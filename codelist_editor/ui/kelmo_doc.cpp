@@ -49,7 +49,7 @@ bool CKELMOulvDoc::OnOpenDocument(const std::string& path) {
 bool CKELMOulvDoc::SaveModified() {
     CKELMOTreeView* tree = GetTreeView();
     CCLObjectManager* om = tree ? tree->GetObjectManager() : nullptr;
-    if (!om || !om->IsModified()) return true;
+    if (close_answered_ || !om || !om->IsModified()) return true;
     return SaveModifiedHook([tree] {
         switch (tree->AskSaveChanges()) {
             case platform::IDYES:

@@ -18,7 +18,7 @@ public:
     // "Active" 0 while asked, "BeClosed" the AND with the answer. Yes saves every list through
     // the tree (a failed save keeps the document); No discards; Cancel keeps it.
     bool SaveModified() override;
-    // The child frame has asked already when it closes the document's frame.
+    // The child frame or Exit has asked already when the document's frame closes.
     bool CanCloseFrame() override;
     void SetCloseAnswered() { close_answered_ = true; }
 

@@ -11,6 +11,7 @@
 #include "codelist_editor/model/kelmo_strings.h"
 #include "codelist_editor/ui/core/kelmo_ids.h"
 #include "codelist_editor/ui/core/startup.h"
+#include "codelist_editor/ui/kelmo_doc.h"
 #include "codelist_editor/ui/list_views.h"
 #include "codelist_editor/ui/tree_view.h"
 #include "hosting/active_bracket.h"
@@ -678,7 +679,12 @@ void CKELMOTreeView::OnSaveAll() {
 void CKELMOTreeView::OnAppExit() {
     if (!om_) return;
     QWidget* main = window();
-    const auto close = [main] { QTimer::singleShot(0, main, [main] { main->close(); }); };
+    // The list has been asked about: the document does not ask again while the frames close.
+    const auto close = [this, main] {
+        if (auto* document = dynamic_cast<CKELMOulvDoc*>(GetDocument()))
+            document->SetCloseAnswered();
+        QTimer::singleShot(0, main, [main] { main->close(); });
+    };
     if (!om_->IsModified()) {
         SaveAllCodelists();
         return close();

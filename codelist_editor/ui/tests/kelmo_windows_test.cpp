@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -409,6 +410,47 @@ TEST_F(KelmoWindows, ContextMenusAsShown) {
         CKELMOTreeView::SetMenuHook({});
         EXPECT_EQ(shown, c.entries) << c.snapshot;
     }
+}
+
+// Exit with a changed list asks; Cancel keeps everything, No closes without saving.
+TEST_F(KelmoWindows, ExitWithAChangedListAsksFirst) {
+    StartWithList();
+    CMainFrame* frame = app_->MainFrame();
+    boxes_.Answer(platform::IDCANCEL);
+    ASSERT_TRUE(frame->RouteCommand(int(ID_APP_EXIT)));
+    QTest::qWait(20);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Do you want to save?"});
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_TRUE(Om()->IsModified());
+
+    // No: the frame's close question follows, and the list is not asked about again.
+    boxes_.Answer(platform::IDNO);
+    boxes_.Answer(platform::IDOK);
+    ASSERT_TRUE(frame->RouteCommand(int(ID_APP_EXIT)));
+    ASSERT_TRUE(WaitUntil([&] { return !frame->isVisible(); }));
+    EXPECT_TRUE(frame->LastCloseClosed());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Do you want to save?", "Do you want to save?",
+                                                 "Exit Code"}));
+    EXPECT_FALSE(platform::FileExists(Lists() + "/ROADS.crf"));
+}
+
+TEST_F(KelmoWindows, KeyboardMenuClearsTheSelectionAndShowsTheEmptyAreaMenu) {
+    StartWithList();
+    Tree()->setCurrentItem(Item("K1", 3));
+    std::vector<QString> shown;
+    QPoint at;
+    CKELMOTreeView::SetMenuHook([&](QMenu* menu) {
+        for (QAction* action : menu->actions()) shown.push_back(action->text());
+        at = menu->pos();
+        menu->close();
+    });
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QApplication::sendEvent(Tree()->viewport(), &request);
+    CKELMOTreeView::SetMenuHook({});
+    EXPECT_EQ(Tree()->currentItem(), nullptr);
+    EXPECT_EQ(shown, (std::vector<QString>{"Add...", "Show layers"}));
+    EXPECT_EQ(at, Tree()->viewport()->mapToGlobal(QPoint(5, 5)));
 }
 
 TEST_F(KelmoWindows, TreeTakesAQuarterOfTheWidth) {
