@@ -1,5 +1,6 @@
 #include "codelist_editor/ui/child_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include "codelist_editor/model/cl_object_manager.h"
@@ -16,6 +17,7 @@ namespace kelmo {
 CChildFrame::CChildFrame(CKELMOulvDoc* document, QWidget* parent)
     : MdiChildFrame(document, parent), main_view_(new CKELMOulvView(document, this)) {
     setObjectName("CChildFrame");
+    setWindowIcon(QApplication::windowIcon());
     setWidget(main_view_);
     UpdateTitle();
 }

@@ -453,6 +453,29 @@ TEST_F(KelmoWindows, KeyboardMenuClearsTheSelectionAndShowsTheEmptyAreaMenu) {
     EXPECT_EQ(at, Tree()->viewport()->mapToGlobal(QPoint(5, 5)));
 }
 
+// The look-up by text and depth: exact case, the first of equal siblings, only below the
+// first code list; icons without a pair are their own image index.
+TEST_F(KelmoWindows, TreeItemsAreFoundByExactTextAndDepth) {
+    CKELMOTreeView tree;
+    tree.OnInitialUpdate();
+    QTreeWidgetItem* list = tree.InsertTreeItem(nullptr, "ROADS", IDI_CODELIST, kItemCodelist);
+    QTreeWidgetItem* first = tree.InsertTreeItem(list, "Kerbs", IDI_LAYER, kItemLayer);
+    tree.InsertTreeItem(list, "Kerbs", IDI_LAYER, kItemLayer);
+    QTreeWidgetItem* code = tree.InsertTreeItem(first, "K1", IDI_CODE, kItemLayerCode);
+    QTreeWidgetItem* other = tree.InsertTreeItem(nullptr, "OTHER", IDI_CODELIST, kItemCodelist);
+    tree.InsertTreeItem(other, "Trees", IDI_LAYER, kItemLayer);
+    EXPECT_EQ(tree.FindTreeItem("Kerbs", 2, nullptr), first);
+    EXPECT_EQ(tree.FindTreeItem("kerbs", 2, nullptr), nullptr);
+    EXPECT_EQ(tree.FindTreeItem("K1", 3, nullptr), code);
+    EXPECT_EQ(tree.FindTreeItem("K1", 2, nullptr), nullptr);
+    EXPECT_EQ(tree.FindTreeItem("OTHER", 1, nullptr), other);
+    EXPECT_EQ(tree.FindTreeItem("Trees", 2, nullptr), nullptr) << "only below the first list";
+    EXPECT_EQ(tree.FindTreeItem("Trees", 2, other), other->child(0));
+    EXPECT_EQ(CKELMOTreeView::ImageIndexOfIcon(IDI_ATTRIBUTE), 0);
+    EXPECT_EQ(CKELMOTreeView::ImageIndexOfIcon(IDI_LAYER), 3);
+    EXPECT_EQ(CKELMOTreeView::ImageIndexOfIcon(999), 999);
+}
+
 TEST_F(KelmoWindows, TreeTakesAQuarterOfTheWidth) {
     CKELMOulvView view(nullptr, nullptr, 803);
     view.resize(803, 400);
