@@ -22,6 +22,12 @@ bool IsBlank(const std::string& text) {
     return platform::Trim(text).empty();
 }
 
+// A new object is made without a name ("") and gets one in its dialog; blanks alone are no
+// name. Saving refuses a list that still holds an object without a name.
+bool IsBlankText(const std::string& text) {
+    return !text.empty() && IsBlank(text);
+}
+
 }  // namespace
 
 // Code lists
@@ -62,7 +68,7 @@ bool CCLObjectManager::FolderExists(const std::string& path) const {
 }
 
 void CCLObjectManager::CheckNewCodelistName(const std::string& name) const {
-    if (IsBlank(name) || HasForbiddenCharacter(name))
+    if (IsBlankText(name) || HasForbiddenCharacter(name))
         RaiseObjectError(E::kCodelist, E::kInvalid, name);
     if (FindCodelist(name) != -1) RaiseObjectError(E::kCodelist, E::kAlreadyExists, name);
 }
@@ -180,7 +186,7 @@ void CCLObjectManager::NewLayer(const std::string& name) {
     if (GetLayerCount() >= template_.LayerMaxCount().GetValue())
         RaiseObjectError(E::kLayer, E::kMaxCapacity, name);
     if (!codelist_) return;
-    if (IsBlank(name)) RaiseObjectError(E::kLayer, E::kInvalid, name);
+    if (IsBlankText(name)) RaiseObjectError(E::kLayer, E::kInvalid, name);
     if (codelist_->FindLayer(name)) RaiseObjectError(E::kLayer, E::kAlreadyExists, name);
     if (!codelist_->AddLayer(std::make_unique<CCLLayer>(this, name, -1)))
         RaiseObjectError(E::kLayer, E::kOutOfMemory, name);
@@ -189,7 +195,7 @@ void CCLObjectManager::NewLayer(const std::string& name) {
 
 void CCLObjectManager::InsertLayer(const std::string& name, const std::string& beforeName) {
     if (!codelist_) return;
-    if (IsBlank(name)) RaiseObjectError(E::kLayer, E::kInvalid, name);
+    if (IsBlankText(name)) RaiseObjectError(E::kLayer, E::kInvalid, name);
     if (codelist_->FindLayer(name)) RaiseObjectError(E::kLayer, E::kAlreadyExists, name);
     // The instrument class's limit holds for inserted layers as for added ones.
     if (GetLayerCount() >= template_.LayerMaxCount().GetValue())
@@ -241,7 +247,7 @@ void CCLObjectManager::NewCode(const std::string& code, std::vector<std::string>
     if (GetCodeCount() >= template_.CodeMaxCount().GetValue())
         RaiseObjectError(E::kCode, E::kMaxCapacity, code);
     if (!codelist_ || !layer_) return;
-    if (IsBlank(code)) RaiseObjectError(E::kCode, E::kInvalid, code);
+    if (IsBlankText(code)) RaiseObjectError(E::kCode, E::kInvalid, code);
     if (codelist_->FindLayerOfCode(code)) RaiseObjectError(E::kCode, E::kAlreadyExists, code);
     auto created = std::make_unique<CCLCode>(this, code, std::string(), -1, CL_STATE_NEW);
     CCLCode* const added = created.get();
@@ -271,7 +277,7 @@ void CCLObjectManager::NewCode(const std::string& code, const std::string& descr
 
 void CCLObjectManager::InsertCode(const std::string& code, const std::string& beforeCode) {
     if (!codelist_ || !layer_) return;
-    if (IsBlank(code)) RaiseObjectError(E::kCode, E::kInvalid, code);
+    if (IsBlankText(code)) RaiseObjectError(E::kCode, E::kInvalid, code);
     if (codelist_->FindLayerOfCode(code)) RaiseObjectError(E::kCode, E::kAlreadyExists, code);
     if (GetCodeCount() >= template_.CodeMaxCount().GetValue())
         RaiseObjectError(E::kCode, E::kMaxCapacity, code);
@@ -346,7 +352,7 @@ void CCLObjectManager::AddAttributeTo(const std::string& name, CCLCodelist* code
     if (!codelist || !code) RaiseObjectError(E::kAttribute, E::kSoftwareError, {});
     if (code->GetAttributeCount() >= template_.AttrMaxCount().GetValue())
         RaiseObjectError(E::kAttribute, E::kMaxCapacity, name);
-    if (IsBlank(name)) RaiseObjectError(E::kAttribute, E::kInvalid, name);
+    if (IsBlankText(name)) RaiseObjectError(E::kAttribute, E::kInvalid, name);
     if (code->FindAttribute(name)) RaiseObjectError(E::kAttribute, E::kAlreadyExists, name);
     if (!code->AddAttribute(std::make_unique<CCLAttribute>(this, name, -1)))
         RaiseObjectError(E::kAttribute, E::kOutOfMemory, name);
@@ -360,7 +366,7 @@ void CCLObjectManager::NewAttribute(const std::string& name) {
 
 void CCLObjectManager::InsertAttribute(const std::string& name, const std::string& beforeName) {
     if (!codelist_ || !code_) return;
-    if (IsBlank(name)) RaiseObjectError(E::kAttribute, E::kInvalid, name);
+    if (IsBlankText(name)) RaiseObjectError(E::kAttribute, E::kInvalid, name);
     if (code_->FindAttribute(name)) RaiseObjectError(E::kAttribute, E::kAlreadyExists, name);
     if (code_->GetAttributeCount() >= template_.AttrMaxCount().GetValue())
         RaiseObjectError(E::kAttribute, E::kMaxCapacity, name);

@@ -372,6 +372,21 @@ bool CCLObjectManager::WriteCodelist(CCLCodelist* codelist) {
     // A list without a folder has no file to go to.
     if (codelist->GetFolder().empty())
         RaiseObjectError(E::kCodelist, E::kCannotSave, codelist->GetName());
+    // An empty name would end its list in the stored file: everything after it would be lost.
+    if (platform::Trim(codelist->GetName()).empty())
+        RaiseObjectError(E::kCodelist, E::kInvalid, {});
+    for (int l = 0; l < codelist->GetLayerCount(); ++l) {
+        const CCLLayer* layer = codelist->GetLayer(l);
+        if (platform::Trim(layer->GetName()).empty()) RaiseObjectError(E::kLayer, E::kInvalid, {});
+        for (int c = 0; c < layer->GetCodeCount(); ++c) {
+            const CCLCode* code = layer->GetCode(c);
+            if (platform::Trim(code->GetCode()).empty())
+                RaiseObjectError(E::kCode, E::kInvalid, {});
+            for (int a = 0; a < code->GetAttributeCount(); ++a)
+                if (platform::Trim(code->GetAttribute(a)->GetName()).empty())
+                    RaiseObjectError(E::kAttribute, E::kInvalid, code->GetCode());
+        }
+    }
     const std::string path = CodelistFilePath(codelist->GetFolder(), codelist->GetName());
     if (!storage_->CanReplaceDatabase(*codelist)) {
         ReportCannotOverwrite(path);

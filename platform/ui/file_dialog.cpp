@@ -27,8 +27,15 @@ std::optional<std::string> ShowQtDialog(QWidget* parent, const FileDialogRequest
         dialog.setDefaultSuffix(platform::ui::FromBytes(request.default_extension));
     if (!StartFolder().empty())
         dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(StartFolder())));
-    if (!request.initial_name.empty() && request.initial_name.find('*') == std::string::npos)
-        dialog.selectFile(platform::ui::FromBytes(request.initial_name));
+    // An initial name with a folder starts there (it wins over the start folder).
+    std::string name = request.initial_name;
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) {
+        dialog.setDirectory(
+            QFile::decodeName(QByteArray::fromStdString(name.substr(0, slash + 1))));
+        name.erase(0, slash + 1);
+    }
+    if (!name.empty() && name.find('*') == std::string::npos)
+        dialog.selectFile(platform::ui::FromBytes(name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }

@@ -19,7 +19,7 @@ namespace platform::ui {
 struct PLATFORM_UI_API FileDialogRequest {
     bool open = true;
     std::string default_extension;  // without the dot; empty: none
-    std::string initial_name;       // "*.hln"
+    std::string initial_name;       // "*.hln"; "folder/name" starts in that folder
     std::string filter;             // "Fixed point file (*.fpt)|*.fpt||"; empty: all files
 };
 

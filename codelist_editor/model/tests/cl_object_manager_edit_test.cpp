@@ -139,7 +139,7 @@ TEST_F(ManagerTest, LayerRules) {
     Fill(*m);
     EXPECT_EQ(Raised([&] { m->NewLayer("a"); }).code, 100);
     EXPECT_EQ(Raised([&] { m->InsertLayer("b", ""); }).code, 100);
-    EXPECT_EQ(Raised([&] { m->NewLayer(""); }).code, 101);
+    EXPECT_EQ(Raised([&] { m->NewLayer(" "); }).code, 101);
     m->InsertLayer("First", "b");
     EXPECT_EQ(m->GetLayerName(1), "First");
     m->InsertLayer("Last", "none");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/codelist_helpers.h"
@@ -230,6 +231,56 @@ TEST_F(StoreTest, SaveAllLeavesANewListUnwritten) {
     ASSERT_TRUE(m->SaveAll());
     EXPECT_FALSE(platform::FileExists(PathOf("SURVEY")));
     EXPECT_TRUE(m->IsCurrentCodelistNew());
+}
+
+// An object still without its name (made for a dialog, or by "New property") would end its
+// list in the file: the save is refused and the stored list stays as it was.
+TEST_F(StoreTest, ObjectWithoutANameIsNotSaved) {
+    auto m = Make();
+    Build(*m);
+    m->SelectCodelist("SURVEY");
+    ASSERT_TRUE(m->SaveCurrentCodelist());
+    const auto bytes = platform::ReadFile(PathOf("SURVEY"));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+    } cases[] = {
+        {"layer", [&] { m->NewLayer(""); },
+         [&] {
+             m->SelectLayer("");
+             m->DeleteCurrentLayer();
+         }},
+        {"code",
+         [&] {
+             m->SelectLayer("Roads");
+             m->NewCode("");
+         },
+         [&] {
+             m->SelectCode("");
+             m->DeleteCurrentCode();
+         }},
+        {"attribute",
+         [&] {
+             m->SelectLayer("Roads");
+             m->SelectCode("RD1");
+             m->NewAttribute("");
+         },
+         [&] {
+             m->SelectAttribute("");
+             m->DeleteCurrentAttribute();
+         }},
+    };
+    for (const auto& c : cases) {
+        m->SelectCodelist("SURVEY");
+        c.make();
+        m->SelectCodelist("SURVEY");
+        EXPECT_EQ(Raised([&] { m->SaveCurrentCodelist(); }).code, 101) << c.what;
+        EXPECT_EQ(platform::ReadFile(PathOf("SURVEY")), bytes) << c.what;
+        c.undo();
+    }
+    m->SelectCodelist("SURVEY");
+    EXPECT_TRUE(m->SaveCurrentCodelist());
 }
 
 TEST_F(StoreTest, ReadOnlyTargetIsAFailedSaveThatKeepsEverything) {

@@ -1,0 +1,41 @@
+#pragma once
+// The tree view's context menus as data: each resource's entries, and the rules that take
+// entries out before a menu is shown. The window side turns the result into a pop-up menu.
+#include <string>
+#include <vector>
+
+namespace kelmo {
+
+struct MenuEntry {
+    unsigned id = 0;  // 0: a separator, or the title of a sub-menu
+    std::string text;
+    std::vector<MenuEntry> sub;  // the entries of a sub-menu
+
+    bool IsSeparator() const { return id == 0 && text.empty(); }
+    bool IsSubMenu() const { return id == 0 && !text.empty(); }
+};
+
+struct MenuResource {
+    int id = 0;
+    std::vector<MenuEntry> entries;
+};
+
+// One of the menus 150, 154, 158, 179, 187, 193, 210; any other id gives an empty menu.
+MenuResource LoadTreeMenu(int menu_id);
+
+// Removes the first entry with the command `id`, at any depth. True when one went.
+bool RemoveCommand(std::vector<MenuEntry>& entries, unsigned id);
+
+// The single-code-list rule, applied only when the flag is set.
+void PrepareContextMenu(MenuResource& menu, bool single_codelist);
+
+// An item's menu when the template does not let attribute names be edited.
+void RemoveAttributeNameEntries(MenuResource& menu);
+
+// The menu for an item type (-1: the empty area), by layer mode and template.
+int ContextMenuFor(int item_type, bool layer_mode, bool template_layer_on);
+
+// The commands of a menu in order, at any depth (tests and checks).
+std::vector<unsigned> MenuCommands(const MenuResource& menu);
+
+}  // namespace kelmo

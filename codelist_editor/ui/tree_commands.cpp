@@ -1,0 +1,703 @@
+// The tree view's commands and context menus.
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "codelist_editor/model/cl_exception.h"
+#include "codelist_editor/model/cl_object_manager.h"
+#include "codelist_editor/model/kelmo_strings.h"
+#include "codelist_editor/ui/core/kelmo_ids.h"
+#include "codelist_editor/ui/core/startup.h"
+#include "codelist_editor/ui/kelmo_doc.h"
+#include "codelist_editor/ui/list_views.h"
+#include "codelist_editor/ui/tree_view.h"
+#include "hosting/active_bracket.h"
+#include "platform/app_profile.h"
+#include "platform/message_box.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/qt_text.h"
+
+namespace kelmo {
+namespace {
+
+constexpr char kFolderSection[] = "CDlgSaveAsCodelist";
+constexpr char kFolderEntry[] = "FolderName";
+
+std::function<void(QMenu*)>& MenuHook() {
+    static std::function<void(QMenu*)> hook;
+    return hook;
+}
+
+std::string Text(unsigned id) {
+    return Strings().Load(id);
+}
+
+}  // namespace
+
+void CKELMOTreeView::SetMenuHook(std::function<void(QMenu*)> hook) {
+    MenuHook() = std::move(hook);
+}
+
+// ---- menus ----
+
+std::unique_ptr<QMenu> CKELMOTreeView::BuildMenu(const MenuResource& menu) {
+    auto popup = std::make_unique<QMenu>(this);
+    popup->setObjectName(QString::number(menu.id));
+    std::function<void(QMenu*, const std::vector<MenuEntry>&)> add =
+        [&](QMenu* to, const std::vector<MenuEntry>& entries) {
+            for (const MenuEntry& e : entries) {
+                if (e.IsSeparator()) {
+                    to->addSeparator();
+                } else if (e.IsSubMenu()) {
+                    QMenu* sub = to->addMenu(platform::ui::FromBytes(e.text));
+                    add(sub, e.sub);
+                } else {
+                    QAction* action = to->addAction(platform::ui::FromBytes(e.text));
+                    action->setObjectName(QString::number(e.id));
+                    if (e.id == ID_SHOW_LAYERS) {
+                        action->setCheckable(true);
+                        action->setChecked(om_ && om_->IsLayerMode() != 0);
+                    }
+                    action->setEnabled(IsCommandEnabled(e.id));
+                    const unsigned id = e.id;
+                    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+                }
+            }
+        };
+    add(popup.get(), menu.entries);
+    return popup;
+}
+
+MenuResource CKELMOTreeView::PrepareItemMenu(QTreeWidgetItem* item) {
+    if (!om_) return {};
+    int menu_id;
+    if (!item) {
+        om_->SaveSelection();
+        menu_id = ContextMenuFor(kItemNone, false, TemplateLayerOn());
+    } else {
+        MakeItemCurrent(nullptr, item);
+        menu_id = ContextMenuFor(ItemType(item), om_->IsLayerMode() != 0, TemplateLayerOn());
+        setCurrentItem(item);
+    }
+    MenuResource menu = LoadTreeMenu(menu_id);
+    PrepareContextMenu(menu, SingleCodelist());
+    if (item && !TemplateAttrNameEditOn()) RemoveAttributeNameEntries(menu);
+    return menu;
+}
+
+void CKELMOTreeView::Track(const MenuResource& menu, const QPoint& global_pos) {
+    std::unique_ptr<QMenu> popup = BuildMenu(menu);
+    if (MenuHook()) {
+        popup->popup(global_pos);
+        MenuHook()(popup.get());
+        return;
+    }
+    popup->exec(global_pos);
+}
+
+void CKELMOTreeView::ShowItemContextMenu(QTreeWidgetItem* item) {
+    if (!om_) return;
+    Track(PrepareItemMenu(item), QCursor::pos());
+}
+
+void CKELMOTreeView::ShowKeyboardContextMenu() {
+    {
+        const QSignalBlocker block(this);
+        setCurrentItem(nullptr);
+        clearSelection();
+    }
+    Track(LoadTreeMenu(IDR_EMPTY_LAYER_MENU), viewport()->mapToGlobal(QPoint(5, 5)));
+}
+
+void CKELMOTreeView::mousePressEvent(QMouseEvent* event) {
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::RightButton) return;
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    try {
+        ShowItemContextMenu(item);
+    } catch (const CCLException& e) {
+        e.ReportError();
+    }
+}
+
+void CKELMOTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    // The right button has shown its menu already; only the keyboard's request is left.
+    if (event->reason() == QContextMenuEvent::Keyboard) ShowKeyboardContextMenu();
+    event->accept();
+}
+
+// ---- commands ----
+
+bool CKELMOTreeView::IsCommandEnabled(unsigned id) const {
+    switch (id) {
+        case ID_FILE_SAVE_AS:
+        case ID_FILE_PRINT:
+            return om_ && !om_->GetCurrentCodelistName().empty();
+        case ID_FILE_SAVE:
+            return om_ && !om_->GetCurrentCodelistName().empty() && om_->IsCurrentCodelistChanged();
+        case ID_SAVE_ALL:
+            return om_ && om_->IsModified();
+        default:
+            return true;
+    }
+}
+
+bool CKELMOTreeView::OnCmdMsg(int id) {
+    switch (unsigned(id)) {
+        case ID_CODELIST_NEW:
+        case ID_CODELIST_INSERT:
+        case ID_CODELIST_DELETE:
+        case ID_CODELIST_PROPERTIES:
+        case ID_LAYER_NEW:
+        case ID_LAYER_INSERT:
+        case ID_LAYER_DELETE:
+        case ID_LAYER_PROPERTIES:
+        case ID_CODE_NEW:
+        case ID_CODE_INSERT:
+        case ID_CODE_DELETE:
+        case ID_CODE_PROPERTIES:
+        case ID_ATTRIBUTE_NEW:
+        case ID_ATTRIBUTE_INSERT:
+        case ID_ATTRIBUTE_DELETE:
+        case ID_ATTRIBUTE_PROPERTIES:
+        case ID_SHOW_LAYERS:
+        case ID_FILE_SAVE:
+        case ID_FILE_SAVE_AS:
+        case ID_SAVE_ALL:
+        case ID_FILE_PRINT:
+        case ID_FILE_PAGE_SETUP:
+        case ID_APP_EXIT:
+            OnCommand(unsigned(id));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CKELMOTreeView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
+    switch (unsigned(ui.id)) {
+        case ID_FILE_SAVE:
+        case ID_FILE_SAVE_AS:
+        case ID_FILE_PRINT:
+        case ID_SAVE_ALL:
+            // Without an object manager the state stays as it is.
+            if (om_) ui.Enable(IsCommandEnabled(unsigned(ui.id)));
+            return om_ != nullptr;
+        case ID_SHOW_LAYERS:
+            ui.Enable(true);
+            ui.SetCheck(om_ && om_->IsLayerMode() != 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CKELMOTreeView::OnCommand(unsigned id) {
+    try {
+        switch (id) {
+            case ID_CODELIST_NEW:
+                return OnNewCodelist();
+            case ID_CODELIST_INSERT:
+                return OnInsertCodelist();
+            case ID_CODELIST_DELETE:
+                return OnDeleteCodelist();
+            case ID_CODELIST_PROPERTIES:
+                return OnCodelistProperties();
+            case ID_LAYER_NEW:
+                return OnNewLayer();
+            case ID_LAYER_INSERT:
+                return OnInsertLayer();
+            case ID_LAYER_DELETE:
+                return OnDeleteLayer();
+            case ID_LAYER_PROPERTIES:
+                return OnLayerProperties();
+            case ID_CODE_NEW:
+                return OnNewCode();
+            case ID_CODE_INSERT:
+                return OnInsertCode();
+            case ID_CODE_DELETE:
+                return OnDeleteCode();
+            case ID_CODE_PROPERTIES:
+                return OnCodeProperties();
+            case ID_ATTRIBUTE_NEW:
+                return OnNewAttribute();
+            case ID_ATTRIBUTE_INSERT:
+                return OnInsertAttribute();
+            case ID_ATTRIBUTE_DELETE:
+                return OnDeleteAttribute();
+            case ID_ATTRIBUTE_PROPERTIES:
+                return OnAttributeProperties();
+            case ID_SHOW_LAYERS:
+                return OnShowLayers();
+            case ID_FILE_SAVE:
+                return OnFileSave();
+            case ID_FILE_SAVE_AS:
+                return OnFileSaveAs();
+            case ID_SAVE_ALL:
+                return OnSaveAll();
+            case ID_APP_EXIT:
+                return OnAppExit();
+            default:
+                return;  // Print and Page Setup: the tree prints nothing
+        }
+    } catch (const CCLException& e) {
+        // A refusal the steps do not catch themselves.
+        e.ReportError();
+    }
+}
+
+int CKELMOTreeView::RunDialog(const TreeDialogs::Run& run) {
+    return run ? run(om_, this) : platform::IDCANCEL;
+}
+
+int CKELMOTreeView::DeleteQuestion(unsigned kind_id, const std::string& name) {
+    const ActiveBracket active;
+    return platform::MessageBox(
+        {FormatText(Text(IDS_DELETE_QUESTION), {Text(kind_id), name}), Text(IDS_APP_TITLE),
+         platform::MB_OKCANCEL | platform::MB_ICONQUESTION, IDS_DELETE_QUESTION});
+}
+
+int CKELMOTreeView::AskSaveChanges() {
+    const ActiveBracket active;
+    return platform::MessageBox({Text(IDS_SAVE_QUESTION), Text(IDS_PRODUCT_NAME),
+                                 platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION,
+                                 IDS_SAVE_QUESTION});
+}
+
+bool CKELMOTreeView::CanDestroy() {
+    switch (AskSaveChanges()) {
+        case platform::IDCANCEL:
+            return false;
+        case platform::IDYES:
+            return SaveAllCodelists();
+        default:
+            return true;
+    }
+}
+
+void CKELMOTreeView::OnNewCodelist() {
+    if (!om_ || !om_->CanCreateCodelist()) return;
+    try {
+        om_->NewCodelist("");
+    } catch (const CCLObjectException&) {
+        return;
+    }
+    om_->SelectCodelist("");
+    if (RunDialog(dialogs_.codelist_sheet) == platform::IDOK) {
+        AddCodelistItem(om_->GetCurrentCodelistName());
+        if (CKELMOFormView* view = ShowListViewFor(kItemNone)) view->Refresh();
+    } else {
+        try {
+            om_->DeleteCurrentCodelist();
+        } catch (const CCLObjectException&) {
+        }
+    }
+}
+
+void CKELMOTreeView::OnInsertCodelist() {
+    if (!om_ || !om_->CanAddCodelist()) return;
+    try {
+        const std::string current = om_->GetCurrentCodelistName();
+        om_->InsertCodelist("", current);
+        om_->SelectCodelist("");
+        om_->CopyCodelistAuthor(current, "");
+    } catch (const CCLObjectException&) {
+    }
+}
+
+void CKELMOTreeView::OnDeleteCodelist() {
+    if (!om_) return;
+    const std::string name = om_->GetCurrentCodelistName();
+    if (DeleteQuestion(IDS_KIND_CODELIST, name) != platform::IDOK) return;
+    try {
+        om_->DeleteCurrentCodelist();
+    } catch (const CCLObjectException&) {
+        om_->RestoreSelection();
+        return;
+    }
+    RemoveCodelistItem(name);
+    if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->RemoveRow(name);
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnCodelistProperties() {
+    if (!om_) return;
+    const std::string old_name = om_->GetCurrentCodelistName();
+    if (RunDialog(dialogs_.codelist_sheet) == platform::IDOK) {
+        const std::string new_name = om_->GetCurrentCodelistName();
+        RenameCodelistItem(old_name, new_name);
+        if (CKELMOFormView* view = ShowListViewFor(kItemNone)) {
+            view->Refresh();
+            try {
+                view->UpdateRow(old_name, new_name);
+            } catch (const CCLObjectException&) {
+            }
+        }
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnNewLayer() {
+    if (!om_) return;
+    try {
+        om_->NewLayer("");
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    om_->SelectLayer("");
+    if (RunDialog(dialogs_.layer_dialog) == platform::IDOK) {
+        AddLayerItem(om_->GetCurrentLayerName());
+        if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->Refresh();
+    } else {
+        try {
+            om_->DeleteCurrentLayer();
+        } catch (const CCLObjectException&) {
+            return;
+        }
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnInsertLayer() {
+    if (!om_) return;
+    try {
+        const std::string current = om_->GetCurrentLayerName();
+        om_->InsertLayer("", current);
+        om_->SelectLayer("");
+    } catch (const CCLObjectException&) {
+        return;
+    }
+    if (RunDialog(dialogs_.layer_dialog) == platform::IDOK) {
+        if (CKELMOFormView* view = ShowListViewFor(kItemLayer))
+            if (view->GetListKind() == GetCurrentListKind()) view->Refill();
+        om_->RestoreSelection();
+        Rebuild();
+    } else {
+        try {
+            om_->DeleteCurrentLayer();
+        } catch (const CCLObjectException&) {
+        }
+    }
+}
+
+void CKELMOTreeView::OnDeleteLayer() {
+    if (!om_) return;
+    const std::string name = om_->GetCurrentLayerName();
+    if (DeleteQuestion(IDS_KIND_LAYER, name) != platform::IDOK) return;
+    try {
+        om_->DeleteCurrentLayer();
+    } catch (const CCLObjectException&) {
+        om_->RestoreSelection();
+        return;
+    }
+    RemoveLayerItem(name);
+    if (CKELMOFormView* view = ShowListViewFor(kItemLayer))
+        if (view->GetListKind() == GetCurrentListKind()) view->RemoveRow(name);
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnLayerProperties() {
+    if (!om_) return;
+    const std::string old_name = om_->GetCurrentLayerName();
+    if (RunDialog(dialogs_.layer_dialog) == platform::IDOK) {
+        const std::string new_name = om_->GetCurrentLayerName();
+        RenameLayerItem(old_name, new_name);
+        if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) {
+            view->Refresh();
+            if (view->GetListKind() == GetCurrentListKind()) view->UpdateRow(old_name, new_name);
+        }
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnNewCode() {
+    if (!om_) return;
+    const std::string kDefault = "Default";
+    try {
+        if (!om_->LayerExists(om_->GetCurrentLayerName())) {
+            if (!om_->LayerExists(kDefault)) om_->NewLayer(kDefault);
+            om_->SelectLayer(kDefault);
+        }
+        om_->NewCode("");
+        om_->SelectCode("");
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    if (RunDialog(dialogs_.code_dialog) == platform::IDOK) {
+        AddCodeItem(om_->GetCurrentCode());
+        if (TemplateLayerOn())
+            if (CKELMOFormView* view = ShowListViewFor(kItemLayer)) view->Refresh();
+    } else {
+        try {
+            om_->DeleteCurrentCode();
+        } catch (const CCLObjectException&) {
+        }
+    }
+    om_->RestoreSelection();
+    RememberExpandedItems();
+    Rebuild();
+    RestoreExpandedItems();
+}
+
+void CKELMOTreeView::OnInsertCode() {
+    if (!om_) return;
+    try {
+        const std::string current = om_->GetCurrentCode();
+        om_->InsertCode("", current);
+        om_->SelectCode("");
+    } catch (const CCLObjectException&) {
+        return;
+    }
+    if (RunDialog(dialogs_.code_dialog) == platform::IDOK) {
+        if (TemplateLayerOn()) {
+            if (CKELMOFormView* view = ShowListViewFor(kItemLayerCode))
+                if (view->GetListKind() == GetLayerListKind()) view->Refill();
+        } else if (CKELMOFormView* view = ShowListViewFor(kItemCode)) {
+            if (view->GetListKind() == GetCurrentListKind()) view->Refill();
+        }
+    } else {
+        try {
+            om_->DeleteCurrentCode();
+        } catch (const CCLObjectException&) {
+        }
+    }
+    om_->RestoreSelection();
+    Rebuild();
+}
+
+void CKELMOTreeView::OnDeleteCode() {
+    if (!om_) return;
+    const std::string name = om_->GetCurrentCode();
+    if (DeleteQuestion(IDS_KIND_CODE, name) != platform::IDOK) return;
+    // The item is found while its layer is still current.
+    QTreeWidgetItem* item = FindCodeItem(name);
+    try {
+        om_->DeleteCurrentCode();
+    } catch (const CCLObjectException&) {
+        om_->RestoreSelection();
+        return;
+    }
+    if (item) RemoveTreeItem(item);
+    if (TemplateLayerOn()) {
+        if (CKELMOFormView* view = ShowListViewFor(kItemLayerCode))
+            if (view->GetListKind() == GetLayerListKind()) view->RemoveRow(name);
+    } else if (CKELMOFormView* view = ShowListViewFor(kItemCode)) {
+        if (view->GetListKind() == GetCurrentListKind()) view->RemoveRow(name);
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnCodeProperties() {
+    if (!om_) return;
+    const std::string old_name = om_->GetCurrentCode();
+    if (RunDialog(dialogs_.code_dialog) != platform::IDOK) return;
+    RenameCodeItem(old_name, om_->GetCurrentCode());
+    if (CKELMOFormView* view = ShowListViewFor(TemplateLayerOn() ? kItemLayer : kItemCodelist))
+        view->Refresh();
+}
+
+void CKELMOTreeView::OnNewAttribute() {
+    if (!om_) return;
+    try {
+        const int count = om_->GetAttributeCount();
+        const std::string last = count > 0 ? om_->GetAttributeName(uint32_t(count - 1)) : "";
+        om_->NewAttribute("");
+        om_->SelectAttribute("");
+        if (!last.empty()) om_->CopyAttribute(last, "");
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnInsertAttribute() {
+    if (!om_) return;
+    try {
+        const std::string current = om_->GetCurrentAttributeName();
+        om_->InsertAttribute("", current);
+        om_->SelectAttribute("");
+        om_->CopyAttribute(current, "");
+    } catch (const CCLObjectException&) {
+    }
+}
+
+void CKELMOTreeView::OnDeleteAttribute() {
+    if (!om_ || !TemplateAttrNameEditOn()) return;
+    const std::string name = om_->GetCurrentAttributeName();
+    if (DeleteQuestion(IDS_KIND_ATTRIBUTE, name) != platform::IDOK) return;
+    QTreeWidgetItem* code = CurrentCodeItem();
+    QTreeWidgetItem* item =
+        code ? FindTreeItem(name, code->data(0, kDepthRole).toInt() + 1, code) : nullptr;
+    try {
+        om_->DeleteCurrentAttribute();
+    } catch (const CCLObjectException&) {
+    }
+    if (item) RemoveTreeItem(item);
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnAttributeProperties() {
+    if (!om_) return;
+    const std::string old_name = om_->GetCurrentAttributeName();
+    if (RunDialog(dialogs_.attribute_sheet) == platform::IDOK) {
+        const std::string new_name = om_->GetCurrentAttributeName();
+        om_->FindAttribute(new_name);
+        RenameAttributeItem(old_name, new_name);
+        if (CKELMOFormView* view = ShowListViewFor(kItemLayerAttribute)) {
+            view->Refresh();
+            try {
+                if (view->GetListKind() == GetAttributeListKind())
+                    view->UpdateRow(old_name, new_name);
+            } catch (const CCLObjectException&) {
+            }
+        }
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnShowLayers() {
+    if (!om_) return;
+    try {
+        om_->ToggleLayerMode();
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        om_->RestoreSelection();
+        return;
+    }
+    om_->RestoreSelection();
+    const CKELMOFormView* right = host_ ? host_->GetListView() : nullptr;
+    if (right) {
+        const auto kind = right->ViewClass();
+        if (om_->IsLayerMode() != 0 && kind == CKELMOFormView::kAllCodeView) {
+            if (CKELMOFormView* view = ShowListViewFor(kItemLayer)) view->Refresh();
+        } else if (om_->IsLayerMode() == 0 &&
+                   (kind == CKELMOFormView::kLayerView || kind == CKELMOFormView::kCodeView)) {
+            if (CKELMOFormView* view = ShowListViewFor(kItemCode)) view->Refresh();
+        }
+    }
+    Rebuild();
+}
+
+bool CKELMOTreeView::RunSaveAs(std::string& chosen) {
+    const platform::AppProfile& profile = platform::AppProfile::Current();
+    std::string initial = om_->GetCurrentCodelistName();
+    // A folder in the profile that is no folder any more is not offered.
+    const std::string folder = profile.GetString(kFolderSection, kFolderEntry);
+    if (!folder.empty() && QDir(platform::ui::FromBytes(folder)).exists())
+        initial = folder + "/" + initial;
+    std::optional<std::string> path;
+    {
+        const ActiveBracket active;
+        path = platform::ui::ShowFileDialog(
+            this, {false, "crf", initial, "PlotBase files *.crf|*.crf||"});
+    }
+    if (!path || path->empty()) return false;
+    chosen = *path;
+    profile.WriteString(kFolderSection, kFolderEntry, FolderOfPath(chosen));
+    return true;
+}
+
+bool CKELMOTreeView::SaveAllCodelists() {
+    if (!om_) return false;
+    try {
+        if (!om_->SaveAll()) return false;
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return false;
+    }
+    om_->SaveSelection();
+    for (uint32_t i = 0; om_->GetCodelistAt(i); ++i) {
+        om_->SelectCodelist(om_->GetCodelistName(i));
+        if (!om_->IsCurrentCodelistNew()) continue;
+        std::string path;
+        if (!RunSaveAs(path)) continue;
+        try {
+            om_->RenameCurrentCodelist(TitleOfPath(path));
+        } catch (const CCLObjectException& e) {
+            // A refused name says why instead of ending as if nothing were wrong.
+            e.ReportError();
+            return false;
+        }
+        try {
+            om_->SetCurrentCodelistFolder(FolderOfPath(path));
+            if (!om_->SaveCurrentCodelist()) return false;
+        } catch (const CCLObjectException& e) {
+            e.ReportError();
+            return false;
+        }
+        om_->RestoreSelection();
+        Rebuild();
+    }
+    om_->RestoreSelection();
+    Rebuild();
+    return true;
+}
+
+void CKELMOTreeView::OnFileSave() {
+    if (!om_) return;
+    if (om_->IsCurrentCodelistNew()) return OnFileSaveAs();
+    try {
+        om_->SaveCurrentCodelist();
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+    }
+}
+
+void CKELMOTreeView::OnFileSaveAs() {
+    if (!om_) return;
+    std::string path;
+    if (!RunSaveAs(path)) return;
+    try {
+        om_->RenameCurrentCodelist(TitleOfPath(path));
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    try {
+        om_->SetCurrentCodelistFolder(FolderOfPath(path));
+        if (!om_->SaveCurrentCodelist()) return;
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    Rebuild();
+    if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->Refresh();
+}
+
+void CKELMOTreeView::OnSaveAll() {
+    if (!SaveAllCodelists()) return;
+    Rebuild();
+    if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->Refresh();
+}
+
+void CKELMOTreeView::OnAppExit() {
+    if (!om_) return;
+    QWidget* main = window();
+    // The list has been asked about: the document does not ask again while the frames close.
+    const auto close = [this, main] {
+        if (auto* document = dynamic_cast<CKELMOulvDoc*>(GetDocument()))
+            document->SetCloseAnswered();
+        QTimer::singleShot(0, main, [main] { main->close(); });
+    };
+    if (!om_->IsModified()) {
+        SaveAllCodelists();
+        return close();
+    }
+    switch (AskSaveChanges()) {
+        case platform::IDYES:
+            if (SaveAllCodelists()) close();
+            return;
+        case platform::IDNO:
+            return close();
+        default:
+            return;
+    }
+}
+
+}  // namespace kelmo

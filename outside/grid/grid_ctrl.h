@@ -1,0 +1,133 @@
+#pragma once
+// The suite's grid: a QTableView over rows of cells, whose first fixed row and fixed column
+// are its headers, with a typed in-place editor. Rows and columns are counted as the grid
+// counts them, the fixed ones included: row 0 is the header row when there is one.
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "outside/grid/grid_cell.h"
+#include "outside/grid/in_place_edit.h"
+#include "outside/grid/in_place_rules.h"
+
+namespace grid {
+
+class GridModel;
+
+// The characters that start or end an edit, as the editor remembers them.
+enum : unsigned {
+    VK_LBUTTON = 0x01,
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+};
+
+struct CCellID {
+    int row = -1;
+    int col = -1;
+    bool IsValid() const { return row >= 0 && col >= 0; }
+};
+
+class CGridCtrl : public QTableView {
+public:
+    using EndEditFn = void (*)(QWidget* parent);
+    // The end of an edit as the owner hears of it: cell, edited text, the key that ended it.
+    using EndLabelEditFn =
+        std::function<void(int row, int col, const QString& text, unsigned lastChar)>;
+
+    explicit CGridCtrl(QWidget* parent = nullptr);
+    ~CGridCtrl() override;
+
+    // The window: child of `parent` with the given id (object name) and rectangle.
+    bool Create(const QRect& rect, QWidget* parent, int id);
+
+    bool SetRowCount(int rows);
+    bool SetColumnCount(int cols);
+    bool SetFixedRowCount(int rows);
+    bool SetFixedColumnCount(int cols);
+    int GetRowCount() const;
+    int GetColumnCount() const;
+    int GetFixedRowCount() const { return fixed_rows_; }
+    int GetFixedColumnCount() const { return fixed_cols_; }
+
+    bool SetColumnWidth(int col, int width);
+    int GetColumnWidth(int col) const;
+    bool SetRowHeight(int row, int height);
+    int GetRowHeight(int row) const;
+
+    bool SetItemText(int row, int col, const QString& text);
+    QString GetItemText(int row, int col) const;
+    bool SetItemFormat(int row, int col, unsigned format);
+    unsigned GetItemFormat(int row, int col) const;
+    bool SetItemState(int row, int col, unsigned state);
+    unsigned GetItemState(int row, int col) const;
+    // Replaces the cell by a new one of `cell`'s class; text, format and state are kept, the
+    // typed-entry properties start from the defaults.
+    bool SetCellType(int row, int col, const CGridCellBase& cell);
+    CGridCellBase* GetCell(int row, int col) const;
+    bool DeleteRow(int row);
+
+    bool SetItemMaxLength(int row, int col, int n);
+    bool SetItemExtendedChars(int row, int col, bool b);
+    bool SetItemValueType(int row, int col, int t);
+    // False for numbers that cannot be negative: '-' is refused while typing.
+    bool SetItemSigned(int row, int col, bool b);
+    // The text in the cell's open editor; "" when the cell is not being edited.
+    QString GetItemEditText(int row, int col) const;
+    bool IsItemEditable(int row, int col) const;
+    bool SetItemEditable(int row, int col, bool b);
+
+    void SetEditable(bool b) { editable_ = b; }
+    bool IsEditable() const { return editable_; }
+    void SetFocusCell(int row, int col);
+    CCellID GetFocusCell() const;
+    void SetRedraw(bool redraw);
+
+    // Opens the editor over a cell as the typed character `ch` would (VK_LBUTTON for a click);
+    // a cell already being edited gets the character. False for a cell that takes no edit.
+    bool EditCell(int row, int col, unsigned ch);
+    CInPlaceEdit* Editor() const { return editor_; }
+    bool IsEditing() const { return editor_ != nullptr; }
+
+    void SetEndLabelEditHandler(EndLabelEditFn handler) { end_label_edit_ = std::move(handler); }
+
+    // Typed-entry additions: the end-of-edit callback (with the view that installed it beside
+    // it) and the fixed decimals of numeric cells.
+    EndEditFn m_pfnEndEdit = nullptr;
+    void* m_pEndEditContext = nullptr;
+    int m_nDecimals = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    friend class CInPlaceEdit;
+    friend class GridDelegate;
+    // Called by the editor at its end: callback, owner notification, then the cell stores it.
+    void OnEditEnd(CInPlaceEdit* editor);
+    QModelIndex IndexOf(int row, int col) const;
+    void SyncHeaders();
+
+    GridModel* model_ = nullptr;
+    int fixed_rows_ = 0;
+    int fixed_cols_ = 0;
+    bool editable_ = true;
+    QPointer<CInPlaceEdit> editor_;
+    unsigned pending_start_ = 0;
+    EndLabelEditFn end_label_edit_;
+};
+
+}  // namespace grid
