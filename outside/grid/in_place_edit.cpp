@@ -13,7 +13,10 @@ using platform::ui::ToBytes;
 
 namespace {
 
-EditStart StartOf(unsigned ch) {
+EditStart StartOf(unsigned ch, bool typed) {
+    // A typed character shares its code with a key only by chance ("%" is VK_LEFT); the
+    // space bar is the one key that is also a character.
+    if (typed && ch != VK_SPACE) return EditStart::Character;
     switch (ch) {
         case VK_LBUTTON:
             return EditStart::MouseClick;
@@ -41,7 +44,7 @@ EditStart StartOf(unsigned ch) {
 
 CInPlaceEdit::CInPlaceEdit(CGridCtrl* grid, QWidget* parent, const QRect& rect, int row, int col,
                            const QString& initialText, unsigned firstChar,
-                           const InPlaceRules& rules, unsigned alignment)
+                           const InPlaceRules& rules, unsigned alignment, bool typed)
     : QLineEdit(parent),
       m_nRow(row),
       m_nColumn(col),
@@ -57,10 +60,11 @@ CInPlaceEdit::CInPlaceEdit(CGridCtrl* grid, QWidget* parent, const QRect& rect, 
     setGeometry(rect);
     setText(initialText);
     m_nFirstChar = firstChar;
+    m_bFirstTyped = typed;
 }
 
 void CInPlaceEdit::Begin() {
-    const EditStart kind = StartOf(m_nFirstChar);
+    const EditStart kind = StartOf(m_nFirstChar, m_bFirstTyped);
     const InPlaceState start = StartState(ToBytes(m_sInitText), kind, m_rules);
     setText(FromBytes(start.text));
     setSelection(start.selStart, start.selEnd - start.selStart);

@@ -16,7 +16,7 @@ class CInPlaceEdit : public QLineEdit {
 public:
     CInPlaceEdit(CGridCtrl* grid, QWidget* parent, const QRect& rect, int row, int col,
                  const QString& initialText, unsigned firstChar, const InPlaceRules& rules,
-                 unsigned alignment);
+                 unsigned alignment, bool typed = false);
 
     int Row() const { return m_nRow; }
     int Column() const { return m_nColumn; }
@@ -46,6 +46,7 @@ private:
     QString m_sInitText;
     unsigned m_nLastChar = 0;
     unsigned m_nFirstChar = 0;
+    bool m_bFirstTyped = false;  // the first character was typed, not a key
     bool m_bExitOnArrows;
     QRect m_Rect;
     InPlaceRules m_rules;

@@ -69,6 +69,24 @@ TEST_F(GridTest, CallbackReadsTheEditTextBeforeTheCellStoresIt) {
     EXPECT_FALSE(grid_.IsEditing());
 }
 
+TEST_F(GridTest, AnyTypedCharacterStartsTheEditAndGoesIn) {
+    // These share their codes with the page, arrow, Home and End keys.
+    for (const char* typed : {"!a", "\"a", "#a", "$a", "%a", "&a", "'a", "(a"}) {
+        grid_.SetFocusCell(1, 1);
+        QTest::keyClicks(&grid_, typed);
+        ASSERT_TRUE(grid_.IsEditing()) << typed;
+        EXPECT_EQ(grid_.GetItemEditText(1, 1), typed);
+        QTest::keyClick(grid_.Editor(), Qt::Key_Escape);
+    }
+    // The space bar opens the editor over the whole text, as the navigation keys do.
+    grid_.SetFocusCell(1, 1);
+    QTest::keyClick(&grid_, Qt::Key_Space);
+    ASSERT_TRUE(grid_.IsEditing());
+    EXPECT_EQ(grid_.GetItemEditText(1, 1), "old");
+    EXPECT_EQ(grid_.Editor()->selectedText(), "old");
+    QTest::keyClick(grid_.Editor(), Qt::Key_Escape);
+}
+
 TEST_F(GridTest, EscapeRestoresAndStillCallsBack) {
     grid_.SetFocusCell(1, 1);
     QTest::keyClicks(&grid_, "xy");
