@@ -1,9 +1,16 @@
 #include "outside/grid/in_place_edit.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <memory>
 
 #include "outside/grid/grid_ctrl.h"
+#include "platform/ui/edit_menu.h"
 #include "platform/ui/qt_text.h"
 
 namespace grid {
@@ -129,7 +136,41 @@ bool CInPlaceEdit::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
+void CInPlaceEdit::PasteTyped(const QString& pasted) {
+    for (const QChar c : pasted) {
+        if (m_bEnded) return;
+        if (!c.isPrint()) continue;  // a line break or tab would end the edit
+        const std::string bytes = ToBytes(QString(c));
+        if (bytes.size() == 1) TypeChar(static_cast<unsigned char>(bytes[0]));
+    }
+}
+
+void CInPlaceEdit::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (QAction* paste = platform::ui::StandardPasteAction(menu.get())) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this,
+                [this] { PasteTyped(QApplication::clipboard()->text()); });
+    }
+    m_bInMenu = true;
+    menu->exec(event->globalPos());
+    m_bInMenu = false;
+    if (!m_bEnded) setFocus(Qt::PopupFocusReason);
+}
+
+void CInPlaceEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        PasteTyped(QApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
 void CInPlaceEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        PasteTyped(QApplication::clipboard()->text());
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
@@ -177,7 +218,8 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event) {
 
 void CInPlaceEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) EndEdit();
+    // The editor's own menu takes the focus for a while; the edit goes on under it.
+    if (event->reason() != Qt::PopupFocusReason && !m_bInMenu) EndEdit();
 }
 
 }  // namespace grid
