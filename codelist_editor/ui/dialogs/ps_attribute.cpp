@@ -87,6 +87,14 @@ CPPAttributeGeneral::CPPAttributeGeneral(CPSAttribute* sheet)
     // The spin control writes its value into its buddy, as the up-down control does.
     connect(m_pSpin, &QSpinBox::valueChanged, this,
             [this](int v) { m_editDefault->setText(QString::number(v)); });
+    // ... and steps from the number that stands in its buddy.
+    connect(m_editDefault, &QLineEdit::textChanged, this, [this](const QString& text) {
+        bool ok = false;
+        const int v = text.toInt(&ok);
+        if (!ok) return;
+        const QSignalBlocker block(m_pSpin);
+        m_pSpin->setValue(v);
+    });
     connect(m_pKind, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeKind(); });
     connect(m_pValueType, &QComboBox::currentIndexChanged, this,
             [this] { OnSelchangeValueType(); });

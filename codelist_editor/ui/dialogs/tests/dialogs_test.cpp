@@ -377,10 +377,10 @@ TEST_F(DialogTest, AttributeValueTypeChangeAsksFirst) {
         EXPECT_EQ(field->text(), "");
         EXPECT_FALSE(spin->isHidden());
         platform::ui::SaveSnapshot(&sheet, "kelmo_ps_attribute_integer");
-        Type(field, "1.");
-        EXPECT_EQ(field->text(), "1") << "whole-number entry";
-        spin->stepUp();  // the arrows write their value into the field
-        EXPECT_EQ(field->text(), QString::number(spin->value()));
+        Type(field, "41.");
+        EXPECT_EQ(field->text(), "41") << "whole-number entry";
+        spin->stepUp();  // the arrows step from the field's number and write into it
+        EXPECT_EQ(field->text(), "42");
         field->clear();
         Click(&sheet, 1);
     });
