@@ -27,6 +27,7 @@ void CRestrictedEdit::ApplyLimit() {
 }
 
 void CRestrictedEdit::TypeChar(unsigned char ch) {
+    if (isReadOnly()) return;  // the keys are ours, so the edit's own refusal must be too
     EditState state;
     state.text = ToBytes(text());
     if (hasSelectedText()) {
@@ -50,7 +51,6 @@ void CRestrictedEdit::TypeChar(unsigned char ch) {
 }
 
 void CRestrictedEdit::PasteTyped(const QString& text) {
-    if (isReadOnly()) return;
     for (const QChar c : text) {
         if (!c.isPrint()) continue;  // line breaks and tabs are not typed into one line
         const std::string bytes = ToBytes(QString(c));

@@ -354,6 +354,26 @@ TEST_F(DialogTest, AttributeSheetStoresTheDefaultByItsRules) {
     }
 }
 
+TEST_F(DialogTest, ReadOnlyDefaultTakesNoKeys) {
+    auto m = MakeList();
+    // A range attribute without a default opens with the placeholder read-only.
+    MakeAttribute(*m, "Integer", "Range", "1 10", "None");
+    CPSAttribute sheet(m.get(), 0, nullptr);
+    Run(sheet, [&] {
+        auto* field = Control<QLineEdit>(&sheet, 1022);
+        ASSERT_TRUE(field->isReadOnly());
+        Type(field, "7");
+        EXPECT_EQ(field->text(), "None");
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), "None");
+        QApplication::clipboard()->setText("8");
+        QTest::keySequence(field, QKeySequence::Paste);
+        EXPECT_EQ(field->text(), "None");
+        Click(&sheet, 1);
+    });
+    EXPECT_EQ(m->GetCurrentAttributeDefault(), "None");
+}
+
 TEST_F(DialogTest, AttributeValueTypeChangeAsksFirst) {
     auto m = MakeList();
     MakeAttribute(*m, "string", "None", "", "abc");
