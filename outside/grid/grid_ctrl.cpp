@@ -391,6 +391,8 @@ QModelIndex CGridCtrl::IndexOf(int row, int col) const {
 }
 
 void CGridCtrl::SetFocusCell(int row, int col) {
+    // An edit elsewhere ends first, so its callback still sees the cell before it stores.
+    if (editor_ && (editor_->Row() != row || editor_->Column() != col)) editor_->EndEdit();
     const QModelIndex index = IndexOf(row, col);
     if (index.isValid()) setCurrentIndex(index);
 }

@@ -92,6 +92,17 @@ TEST_F(GridTest, AnyTypedCharacterStartsTheEditAndGoesIn) {
     QTest::keyClick(grid_.Editor(), Qt::Key_Escape);
 }
 
+TEST_F(GridTest, MovingTheFocusEndsTheEditInOrder) {
+    grid_.SetFocusCell(1, 1);
+    QTest::keyClicks(&grid_, "new");
+    grid_.SetFocusCell(2, 2);
+    EXPECT_FALSE(grid_.IsEditing());
+    EXPECT_EQ(g_seen.cellText, "old");
+    EXPECT_EQ(g_seen.editText, "new");
+    EXPECT_EQ(grid_.GetItemText(1, 1), "new");
+    EXPECT_EQ(grid_.GetFocusCell().row, 2);
+}
+
 TEST_F(GridTest, EscapeRestoresAndStillCallsBack) {
     grid_.SetFocusCell(1, 1);
     QTest::keyClicks(&grid_, "xy");
