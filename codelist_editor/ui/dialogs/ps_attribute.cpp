@@ -183,7 +183,12 @@ void CPPAttributeGeneral::SelectKind(const std::string& kindName) {
     m_pSheet->m_strKindName = kindName;
     Select(m_pKind, FindPrefix(m_pKind, FromUtf8(kindName)));
     Fill(m_pValueType, m->GetTemplate().AttrValueType());
-    Select(m_pValueType, FindPrefix(m_pValueType, FromUtf8(m->GetCurrentAttributeValueTypeName())));
+    // The list shows the value type the sheet keeps, which is what OK stores; the stored
+    // attribute's one only while the sheet has none.
+    const std::string valueType = m_pSheet->m_strValueTypeName.empty()
+                                      ? m->GetCurrentAttributeValueTypeName()
+                                      : m_pSheet->m_strValueTypeName;
+    Select(m_pValueType, FindPrefix(m_pValueType, FromUtf8(valueType)));
     UpdateOk();
 }
 

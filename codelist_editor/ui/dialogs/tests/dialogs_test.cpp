@@ -401,6 +401,9 @@ TEST_F(DialogTest, AttributeValueTypeChangeAsksFirst) {
         EXPECT_EQ(field->text(), "41") << "whole-number entry";
         spin->stepUp();  // the arrows step from the field's number and write into it
         EXPECT_EQ(field->text(), "42");
+        // Another kind keeps the chosen value type in the list, as OK stores it.
+        Control<QComboBox>(&sheet, 1008)->setCurrentText("necessary");
+        EXPECT_EQ(type->currentText(), "Integer");
         field->clear();
         Click(&sheet, 1);
     });
