@@ -144,9 +144,9 @@ public:
         rules.maxLength = cell->m_nMaxLength;
         rules.decimals = grid_->m_nDecimals;
         rules.allowSign = cell->m_bSigned;
-        auto* editor =
-            new CInPlaceEdit(grid_, parent, option.rect, row, col, cell->m_strText,
-                             grid_->pending_start_, rules, GridModel::Alignment(cell->m_nFormat));
+        auto* editor = new CInPlaceEdit(
+            grid_, parent, option.rect, row, col, cell->m_strText, grid_->pending_start_, rules,
+            GridModel::Alignment(cell->m_nFormat), grid_->pending_typed_);
         grid_->editor_ = editor;
         return editor;
     }
@@ -391,6 +391,8 @@ QModelIndex CGridCtrl::IndexOf(int row, int col) const {
 }
 
 void CGridCtrl::SetFocusCell(int row, int col) {
+    // An edit elsewhere ends first, so its callback still sees the cell before it stores.
+    if (editor_ && (editor_->Row() != row || editor_->Column() != col)) editor_->EndEdit();
     const QModelIndex index = IndexOf(row, col);
     if (index.isValid()) setCurrentIndex(index);
 }
@@ -406,7 +408,7 @@ void CGridCtrl::SetRedraw(bool redraw) {
     setUpdatesEnabled(redraw);
 }
 
-bool CGridCtrl::EditCell(int row, int col, unsigned ch) {
+bool CGridCtrl::EditCell(int row, int col, unsigned ch, bool typed) {
     if (editor_) {
         if (editor_->Row() == row && editor_->Column() == col) editor_->TypeChar(ch);
         return true;
@@ -417,8 +419,10 @@ bool CGridCtrl::EditCell(int row, int col, unsigned ch) {
     if (!index.isValid()) return false;
     setCurrentIndex(index);
     pending_start_ = ch;
+    pending_typed_ = typed;
     QTableView::edit(index, QAbstractItemView::AllEditTriggers, nullptr);
     pending_start_ = 0;
+    pending_typed_ = false;
     if (!editor_) return false;
     editor_->Begin();
     return true;
@@ -442,6 +446,7 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event) {
     const CCellID focus = GetFocusCell();
     const QString text = event->text();
     unsigned ch = 0;
+    bool typed = false;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         ch = VK_RETURN;
     else if (event->key() == Qt::Key_Backspace)
@@ -450,8 +455,9 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event) {
              !(event->modifiers() & Qt::ControlModifier)) {
         const std::string bytes = platform::ui::ToBytes(text);
         if (bytes.size() == 1) ch = static_cast<unsigned char>(bytes[0]);
+        typed = true;
     }
-    if (ch && focus.IsValid() && EditCell(focus.row, focus.col, ch)) return;
+    if (ch && focus.IsValid() && EditCell(focus.row, focus.col, ch, typed)) return;
     QTableView::keyPressEvent(event);
 }
 

@@ -95,9 +95,11 @@ public:
     CCellID GetFocusCell() const;
     void SetRedraw(bool redraw);
 
-    // Opens the editor over a cell as the typed character `ch` would (VK_LBUTTON for a click);
-    // a cell already being edited gets the character. False for a cell that takes no edit.
-    bool EditCell(int row, int col, unsigned ch);
+    // Opens the editor over a cell as the key `ch` would (VK_LBUTTON for a click); a cell
+    // already being edited gets the character. `typed`: `ch` is a typed character, so "%" or
+    // "(" go in rather than count as the arrow keys that share their codes. False for a cell
+    // that takes no edit.
+    bool EditCell(int row, int col, unsigned ch, bool typed = false);
     CInPlaceEdit* Editor() const { return editor_; }
     bool IsEditing() const { return editor_ != nullptr; }
 
@@ -127,6 +129,7 @@ private:
     bool editable_ = true;
     QPointer<CInPlaceEdit> editor_;
     unsigned pending_start_ = 0;
+    bool pending_typed_ = false;
     EndLabelEditFn end_label_edit_;
 };
 

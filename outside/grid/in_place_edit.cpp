@@ -1,9 +1,16 @@
 #include "outside/grid/in_place_edit.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <memory>
 
 #include "outside/grid/grid_ctrl.h"
+#include "platform/ui/edit_menu.h"
 #include "platform/ui/qt_text.h"
 
 namespace grid {
@@ -13,7 +20,10 @@ using platform::ui::ToBytes;
 
 namespace {
 
-EditStart StartOf(unsigned ch) {
+EditStart StartOf(unsigned ch, bool typed) {
+    // A typed character shares its code with a key only by chance ("%" is VK_LEFT); the
+    // space bar is the one key that is also a character.
+    if (typed && ch != VK_SPACE) return EditStart::Character;
     switch (ch) {
         case VK_LBUTTON:
             return EditStart::MouseClick;
@@ -41,7 +51,7 @@ EditStart StartOf(unsigned ch) {
 
 CInPlaceEdit::CInPlaceEdit(CGridCtrl* grid, QWidget* parent, const QRect& rect, int row, int col,
                            const QString& initialText, unsigned firstChar,
-                           const InPlaceRules& rules, unsigned alignment)
+                           const InPlaceRules& rules, unsigned alignment, bool typed)
     : QLineEdit(parent),
       m_nRow(row),
       m_nColumn(col),
@@ -57,10 +67,11 @@ CInPlaceEdit::CInPlaceEdit(CGridCtrl* grid, QWidget* parent, const QRect& rect, 
     setGeometry(rect);
     setText(initialText);
     m_nFirstChar = firstChar;
+    m_bFirstTyped = typed;
 }
 
 void CInPlaceEdit::Begin() {
-    const EditStart kind = StartOf(m_nFirstChar);
+    const EditStart kind = StartOf(m_nFirstChar, m_bFirstTyped);
     const InPlaceState start = StartState(ToBytes(m_sInitText), kind, m_rules);
     setText(FromBytes(start.text));
     setSelection(start.selStart, start.selEnd - start.selStart);
@@ -125,7 +136,41 @@ bool CInPlaceEdit::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
+void CInPlaceEdit::PasteTyped(const QString& pasted) {
+    for (const QChar c : pasted) {
+        if (m_bEnded) return;
+        if (!c.isPrint()) continue;  // a line break or tab would end the edit
+        const std::string bytes = ToBytes(QString(c));
+        if (bytes.size() == 1) TypeChar(static_cast<unsigned char>(bytes[0]));
+    }
+}
+
+void CInPlaceEdit::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (QAction* paste = platform::ui::StandardPasteAction(menu.get())) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this,
+                [this] { PasteTyped(QApplication::clipboard()->text()); });
+    }
+    m_bInMenu = true;
+    menu->exec(event->globalPos());
+    m_bInMenu = false;
+    if (!m_bEnded) setFocus(Qt::PopupFocusReason);
+}
+
+void CInPlaceEdit::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        PasteTyped(QApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
 void CInPlaceEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        PasteTyped(QApplication::clipboard()->text());
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
@@ -173,7 +218,8 @@ void CInPlaceEdit::keyPressEvent(QKeyEvent* event) {
 
 void CInPlaceEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) EndEdit();
+    // The editor's own menu takes the focus for a while; the edit goes on under it.
+    if (event->reason() != Qt::PopupFocusReason && !m_bInMenu) EndEdit();
 }
 
 }  // namespace grid

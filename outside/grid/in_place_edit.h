@@ -16,7 +16,7 @@ class CInPlaceEdit : public QLineEdit {
 public:
     CInPlaceEdit(CGridCtrl* grid, QWidget* parent, const QRect& rect, int row, int col,
                  const QString& initialText, unsigned firstChar, const InPlaceRules& rules,
-                 unsigned alignment);
+                 unsigned alignment, bool typed = false);
 
     int Row() const { return m_nRow; }
     int Column() const { return m_nColumn; }
@@ -29,6 +29,8 @@ public:
     void TypeChar(unsigned ch);
     // Ends the edit once; later calls do nothing.
     void EndEdit();
+    // Pasted text goes in as if typed, one character at a time, so it obeys the cell's rules.
+    void PasteTyped(const QString& text);
     // The grid goes while the edit is open: the edit ends with nothing stored.
     void Abandon() { m_bEnded = true; }
 
@@ -37,6 +39,8 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void Widen();
@@ -46,11 +50,13 @@ private:
     QString m_sInitText;
     unsigned m_nLastChar = 0;
     unsigned m_nFirstChar = 0;
+    bool m_bFirstTyped = false;  // the first character was typed, not a key
     bool m_bExitOnArrows;
     QRect m_Rect;
     InPlaceRules m_rules;
     CGridCtrl* m_pGrid;
     bool m_bEnded = false;
+    bool m_bInMenu = false;  // the editor's context menu is open
 };
 
 }  // namespace grid

@@ -109,6 +109,13 @@ std::string JoinValueList(const std::vector<std::string>& values) {
     return text;
 }
 
+bool BeginsWithNumber(std::string_view text) {
+    const std::string s(text);
+    char* end = nullptr;
+    std::strtod(s.c_str(), &end);
+    return end != s.c_str();
+}
+
 double LeadingNumber(std::string_view text) {
     const std::string s(text);
     char* end = nullptr;
@@ -176,7 +183,8 @@ DefaultShown ShowDefault(const DefaultInput& in) {
 std::string CollectDefault(int valueType, const std::string& fieldText,
                            const std::string& placeholder) {
     if (valueType == 0) return fieldText;
-    if (fieldText.empty()) return placeholder;
+    // A text that holds no number at all ("-", "." or words) is no numeric default either.
+    if (fieldText.empty() || !BeginsWithNumber(fieldText)) return placeholder;
     const double v = LeadingNumber(fieldText);
     if (v < 0 || v > 99999999) return placeholder;
     return fieldText;

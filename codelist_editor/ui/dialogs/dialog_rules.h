@@ -64,13 +64,14 @@ struct DefaultInput {
 DefaultShown ShowDefault(const DefaultInput& in);
 
 // The default taken from the field when the page is left (not for region 1): the text for
-// value type 0, else the placeholder for an empty text or one read as below 0 or above
-// 99999999.
+// value type 0, else the placeholder for an empty text, one that does not begin with a number
+// ("-", "."), or one read as below 0 or above 99999999.
 std::string CollectDefault(int valueType, const std::string& fieldText,
                            const std::string& placeholder);
 
 // The leading decimal number of a text, 0 when it begins with none.
 double LeadingNumber(std::string_view text);
+bool BeginsWithNumber(std::string_view text);
 
 // Typed entry of the restricted edit: the text and selection after a character.
 struct EditState {

@@ -79,7 +79,9 @@ bool CPopUpMenu::Track(int x, int y) {
             action->setChecked(*state->checked);
         }
     }
-    sub->popup(QPoint(x, y));
+    // Tracked until the menu closes, so a menu object that lives for the call is enough; the
+    // chosen command reaches the owner as a posted message.
+    sub->exec(QPoint(x, y));
     return true;
 }
 

@@ -49,8 +49,8 @@ public:
     CPopUpMenu(const CPopUpMenu&) = delete;
     CPopUpMenu& operator=(const CPopUpMenu&) = delete;
 
-    // Updates the items from the last to the first, then pops the first sub-menu up at the
-    // screen point. FALSE when the menu has no first sub-menu.
+    // Updates the items from the last to the first, then tracks the first sub-menu at the
+    // screen point until it closes. FALSE when the menu has no first sub-menu.
     bool Track(int x, int y);
     // MF_BYPOSITION: the item at that position of the first sub-menu; else the item of that
     // command id.

@@ -87,6 +87,14 @@ CPPAttributeGeneral::CPPAttributeGeneral(CPSAttribute* sheet)
     // The spin control writes its value into its buddy, as the up-down control does.
     connect(m_pSpin, &QSpinBox::valueChanged, this,
             [this](int v) { m_editDefault->setText(QString::number(v)); });
+    // ... and steps from the number that stands in its buddy.
+    connect(m_editDefault, &QLineEdit::textChanged, this, [this](const QString& text) {
+        bool ok = false;
+        const int v = text.toInt(&ok);
+        if (!ok) return;
+        const QSignalBlocker block(m_pSpin);
+        m_pSpin->setValue(v);
+    });
     connect(m_pKind, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeKind(); });
     connect(m_pValueType, &QComboBox::currentIndexChanged, this,
             [this] { OnSelchangeValueType(); });
@@ -175,7 +183,12 @@ void CPPAttributeGeneral::SelectKind(const std::string& kindName) {
     m_pSheet->m_strKindName = kindName;
     Select(m_pKind, FindPrefix(m_pKind, FromUtf8(kindName)));
     Fill(m_pValueType, m->GetTemplate().AttrValueType());
-    Select(m_pValueType, FindPrefix(m_pValueType, FromUtf8(m->GetCurrentAttributeValueTypeName())));
+    // The list shows the value type the sheet keeps, which is what OK stores; the stored
+    // attribute's one only while the sheet has none.
+    const std::string valueType = m_pSheet->m_strValueTypeName.empty()
+                                      ? m->GetCurrentAttributeValueTypeName()
+                                      : m_pSheet->m_strValueTypeName;
+    Select(m_pValueType, FindPrefix(m_pValueType, FromUtf8(valueType)));
     UpdateOk();
 }
 

@@ -1,8 +1,16 @@
 #include "codelist_editor/ui/dialogs/restricted_edit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <memory>
 
 #include "codelist_editor/ui/dialogs/dialog_rules.h"
+#include "platform/ui/edit_menu.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelmo {
@@ -19,6 +27,7 @@ void CRestrictedEdit::ApplyLimit() {
 }
 
 void CRestrictedEdit::TypeChar(unsigned char ch) {
+    if (isReadOnly()) return;  // the keys are ours, so the edit's own refusal must be too
     EditState state;
     state.text = ToBytes(text());
     if (hasSelectedText()) {
@@ -41,7 +50,19 @@ void CRestrictedEdit::TypeChar(unsigned char ch) {
     setCursorPosition(next.selEnd);
 }
 
+void CRestrictedEdit::PasteTyped(const QString& text) {
+    for (const QChar c : text) {
+        if (!c.isPrint()) continue;  // line breaks and tabs are not typed into one line
+        const std::string bytes = ToBytes(QString(c));
+        if (bytes.size() == 1) TypeChar(static_cast<unsigned char>(bytes[0]));
+    }
+}
+
 void CRestrictedEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        PasteTyped(QApplication::clipboard()->text());
+        return;
+    }
     const QString typed = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (event->key() == Qt::Key_Backspace) {
@@ -54,6 +75,25 @@ void CRestrictedEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void CRestrictedEdit::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (QAction* paste = platform::ui::StandardPasteAction(menu.get())) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this,
+                [this] { PasteTyped(QApplication::clipboard()->text()); });
+    }
+    menu->exec(event->globalPos());
+}
+
+void CRestrictedEdit::mouseReleaseEvent(QMouseEvent* event) {
+    // The selection pasted with the middle button obeys the rules too.
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        PasteTyped(QApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void CRestrictedEdit::showEvent(QShowEvent* event) {

@@ -21,8 +21,13 @@ public:
     // One typed character as the user's key would give it (a byte of the suite's text).
     void TypeChar(unsigned char ch);
 
+    // Pasted text goes in as if typed, one character at a time, so it obeys the same rules.
+    void PasteTyped(const QString& text);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 

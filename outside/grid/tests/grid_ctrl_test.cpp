@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/testing/qt_app.h"
+#include "platform/ui/edit_menu.h"
 
 #include "outside/grid/grid_ctrl.h"
 #include "outside/grid/in_place_edit.h"
@@ -69,6 +74,35 @@ TEST_F(GridTest, CallbackReadsTheEditTextBeforeTheCellStoresIt) {
     EXPECT_FALSE(grid_.IsEditing());
 }
 
+TEST_F(GridTest, AnyTypedCharacterStartsTheEditAndGoesIn) {
+    // These share their codes with the page, arrow, Home and End keys.
+    for (const char* typed : {"!a", "\"a", "#a", "$a", "%a", "&a", "'a", "(a"}) {
+        grid_.SetFocusCell(1, 1);
+        QTest::keyClicks(&grid_, typed);
+        ASSERT_TRUE(grid_.IsEditing()) << typed;
+        EXPECT_EQ(grid_.GetItemEditText(1, 1), typed);
+        QTest::keyClick(grid_.Editor(), Qt::Key_Escape);
+    }
+    // The space bar opens the editor over the whole text, as the navigation keys do.
+    grid_.SetFocusCell(1, 1);
+    QTest::keyClick(&grid_, Qt::Key_Space);
+    ASSERT_TRUE(grid_.IsEditing());
+    EXPECT_EQ(grid_.GetItemEditText(1, 1), "old");
+    EXPECT_EQ(grid_.Editor()->selectedText(), "old");
+    QTest::keyClick(grid_.Editor(), Qt::Key_Escape);
+}
+
+TEST_F(GridTest, MovingTheFocusEndsTheEditInOrder) {
+    grid_.SetFocusCell(1, 1);
+    QTest::keyClicks(&grid_, "new");
+    grid_.SetFocusCell(2, 2);
+    EXPECT_FALSE(grid_.IsEditing());
+    EXPECT_EQ(g_seen.cellText, "old");
+    EXPECT_EQ(g_seen.editText, "new");
+    EXPECT_EQ(grid_.GetItemText(1, 1), "new");
+    EXPECT_EQ(grid_.GetFocusCell().row, 2);
+}
+
 TEST_F(GridTest, EscapeRestoresAndStillCallsBack) {
     grid_.SetFocusCell(1, 1);
     QTest::keyClicks(&grid_, "xy");
@@ -84,7 +118,8 @@ TEST_F(GridTest, LimitsAndReadOnlyCells) {
     EXPECT_EQ(grid_.GetItemEditText(1, 2), "abc");
     QTest::keyClick(grid_.Editor(), Qt::Key_Backspace);
     EXPECT_EQ(grid_.GetItemEditText(1, 2), "ab");
-    grid_.Editor()->insert("xyz");  // pasted text is cut at the limit
+    QApplication::clipboard()->setText("xyz");  // pasted text is cut at the limit
+    QTest::keySequence(grid_.Editor(), QKeySequence::Paste);
     EXPECT_EQ(grid_.GetItemEditText(1, 2), "abx");
     QTest::keyClick(grid_.Editor(), Qt::Key_Tab);
 
@@ -110,6 +145,23 @@ TEST_F(GridTest, ChangedCellTypeStartsWithDefaults) {
     grid_.SetFocusCell(1, 1);
     QTest::keyClicks(&grid_, "1a2");
     EXPECT_EQ(grid_.GetItemEditText(1, 1), "12");
+    // Pasted text takes the typed way, through the keys and the edit menu alike.
+    QApplication::clipboard()->setText("3b\n4");
+    QTest::keySequence(grid_.Editor(), QKeySequence::Paste);
+    EXPECT_EQ(grid_.GetItemEditText(1, 1), "1234");
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = platform::ui::StandardPasteAction(menu);
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(1, 1),
+                                grid_.Editor()->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(grid_.Editor(), &menuEvent);
+    ASSERT_TRUE(grid_.IsEditing()) << "the menu does not end the edit";
+    EXPECT_EQ(grid_.GetItemEditText(1, 1), "123434");
     QTest::keyClick(grid_.Editor(), Qt::Key_Return);
 }
 

@@ -177,9 +177,11 @@ TEST(CollectDefault, Table) {
         const char* stored;
     };
     const Case cases[] = {
-        {0, "", ""},       {0, "-3", "-3"},          {2, "", "None"},
-        {2, "-3", "None"}, {2, "100000000", "None"}, {2, "99999999", "99999999"},
-        {1, "2.5", "2.5"}, {2, "abc", "abc"},
+        {0, "", ""},         {0, "-3", "-3"},          {2, "", "None"},
+        {2, "-3", "None"},   {2, "100000000", "None"}, {2, "99999999", "99999999"},
+        {1, "2.5", "2.5"},   {2, "abc", "None"},       {2, "-", "None"},
+        {1, ".", "None"},    {1, "-.", "None"},        {1, ".5", ".5"},
+        {2, "None", "None"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CollectDefault(c.valueType, c.field, "None"), c.stored) << c.field;

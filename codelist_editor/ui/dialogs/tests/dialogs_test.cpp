@@ -2,9 +2,14 @@
 // over an object manager with a real template file. Boxes are answered by the scripted backend.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -21,6 +26,7 @@
 #include "platform/message_box.h"
 #include "platform/testing/qt_app.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/edit_menu.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/snapshot.h"
 
@@ -134,6 +140,47 @@ TEST_F(DialogTest, CodeDialogRefusalChangesNothingAndStaysOpen) {
     Retype(Control<QLineEdit>(&dlg, 1029), "  ");
     dlg.OnOK();
     EXPECT_EQ(boxes_.Shown().size(), 1u);
+}
+
+TEST_F(DialogTest, PastedTextObeysTheTypedRules) {
+    auto m = MakeList("CodeIdLength=4\r\n");
+    CDlgCode dlg(m.get(), nullptr);
+    dlg.OnInitDialog();
+    struct Case {
+        int id;
+        QString pasted;
+        QString shown;
+    };
+    const Case cases[] = {
+        {1076, "-7x", "7"},  // the shortcut takes digits only, without a sign
+        {1076, "123", "12"},
+        {1029, QStringLiteral("ab\u00e9cdef"), "abcd"},  // above 143 refused, then the limit
+        {1029, "a\nb", "ab"},
+    };
+    for (const Case& c : cases) {
+        auto* edit = Control<QLineEdit>(&dlg, c.id);
+        edit->clear();
+        edit->setFocus();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        EXPECT_EQ(edit->text(), c.shown) << c.pasted.toStdString();
+    }
+    // The edit menu's Paste takes the same way.
+    auto* code = Control<QLineEdit>(&dlg, 1029);
+    code->clear();
+    QApplication::clipboard()->setText(QStringLiteral("x\u00e9y"));
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = platform::ui::StandardPasteAction(menu);
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1),
+                            code->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(code, &event);
+    EXPECT_EQ(code->text(), "xy");
 }
 
 TEST_F(DialogTest, NewCodeTitleAndSwitchedOffFields) {
@@ -307,6 +354,26 @@ TEST_F(DialogTest, AttributeSheetStoresTheDefaultByItsRules) {
     }
 }
 
+TEST_F(DialogTest, ReadOnlyDefaultTakesNoKeys) {
+    auto m = MakeList();
+    // A range attribute without a default opens with the placeholder read-only.
+    MakeAttribute(*m, "Integer", "Range", "1 10", "None");
+    CPSAttribute sheet(m.get(), 0, nullptr);
+    Run(sheet, [&] {
+        auto* field = Control<QLineEdit>(&sheet, 1022);
+        ASSERT_TRUE(field->isReadOnly());
+        Type(field, "7");
+        EXPECT_EQ(field->text(), "None");
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), "None");
+        QApplication::clipboard()->setText("8");
+        QTest::keySequence(field, QKeySequence::Paste);
+        EXPECT_EQ(field->text(), "None");
+        Click(&sheet, 1);
+    });
+    EXPECT_EQ(m->GetCurrentAttributeDefault(), "None");
+}
+
 TEST_F(DialogTest, AttributeValueTypeChangeAsksFirst) {
     auto m = MakeList();
     MakeAttribute(*m, "string", "None", "", "abc");
@@ -330,10 +397,13 @@ TEST_F(DialogTest, AttributeValueTypeChangeAsksFirst) {
         EXPECT_EQ(field->text(), "");
         EXPECT_FALSE(spin->isHidden());
         platform::ui::SaveSnapshot(&sheet, "kelmo_ps_attribute_integer");
-        Type(field, "1.");
-        EXPECT_EQ(field->text(), "1") << "whole-number entry";
-        spin->stepUp();  // the arrows write their value into the field
-        EXPECT_EQ(field->text(), QString::number(spin->value()));
+        Type(field, "41.");
+        EXPECT_EQ(field->text(), "41") << "whole-number entry";
+        spin->stepUp();  // the arrows step from the field's number and write into it
+        EXPECT_EQ(field->text(), "42");
+        // Another kind keeps the chosen value type in the list, as OK stores it.
+        Control<QComboBox>(&sheet, 1008)->setCurrentText("necessary");
+        EXPECT_EQ(type->currentText(), "Integer");
         field->clear();
         Click(&sheet, 1);
     });

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "codelist_editor/model/tests/manager_support.h"
 #include "codelist_editor/ui/dialogs/grid_ctrls.h"
@@ -160,16 +162,24 @@ TEST_F(GridsTest, PopUpMenuUpdatesItsItemsAndPostsTheCommand) {
     });
     Owner owner;
     CPopUpMenu menu(9001, &owner);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(sub, nullptr) << "shown while Track runs";
+        ASSERT_EQ(sub, menu.SubMenu());
+        seen = true;
+        EXPECT_TRUE(sub->findChild<QAction*>("41000")->isEnabled());
+        EXPECT_FALSE(sub->findChild<QAction*>("41001")->isEnabled());
+        EXPECT_FALSE(sub->findChild<QAction*>("41004")->isEnabled()) << "no handler: disabled";
+        platform::ui::SaveSnapshot(sub, "kelmo_pop_up_menu");
+        sub->findChild<QAction*>("41000")->trigger();
+        sub->close();
+    });
     ASSERT_TRUE(menu.Track(10, 10));
-    QMenu* sub = menu.SubMenu();
-    EXPECT_TRUE(sub->findChild<QAction*>("41000")->isEnabled());
-    EXPECT_FALSE(sub->findChild<QAction*>("41001")->isEnabled());
-    EXPECT_FALSE(sub->findChild<QAction*>("41004")->isEnabled()) << "no handler: disabled";
-    platform::ui::SaveSnapshot(sub, "kelmo_pop_up_menu");
-    sub->findChild<QAction*>("41000")->trigger();
+    EXPECT_TRUE(seen);
     QCoreApplication::processEvents();
     EXPECT_EQ(owner.commands, std::vector<unsigned>{41000});
-    sub->hide();
+    QMenu* sub = menu.SubMenu();
 
     EXPECT_TRUE(menu.RemoveItem(1, MF_BYPOSITION));  // the separator
     EXPECT_TRUE(menu.RemoveItem(41004, MF_BYCOMMAND));
