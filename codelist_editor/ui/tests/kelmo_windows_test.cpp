@@ -137,6 +137,8 @@ protected:
                           tree->visualItemRect(item).center());
         CKELMOTreeView::SetMenuHook({});
         EXPECT_TRUE(chosen);
+        // The entry posts its command to the tree.
+        QCoreApplication::processEvents();
     }
 
     // Start-up with the first sheet filled as "ROADS", then a layer with two codes.
@@ -396,8 +398,13 @@ TEST_F(KelmoWindows, ContextMenusAsShown) {
     for (const auto& c : cases) {
         std::vector<QString> shown;
         CKELMOTreeView::SetMenuHook([&](QMenu* menu) {
-            for (QAction* action : menu->actions())
-                if (!action->isSeparator()) shown.push_back(action->text());
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                shown.push_back(action->text());
+                // The tree's update handlers leave its commands enabled.
+                EXPECT_TRUE(action->isEnabled())
+                    << c.snapshot << " " << action->text().toStdString();
+            }
             platform::ui::SaveSnapshot(menu, c.snapshot);
             menu->close();
         });
