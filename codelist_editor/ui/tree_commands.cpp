@@ -319,10 +319,14 @@ bool CKELMOTreeView::CanDestroy() {
         case platform::IDCANCEL:
             return false;
         case platform::IDYES:
-            return SaveAllCodelists();
+            return SaveAllForClose();
         default:
             return true;
     }
+}
+
+bool CKELMOTreeView::SaveAllForClose() {
+    return SaveAllCodelists() && om_ && !om_->IsModified();
 }
 
 void CKELMOTreeView::OnNewCodelist() {
@@ -738,7 +742,7 @@ void CKELMOTreeView::OnAppExit() {
     }
     switch (AskSaveChanges()) {
         case platform::IDYES:
-            if (SaveAllCodelists()) close();
+            if (SaveAllForClose()) close();
             return;
         case platform::IDNO:
             return close();

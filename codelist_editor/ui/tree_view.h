@@ -120,6 +120,9 @@ public:
     static void SetMenuHook(std::function<void(QMenu*)> hook);
     int AskSaveChanges();
     bool SaveAllCodelists();
+    // Yes to the save question before the window goes: true only when nothing is left unsaved
+    // (a file dialog cancelled for a new list keeps the window and the list).
+    bool SaveAllForClose();
     // The window goes only when this is true (the save question, Part of the close).
     bool CanDestroy();
 

@@ -442,6 +442,48 @@ TEST_F(KelmoWindows, ExitWithAChangedListAsksFirst) {
     EXPECT_FALSE(platform::FileExists(Lists() + "/ROADS.crf"));
 }
 
+// A changed list is never closed away without a question or by a save that did not happen:
+// not after a menu on the empty area left no current list, not when Yes was followed by a
+// cancelled file dialog.
+TEST_F(KelmoWindows, ChangedListStaysUntilItIsSavedOrGivenUp) {
+    StartWithList();
+    CMainFrame* frame = app_->MainFrame();
+    CKELMOTreeView::SetMenuHook([](QMenu* menu) { menu->close(); });
+    QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {},
+                      QPoint(5, Tree()->viewport()->height() - 5));
+    CKELMOTreeView::SetMenuHook({});
+    ASSERT_EQ(Om()->GetCurrentCodelistName(), "") << "the empty area's menu saved the selection";
+
+    boxes_.Answer(platform::IDCANCEL);
+    Child()->close();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Do you want to save?"});
+    ASSERT_NE(Child(), nullptr);
+
+    // Yes, then the file dialog cancelled: from the child frame's close and from Exit.
+    boxes_.Answer(platform::IDYES);
+    files_.Answer(std::nullopt);
+    Child()->close();
+    ASSERT_NE(Child(), nullptr);
+    boxes_.Answer(platform::IDYES);
+    files_.Answer(std::nullopt);
+    ASSERT_TRUE(frame->RouteCommand(int(ID_APP_EXIT)));
+    QTest::qWait(20);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_TRUE(Om()->IsModified());
+    EXPECT_EQ(files_.Shown().size(), 2u);
+
+    // Yes and a file: saved, and the frame goes without another question.
+    boxes_.Answer(platform::IDYES);
+    files_.Answer(Lists() + "/ROADS.crf");
+    const size_t asked = boxes_.Shown().size();
+    Child()->close();
+    ASSERT_TRUE(WaitUntil([&] { return Child() == nullptr; }));
+    EXPECT_EQ(boxes_.Shown().size(), asked + 1);
+    EXPECT_TRUE(platform::FileExists(Lists() + "/ROADS.crf"));
+    EXPECT_EQ(GetActiveFlag(), 1u);
+}
+
 TEST_F(KelmoWindows, KeyboardMenuClearsTheSelectionAndShowsTheEmptyAreaMenu) {
     StartWithList();
     Tree()->setCurrentItem(Item("K1", 3));
