@@ -16,6 +16,7 @@
 #include "codelist_editor/model/kelmo_strings.h"
 #include "codelist_editor/ui/core/kelmo_ids.h"
 #include "codelist_editor/ui/core/startup.h"
+#include "codelist_editor/ui/kelmo_doc.h"
 #include "hosting/active_flags.h"
 #include "hosting/ui/hosted_frame.h"
 #include "platform/app_profile.h"
@@ -229,6 +230,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     SetLauncherActiveFlag(1);
     last_closed_ = closed;
     if (!closed) {
+        // An answer given on the way here (Exit's save question) is not kept for a later close:
+        // the list may change again in between.
+        for (const auto& doc_template : GetDocTemplates())
+            for (platform::ui::Document* document : doc_template->GetDocuments())
+                if (auto* doc = dynamic_cast<CKELMOulvDoc*>(document)) doc->ClearCloseAnswered();
         event->ignore();
         return;
     }

@@ -442,6 +442,26 @@ TEST_F(KelmoWindows, ExitWithAChangedListAsksFirst) {
     EXPECT_FALSE(platform::FileExists(Lists() + "/ROADS.crf"));
 }
 
+// Exit's No is an answer for that exit only: once the frame stayed, a later close asks again.
+TEST_F(KelmoWindows, ExitThatDidNotCloseAsksAgainAtTheNextClose) {
+    StartWithList();
+    CMainFrame* frame = app_->MainFrame();
+    boxes_.Answer(platform::IDNO);
+    boxes_.Answer(platform::IDCANCEL);
+    ASSERT_TRUE(frame->RouteCommand(int(ID_APP_EXIT)));
+    QTest::qWait(20);
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_FALSE(frame->LastCloseClosed());
+
+    boxes_.Answer(platform::IDOK);
+    boxes_.Answer(platform::IDCANCEL);
+    frame->close();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Do you want to save?", "Exit Code", "Exit Code",
+                                                 "Do you want to save?"}));
+    EXPECT_NE(Child(), nullptr);
+    EXPECT_TRUE(Om()->IsModified());
+}
+
 // A changed list is never closed away without a question or by a save that did not happen:
 // not after a menu on the empty area left no current list, not when Yes was followed by a
 // cancelled file dialog.
