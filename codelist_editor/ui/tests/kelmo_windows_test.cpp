@@ -442,6 +442,21 @@ TEST_F(KelmoWindows, ExitWithAChangedListAsksFirst) {
     EXPECT_FALSE(platform::FileExists(Lists() + "/ROADS.crf"));
 }
 
+// A save that fails says so and keeps the window and the changes.
+TEST_F(KelmoWindows, FailedSaveKeepsTheWindowAndTheChanges) {
+    StartWithList();
+    boxes_.Answer(platform::IDYES);
+    files_.Answer(dir_.path() + "/no/such/folder/ROADS.crf");
+    Child()->close();
+    QTest::qWait(20);
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_TRUE(Om()->IsModified());
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 2u) << "the question and the failure";
+    EXPECT_EQ(texts[0], "Do you want to save?");
+    EXPECT_EQ(GetActiveFlag(), 1u);
+}
+
 // Exit's No is an answer for that exit only: once the frame stayed, a later close asks again.
 TEST_F(KelmoWindows, ExitThatDidNotCloseAsksAgainAtTheNextClose) {
     StartWithList();
