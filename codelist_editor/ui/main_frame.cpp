@@ -135,6 +135,8 @@ void CMainFrame::BuildAccelerators() {
         {ID_FILE_OPEN, QKeySequence(Qt::CTRL | Qt::Key_O)},
         {ID_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {ID_FILE_PRINT, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {ID_EDIT_UNDO, QKeySequence(Qt::ALT | Qt::Key_Backspace)},
         {ID_EDIT_CUT, QKeySequence(Qt::CTRL | Qt::Key_X)},
         {ID_EDIT_CUT, QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
         {ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_C)},
