@@ -587,9 +587,10 @@ void CKELMOTreeView::OnDeleteAttribute() {
         code ? FindTreeItem(name, code->data(0, kDepthRole).toInt() + 1, code) : nullptr;
     try {
         om_->DeleteCurrentAttribute();
+        // Only an attribute that went loses its item.
+        if (item) RemoveTreeItem(item);
     } catch (const CCLObjectException&) {
     }
-    if (item) RemoveTreeItem(item);
     om_->RestoreSelection();
 }
 

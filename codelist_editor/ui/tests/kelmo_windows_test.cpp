@@ -282,6 +282,27 @@ TEST_F(KelmoWindows, DeletedCodeLeavesTheTreeAtOnceAfterTheQuestion) {
     EXPECT_EQ(Om()->GetCodeText(0), "K2");
 }
 
+TEST_F(KelmoWindows, DeletedAttributeLeavesTheTreeAtOnce) {
+    StartWithList();
+    Om()->SelectCodelist("ROADS");
+    Om()->SelectLayer("Kerbs");
+    Om()->SelectCode("K1");
+    Om()->NewAttribute("Width");
+    Om()->NewAttribute("Depth");
+    Tree()->Rebuild();
+    Tree()->expandAll();
+    boxes_.Answer(platform::IDOK);
+    Choose(Item("Width", 4), ID_ATTRIBUTE_DELETE);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Delete attribute Width?"});
+    EXPECT_EQ(Item("Width", 4), nullptr);
+    EXPECT_NE(Item("Depth", 4), nullptr);
+    Om()->SelectCodelist("ROADS");
+    Om()->SelectLayer("Kerbs");
+    Om()->SelectCode("K1");
+    ASSERT_EQ(Om()->GetAttributeCount(), 1);
+    EXPECT_EQ(Om()->GetAttributeName(0), "Depth");
+}
+
 TEST_F(KelmoWindows, CancelledDialogsRemoveOnlyTheirNewObject) {
     StartWithList();
     OnNextModal([](QWidget* dialog) { Press(dialog, 2); });
