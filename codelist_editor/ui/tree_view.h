@@ -123,7 +123,7 @@ public:
     // Yes to the save question before the window goes: true only when nothing is left unsaved
     // (a file dialog cancelled for a new list keeps the window and the list).
     bool SaveAllForClose();
-    // The window goes only when this is true (the save question, Part of the close).
+    // The window goes only when this is true (the save question, as part of the close).
     bool CanDestroy();
 
 protected:
