@@ -53,14 +53,15 @@ bool CChildFrame::CloseAskingToSave(bool ask) {
     int answer = platform::IDNO;
     if (tree && ask) answer = tree->AskSaveChanges();
     if (answer == platform::IDCANCEL) return false;
-    if (answer == platform::IDYES && !tree->SaveAllCodelists()) return false;
+    if (answer == platform::IDYES && !tree->SaveAllForClose()) return false;
     return true;
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
+    // Any changed list is asked about, not only the current one: a menu dismissed on the empty
+    // area leaves no current list, and the changes would go without a question.
     const CCLObjectManager* om = GetObjectManager();
-    const bool ask = om && !om->GetCurrentCodelistName().empty() &&
-                     (om->IsCurrentCodelistNew() || om->IsCurrentCodelistChanged());
+    const bool ask = om && om->IsModified();
     if (!CloseAskingToSave(ask)) {
         event->ignore();
         return;

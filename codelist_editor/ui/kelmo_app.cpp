@@ -7,6 +7,7 @@
 #include "codelist_editor/ui/child_frame.h"
 #include "codelist_editor/ui/core/kelmo_ids.h"
 #include "codelist_editor/ui/core/startup.h"
+#include "codelist_editor/ui/dialogs/pop_up_menu.h"
 #include "codelist_editor/ui/kelmo_doc.h"
 #include "codelist_editor/ui/main_frame.h"
 #include "codelist_editor/ui/main_view.h"
@@ -56,6 +57,7 @@ CKELMOulvApp::CKELMOulvApp() {
 CKELMOulvApp::~CKELMOulvApp() {
     // Standard shut-down: the recent files go to the profile.
     if (platform::AppProfile::Current().IsSet()) recent_.WriteList(platform::AppProfile::Current());
+    SetMainWindowCommandUpdate(nullptr);
     delete frame_.data();
     CKELMOulvView::SetRecentFileHook({});
     boxes_.reset();
@@ -138,6 +140,15 @@ bool CKELMOulvApp::InitDocuments() {
         if (frame_) frame_->close();
     });
     frame_->SetOnClosed([] { QApplication::quit(); });
+    // The context menus' entries are updated by the main window's handlers: the active child
+    // frame's route (its active view first).
+    SetMainWindowCommandUpdate([this](unsigned id) -> std::optional<CmdUIState> {
+        platform::ui::MdiChildFrame* child = frame_ ? frame_->MDIGetActive() : nullptr;
+        platform::ui::CmdUI ui;
+        ui.id = int(id);
+        if (!child || !child->OnUpdateCmdUI(ui) || !ui.handled) return std::nullopt;
+        return CmdUIState{ui.enabled, ui.checked ? std::optional<bool>(true) : std::nullopt};
+    });
     // 15. The shell command is always File New.
     frame_->show();
     OnFileNew();

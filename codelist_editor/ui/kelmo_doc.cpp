@@ -53,7 +53,7 @@ bool CKELMOulvDoc::SaveModified() {
     return SaveModifiedHook([tree] {
         switch (tree->AskSaveChanges()) {
             case platform::IDYES:
-                return tree->SaveAllCodelists();
+                return tree->SaveAllForClose();
             case platform::IDNO:
                 return true;
             default:

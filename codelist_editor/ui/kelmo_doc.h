@@ -21,6 +21,8 @@ public:
     // The child frame or Exit has asked already when the document's frame closes.
     bool CanCloseFrame() override;
     void SetCloseAnswered() { close_answered_ = true; }
+    // The close did not happen: the next one asks again.
+    void ClearCloseAnswered() { close_answered_ = false; }
 
     CKELMOulvView* GetMainView() const;
     CKELMOTreeView* GetTreeView() const;

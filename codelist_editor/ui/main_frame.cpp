@@ -16,6 +16,7 @@
 #include "codelist_editor/model/kelmo_strings.h"
 #include "codelist_editor/ui/core/kelmo_ids.h"
 #include "codelist_editor/ui/core/startup.h"
+#include "codelist_editor/ui/kelmo_doc.h"
 #include "hosting/active_flags.h"
 #include "hosting/ui/hosted_frame.h"
 #include "platform/app_profile.h"
@@ -134,6 +135,8 @@ void CMainFrame::BuildAccelerators() {
         {ID_FILE_OPEN, QKeySequence(Qt::CTRL | Qt::Key_O)},
         {ID_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {ID_FILE_PRINT, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {ID_EDIT_UNDO, QKeySequence(Qt::ALT | Qt::Key_Backspace)},
         {ID_EDIT_CUT, QKeySequence(Qt::CTRL | Qt::Key_X)},
         {ID_EDIT_CUT, QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
         {ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_C)},
@@ -229,6 +232,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     SetLauncherActiveFlag(1);
     last_closed_ = closed;
     if (!closed) {
+        // An answer given on the way here (Exit's save question) is not kept for a later close:
+        // the list may change again in between.
+        for (const auto& doc_template : GetDocTemplates())
+            for (platform::ui::Document* document : doc_template->GetDocuments())
+                if (auto* doc = dynamic_cast<CKELMOulvDoc*>(document)) doc->ClearCloseAnswered();
         event->ignore();
         return;
     }

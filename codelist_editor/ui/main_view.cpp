@@ -117,7 +117,10 @@ CKELMOFormView* CKELMOulvView::SwitchListView(int item_type) {
     CKELMOFormView* view = CreateListView(kind, nullptr);
     if (list_) {
         const bool had_focus = list_->hasFocus();
-        delete list_;
+        // The old view may be the caller (its own "Go to" command): it goes once that returns.
+        list_->hide();
+        list_->setParent(nullptr);
+        list_->deleteLater();
         if (had_focus) view->setFocus();
     }
     splitter_->insertWidget(1, view);

@@ -11,6 +11,7 @@
 #include "codelist_editor/model/kelmo_strings.h"
 #include "codelist_editor/ui/core/kelmo_ids.h"
 #include "codelist_editor/ui/core/startup.h"
+#include "codelist_editor/ui/dialogs/pop_up_menu.h"
 #include "codelist_editor/ui/kelmo_doc.h"
 #include "codelist_editor/ui/list_views.h"
 #include "codelist_editor/ui/tree_view.h"
@@ -18,6 +19,8 @@
 #include "platform/app_profile.h"
 #include "platform/message_box.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/mdi.h"
+#include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelmo {
@@ -43,64 +46,81 @@ void CKELMOTreeView::SetMenuHook(std::function<void(QMenu*)> hook) {
 
 // ---- menus ----
 
-std::unique_ptr<QMenu> CKELMOTreeView::BuildMenu(const MenuResource& menu) {
-    auto popup = std::make_unique<QMenu>(this);
-    popup->setObjectName(QString::number(menu.id));
-    std::function<void(QMenu*, const std::vector<MenuEntry>&)> add =
-        [&](QMenu* to, const std::vector<MenuEntry>& entries) {
-            for (const MenuEntry& e : entries) {
-                if (e.IsSeparator()) {
-                    to->addSeparator();
-                } else if (e.IsSubMenu()) {
-                    QMenu* sub = to->addMenu(platform::ui::FromBytes(e.text));
-                    add(sub, e.sub);
-                } else {
-                    QAction* action = to->addAction(platform::ui::FromBytes(e.text));
-                    action->setObjectName(QString::number(e.id));
-                    if (e.id == ID_SHOW_LAYERS) {
-                        action->setCheckable(true);
-                        action->setChecked(om_ && om_->IsLayerMode() != 0);
-                    }
-                    action->setEnabled(IsCommandEnabled(e.id));
-                    const unsigned id = e.id;
-                    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-                }
-            }
-        };
-    add(popup.get(), menu.entries);
-    return popup;
+namespace {
+
+std::vector<MenuItemTemplate> ToTemplate(const std::vector<MenuEntry>& entries) {
+    std::vector<MenuItemTemplate> items;
+    for (const MenuEntry& e : entries) items.push_back({e.id, e.text, ToTemplate(e.sub)});
+    return items;
 }
 
-MenuResource CKELMOTreeView::PrepareItemMenu(QTreeWidgetItem* item) {
-    if (!om_) return {};
-    int menu_id;
+// The tree's menu resources, each one pop-up.
+void RegisterTreeMenus() {
+    static const bool registered = [] {
+        for (int id : {IDR_ATTRIBUTE_MENU, IDR_LAYER_MENU, IDR_CODE_MENU, IDR_CODELIST_LAYER_MENU,
+                       IDR_CODELIST_MENU, IDR_EMPTY_LAYER_MENU, IDR_EMPTY_MENU})
+            RegisterMenuResource(id, {{"", ToTemplate(LoadTreeMenu(id).entries)}});
+        return true;
+    }();
+    (void)registered;
+}
+
+// The removal rules' view of a pop-up menu.
+struct PopUpRules {
+    CPopUpMenu& menu;
+    void RemoveCommand(unsigned id) { menu.RemoveItem(id, MF_BYCOMMAND); }
+    void RemoveFirst() { menu.RemoveItem(0, MF_BYPOSITION); }
+    void RemoveWithPrevious(unsigned id) {
+        QMenu* sub = menu.SubMenu();
+        if (!sub) return;
+        const QList<QAction*> items = sub->actions();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items[i]->menu() || items[i]->objectName() != QString::number(id)) continue;
+            menu.RemoveItem(unsigned(i), MF_BYPOSITION);
+            if (i > 0) menu.RemoveItem(unsigned(i - 1), MF_BYPOSITION);
+            return;
+        }
+    }
+};
+
+}  // namespace
+
+int CKELMOTreeView::PrepareItemMenu(QTreeWidgetItem* item) {
+    if (!om_) return 0;
     if (!item) {
         om_->SaveSelection();
-        menu_id = ContextMenuFor(kItemNone, false, TemplateLayerOn());
-    } else {
-        MakeItemCurrent(nullptr, item);
-        menu_id = ContextMenuFor(ItemType(item), om_->IsLayerMode() != 0, TemplateLayerOn());
-        setCurrentItem(item);
+        return ContextMenuFor(kItemNone, false, TemplateLayerOn());
     }
-    MenuResource menu = LoadTreeMenu(menu_id);
-    PrepareContextMenu(menu, SingleCodelist());
-    if (item && !TemplateAttrNameEditOn()) RemoveAttributeNameEntries(menu);
-    return menu;
+    MakeItemCurrent(nullptr, item);
+    const int menu_id = ContextMenuFor(ItemType(item), om_->IsLayerMode() != 0, TemplateLayerOn());
+    setCurrentItem(item);
+    return menu_id;
 }
 
-void CKELMOTreeView::Track(const MenuResource& menu, const QPoint& global_pos) {
-    std::unique_ptr<QMenu> popup = BuildMenu(menu);
-    if (MenuHook()) {
-        popup->popup(global_pos);
-        MenuHook()(popup.get());
-        return;
+void CKELMOTreeView::Track(int menu_id, bool prepare, bool item, const QPoint& global_pos) {
+    RegisterTreeMenus();
+    // The tree is its frame's active view while its menu shows: the main window's update
+    // handlers reach the tree's first.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = dynamic_cast<platform::ui::MdiChildFrame*>(w)) {
+            frame->SetActiveView(this);
+            break;
+        }
     }
-    popup->exec(global_pos);
+    // The menu stays until the next one: its entries post their commands to the tree.
+    menu_ = std::make_unique<CPopUpMenu>(menu_id, this);
+    PopUpRules rules{*menu_};
+    if (prepare) PrepareContextMenuOf(rules, menu_id, SingleCodelist());
+    if (item && !TemplateAttrNameEditOn()) RemoveAttributeNameEntriesOf(rules, menu_id);
+    if (QMenu* sub = menu_->SubMenu()) sub->setObjectName(QString::number(menu_id));
+    menu_->Track(global_pos.x(), global_pos.y());
+    if (MenuHook() && menu_->SubMenu()) MenuHook()(menu_->SubMenu());
 }
 
 void CKELMOTreeView::ShowItemContextMenu(QTreeWidgetItem* item) {
     if (!om_) return;
-    Track(PrepareItemMenu(item), QCursor::pos());
+    const int menu_id = PrepareItemMenu(item);
+    Track(menu_id, true, item != nullptr, QCursor::pos());
 }
 
 void CKELMOTreeView::ShowKeyboardContextMenu() {
@@ -109,12 +129,21 @@ void CKELMOTreeView::ShowKeyboardContextMenu() {
         setCurrentItem(nullptr);
         clearSelection();
     }
-    Track(LoadTreeMenu(IDR_EMPTY_LAYER_MENU), viewport()->mapToGlobal(QPoint(5, 5)));
+    Track(IDR_EMPTY_LAYER_MENU, false, false, viewport()->mapToGlobal(QPoint(5, 5)));
+}
+
+bool CKELMOTreeView::event(QEvent* event) {
+    if (event->type() == platform::ui::PostedMessage::TypeOf(WM_COMMAND)) {
+        OnCommand(unsigned(static_cast<platform::ui::PostedMessage*>(event)->wparam()));
+        return true;
+    }
+    return QTreeWidget::event(event);
 }
 
 void CKELMOTreeView::mousePressEvent(QMouseEvent* event) {
     QTreeWidget::mousePressEvent(event);
     if (event->button() != Qt::RightButton) return;
+
     QTreeWidgetItem* item = itemAt(event->position().toPoint());
     try {
         ShowItemContextMenu(item);
@@ -189,6 +218,24 @@ bool CKELMOTreeView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
         case ID_SHOW_LAYERS:
             ui.Enable(true);
             ui.SetCheck(om_ && om_->IsLayerMode() != 0);
+            return true;
+        case ID_CODELIST_NEW:
+        case ID_CODELIST_INSERT:
+        case ID_CODELIST_DELETE:
+        case ID_CODELIST_PROPERTIES:
+        case ID_LAYER_NEW:
+        case ID_LAYER_INSERT:
+        case ID_LAYER_DELETE:
+        case ID_LAYER_PROPERTIES:
+        case ID_CODE_NEW:
+        case ID_CODE_INSERT:
+        case ID_CODE_DELETE:
+        case ID_CODE_PROPERTIES:
+        case ID_ATTRIBUTE_NEW:
+        case ID_ATTRIBUTE_INSERT:
+        case ID_ATTRIBUTE_DELETE:
+        case ID_ATTRIBUTE_PROPERTIES:
+            ui.Enable(true);  // the item commands stay enabled
             return true;
         default:
             return false;
@@ -272,10 +319,14 @@ bool CKELMOTreeView::CanDestroy() {
         case platform::IDCANCEL:
             return false;
         case platform::IDYES:
-            return SaveAllCodelists();
+            return SaveAllForClose();
         default:
             return true;
     }
+}
+
+bool CKELMOTreeView::SaveAllForClose() {
+    return SaveAllCodelists() && om_ && !om_->IsModified();
 }
 
 void CKELMOTreeView::OnNewCodelist() {
@@ -536,9 +587,10 @@ void CKELMOTreeView::OnDeleteAttribute() {
         code ? FindTreeItem(name, code->data(0, kDepthRole).toInt() + 1, code) : nullptr;
     try {
         om_->DeleteCurrentAttribute();
+        // Only an attribute that went loses its item.
+        if (item) RemoveTreeItem(item);
     } catch (const CCLObjectException&) {
     }
-    if (item) RemoveTreeItem(item);
     om_->RestoreSelection();
 }
 
@@ -691,7 +743,7 @@ void CKELMOTreeView::OnAppExit() {
     }
     switch (AskSaveChanges()) {
         case platform::IDYES:
-            if (SaveAllCodelists()) close();
+            if (SaveAllForClose()) close();
             return;
         case platform::IDNO:
             return close();

@@ -8,6 +8,7 @@
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/ui/core/kelmo_ids.h"
+#include "codelist_editor/ui/dialogs/pop_up_menu.h"
 #include "codelist_editor/ui/list_views.h"
 #include "platform/ui/grid_icon.h"
 #include "platform/ui/qt_text.h"

@@ -17,6 +17,7 @@ namespace kelmo {
 
 class CCLObjectManager;
 class CKELMOFormView;
+class CPopUpMenu;
 
 // The main view as the tree reaches it.
 class ListViewHost {
@@ -109,21 +110,25 @@ public:
     // Commands and menus.
     void OnCommand(unsigned id);
     bool IsCommandEnabled(unsigned id) const;
-    // The menu an item (null: the empty area) would show, with its entries removed as the rules
-    // say; the selection and the current objects move as for a right click.
-    MenuResource PrepareItemMenu(QTreeWidgetItem* item);
+    // The menu an item (null: the empty area) shows; the selection and the current objects
+    // move as for a right click.
+    int PrepareItemMenu(QTreeWidgetItem* item);
     void ShowItemContextMenu(QTreeWidgetItem* item);
     // The keyboard's menu: the selection goes, menu 193 at the top-left corner.
     void ShowKeyboardContextMenu();
-    std::unique_ptr<QMenu> BuildMenu(const MenuResource& menu);
-    // Called when a menu is about to be tracked (tests look at it, then close it).
+    // Called with the shown pop-up once it is tracked (tests look at it, then close it).
     static void SetMenuHook(std::function<void(QMenu*)> hook);
     int AskSaveChanges();
     bool SaveAllCodelists();
-    // The window goes only when this is true (the save question, Part of the close).
+    // Yes to the save question before the window goes: true only when nothing is left unsaved
+    // (a file dialog cancelled for a new list keeps the window and the list).
+    bool SaveAllForClose();
+    // The window goes only when this is true (the save question, as part of the close).
     bool CanDestroy();
 
 protected:
+    // The commands chosen from the context menus arrive as posted WM_COMMAND messages.
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -142,7 +147,9 @@ private:
     void CollectAttributes(Collected& out);
     QTreeWidgetItem* CurrentCodeItem() const;
     void RemoveItem(QTreeWidgetItem* item);
-    void Track(const MenuResource& menu, const QPoint& global_pos);
+    // Loads the menu as a pop-up owned by the tree; `prepare` the single-code-list rule, `item`
+    // the attribute-name rule; then tracks it.
+    void Track(int menu_id, bool prepare, bool item, const QPoint& global_pos);
     bool TemplateLayerOn() const;
     bool TemplateAttrNameEditOn() const;
     bool SingleCodelist() const;
@@ -179,6 +186,7 @@ private:
     std::vector<std::string> expanded_names_;
     std::vector<QWidget*> linked_;
     TreeDialogs dialogs_;
+    std::unique_ptr<CPopUpMenu> menu_;
 };
 
 }  // namespace kelmo

@@ -91,35 +91,28 @@ bool RemoveCommand(std::vector<MenuEntry>& entries, unsigned id) {
     return false;
 }
 
-void PrepareContextMenu(MenuResource& menu, bool single_codelist) {
-    if (!single_codelist) return;
-    switch (menu.id) {
-        case IDR_ATTRIBUTE_MENU:
-        case IDR_LAYER_MENU:
-        case IDR_CODE_MENU:
-            return;
-        case IDR_EMPTY_LAYER_MENU:
-        case IDR_EMPTY_MENU:
-            RemoveCommand(menu.entries, ID_CODELIST_NEW);
-            break;
-        default:
-            RemoveCommand(menu.entries, ID_CODELIST_INSERT);
-            RemoveCommand(menu.entries, ID_CODELIST_DELETE);
-            RemoveCommand(menu.entries, ID_CODELIST_NEW);
-            break;
+namespace {
+
+// The rules' view of the data.
+struct EntriesRules {
+    std::vector<MenuEntry>& entries;
+    void RemoveCommand(unsigned id) { kelmo::RemoveCommand(entries, id); }
+    void RemoveFirst() {
+        if (!entries.empty()) entries.erase(entries.begin());
     }
-    FindAndRemoveWithPrevious(menu.entries, ID_ENTRY_41038);
+    void RemoveWithPrevious(unsigned id) { FindAndRemoveWithPrevious(entries, id); }
+};
+
+}  // namespace
+
+void PrepareContextMenu(MenuResource& menu, bool single_codelist) {
+    EntriesRules rules{menu.entries};
+    PrepareContextMenuOf(rules, menu.id, single_codelist);
 }
 
 void RemoveAttributeNameEntries(MenuResource& menu) {
-    if (menu.id == IDR_ATTRIBUTE_MENU) {
-        RemoveCommand(menu.entries, ID_ATTRIBUTE_NEW);
-        RemoveCommand(menu.entries, ID_ATTRIBUTE_INSERT);
-        RemoveCommand(menu.entries, ID_ATTRIBUTE_DELETE);
-        if (!menu.entries.empty()) menu.entries.erase(menu.entries.begin());
-    } else if (menu.id == IDR_CODE_MENU) {
-        RemoveCommand(menu.entries, ID_ATTRIBUTE_NEW);
-    }
+    EntriesRules rules{menu.entries};
+    RemoveAttributeNameEntriesOf(rules, menu.id);
 }
 
 int ContextMenuFor(int item_type, bool layer_mode, bool template_layer_on) {

@@ -39,20 +39,26 @@ CPopUpMenu::CPopUpMenu(int menuId, QWidget* owner)
     : m_pMenu(std::make_unique<QMenu>()), m_pOwner(owner), m_nMenuId(menuId) {
     const std::vector<SubMenuTemplate>* resource = FindMenuResource(menuId);
     if (!resource) return;
-    for (const SubMenuTemplate& sub : *resource) {
-        QMenu* menu = m_pMenu->addMenu(platform::ui::FromUtf8(sub.title));
-        for (const MenuItemTemplate& item : sub.items) {
-            if (item.id == 0) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* action = menu->addAction(platform::ui::FromUtf8(item.text));
-            action->setObjectName(QString::number(item.id));
-            const unsigned id = item.id;
-            QObject::connect(action, &QAction::triggered, menu, [this, id] {
-                if (m_pOwner) platform::ui::PostMessage(m_pOwner, WM_COMMAND, id);
-            });
+    for (const SubMenuTemplate& sub : *resource)
+        AddItems(m_pMenu->addMenu(platform::ui::FromUtf8(sub.title)), sub.items);
+}
+
+void CPopUpMenu::AddItems(QMenu* menu, const std::vector<MenuItemTemplate>& items) {
+    for (const MenuItemTemplate& item : items) {
+        if (!item.items.empty()) {
+            AddItems(menu->addMenu(platform::ui::FromUtf8(item.text)), item.items);
+            continue;
         }
+        if (item.id == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(platform::ui::FromUtf8(item.text));
+        action->setObjectName(QString::number(item.id));
+        const unsigned id = item.id;
+        QObject::connect(action, &QAction::triggered, menu, [this, id] {
+            if (m_pOwner) platform::ui::PostMessage(m_pOwner, WM_COMMAND, id);
+        });
     }
 }
 
@@ -69,7 +75,7 @@ bool CPopUpMenu::Track(int x, int y) {
     const QList<QAction*> items = sub->actions();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         QAction* action = *it;
-        if (action->isSeparator()) continue;
+        if (action->isSeparator() || action->menu()) continue;
         const unsigned id = action->objectName().toUInt();
         const std::optional<CmdUIState> state =
             UpdateHandlers() ? UpdateHandlers()(id) : std::nullopt;
@@ -98,7 +104,8 @@ bool CPopUpMenu::RemoveItem(unsigned item, unsigned flags) {
     }
     for (QMenu* menu : m_pMenu->findChildren<QMenu*>()) {
         for (QAction* action : menu->actions()) {
-            if (!action->isSeparator() && action->objectName().toUInt() == item) {
+            if (!action->isSeparator() && !action->menu() &&
+                action->objectName().toUInt() == item) {
                 menu->removeAction(action);
                 delete action;
                 return true;

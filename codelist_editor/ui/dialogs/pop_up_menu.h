@@ -20,8 +20,9 @@ inline constexpr unsigned WM_COMMAND = 0x111;
 enum : unsigned { MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400 };
 
 struct MenuItemTemplate {
-    unsigned id = 0;   // 0: a separator
-    std::string text;  // UTF-8, "&" marks the mnemonic
+    unsigned id = 0;                      // 0: a separator, or a sub-menu when it has items
+    std::string text;                     // UTF-8, "&" marks the mnemonic; a sub-menu's title
+    std::vector<MenuItemTemplate> items;  // the entries of a sub-menu
 };
 
 struct SubMenuTemplate {
@@ -50,7 +51,8 @@ public:
     CPopUpMenu& operator=(const CPopUpMenu&) = delete;
 
     // Updates the items from the last to the first, then tracks the first sub-menu at the
-    // screen point until it closes. FALSE when the menu has no first sub-menu.
+    // screen point until it closes. FALSE when the menu has no first sub-menu. The entries of a
+    // sub-menu inside it are left as they are.
     bool Track(int x, int y);
     // MF_BYPOSITION: the item at that position of the first sub-menu; else the item of that
     // command id.
@@ -61,6 +63,8 @@ public:
     int MenuId() const { return m_nMenuId; }
 
 private:
+    void AddItems(QMenu* menu, const std::vector<MenuItemTemplate>& items);
+
     std::unique_ptr<QMenu> m_pMenu;
     QPointer<QWidget> m_pOwner;
     int m_nMenuId;

@@ -137,6 +137,8 @@ protected:
                           tree->visualItemRect(item).center());
         CKELMOTreeView::SetMenuHook({});
         EXPECT_TRUE(chosen);
+        // The entry posts its command to the tree.
+        QCoreApplication::processEvents();
     }
 
     // Start-up with the first sheet filled as "ROADS", then a layer with two codes.
@@ -280,6 +282,27 @@ TEST_F(KelmoWindows, DeletedCodeLeavesTheTreeAtOnceAfterTheQuestion) {
     EXPECT_EQ(Om()->GetCodeText(0), "K2");
 }
 
+TEST_F(KelmoWindows, DeletedAttributeLeavesTheTreeAtOnce) {
+    StartWithList();
+    Om()->SelectCodelist("ROADS");
+    Om()->SelectLayer("Kerbs");
+    Om()->SelectCode("K1");
+    Om()->NewAttribute("Width");
+    Om()->NewAttribute("Depth");
+    Tree()->Rebuild();
+    Tree()->expandAll();
+    boxes_.Answer(platform::IDOK);
+    Choose(Item("Width", 4), ID_ATTRIBUTE_DELETE);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Delete attribute Width?"});
+    EXPECT_EQ(Item("Width", 4), nullptr);
+    EXPECT_NE(Item("Depth", 4), nullptr);
+    Om()->SelectCodelist("ROADS");
+    Om()->SelectLayer("Kerbs");
+    Om()->SelectCode("K1");
+    ASSERT_EQ(Om()->GetAttributeCount(), 1);
+    EXPECT_EQ(Om()->GetAttributeName(0), "Depth");
+}
+
 TEST_F(KelmoWindows, CancelledDialogsRemoveOnlyTheirNewObject) {
     StartWithList();
     OnNextModal([](QWidget* dialog) { Press(dialog, 2); });
@@ -396,8 +419,13 @@ TEST_F(KelmoWindows, ContextMenusAsShown) {
     for (const auto& c : cases) {
         std::vector<QString> shown;
         CKELMOTreeView::SetMenuHook([&](QMenu* menu) {
-            for (QAction* action : menu->actions())
-                if (!action->isSeparator()) shown.push_back(action->text());
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                shown.push_back(action->text());
+                // The tree's update handlers leave its commands enabled.
+                EXPECT_TRUE(action->isEnabled())
+                    << c.snapshot << " " << action->text().toStdString();
+            }
             platform::ui::SaveSnapshot(menu, c.snapshot);
             menu->close();
         });
@@ -433,6 +461,83 @@ TEST_F(KelmoWindows, ExitWithAChangedListAsksFirst) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Do you want to save?", "Do you want to save?",
                                                  "Exit Code"}));
     EXPECT_FALSE(platform::FileExists(Lists() + "/ROADS.crf"));
+}
+
+// A save that fails says so and keeps the window and the changes.
+TEST_F(KelmoWindows, FailedSaveKeepsTheWindowAndTheChanges) {
+    StartWithList();
+    boxes_.Answer(platform::IDYES);
+    files_.Answer(dir_.path() + "/no/such/folder/ROADS.crf");
+    Child()->close();
+    QTest::qWait(20);
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_TRUE(Om()->IsModified());
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 2u) << "the question and the failure";
+    EXPECT_EQ(texts[0], "Do you want to save?");
+    EXPECT_EQ(GetActiveFlag(), 1u);
+}
+
+// Exit's No is an answer for that exit only: once the frame stayed, a later close asks again.
+TEST_F(KelmoWindows, ExitThatDidNotCloseAsksAgainAtTheNextClose) {
+    StartWithList();
+    CMainFrame* frame = app_->MainFrame();
+    boxes_.Answer(platform::IDNO);
+    boxes_.Answer(platform::IDCANCEL);
+    ASSERT_TRUE(frame->RouteCommand(int(ID_APP_EXIT)));
+    QTest::qWait(20);
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_FALSE(frame->LastCloseClosed());
+
+    boxes_.Answer(platform::IDOK);
+    boxes_.Answer(platform::IDCANCEL);
+    frame->close();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Do you want to save?", "Exit Code", "Exit Code",
+                                                 "Do you want to save?"}));
+    EXPECT_NE(Child(), nullptr);
+    EXPECT_TRUE(Om()->IsModified());
+}
+
+// A changed list is never closed away without a question or by a save that did not happen:
+// not after a menu on the empty area left no current list, not when Yes was followed by a
+// cancelled file dialog.
+TEST_F(KelmoWindows, ChangedListStaysUntilItIsSavedOrGivenUp) {
+    StartWithList();
+    CMainFrame* frame = app_->MainFrame();
+    CKELMOTreeView::SetMenuHook([](QMenu* menu) { menu->close(); });
+    QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {},
+                      QPoint(5, Tree()->viewport()->height() - 5));
+    CKELMOTreeView::SetMenuHook({});
+    ASSERT_EQ(Om()->GetCurrentCodelistName(), "") << "the empty area's menu saved the selection";
+
+    boxes_.Answer(platform::IDCANCEL);
+    Child()->close();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Do you want to save?"});
+    ASSERT_NE(Child(), nullptr);
+
+    // Yes, then the file dialog cancelled: from the child frame's close and from Exit.
+    boxes_.Answer(platform::IDYES);
+    files_.Answer(std::nullopt);
+    Child()->close();
+    ASSERT_NE(Child(), nullptr);
+    boxes_.Answer(platform::IDYES);
+    files_.Answer(std::nullopt);
+    ASSERT_TRUE(frame->RouteCommand(int(ID_APP_EXIT)));
+    QTest::qWait(20);
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_TRUE(Om()->IsModified());
+    EXPECT_EQ(files_.Shown().size(), 2u);
+
+    // Yes and a file: saved, and the frame goes without another question.
+    boxes_.Answer(platform::IDYES);
+    files_.Answer(Lists() + "/ROADS.crf");
+    const size_t asked = boxes_.Shown().size();
+    Child()->close();
+    ASSERT_TRUE(WaitUntil([&] { return Child() == nullptr; }));
+    EXPECT_EQ(boxes_.Shown().size(), asked + 1);
+    EXPECT_TRUE(platform::FileExists(Lists() + "/ROADS.crf"));
+    EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
 TEST_F(KelmoWindows, KeyboardMenuClearsTheSelectionAndShowsTheEmptyAreaMenu) {
