@@ -113,8 +113,12 @@ void CKELMOTreeView::Track(int menu_id, bool prepare, bool item, const QPoint& g
     if (prepare) PrepareContextMenuOf(rules, menu_id, SingleCodelist());
     if (item && !TemplateAttrNameEditOn()) RemoveAttributeNameEntriesOf(rules, menu_id);
     if (QMenu* sub = menu_->SubMenu()) sub->setObjectName(QString::number(menu_id));
+    // The menu is tracked until it closes: a test's hook acts on it once it shows.
+    if (QMenu* sub = menu_->SubMenu(); sub && MenuHook())
+        QTimer::singleShot(0, sub, [sub] {
+            if (MenuHook()) MenuHook()(sub);
+        });
     menu_->Track(global_pos.x(), global_pos.y());
-    if (MenuHook() && menu_->SubMenu()) MenuHook()(menu_->SubMenu());
 }
 
 void CKELMOTreeView::ShowItemContextMenu(QTreeWidgetItem* item) {
