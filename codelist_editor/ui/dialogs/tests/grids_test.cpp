@@ -152,9 +152,11 @@ protected:
 };
 
 TEST_F(GridsTest, PopUpMenuUpdatesItsItemsAndPostsTheCommand) {
-    RegisterMenuResource(
-        9001,
-        {{"menu", {{41000, "&New layer"}, {0, ""}, {41001, "&Delete"}, {41004, "&Properties"}}}});
+    RegisterMenuResource(9001, {{"menu",
+                                 {{41000, "&New layer", {}},
+                                  {0, "", {}},
+                                  {41001, "&Delete", {}},
+                                  {41004, "&Properties", {}}}}});
     SetMainWindowCommandUpdate([](unsigned id) -> std::optional<CmdUIState> {
         if (id == 41000) return CmdUIState{true, std::nullopt};
         if (id == 41001) return CmdUIState{false, std::nullopt};
