@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "format_editor/model/rosmet_doc.h"
 #include "format_editor/views/frame_of.h"
@@ -302,6 +303,27 @@ void CROSMETViewEdit::insertFromMimeData(const QMimeData* source) {
     const QString text = source->text();
     Apply(m_rules.OnEditPaste(rosmet::WStringView(reinterpret_cast<const char16_t*>(text.utf16()),
                                                   static_cast<size_t>(text.size()))));
+}
+
+QMimeData* CROSMETViewEdit::createMimeDataFromSelection() const {
+    // The control shows glyphs in place of the marker characters; copied as shown, a blank
+    // would paste back as a middle dot. Tab and blank markers go out as tab and blank, line
+    // breaks as line feeds; token markers stay markers, so a token pasted back is refused.
+    const QTextCursor c = textCursor();
+    const WString& text = m_rules.GetText();
+    const int a = CROSMETEditText::ControlToTextIndex(text, c.selectionStart());
+    const int b = CROSMETEditText::ControlToTextIndex(text, c.selectionEnd());
+    QString plain;
+    for (int i = std::max(a, 0); i < std::min(b, static_cast<int>(text.size())); ++i) {
+        const char16_t ch = text[static_cast<size_t>(i)];
+        if (ch == u'\r') continue;
+        plain.append(ch == CROSMETEditText::kTab     ? QChar(u'\t')
+                     : ch == CROSMETEditText::kBlank ? QChar(u' ')
+                                                     : QChar(ch));
+    }
+    auto* data = new QMimeData;
+    data->setText(plain);
+    return data;
 }
 
 bool CROSMETViewEdit::OnCmdMsg(int id) {

@@ -60,6 +60,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    // Copies the selection as the string holds it, not as the control shows it.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     CROSMETViewTree* TreeView() const;

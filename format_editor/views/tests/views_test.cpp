@@ -296,6 +296,31 @@ TEST_F(RosmetViews, KeysKeepOneVariablePerToken) {
     EXPECT_EQ(edit->Rules().GetText(), WString(u"q") + S + u"Count" + E);
 }
 
+TEST_F(RosmetViews, CopiedTextPastesBackAsItWas) {
+    Open("ROSMET.tpl", u"KRV700_Basic");
+    core.GetDocFormat().SetFormatString(14000000, u"a b\tc\nd", u"", u"");
+    Click(14000000);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a b\tc\nd");
+    Key(Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    Click(15000000);
+    EXPECT_EQ(Stored(14000000), u"a b\tc\nda b\tc\nd||");
+
+    // A copied token pastes as marker characters: refused with its box, nothing changes.
+    core.GetDocFormat().SetFormatString(11010001, u"P=%-10.0s", u"000011011", u"101");
+    Click(11010001);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(test::Ids(boxes), (std::vector<unsigned>{IDS_FORMAT_STRING_ERROR}));
+    EXPECT_EQ(edit->Rules().GetText(), WString(u"P=") + S + u"PointId" + E);
+}
+
 TEST_F(RosmetViews, DeleteInTheTreeAndReadBackFailures) {
     Open("ROSMET.tpl", u"KRV700_Basic");
     Click(11010001);
