@@ -84,6 +84,13 @@ CROSMETViewTree::CROSMETViewTree(platform::ui::Document* document, rosmet::CROSM
     setContextMenuPolicy(Qt::PreventContextMenu);
     AttachDocument(document);
     connect(this, &QTreeWidget::currentItemChanged, this, [this] { OnSelChanged(); });
+    // A click moves the current item first and selects afterwards: when the edited string
+    // refused the move, the highlight would stand on the clicked item while the editor and
+    // the tree's commands stay on the edited one.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (QTreeWidgetItem* current = currentItem(); current && !current->isSelected())
+            setCurrentItem(current);
+    });
 }
 
 CROSMETViewTree::~CROSMETViewTree() {

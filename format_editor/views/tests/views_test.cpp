@@ -352,6 +352,9 @@ TEST_F(RosmetViews, DeleteInTheTreeAndReadBackFailures) {
     EXPECT_EQ(test::Ids(boxes), (std::vector<unsigned>{IDS_FORMAT_STRING_TOO_LONG}));
     EXPECT_EQ(tree->GetTree()->GetSelectedCode(), 14000000);
     EXPECT_EQ(tree->GetCurrentCode(), 14000000);
+    // The highlight stays there too: Delete in the tree must not hit a string not shown.
+    ASSERT_EQ(tree->selectedItems().size(), 1);
+    EXPECT_EQ(tree->selectedItems()[0], Item(14000000));
     EXPECT_EQ(edit->toPlainText().size(), 81);
     Key(Qt::Key_Backspace);
     boxes.Clear();
