@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 
 #include "format_editor/model/rosmet_doc.h"
@@ -64,6 +65,23 @@ CROSMETViewEdit::CROSMETViewEdit(platform::ui::Document* document, rosmet::CROSM
     setFont(FormatTextFont());
     InitCharFormats();
     AttachDocument(document);
+    connect(this->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int added) {
+                if (m_mirroring || (!removed && !added) || m_reshowQueued) return;
+                m_reshowQueued = true;
+                QTimer::singleShot(0, this, [this] { Reshow(); });
+            });
+}
+
+void CROSMETViewEdit::Reshow() {
+    m_reshowQueued = false;
+    m_mirroring = true;
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    m_mirroring = false;
+    m_shown.clear();
+    Mirror();
 }
 
 CROSMETViewEdit::~CROSMETViewEdit() = default;
@@ -144,6 +162,7 @@ void CROSMETViewEdit::Mirror() {
     if (prefix > 0 && old[prefix - 1] == u'\r') --prefix;
     if (suffix > 0 && old[old.size() - suffix] == u'\n') --suffix;
     if (prefix != old.size() || prefix != now.size()) {
+        m_mirroring = true;
         QTextCursor c(document());
         c.setPosition(CROSMETEditText::TextIndexToControl(old, static_cast<int>(prefix)));
         c.setPosition(
@@ -179,6 +198,7 @@ void CROSMETViewEdit::Mirror() {
         }
         flush();
         m_shown = now;
+        m_mirroring = false;
     }
     const auto sel = m_rules.GetSelection();
     QTextCursor c(document());

@@ -76,5 +76,11 @@ private:
     rosmet::CROSMETDoc* m_pCore;
     rosmet::CROSMETEditRules m_rules;
     QTextCharFormat m_cfNormal, m_cfToken, m_cfMarker;
+    // Shows the rules' text afresh, after the control's text was changed behind the rules
+    // (a selection dragged out with a move).
+    void Reshow();
+
     rosmet::WString m_shown;  // the rules' text as the control last showed it
+    bool m_mirroring = false;
+    bool m_reshowQueued = false;
 };

@@ -321,6 +321,26 @@ TEST_F(RosmetViews, CopiedTextPastesBackAsItWas) {
     EXPECT_EQ(edit->Rules().GetText(), WString(u"P=") + S + u"PointId" + E);
 }
 
+TEST_F(RosmetViews, TheControlShowsTheRulesTextAgainAfterAChangeBehindThem) {
+    Open("ROSMET.tpl", u"KRV700_Basic");
+    core.GetDocFormat().SetFormatString(11010001, u"P=%-10.0s x", u"000011011", u"101");
+    Click(11010001);
+    const QString shown = edit->toPlainText();
+    // What a selection dragged out with a move does to the control.
+    QTextCursor c(edit->document());
+    c.setPosition(1);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->toPlainText(), shown);
+    // Edits go on where the user sees them.
+    edit->setFocus();
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(edit->Rules().GetText(), WString(u"P=") + S + u"PointId" + E + u"\u0004");
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf16(u"P=\u00abPointId\u00bb\u00b7"));
+}
+
 TEST_F(RosmetViews, DeleteInTheTreeAndReadBackFailures) {
     Open("ROSMET.tpl", u"KRV700_Basic");
     Click(11010001);
