@@ -69,6 +69,19 @@ TEST(RosmetViewsInFrames, InsertWindowsFollowTheActiveFrame) {
     for (auto* doc : in.app->FormatTemplate()->GetDocuments()) doc->SetModifiedFlag(false);
 }
 
+TEST(RosmetViewsInFrames, TheTreesCommandsCarryTheirPrompts) {
+    rosmet_test::Installation in;
+    in.WriteFiles();
+    ASSERT_TRUE(in.Start());
+    CMainFrame* frame = in.app->MainFrame();
+    ASSERT_NE(NewFormat(frame), nullptr);
+    QAction* assign = frame->Command(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    ASSERT_NE(assign, nullptr);
+    EXPECT_EQ(assign->statusTip(), "distribute software to format string");
+    EXPECT_EQ(assign->toolTip(), " distribute software");
+    for (auto* doc : in.app->FormatTemplate()->GetDocuments()) doc->SetModifiedFlag(false);
+}
+
 TEST(RosmetViewsInFrames, SaveTakesTheStringBeingEdited) {
     rosmet_test::Installation in;
     in.WriteFiles();
