@@ -189,6 +189,10 @@ TEST(RosmetTreeCtrl, ItemsNestByLevelAndAnswerByCode) {
     EXPECT_EQ(n, 9);
     EXPECT_EQ(code, -1);
     EXPECT_FALSE(tree.GetNextCode(code));
+    // Item texts come from the template file: any length stays whole.
+    const QString long_name(3000, QLatin1Char('n'));
+    tree.AddItem(2, 99, long_name, 2);
+    EXPECT_EQ(tree.FindByCode(99)->GetHandle()->text(0), long_name);
 }
 
 TEST_F(RosmetViews, SelectionHandsStringsToTheEditorAndBack) {
