@@ -107,6 +107,9 @@ TEST(RosmetViewsInFrames, SaveTakesTheStringBeingEdited) {
     rosmet::WString text, vars, ids;
     ASSERT_TRUE(reread.GetFormatString(14000000, text, vars, ids));
     EXPECT_EQ(text, u"Head line");
+    // Nothing changed since the save: moving on leaves the document unmodified.
+    Select(TreeOf(child), 11010001);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 }  // namespace
