@@ -217,6 +217,17 @@ void CROSMETViewTree::OnSelChanged() {
 }
 
 bool CROSMETViewTree::StoreEditedString() {
+    platform::ui::Document* doc = GetDocument();
+    if (!doc) return StoreOwnString();
+    // A document shown in several frames has an edited string in each: a save or close after
+    // an edit in any of them takes it.
+    bool ok = true;
+    for (platform::ui::View* view : doc->GetViews())
+        if (auto* tree = dynamic_cast<CROSMETViewTree*>(view)) ok = tree->StoreOwnString() && ok;
+    return ok;
+}
+
+bool CROSMETViewTree::StoreOwnString() {
     CROSMETViewEdit* edit = EditView();
     if (!m_pTree || !edit || m_nCurrentCode <= 0) return true;
     WString text, vars, ids;
@@ -226,6 +237,8 @@ bool CROSMETViewTree::StoreEditedString() {
         if (m_pDocFormat)
             m_pDocFormat->SetFormatString(static_cast<uint32_t>(m_nCurrentCode), text, vars, ids);
         m_pTree->SetImageByCode(ImageOf(text, ids), m_nCurrentCode);
+        // The document now holds what the editor shows.
+        edit->Rules().SetStored(text, vars, ids);
     }
     return true;
 }
@@ -234,7 +247,7 @@ bool CROSMETViewTree::ApplySelection() {
     CROSMETViewEdit* edit = EditView();
     if (!m_pTree || !edit) return false;
     if (m_nCurrentCode > 0) {
-        if (!StoreEditedString()) {
+        if (!StoreOwnString()) {
             m_pTree->SelectByCode(static_cast<uint32_t>(m_nCurrentCode));
             return false;
         }

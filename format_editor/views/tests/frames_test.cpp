@@ -69,6 +69,45 @@ TEST(RosmetViewsInFrames, InsertWindowsFollowTheActiveFrame) {
     for (auto* doc : in.app->FormatTemplate()->GetDocuments()) doc->SetModifiedFlag(false);
 }
 
+TEST(RosmetViewsInFrames, SaveTakesTheEditsOfEveryFrameOfTheDocument) {
+    rosmet_test::Installation in;
+    in.WriteFiles();
+    ASSERT_TRUE(in.Start());
+    platform::ui::ScriptedFileDialogs dialogs;
+    CMainFrame* frame = in.app->MainFrame();
+    CChildFrame* first = NewFormat(frame);
+    ASSERT_NE(first, nullptr);
+    frame->Command(platform::ui::kIdWindowNew)->trigger();
+    auto* second = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    auto type_into = [](CChildFrame* child, uint32_t code, const char* text) {
+        Select(TreeOf(child), code);
+        auto* edit = dynamic_cast<CROSMETViewEdit*>(child->EditView());
+        ASSERT_TRUE(edit->isEnabled());
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    };
+    type_into(second, 14000000, "Second");
+    frame->MDIActivate(first);
+    type_into(first, 15000000, "First");
+    auto* doc = static_cast<CROSMETDoc*>(in.app->FormatTemplate()->GetDocuments().front());
+    const std::string path = in.FormatFolder() + "/two.frt";
+    dialogs.Answer(path);
+    ASSERT_TRUE(doc->OnFileSaveAs());
+    rosmet::CDocFormat reread;
+    reread.SetTemplate(doc->GetTemplate());
+    ASSERT_TRUE(reread.LoadFormat(path));
+    rosmet::WString text, vars, ids;
+    ASSERT_TRUE(reread.GetFormatString(14000000, text, vars, ids));
+    EXPECT_EQ(text, u"Second");
+    ASSERT_TRUE(reread.GetFormatString(15000000, text, vars, ids));
+    EXPECT_EQ(text, u"First");
+    // Both editors hold what was saved: moving on in either changes nothing.
+    Select(TreeOf(second), 11010001);
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST(RosmetViewsInFrames, TheTreesCommandsCarryTheirPrompts) {
     rosmet_test::Installation in;
     in.WriteFiles();
