@@ -216,6 +216,24 @@ void CROSMETViewTree::OnSelChanged() {
     ApplySelection();
 }
 
+void CROSMETViewTree::SetChildFrame(QWidget* frame) {
+    if (m_pChildFrame) m_pChildFrame->removeEventFilter(this);
+    m_pChildFrame = frame;
+    if (frame) frame->installEventFilter(this);
+}
+
+bool CROSMETViewTree::eventFilter(QObject* watched, QEvent* e) {
+    // One of several frames of the document closing: its edited string would go with it.
+    // (The last frame's goes through the document's close.)
+    if (watched == m_pChildFrame && e->type() == QEvent::Close && GetDocument()) {
+        int trees = 0;
+        for (platform::ui::View* view : GetDocument()->GetViews())
+            if (dynamic_cast<CROSMETViewTree*>(view)) ++trees;
+        if (trees > 1) StoreOwnString();
+    }
+    return QTreeWidget::eventFilter(watched, e);
+}
+
 bool CROSMETViewTree::StoreEditedString() {
     platform::ui::Document* doc = GetDocument();
     if (!doc) return StoreOwnString();

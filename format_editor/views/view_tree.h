@@ -51,7 +51,7 @@ public:
                     QWidget* parent = nullptr);
     ~CROSMETViewTree() override;
 
-    void SetChildFrame(QWidget* frame) { m_pChildFrame = frame; }
+    void SetChildFrame(QWidget* frame);
     CDlgVariableInsert* GetVariableInsertDialog() const { return m_pVarInsertDlg.get(); }
     CUTreeCtrl* GetTree() const { return m_pTree.get(); }
     rosmet::CDocFormat* GetDocFormat() const { return m_pDocFormat; }
@@ -91,6 +91,7 @@ public:
     bool m_bMenuPointInScreen = false;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 

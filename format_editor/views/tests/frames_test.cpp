@@ -106,6 +106,14 @@ TEST(RosmetViewsInFrames, SaveTakesTheEditsOfEveryFrameOfTheDocument) {
     // Both editors hold what was saved: moving on in either changes nothing.
     Select(TreeOf(second), 11010001);
     EXPECT_FALSE(doc->IsModified());
+
+    // Closing one of the two frames keeps its edit in the document.
+    type_into(second, 14000000, " again");
+    ASSERT_TRUE(second->close());
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->Core().GetDocFormat().GetFormatString(14000000, text, vars, ids));
+    EXPECT_EQ(text, u"Second again");
+    doc->SetModifiedFlag(false);
 }
 
 TEST(RosmetViewsInFrames, TheTreesCommandsCarryTheirPrompts) {
