@@ -69,7 +69,7 @@ TEST(RosmetViewsInFrames, InsertWindowsFollowTheActiveFrame) {
     for (auto* doc : in.app->FormatTemplate()->GetDocuments()) doc->SetModifiedFlag(false);
 }
 
-TEST(RosmetViewsInFrames, SaveTakesTheEditsOfEveryFrameOfTheDocument) {
+TEST(RosmetViewsInFrames, EditsInEveryFrameOfTheDocumentReachIt) {
     rosmet_test::Installation in;
     in.WriteFiles();
     ASSERT_TRUE(in.Start());
