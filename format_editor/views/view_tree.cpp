@@ -316,6 +316,8 @@ void CROSMETViewTree::CloseVariableInsertDialog() {
 
 bool CROSMETViewTree::CheckSoftwareAssignment() {
     if (!ApplySelection()) return false;
+    // An invalid string in another frame of the document refuses the save as well.
+    if (!StoreEditedString()) return false;
     if (!m_pTemplate || !m_pDocFormat) return true;
     for (rosmet::CFTExportFormat* f = m_pTemplate->GetFirstExportFormat(); f;
          f = m_pTemplate->GetNextExportFormat()) {

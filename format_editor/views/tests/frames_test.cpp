@@ -107,6 +107,17 @@ TEST(RosmetViewsInFrames, EditsInEveryFrameOfTheDocumentReachIt) {
     Select(TreeOf(second), 11010001);
     EXPECT_FALSE(doc->IsModified());
 
+    // A string too long in the other frame refuses the save; the document stays modified.
+    type_into(second, 15000000, std::string(90, 'f').c_str());
+    frame->MDIActivate(first);
+    in.boxes.Clear();
+    EXPECT_FALSE(doc->OnFileSaveAs());
+    EXPECT_FALSE(in.boxes.Shown().empty());
+    EXPECT_TRUE(doc->IsModified());
+    QTest::keyClick(dynamic_cast<CROSMETViewEdit*>(second->EditView()), Qt::Key_A,
+                    Qt::ControlModifier);
+    QTest::keyClick(dynamic_cast<CROSMETViewEdit*>(second->EditView()), Qt::Key_Delete);
+
     // Closing one of the two frames keeps its edit in the document.
     type_into(second, 14000000, " again");
     ASSERT_TRUE(second->close());
