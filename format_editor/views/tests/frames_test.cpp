@@ -111,6 +111,7 @@ TEST(RosmetViewsInFrames, EditsInEveryFrameOfTheDocumentReachIt) {
     type_into(second, 15000000, std::string(90, 'f').c_str());
     frame->MDIActivate(first);
     in.boxes.Clear();
+    dialogs.Answer(path);
     EXPECT_FALSE(doc->OnFileSaveAs());
     EXPECT_FALSE(in.boxes.Shown().empty());
     EXPECT_TRUE(doc->IsModified());
