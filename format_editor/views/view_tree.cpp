@@ -88,6 +88,7 @@ CROSMETViewTree::CROSMETViewTree(platform::ui::Document* document, rosmet::CROSM
     // refused the move, the highlight would stand on the clicked item while the editor and
     // the tree's commands stay on the edited one.
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_pTree) return;  // not built yet, or going
         if (QTreeWidgetItem* current = currentItem(); current && !current->isSelected())
             setCurrentItem(current);
     });
