@@ -160,6 +160,13 @@ bool CROSMETEditRules::GetFormatString(WString& text, WString& variables, WStrin
     return true;
 }
 
+void CROSMETEditRules::SetStored(WStringView text, WStringView variables, WStringView appl_ids) {
+    m_strOrigText = WString(text);
+    m_strOrigVariables = WString(variables);
+    m_strOrigApplIds = WString(appl_ids);
+    m_bModified = false;
+}
+
 WString CROSMETEditRules::PaneText(CDocFormat* doc) const {
     if (m_nGroup == 2 || !doc) return WString();
     WString text = m_text;

@@ -48,6 +48,8 @@ public:
     bool IsModified() const { return m_bModified; }
     void SetModified(bool modified) { m_bModified = modified; }
     void SetApplicationIds(WStringView ids) { m_strApplIds = WString(ids); }
+    // The string as read back has reached the document: it is the new unmodified state.
+    void SetStored(WStringView text, WStringView variables, WStringView appl_ids);
     // The pane's text: empty for input strings, else the sample output of `doc`.
     WString PaneText(CDocFormat* doc) const;
 

@@ -132,6 +132,8 @@ const platform::StringTable& Strings() {
         {IDS_CMD_FORMAT_SETTINGS, "format settings\n format settings"},
         {IDS_CMD_DEFAULT_SETTINGS, "the default settings of variables\n default settings"},
         {IDS_CMD_ATTRIBUTE, "current format properties \n properties"},
+        {IDS_CMD_ASSIGNED_SOFTWARE, "distribute software to format string\n distribute software"},
+        {IDS_CMD_CLEAR_STRING, "clear current format string\n clear"},
         {IDS_CMD_ABOUT, "About software\nabout"},
     };
     return table;

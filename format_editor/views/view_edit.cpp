@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
 
 #include "format_editor/model/rosmet_doc.h"
 #include "format_editor/views/frame_of.h"
@@ -63,6 +65,23 @@ CROSMETViewEdit::CROSMETViewEdit(platform::ui::Document* document, rosmet::CROSM
     setFont(FormatTextFont());
     InitCharFormats();
     AttachDocument(document);
+    connect(this->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int added) {
+                if (m_mirroring || (!removed && !added) || m_reshowQueued) return;
+                m_reshowQueued = true;
+                QTimer::singleShot(0, this, [this] { Reshow(); });
+            });
+}
+
+void CROSMETViewEdit::Reshow() {
+    m_reshowQueued = false;
+    m_mirroring = true;
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    m_mirroring = false;
+    m_shown.clear();
+    Mirror();
 }
 
 CROSMETViewEdit::~CROSMETViewEdit() = default;
@@ -143,6 +162,7 @@ void CROSMETViewEdit::Mirror() {
     if (prefix > 0 && old[prefix - 1] == u'\r') --prefix;
     if (suffix > 0 && old[old.size() - suffix] == u'\n') --suffix;
     if (prefix != old.size() || prefix != now.size()) {
+        m_mirroring = true;
         QTextCursor c(document());
         c.setPosition(CROSMETEditText::TextIndexToControl(old, static_cast<int>(prefix)));
         c.setPosition(
@@ -178,6 +198,7 @@ void CROSMETViewEdit::Mirror() {
         }
         flush();
         m_shown = now;
+        m_mirroring = false;
     }
     const auto sel = m_rules.GetSelection();
     QTextCursor c(document());
@@ -302,6 +323,27 @@ void CROSMETViewEdit::insertFromMimeData(const QMimeData* source) {
     const QString text = source->text();
     Apply(m_rules.OnEditPaste(rosmet::WStringView(reinterpret_cast<const char16_t*>(text.utf16()),
                                                   static_cast<size_t>(text.size()))));
+}
+
+QMimeData* CROSMETViewEdit::createMimeDataFromSelection() const {
+    // The control shows glyphs in place of the marker characters; copied as shown, a blank
+    // would paste back as a middle dot. Tab and blank markers go out as tab and blank, line
+    // breaks as line feeds; token markers stay markers, so a token pasted back is refused.
+    const QTextCursor c = textCursor();
+    const WString& text = m_rules.GetText();
+    const int a = CROSMETEditText::ControlToTextIndex(text, c.selectionStart());
+    const int b = CROSMETEditText::ControlToTextIndex(text, c.selectionEnd());
+    QString plain;
+    for (int i = std::max(a, 0); i < std::min(b, static_cast<int>(text.size())); ++i) {
+        const char16_t ch = text[static_cast<size_t>(i)];
+        if (ch == u'\r') continue;
+        plain.append(ch == CROSMETEditText::kTab     ? QChar(u'\t')
+                     : ch == CROSMETEditText::kBlank ? QChar(u' ')
+                                                     : QChar(ch));
+    }
+    auto* data = new QMimeData;
+    data->setText(plain);
+    return data;
 }
 
 bool CROSMETViewEdit::OnCmdMsg(int id) {

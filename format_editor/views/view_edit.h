@@ -60,6 +60,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    // Copies the selection as the string holds it, not as the control shows it.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     CROSMETViewTree* TreeView() const;
@@ -74,5 +76,11 @@ private:
     rosmet::CROSMETDoc* m_pCore;
     rosmet::CROSMETEditRules m_rules;
     QTextCharFormat m_cfNormal, m_cfToken, m_cfMarker;
+    // Shows the rules' text afresh, after the control's text was changed behind the rules
+    // (a selection dragged out with a move).
+    void Reshow();
+
     rosmet::WString m_shown;  // the rules' text as the control last showed it
+    bool m_mirroring = false;
+    bool m_reshowQueued = false;
 };

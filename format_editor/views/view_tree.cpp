@@ -84,6 +84,14 @@ CROSMETViewTree::CROSMETViewTree(platform::ui::Document* document, rosmet::CROSM
     setContextMenuPolicy(Qt::PreventContextMenu);
     AttachDocument(document);
     connect(this, &QTreeWidget::currentItemChanged, this, [this] { OnSelChanged(); });
+    // A click moves the current item first and selects afterwards: when the edited string
+    // refused the move, the highlight would stand on the clicked item while the editor and
+    // the tree's commands stay on the edited one.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!m_pTree) return;  // not built yet, or going
+        if (QTreeWidgetItem* current = currentItem(); current && !current->isSelected())
+            setCurrentItem(current);
+    });
 }
 
 CROSMETViewTree::~CROSMETViewTree() {
@@ -209,7 +217,36 @@ void CROSMETViewTree::OnSelChanged() {
     ApplySelection();
 }
 
+void CROSMETViewTree::SetChildFrame(QWidget* frame) {
+    if (m_pChildFrame) m_pChildFrame->removeEventFilter(this);
+    m_pChildFrame = frame;
+    if (frame) frame->installEventFilter(this);
+}
+
+bool CROSMETViewTree::eventFilter(QObject* watched, QEvent* e) {
+    // One of several frames of the document closing: its edited string would go with it.
+    // (The last frame's goes through the document's close.)
+    if (watched == m_pChildFrame && e->type() == QEvent::Close && GetDocument()) {
+        int trees = 0;
+        for (platform::ui::View* view : GetDocument()->GetViews())
+            if (dynamic_cast<CROSMETViewTree*>(view)) ++trees;
+        if (trees > 1) StoreOwnString();
+    }
+    return QTreeWidget::eventFilter(watched, e);
+}
+
 bool CROSMETViewTree::StoreEditedString() {
+    platform::ui::Document* doc = GetDocument();
+    if (!doc) return StoreOwnString();
+    // A document shown in several frames has an edited string in each: a save or close after
+    // an edit in any of them takes it.
+    bool ok = true;
+    for (platform::ui::View* view : doc->GetViews())
+        if (auto* tree = dynamic_cast<CROSMETViewTree*>(view)) ok = tree->StoreOwnString() && ok;
+    return ok;
+}
+
+bool CROSMETViewTree::StoreOwnString() {
     CROSMETViewEdit* edit = EditView();
     if (!m_pTree || !edit || m_nCurrentCode <= 0) return true;
     WString text, vars, ids;
@@ -219,6 +256,8 @@ bool CROSMETViewTree::StoreEditedString() {
         if (m_pDocFormat)
             m_pDocFormat->SetFormatString(static_cast<uint32_t>(m_nCurrentCode), text, vars, ids);
         m_pTree->SetImageByCode(ImageOf(text, ids), m_nCurrentCode);
+        // The document now holds what the editor shows.
+        edit->Rules().SetStored(text, vars, ids);
     }
     return true;
 }
@@ -227,7 +266,7 @@ bool CROSMETViewTree::ApplySelection() {
     CROSMETViewEdit* edit = EditView();
     if (!m_pTree || !edit) return false;
     if (m_nCurrentCode > 0) {
-        if (!StoreEditedString()) {
+        if (!StoreOwnString()) {
             m_pTree->SelectByCode(static_cast<uint32_t>(m_nCurrentCode));
             return false;
         }
@@ -278,6 +317,8 @@ void CROSMETViewTree::CloseVariableInsertDialog() {
 
 bool CROSMETViewTree::CheckSoftwareAssignment() {
     if (!ApplySelection()) return false;
+    // An invalid string in another frame of the document refuses the save as well.
+    if (!StoreEditedString()) return false;
     if (!m_pTemplate || !m_pDocFormat) return true;
     for (rosmet::CFTExportFormat* f = m_pTemplate->GetFirstExportFormat(); f;
          f = m_pTemplate->GetNextExportFormat()) {

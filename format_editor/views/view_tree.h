@@ -51,7 +51,7 @@ public:
                     QWidget* parent = nullptr);
     ~CROSMETViewTree() override;
 
-    void SetChildFrame(QWidget* frame) { m_pChildFrame = frame; }
+    void SetChildFrame(QWidget* frame);
     CDlgVariableInsert* GetVariableInsertDialog() const { return m_pVarInsertDlg.get(); }
     CUTreeCtrl* GetTree() const { return m_pTree.get(); }
     rosmet::CDocFormat* GetDocFormat() const { return m_pDocFormat; }
@@ -66,8 +66,8 @@ public:
     // Stores the edited string and loads the selected one; false when the edited one is
     // invalid (the selection then stays on it).
     bool ApplySelection();
-    // The edited string into the document, the editor keeping it (before checks, prompts and
-    // saves); false (after its box) when it is invalid.
+    // The edited string of every frame of the document into it, the editors keeping them
+    // (before checks, prompts and saves); false (after a box) when one is invalid.
     bool StoreEditedString();
     bool CheckSoftwareAssignment();
     // The context menu at `point` (client coordinates, or screen ones while
@@ -91,11 +91,14 @@ public:
     bool m_bMenuPointInScreen = false;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void OnSelChanged();
+    // This frame's edited string into the document.
+    bool StoreOwnString();
     void OnDeleteString();
     void LoadSelected(long root);
     void BuildTree();

@@ -301,6 +301,27 @@ TEST_F(RosmetEditRules, LimitsAndAllowedVariables) {
     EXPECT_FALSE(rules.GetFormatString(text, vars, apps));
     EXPECT_EQ(test::Ids(boxes), (std::vector<unsigned>{IDS_FORMAT_STRING_TOO_LONG}));
 
+    // A stored string of six variables in a slot of five: it shows, but reads back with 1107,
+    // after 1102 when it is also too long.
+    for (const bool long_too : {false, true}) {
+        boxes.Clear();
+        WString six, groups;
+        for (unsigned code : {11u, 31u, 41u, 11u, 31u, 41u}) {
+            const CROSMETEditVar var(code, true);
+            six += var.GetConversionSpec();
+            groups += var.GetCodeString();
+        }
+        if (long_too) six += WString(200, u'x');
+        ASSERT_TRUE(rules.LoadFormatString(kMeasure1, 3, six, groups, u"101", false));
+        EXPECT_EQ(rules.Variables().size(), 6u);
+        EXPECT_FALSE(rules.GetFormatString(text, vars, apps));
+        const std::vector<unsigned> expected =
+            long_too ? std::vector<unsigned>{IDS_FORMAT_STRING_TOO_LONG, IDS_TOO_MANY_VARIABLES}
+                     : std::vector<unsigned>{IDS_TOO_MANY_VARIABLES};
+        ASSERT_EQ(test::Ids(boxes), expected);
+        EXPECT_EQ(test::DetailOf(boxes.Shown().back()), u"5");
+    }
+
     // "Temp" (61) is allowed in an output slot, in no input slot: an input string with it
     // reads back with 1212; the pane stays empty for input strings.
     boxes.Clear();

@@ -189,6 +189,10 @@ TEST(RosmetTreeCtrl, ItemsNestByLevelAndAnswerByCode) {
     EXPECT_EQ(n, 9);
     EXPECT_EQ(code, -1);
     EXPECT_FALSE(tree.GetNextCode(code));
+    // Item texts come from the template file: any length stays whole.
+    const QString long_name(3000, QLatin1Char('n'));
+    tree.AddItem(2, 99, long_name, 2);
+    EXPECT_EQ(tree.FindByCode(99)->GetHandle()->text(0), long_name);
 }
 
 TEST_F(RosmetViews, SelectionHandsStringsToTheEditorAndBack) {
@@ -296,6 +300,51 @@ TEST_F(RosmetViews, KeysKeepOneVariablePerToken) {
     EXPECT_EQ(edit->Rules().GetText(), WString(u"q") + S + u"Count" + E);
 }
 
+TEST_F(RosmetViews, CopiedTextPastesBackAsItWas) {
+    Open("ROSMET.tpl", u"KRV700_Basic");
+    core.GetDocFormat().SetFormatString(14000000, u"a b\tc\nd", u"", u"");
+    Click(14000000);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a b\tc\nd");
+    Key(Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    Click(15000000);
+    EXPECT_EQ(Stored(14000000), u"a b\tc\nda b\tc\nd||");
+
+    // A copied token pastes as marker characters: refused with its box, nothing changes.
+    core.GetDocFormat().SetFormatString(11010001, u"P=%-10.0s", u"000011011", u"101");
+    Click(11010001);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(test::Ids(boxes), (std::vector<unsigned>{IDS_FORMAT_STRING_ERROR}));
+    EXPECT_EQ(edit->Rules().GetText(), WString(u"P=") + S + u"PointId" + E);
+}
+
+TEST_F(RosmetViews, TheControlShowsTheRulesTextAgainAfterAChangeBehindThem) {
+    Open("ROSMET.tpl", u"KRV700_Basic");
+    core.GetDocFormat().SetFormatString(11010001, u"P=%-10.0s x", u"000011011", u"101");
+    Click(11010001);
+    const QString shown = edit->toPlainText();
+    // What a selection dragged out with a move does to the control.
+    QTextCursor c(edit->document());
+    c.setPosition(1);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->toPlainText(), shown);
+    // Edits go on where the user sees them.
+    edit->setFocus();
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(edit->Rules().GetText(), WString(u"P=") + S + u"PointId" + E + u"\u0004");
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf16(u"P=\u00abPointId\u00bb\u00b7"));
+}
+
 TEST_F(RosmetViews, DeleteInTheTreeAndReadBackFailures) {
     Open("ROSMET.tpl", u"KRV700_Basic");
     Click(11010001);
@@ -327,6 +376,9 @@ TEST_F(RosmetViews, DeleteInTheTreeAndReadBackFailures) {
     EXPECT_EQ(test::Ids(boxes), (std::vector<unsigned>{IDS_FORMAT_STRING_TOO_LONG}));
     EXPECT_EQ(tree->GetTree()->GetSelectedCode(), 14000000);
     EXPECT_EQ(tree->GetCurrentCode(), 14000000);
+    // The highlight stays there too: Delete in the tree must not hit a string not shown.
+    ASSERT_EQ(tree->selectedItems().size(), 1);
+    EXPECT_EQ(tree->selectedItems()[0], Item(14000000));
     EXPECT_EQ(edit->toPlainText().size(), 81);
     Key(Qt::Key_Backspace);
     boxes.Clear();
