@@ -130,6 +130,7 @@ TEST(CROSMETDoc, SaveStaysAvailableAndAFailedSaveKeepsTheOldFileWhole) {
     EXPECT_EQ(e.dialogs.Shown()[0].initial_name, "Noname1");
     EXPECT_FALSE(e.doc->IsModified());
     EXPECT_EQ(e.doc->GetTitle(), "kept.frt");
+    EXPECT_EQ(e.app->FormatTemplate()->GetFrames(e.doc).front()->windowTitle(), "kept.frt");
     const auto before = platform::ReadFile(file);
     ASSERT_TRUE(before);
 

@@ -233,10 +233,17 @@ TEST(MdiChildFrame, OnlyTheLastFrameOfADocumentAsksAndViewsGoFirst) {
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(doc->GetViews().size(), 4u);
 
+    // Each frame shows the document's title, numbered while there are several.
+    EXPECT_EQ(frames[0]->windowTitle(), "Noname1:1");
+    EXPECT_EQ(frames[1]->windowTitle(), "Noname1:2");
+
     EXPECT_TRUE(frames[0]->close());  // another frame stays: no question
     Fixture::Settle();
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(doc->GetViews().size(), 2u);
+    EXPECT_EQ(frames[1]->windowTitle(), "Noname1");
+    doc->SetTitle("road.fmt");  // a Save As names it anew
+    EXPECT_EQ(frames[1]->windowTitle(), "road.fmt");
 
     boxes.Answer(platform::IDCANCEL);
     EXPECT_FALSE(frames[1]->close());
