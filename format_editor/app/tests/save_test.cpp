@@ -212,6 +212,36 @@ TEST(CROSMETDoc, TheClosePromptSavesTheEditedStringOnYes) {
     EXPECT_EQ(text, u"AB");
 }
 
+TEST(CROSMETDoc, ActiveStaysZeroFromTheClosePromptThroughSaveAsAndItsFailure) {
+    Editor e;
+    ASSERT_NE(e.doc, nullptr);
+    kLauncher.SetDword("Active", 1);
+    kLauncher.SetDword("BeClosed", 1);
+    std::vector<std::pair<unsigned, std::optional<uint32_t>>> seen;
+    e.boxes.WhileShown([&](const platform::MessageBoxRequest& box) {
+        seen.emplace_back(box.string_id, kLauncher.GetDword("Active"));
+    });
+    // The document's hand-over of the edited string runs at the save itself.
+    std::optional<uint32_t> active_at_save;
+    e.doc->SetStoreEdit([&] {
+        if (e.dialogs.Shown().size() == 1) active_at_save = kLauncher.GetDword("Active");
+    });
+    // Yes to the prompt; the file dialog names a folder that is not there: the save fails.
+    e.boxes.Answer(platform::IDYES);
+    e.boxes.Answer(platform::IDOK);
+    e.dialogs.Answer(e.dir.path() + "/no such folder/lost.frt");
+    EXPECT_FALSE(e.app->MainFrame()->close());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].second, 0u);  // the prompt
+    EXPECT_EQ(active_at_save, 0u);  // after the file dialog, the close is not done yet
+    EXPECT_EQ(seen[1].first, 1113u);
+    EXPECT_EQ(seen[1].second, 0u);  // the launcher still waits while the failure shows
+    EXPECT_EQ(kLauncher.GetDword("Active"), 1u);
+    EXPECT_EQ(kLauncher.GetDword("BeClosed"), 0u);
+    EXPECT_TRUE(e.doc->IsModified());
+    EXPECT_EQ(e.app->FormatTemplate()->GetDocuments().size(), 1u);
+}
+
 TEST(CROSMETDoc, AnEditInASecondWindowReachesTheDocumentOnSaveAndWhenItsFrameCloses) {
     Editor e;
     ASSERT_NE(e.tree, nullptr);
