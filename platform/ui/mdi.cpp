@@ -384,7 +384,10 @@ void MdiFrame::ChildGoing(MdiChildFrame* child) {
     if (active_ != child) return;
     active_ = nullptr;
     child->OnMDIActivate(false, nullptr, child);
-    if (!closing_) ShowMenu(default_menu_);
+    if (closing_) return;
+    ShowMenu(default_menu_);
+    // Nothing else may follow (a menu's click is not the frame's input): the states follow.
+    RequestCommandUpdate();
 }
 
 void MdiFrame::SetMenu(int id, const std::vector<QMenu*>& menus) {

@@ -292,11 +292,16 @@ TEST(MdiFrame, FileCloseAsksAndClosesEveryFrameOfTheDocument) {
     boxes.Answer(platform::IDCANCEL);
     EXPECT_TRUE(f.frame->RouteCommand(ui::kIdFileClose));
     EXPECT_EQ(f.format->GetFrames(doc).size(), 2u);
+    f.frame->UpdateCommandUI();
+    ASSERT_TRUE(f.frame->Command(ui::kIdFileClose)->isEnabled());
     boxes.Answer(platform::IDNO);
     f.frame->RouteCommand(ui::kIdFileClose);
     EXPECT_TRUE(f.format->GetDocuments().empty());
     EXPECT_EQ(f.frame->MDIGetActive(), nullptr);
     EXPECT_EQ(f.MenuTitle(), "menu 128");
+    // The command states follow the frame's going (a menu's click is not the frame's).
+    QApplication::processEvents();
+    EXPECT_FALSE(f.frame->Command(ui::kIdFileClose)->isEnabled());
 }
 
 TEST(MdiFrame, CommandsGoToTheActiveViewThenDocumentThenHandlers) {
