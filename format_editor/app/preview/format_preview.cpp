@@ -78,8 +78,7 @@ CROSMETViewFormatPreview::CROSMETViewFormatPreview(CROSMETDocFormatPreview* docu
 }
 
 QPrinter& CROSMETViewFormatPreview::PrinterSetup() {
-    // Kept to the end of the process: a printer must not outlive the application object's
-    // teardown order.
+    // Never destroyed: a static printer would go after the application object it needs.
     static QPrinter* const setup = [] {
         auto* printer = new QPrinter(QPrinter::HighResolution);
         printer->setPageSize(QPageSize(QPageSize::Letter));
