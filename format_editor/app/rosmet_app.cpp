@@ -321,8 +321,7 @@ void CROSMETApp::OnAppAbout() {
 }
 
 void CROSMETApp::OnFilePrintSetup() {
-    static QPrinter printer(QPrinter::HighResolution);
     const ActiveBracket active;
-    QPageSetupDialog dialog(&printer, m_pMainWnd.data());
+    QPageSetupDialog dialog(&CROSMETViewFormatPreview::PrinterSetup(), m_pMainWnd.data());
     dialog.exec();
 }

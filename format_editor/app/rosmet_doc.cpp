@@ -1,5 +1,7 @@
 #include "format_editor/app/rosmet_doc.h"
 
+#include <optional>
+
 #include "hosting/active_bracket.h"
 #include "hosting/save_prompt.h"
 #include "platform/ui/file_dialog.h"
@@ -87,7 +89,10 @@ bool CROSMETDoc::DoSave(const std::string& path) {
         }
         std::optional<std::string> chosen;
         {
-            const ActiveBracket active;  // the launcher leaves the tool alone meanwhile
+            // The launcher leaves the tool alone meanwhile. Inside a save prompt it waits
+            // already: a bracket of its own would say "idle" before the save and its messages.
+            std::optional<ActiveBracket> active;
+            if (IsActiveFlagSet()) active.emplace();
             chosen = platform::ui::ShowFileDialog(nullptr, request);
         }
         if (!chosen) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/message_box.h"
+#include "platform/ui/mdi.h"
 
 namespace platform::ui {
 
@@ -11,6 +12,11 @@ Document::Document() = default;
 
 Document::~Document() {
     for (View* view : views_) view->document_ = nullptr;
+}
+
+void Document::SetTitle(const std::string& title) {
+    title_ = title;
+    if (template_) template_->UpdateFrameTitles(this);
 }
 
 bool Document::OnNewDocument() {

@@ -44,7 +44,8 @@ public:
     const std::string& GetPathName() const { return path_; }
     void SetPathName(const std::string& path) { path_ = path; }
     const std::string& GetTitle() const { return title_; }
-    void SetTitle(const std::string& title) { title_ = title; }
+    // The frames of a template's document show the title (":1", ":2" when it has several).
+    void SetTitle(const std::string& title);
 
     // File New: the contents go, the document is unmodified and has no path. True on success.
     virtual bool OnNewDocument();

@@ -177,6 +177,7 @@ MdiChildFrame* DocTemplate::CreateNewFrame(Document* document, bool make_visible
     frame->template_ = this;
     frame->document_ = document;
     entry->frames.push_back(frame);
+    UpdateFrameTitles(document);
     main_->MdiArea()->addSubWindow(frame);
     if (make_visible) frame->InitialUpdateFrame(true);
     return frame;
@@ -217,7 +218,20 @@ void DocTemplate::FrameGone(MdiChildFrame* frame) {
     if (!entry) return;
     auto& frames = entry->frames;
     frames.erase(std::remove(frames.begin(), frames.end(), frame), frames.end());
-    if (frames.empty()) entries_.erase(entries_.begin() + (entry - entries_.data()));
+    if (frames.empty()) {
+        entries_.erase(entries_.begin() + (entry - entries_.data()));
+    } else {
+        UpdateFrameTitles(entry->document.get());
+    }
+}
+
+void DocTemplate::UpdateFrameTitles(const Document* document) {
+    const std::vector<MdiChildFrame*> frames = GetFrames(document);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        std::string title = document->GetTitle();
+        if (frames.size() > 1) title += ":" + std::to_string(i + 1);
+        frames[i]->setWindowTitle(FromBytes(title));
+    }
 }
 
 std::vector<Document*> DocTemplate::GetDocuments() const {
@@ -370,7 +384,10 @@ void MdiFrame::ChildGoing(MdiChildFrame* child) {
     if (active_ != child) return;
     active_ = nullptr;
     child->OnMDIActivate(false, nullptr, child);
-    if (!closing_) ShowMenu(default_menu_);
+    if (closing_) return;
+    ShowMenu(default_menu_);
+    // Nothing else may follow (a menu's click is not the frame's input): the states follow.
+    RequestCommandUpdate();
 }
 
 void MdiFrame::SetMenu(int id, const std::vector<QMenu*>& menus) {

@@ -112,6 +112,9 @@ public:
     // Closes every frame of `document` and the document, without asking.
     void CloseDocument(Document* document);
 
+    // Each frame of `document` shows its title, numbered ":1", ":2" while it has several.
+    void UpdateFrameTitles(const Document* document);
+
     std::vector<Document*> GetDocuments() const;
     std::vector<MdiChildFrame*> GetFrames(const Document* document) const;
     MdiFrame* GetMainFrame() const { return main_; }

@@ -1,5 +1,6 @@
 #include "format_editor/app/frame/child_frame.h"
 
+#include <QCloseEvent>
 #include <QSplitter>
 
 #include "format_editor/app/frame/child_views.h"
@@ -56,6 +57,15 @@ void CChildFrame::OnMDIActivate(bool activate, platform::ui::MdiChildFrame* acti
     } else {
         insert->hide();
     }
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    // A string that cannot be read back keeps the frame: its box has told the user why.
+    if (!rosmet_frames::StoreEditOf(m_pTree)) {
+        event->ignore();
+        return;
+    }
+    MdiChildFrame::closeEvent(event);
 }
 
 // The tree view's commands (Format and Option) work wherever the focus is in the frame.

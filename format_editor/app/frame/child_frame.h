@@ -35,6 +35,8 @@ public:
                        platform::ui::MdiChildFrame* deactivated) override;
 
 protected:
+    // The frame's edit reaches the document before the frame goes (another frame may stay).
+    void closeEvent(QCloseEvent* event) override;
     bool OnFrameCmdMsg(int id) override;
     bool OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) override;
 

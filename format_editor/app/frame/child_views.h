@@ -14,5 +14,8 @@ QWidget* CreatePreView(CROSMETDoc* document, QWidget* parent);
 
 // The tree view's variable-insert window, or null while it has none.
 QWidget* VariableInsertWindowOf(QWidget* tree_view);
+// Hands the string being edited in the tree view's frame to the document; false when it
+// cannot be read back (the box has been shown).
+bool StoreEditOf(QWidget* tree_view);
 
 }  // namespace rosmet_frames

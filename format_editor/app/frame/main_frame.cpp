@@ -183,6 +183,13 @@ void CMainFrame::OnUpdateCategoryPane() {
     SetCategoryText(Text(rosmet::IDS_NO_CATEGORY));
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+    MdiFrame::changeEvent(event);
+    if (event->type() != QEvent::WindowTitleChange) return;
+    const QString title = Text(rosmet::IDS_APP_TITLE);
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The launcher waits while the documents are asked; the frame may be gone afterwards, so
     // nothing of it is touched after the hook.

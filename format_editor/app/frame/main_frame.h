@@ -35,6 +35,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The title stays "Rosmet": a maximized child would add its document's name.
+    void changeEvent(QEvent* event) override;
     void OnUpdateFrameUI() override;
 
 private:

@@ -77,6 +77,16 @@ CROSMETViewFormatPreview::CROSMETViewFormatPreview(CROSMETDocFormatPreview* docu
     AttachDocument(document);
 }
 
+QPrinter& CROSMETViewFormatPreview::PrinterSetup() {
+    // Never destroyed: a static printer would go after the application object it needs.
+    static QPrinter* const setup = [] {
+        auto* printer = new QPrinter(QPrinter::HighResolution);
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        return printer;
+    }();
+    return *setup;
+}
+
 void CROSMETViewFormatPreview::SetPrinterChooser(PrinterChooser chooser) {
     Chooser() = std::move(chooser);
 }
@@ -132,7 +142,9 @@ bool CROSMETViewFormatPreview::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
 
 void CROSMETViewFormatPreview::OnFilePrint(bool with_dialog) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
+    const QPrinter& setup = PrinterSetup();
+    if (!setup.printerName().isEmpty()) printer.setPrinterName(setup.printerName());
+    printer.setPageLayout(setup.pageLayout());
     printer.setFullPage(true);
     printer.setDocName(QString::fromStdString(GetDocument() ? GetDocument()->GetTitle() : ""));
     {

@@ -54,6 +54,8 @@ public:
     // the job is cancelled. Null: the printer dialog.
     using PrinterChooser = std::function<bool(QPrinter&)>;
     static void SetPrinterChooser(PrinterChooser chooser);
+    // What Printer setup chose (printer, paper, orientation): every print job starts from it.
+    static QPrinter& PrinterSetup();
 
 private:
     QFont PrintFont() const;

@@ -72,6 +72,9 @@ TEST(CROSMETApp, StartsWithAnEmptyFrameAndFileNewUsesTheBasicTemplate) {
     EXPECT_EQ(doc->GetTitle(), "Noname1");
     EXPECT_EQ(frame->GetShownMenu(), 129);
     EXPECT_EQ(frame->CategoryText(), "Tervik");
+    // The maximized format shows its title in its own frame, never in the main window's.
+    EXPECT_EQ(in.app->FormatTemplate()->GetFrames(doc).front()->windowTitle(), "Noname1");
+    EXPECT_EQ(frame->windowTitle(), "Rosmet");
 
     // At the end the profile names the template of the last new format.
     doc->SetModifiedFlag(false);

@@ -166,6 +166,21 @@ TEST(CROSMETViewFormatPreview, PrintsFiftyLinesAPageWithHeaderAndFooter) {
               0);
 }
 
+TEST(CROSMETViewFormatPreview, PrintingTakesThePaperOfPrinterSetup) {
+    Preview p;
+    CROSMETViewFormatPreview* view = p.app->OpenPreviewDocument("Export Preview: a.frt");
+    ASSERT_NE(view, nullptr);
+    view->setPlainText(QStringLiteral("one line\n"));
+    // What the page setup dialog of Printer setup leaves behind.
+    QPrinter& setup = CROSMETViewFormatPreview::PrinterSetup();
+    setup.setPageOrientation(QPageLayout::Landscape);
+    p.app->MainFrame()->Command(CROSMETViewFormatPreview::ID_FILE_PRINT)->trigger();
+    setup.setPageOrientation(QPageLayout::Portrait);
+    const auto info = platform::testing::RunProgram({"pdfinfo", p.pdf});
+    ASSERT_EQ(info.exit_code, 0) << info.output;
+    EXPECT_NE(info.output.find("792 x 612 pts (letter)"), std::string::npos) << info.output;
+}
+
 TEST(CROSMETViewFormatPreview, AJobFromPageTwoStartsWithThatPageAndLongLinesAreKept) {
     Preview p;
     CROSMETViewFormatPreview* view = p.app->OpenPreviewDocument("Export Preview: a.frt");

@@ -2,16 +2,20 @@
 // made new, edited as a user would, assigned, saved, reopened.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <optional>
 
 #include "format_editor/app/dialogs/dlg_appl_assign.h"
+#include "format_editor/app/frame/child_frame.h"
 #include "format_editor/app/frame/main_frame.h"
 #include "format_editor/app/rosmet_doc.h"
 #include "format_editor/app/tests/app_fixture.h"
@@ -126,6 +130,7 @@ TEST(CROSMETDoc, SaveStaysAvailableAndAFailedSaveKeepsTheOldFileWhole) {
     EXPECT_EQ(e.dialogs.Shown()[0].initial_name, "Noname1");
     EXPECT_FALSE(e.doc->IsModified());
     EXPECT_EQ(e.doc->GetTitle(), "kept.frt");
+    EXPECT_EQ(e.app->FormatTemplate()->GetFrames(e.doc).front()->windowTitle(), "kept.frt");
     const auto before = platform::ReadFile(file);
     ASSERT_TRUE(before);
 
@@ -143,22 +148,27 @@ TEST(CROSMETDoc, SaveStaysAvailableAndAFailedSaveKeepsTheOldFileWhole) {
     EXPECT_TRUE(e.doc->IsModified());
     EXPECT_EQ(platform::ReadFile(file), before);
     e.boxes.Clear();
+    e.Select(kMeasure1);  // the check selected the slot
     e.tree->OnClearString();
     QApplication::processEvents();
 
     // A save that cannot be written: the document stays modified, the old file whole.
     e.doc->GetDocFormat().GetFormat().SetAuthor(u"changed");
     e.doc->SetModifiedFlag(true);
-    std::filesystem::permissions(
-        e.FormatFolder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // A file size limit stops the write for root too (permissions would not).
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit tiny = old_limit;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     const bool saved = e.doc->DoFileSave();
-    std::filesystem::permissions(e.FormatFolder(), std::filesystem::perms::owner_all);
-    if (::geteuid() != 0) {  // root writes anyway
-        EXPECT_FALSE(saved);
-        EXPECT_TRUE(e.doc->IsModified());
-        EXPECT_EQ(platform::ReadFile(file), before);
-        EXPECT_EQ(BoxIds(e.boxes), std::vector<unsigned>{1113});
-    }
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(e.doc->IsModified());
+    EXPECT_EQ(platform::ReadFile(file), before);
+    EXPECT_EQ(BoxIds(e.boxes), std::vector<unsigned>{1113});
     (void)active_in_dialog;
 }
 
@@ -200,6 +210,81 @@ TEST(CROSMETDoc, TheClosePromptSavesTheEditedStringOnYes) {
     WString text, variables, ids;
     ASSERT_TRUE(back->GetDocFormat().GetFormatString(kMeasure1, text, variables, ids));
     EXPECT_EQ(text, u"AB");
+}
+
+TEST(CROSMETDoc, ActiveStaysZeroFromTheClosePromptThroughSaveAsAndItsFailure) {
+    Editor e;
+    ASSERT_NE(e.doc, nullptr);
+    kLauncher.SetDword("Active", 1);
+    kLauncher.SetDword("BeClosed", 1);
+    std::vector<std::pair<unsigned, std::optional<uint32_t>>> seen;
+    e.boxes.WhileShown([&](const platform::MessageBoxRequest& box) {
+        seen.emplace_back(box.string_id, kLauncher.GetDword("Active"));
+    });
+    // The document's hand-over of the edited string runs at the save itself.
+    std::optional<uint32_t> active_at_save;
+    e.doc->SetStoreEdit([&] {
+        if (e.dialogs.Shown().size() == 1) active_at_save = kLauncher.GetDword("Active");
+    });
+    // Yes to the prompt; the file dialog names a folder that is not there: the save fails.
+    e.boxes.Answer(platform::IDYES);
+    e.boxes.Answer(platform::IDOK);
+    e.dialogs.Answer(e.dir.path() + "/no such folder/lost.frt");
+    EXPECT_FALSE(e.app->MainFrame()->close());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].second, 0u);  // the prompt
+    EXPECT_EQ(active_at_save, 0u);  // after the file dialog, the close is not done yet
+    EXPECT_EQ(seen[1].first, 1113u);
+    EXPECT_EQ(seen[1].second, 0u);  // the launcher still waits while the failure shows
+    EXPECT_EQ(kLauncher.GetDword("Active"), 1u);
+    EXPECT_EQ(kLauncher.GetDword("BeClosed"), 0u);
+    EXPECT_TRUE(e.doc->IsModified());
+    EXPECT_EQ(e.app->FormatTemplate()->GetDocuments().size(), 1u);
+}
+
+TEST(CROSMETDoc, AnEditInASecondWindowReachesTheDocumentOnSaveAndWhenItsFrameCloses) {
+    Editor e;
+    ASSERT_NE(e.tree, nullptr);
+    e.Select(kMeasure1);
+    QTest::keyClicks(e.edit, "A");
+    e.Select(kMeasure1 + 1);
+    e.Select(kMeasure1);
+    AssignAllWhenAsked();
+    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    e.dialogs.Answer(e.FormatFolder() + "/two.frt");
+    e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSaveAs);
+    ASSERT_FALSE(e.doc->IsModified());
+
+    // New window: the same document in a second frame, edited there.
+    e.app->MainFrame()->RouteCommand(platform::ui::kIdWindowNew);
+    const auto frames = e.app->FormatTemplate()->GetFrames(e.doc);
+    ASSERT_EQ(frames.size(), 2u);
+    auto* second = dynamic_cast<CChildFrame*>(frames[1]);
+    ASSERT_NE(second, nullptr);
+    auto* tree2 = dynamic_cast<CROSMETViewTree*>(second->TreeView());
+    auto* edit2 = dynamic_cast<CROSMETViewEdit*>(second->EditView());
+    ASSERT_TRUE(tree2 && edit2);
+    tree2->GetTree()->SelectByCode(static_cast<uint32_t>(kMeasure1));
+    QApplication::processEvents();
+    const auto stored = [&] {
+        WString text, variables, ids;
+        e.doc->GetDocFormat().GetFormatString(kMeasure1, text, variables, ids);
+        return text;
+    };
+
+    QTest::keyClicks(edit2, "B");
+    e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSave);
+    EXPECT_TRUE(BoxIds(e.boxes).empty());
+    EXPECT_EQ(stored(), u"AB");
+    EXPECT_FALSE(e.doc->IsModified());
+
+    // Closing that frame alone (the first one stays) keeps what was typed in it.
+    QTest::keyClicks(edit2, "C");
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(e.app->FormatTemplate()->GetFrames(e.doc).size(), 1u);
+    EXPECT_EQ(stored(), u"ABC");
+    EXPECT_TRUE(e.doc->IsModified());
 }
 
 TEST(RosmetEndToEnd, ANewFormatSavedAndReopenedIsTheSameFormat) {

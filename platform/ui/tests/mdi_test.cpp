@@ -233,10 +233,17 @@ TEST(MdiChildFrame, OnlyTheLastFrameOfADocumentAsksAndViewsGoFirst) {
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(doc->GetViews().size(), 4u);
 
+    // Each frame shows the document's title, numbered while there are several.
+    EXPECT_EQ(frames[0]->windowTitle(), "Noname1:1");
+    EXPECT_EQ(frames[1]->windowTitle(), "Noname1:2");
+
     EXPECT_TRUE(frames[0]->close());  // another frame stays: no question
     Fixture::Settle();
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(doc->GetViews().size(), 2u);
+    EXPECT_EQ(frames[1]->windowTitle(), "Noname1");
+    doc->SetTitle("road.fmt");  // a Save As names it anew
+    EXPECT_EQ(frames[1]->windowTitle(), "road.fmt");
 
     boxes.Answer(platform::IDCANCEL);
     EXPECT_FALSE(frames[1]->close());
@@ -285,11 +292,16 @@ TEST(MdiFrame, FileCloseAsksAndClosesEveryFrameOfTheDocument) {
     boxes.Answer(platform::IDCANCEL);
     EXPECT_TRUE(f.frame->RouteCommand(ui::kIdFileClose));
     EXPECT_EQ(f.format->GetFrames(doc).size(), 2u);
+    f.frame->UpdateCommandUI();
+    ASSERT_TRUE(f.frame->Command(ui::kIdFileClose)->isEnabled());
     boxes.Answer(platform::IDNO);
     f.frame->RouteCommand(ui::kIdFileClose);
     EXPECT_TRUE(f.format->GetDocuments().empty());
     EXPECT_EQ(f.frame->MDIGetActive(), nullptr);
     EXPECT_EQ(f.MenuTitle(), "menu 128");
+    // The command states follow the frame's going (a menu's click is not the frame's).
+    QApplication::processEvents();
+    EXPECT_FALSE(f.frame->Command(ui::kIdFileClose)->isEnabled());
 }
 
 TEST(MdiFrame, CommandsGoToTheActiveViewThenDocumentThenHandlers) {
