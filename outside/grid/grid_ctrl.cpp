@@ -439,7 +439,20 @@ void CGridCtrl::OnEditEnd(CInPlaceEdit* editor) {
         ending = false;
     }
     editor_ = nullptr;
+    const int row = editor->Row();
+    const int col = editor->Column();
     static_cast<GridDelegate*>(itemDelegate())->Finish(editor);
+    if (edit_stored_) edit_stored_(row, col);
+}
+
+void CGridCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && right_button_) {
+        // A right click moves no focus cell: the owner decides what the row means.
+        right_button_(event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void CGridCtrl::keyPressEvent(QKeyEvent* event) {
