@@ -1,8 +1,7 @@
 #include "codelist_editor/ui/list_views.h"
 
-#include "codelist_editor/ui/all_code_view.h"
 #include "codelist_editor/ui/attribute_view.h"
-#include "codelist_editor/ui/code_view.h"
+#include "codelist_editor/ui/code_views.h"
 #include "codelist_editor/ui/codelist_view.h"
 #include "codelist_editor/ui/layer_view.h"
 

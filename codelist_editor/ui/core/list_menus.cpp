@@ -69,8 +69,36 @@ MenuResource LoadListMenu(int menu_id) {
             menu.entries = {Item(ID_ATTRIBUTE_NEW, "Add..."),
                             Item(ID_ATTRIBUTE_GOTO_CODES, "&G Go to codes")};
             break;
+        case IDR_LV_CODE_EMPTY_MENU:
+            menu.entries = {Item(ID_CODE_NEW, "Add..."),
+                            Item(ID_CODE_GOTO_LAYERS, "(&G)Go to layers")};
+            break;
+        case IDR_LV_ALLCODE_EMPTY_MENU:
+            menu.entries = {Item(ID_CODE_NEW, "Add..."),
+                            Item(ID_CODE_GOTO_CODEBLOCKS, "(&G) Go to code blocks")};
+            break;
+        case IDR_LV_CODE_MENU:
+            menu.entries = {Item(ID_CODE_NEW, "Add..."),
+                            Item(ID_CODE_INSERT, "Insert..."),
+                            Item(ID_CODE_DELETE, "Delete"),
+                            Separator(),
+                            Item(ID_CODE_GOTO_LAYERS, "(&G)Go to layers"),
+                            Item(ID_CODE_GOTO_PROPERTIES, "(&t)Go to properties"),
+                            Separator(),
+                            Item(ID_CODE_PROPERTIES, "Properties...")};
+            break;
+        case IDR_LV_ALLCODE_MENU:
+            menu.entries = {Item(ID_CODE_NEW, "Add..."),
+                            Item(ID_CODE_INSERT, "Insert..."),
+                            Item(ID_CODE_DELETE, "Delete"),
+                            Separator(),
+                            Item(ID_CODE_GOTO_CODEBLOCKS, "(&G) Go to code blocks"),
+                            Item(ID_CODE_GOTO_PROPERTIES, "(&t)Go to properties"),
+                            Separator(),
+                            Item(ID_CODE_PROPERTIES, "Properties...")};
+            break;
         default:
-            break;  // the code views' menus are theirs to add
+            break;
     }
     return menu;
 }
