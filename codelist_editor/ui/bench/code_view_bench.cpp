@@ -22,13 +22,21 @@ namespace {
 constexpr int kLayers = 10;
 constexpr int kCodesPerLayer = 200;
 
-struct LargeList {
-    LargeList() {
+// The template below a temporary shared folder, in place before the manager works out its path.
+struct TemplateFolder {
+    TemplateFolder() {
         platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
             .SetString(platform::keys::kSharedPath, dir.path());
         platform::MakeDirs(dir.path() + "/Templates/Codelist");
         platform::WriteFileAtomically(dir.path() + "/Templates/Codelist/KELMO.tpl",
                                       platform::ReadFile(KELMO_TPL).value_or(""), nullptr);
+    }
+    platform::testing::ScopedTempDir dir{"kelmo-code-view-bench"};
+    platform::testing::ScopedEnv registry{"SUITE_REGISTRY_ROOT", dir.File("registry")};
+};
+
+struct LargeList : TemplateFolder {
+    LargeList() {
         platform::AppProfile::SetCurrent(profile);
         om.GetTemplate().Load(1);
         om.Initialize();
@@ -49,8 +57,6 @@ struct LargeList {
         view.SetTemplate(&om.GetTemplate());
     }
 
-    platform::testing::ScopedTempDir dir{"kelmo-code-view-bench"};
-    platform::testing::ScopedEnv registry{"SUITE_REGISTRY_ROOT", dir.File("registry")};
     platform::AppProfile profile{"Tervik\\Sondrix", "Kelmo"};
     kelmo::CCLObjectManager om;
     kelmo::CKELMOTreeView tree;
