@@ -188,6 +188,10 @@ TEST_F(ViewsTest, ShortcutsAreStoredAsTheListsKeepThem) {
         EXPECT_EQ(om_->GetCurrentCodeShortcut(), c.stored);
     }
     EXPECT_TRUE(boxes_.Shown().empty()) << "template 1 keeps shortcuts of point codes";
+    // An edit writes its own row only: a mark in another row survives it.
+    codes->CodeGrid().SetItemText(2, 3, "mark");
+    codes->EndEdit(1, 2, "3");
+    EXPECT_EQ(codes->CodeGrid().GetItemText(2, 3), "mark");
     // Typed as a user types it: a sign is refused by the cell.
     TypeInto(codes->CodeGrid(), 2, 2, "-08");
     EXPECT_EQ(codes->CodeGrid().GetItemText(2, 2), "8");
@@ -424,6 +428,98 @@ TEST_F(AttributeViewTest, HiddenColumnsKeepTheirStoredWidths) {
     EXPECT_EQ(profile_.GetInt(kSection, "AttributeValueRegion", 0), 22);
     EXPECT_EQ(profile_.GetInt(kSection, "AttributeValues", 0), 23);
     platform::ui::SaveSnapshot(view.get(), "kelmo_attribute_view_hidden");
+}
+
+// ---- menus ----
+
+// The menu a right click in the grid shows: its id and its entries, rendered to PNG.
+struct ShownMenu {
+    std::string id;
+    std::vector<std::string> entries;
+};
+ShownMenu RightClick(QWidget* viewport, const QPoint& at, const char* snapshot) {
+    ShownMenu shown;
+    CKELMOFormView::SetMenuHook([&](QMenu* menu) {
+        shown.id = menu->objectName().toStdString();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) shown.entries.push_back(action->text().toStdString());
+        platform::ui::SaveSnapshot(menu, snapshot);
+        menu->close();
+    });
+    QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+    CKELMOFormView::SetMenuHook({});
+    return shown;
+}
+
+TEST_F(ViewsTest, RightClickOnARowOrOutsideTheRowsShowsTheViewsMenus) {
+    using Entries = std::vector<std::string>;
+    const Entries codeRow{
+        "Add...",       "Insert...", "Delete", "(&G)Go to layers", "(&t)Go to properties",
+        "Properties..."};
+    const Entries allRow{
+        "Add...",       "Insert...", "Delete", "(&G) Go to code blocks", "(&t)Go to properties",
+        "Properties..."};
+    Start("LayerOn=0\r\n");
+    auto codes = Open<CKELMOCodeView>();
+    QWidget* port = codes->CodeGrid().viewport();
+    const QPoint row2 =
+        codes->CodeGrid().visualRect(codes->CodeGrid().model()->index(1, 0)).center();
+    const QPoint below(20, port->height() - 5);
+    ShownMenu m = RightClick(port, row2, "kelmo_menu_code_row");
+    EXPECT_EQ(m.id, "1004");
+    EXPECT_EQ(m.entries, codeRow);
+    EXPECT_EQ(om_->GetCurrentCode(), "K2") << "the row's code is current";
+    m = RightClick(port, below, "kelmo_menu_code_view");
+    EXPECT_EQ(m.id, "143");
+    EXPECT_EQ(m.entries, (Entries{"Add...", "(&G)Go to layers"}));
+    platform::ui::SaveSnapshot(codes.get(), "kelmo_code_view");
+
+    // The template has no layers: the all-code view's own menus.
+    auto all = Open<CKELMOAllCodeView>();
+    port = all->CodeGrid().viewport();
+    m = RightClick(port, row2, "kelmo_menu_all_code_row");
+    EXPECT_EQ(m.id, "190");
+    EXPECT_EQ(m.entries, allRow);
+    m = RightClick(port, below, "kelmo_menu_all_code_view");
+    EXPECT_EQ(m.id, "189");
+    EXPECT_EQ(m.entries, (Entries{"Add...", "(&G) Go to code blocks"}));
+}
+
+TEST_F(AttributeViewTest, MenusLoseTheNameCommandsWithoutNameEditing) {
+    using Entries = std::vector<std::string>;
+    const struct {
+        const char* body;
+        const char* snapshot;
+        Entries row;
+        Entries outside;
+    } cases[] = {
+        {"",
+         "kelmo_menu_attribute_row",
+         {"Add...", "Insert...", "Delete", "&G Go to codes", "Properties..."},
+         {"Add...", "&G Go to codes"}},
+        {"AttrNameEditOn=0\r\n",
+         "kelmo_menu_attribute_row_fixed_names",
+         {"&G Go to codes", "Properties..."},
+         {"&G Go to codes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.snapshot);
+        auto view = OpenFor(c.body);
+        AddAttribute("Height", "Real", "None", "", "");
+        AddAttribute("Width", "Integer", "None", "", "3");
+        view->Refill();
+        QWidget* port = view->AttributeGrid().viewport();
+        const QPoint row1 =
+            view->AttributeGrid().visualRect(view->AttributeGrid().model()->index(0, 0)).center();
+        ShownMenu m = RightClick(port, row1, c.snapshot);
+        EXPECT_EQ(m.id, "1006");
+        EXPECT_EQ(m.entries, c.row);
+        EXPECT_EQ(om_->GetCurrentAttributeName(), "Height");
+        m = RightClick(port, QPoint(20, port->height() - 5), "kelmo_menu_attribute_view");
+        EXPECT_EQ(m.id, "1007");
+        EXPECT_EQ(m.entries, c.outside);
+        platform::ui::SaveSnapshot(view.get(), "kelmo_attribute_view");
+    }
 }
 
 }  // namespace
