@@ -13,6 +13,7 @@
 #include "codelist_editor/ui/attribute_view.h"
 #include "codelist_editor/ui/code_views.h"
 #include "codelist_editor/ui/core/kelmo_ids.h"
+#include "codelist_editor/ui/dialogs/pop_up_menu.h"
 #include "codelist_editor/ui/tree_view.h"
 #include "hosting/active_flags.h"
 #include "platform/app_profile.h"
@@ -437,17 +438,29 @@ struct ShownMenu {
     std::string id;
     std::vector<std::string> entries;
 };
-ShownMenu RightClick(QWidget* viewport, const QPoint& at, const char* snapshot) {
+ShownMenu RightClick(CKELMOFormView* view, QWidget* viewport, const QPoint& at,
+                     const char* snapshot) {
     ShownMenu shown;
+    // The main window routes the update requests to the active view, this one.
+    SetMainWindowCommandUpdate([view](unsigned id) -> std::optional<CmdUIState> {
+        platform::ui::CmdUI ui;
+        ui.id = int(id);
+        if (!view->OnUpdateCmdUI(ui)) return std::nullopt;
+        return CmdUIState{ui.enabled, {}};
+    });
     CKELMOFormView::SetMenuHook([&](QMenu* menu) {
         shown.id = menu->objectName().toStdString();
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator()) shown.entries.push_back(action->text().toStdString());
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            shown.entries.push_back(action->text().toStdString());
+            EXPECT_TRUE(action->isEnabled()) << snapshot << " " << action->text().toStdString();
+        }
         platform::ui::SaveSnapshot(menu, snapshot);
         menu->close();
     });
     QTest::mouseClick(viewport, Qt::RightButton, {}, at);
     CKELMOFormView::SetMenuHook({});
+    SetMainWindowCommandUpdate(nullptr);
     return shown;
 }
 
@@ -465,11 +478,11 @@ TEST_F(ViewsTest, RightClickOnARowOrOutsideTheRowsShowsTheViewsMenus) {
     const QPoint row2 =
         codes->CodeGrid().visualRect(codes->CodeGrid().model()->index(1, 0)).center();
     const QPoint below(20, port->height() - 5);
-    ShownMenu m = RightClick(port, row2, "kelmo_menu_code_row");
+    ShownMenu m = RightClick(codes.get(), port, row2, "kelmo_menu_code_row");
     EXPECT_EQ(m.id, "1004");
     EXPECT_EQ(m.entries, codeRow);
     EXPECT_EQ(om_->GetCurrentCode(), "K2") << "the row's code is current";
-    m = RightClick(port, below, "kelmo_menu_code_view");
+    m = RightClick(codes.get(), port, below, "kelmo_menu_code_view");
     EXPECT_EQ(m.id, "143");
     EXPECT_EQ(m.entries, (Entries{"Add...", "(&G)Go to layers"}));
     platform::ui::SaveSnapshot(codes.get(), "kelmo_code_view");
@@ -477,10 +490,10 @@ TEST_F(ViewsTest, RightClickOnARowOrOutsideTheRowsShowsTheViewsMenus) {
     // The template has no layers: the all-code view's own menus.
     auto all = Open<CKELMOAllCodeView>();
     port = all->CodeGrid().viewport();
-    m = RightClick(port, row2, "kelmo_menu_all_code_row");
+    m = RightClick(all.get(), port, row2, "kelmo_menu_all_code_row");
     EXPECT_EQ(m.id, "190");
     EXPECT_EQ(m.entries, allRow);
-    m = RightClick(port, below, "kelmo_menu_all_code_view");
+    m = RightClick(all.get(), port, below, "kelmo_menu_all_code_view");
     EXPECT_EQ(m.id, "189");
     EXPECT_EQ(m.entries, (Entries{"Add...", "(&G) Go to code blocks"}));
 }
@@ -511,11 +524,12 @@ TEST_F(AttributeViewTest, MenusLoseTheNameCommandsWithoutNameEditing) {
         QWidget* port = view->AttributeGrid().viewport();
         const QPoint row1 =
             view->AttributeGrid().visualRect(view->AttributeGrid().model()->index(0, 0)).center();
-        ShownMenu m = RightClick(port, row1, c.snapshot);
+        ShownMenu m = RightClick(view.get(), port, row1, c.snapshot);
         EXPECT_EQ(m.id, "1006");
         EXPECT_EQ(m.entries, c.row);
         EXPECT_EQ(om_->GetCurrentAttributeName(), "Height");
-        m = RightClick(port, QPoint(20, port->height() - 5), "kelmo_menu_attribute_view");
+        m = RightClick(view.get(), port, QPoint(20, port->height() - 5),
+                       "kelmo_menu_attribute_view");
         EXPECT_EQ(m.id, "1007");
         EXPECT_EQ(m.entries, c.outside);
         platform::ui::SaveSnapshot(view.get(), "kelmo_attribute_view");
