@@ -111,6 +111,8 @@ void CKELMOFormView::RemoveLinkedView(int index) {
 }
 
 bool CKELMOFormView::CreateGridOf(CKELMOGridCtrl& grid, int control_id) {
+    // A second initial update keeps the grid and its rows.
+    if (grid_ == &grid) return true;
     grid.m_pObjectManager = om_;
     QRect rect = this->rect();
     rect.setBottom(500);
