@@ -84,7 +84,10 @@ const char* ClassName(CKELMOFormView::Class kind) {
 }  // namespace
 
 CKELMOFormView::CKELMOFormView(Class kind, int form_id, QWidget* parent)
-    : QWidget(parent), class_(kind), form_id_(form_id) {
+    : QWidget(parent),
+      dialogs_(CKELMOTreeView::GetDefaultDialogs()),
+      class_(kind),
+      form_id_(form_id) {
     setObjectName(ClassName(kind));
     setAutoFillBackground(true);
     const QSize du = FormSize(form_id);

@@ -109,6 +109,8 @@ protected:
         Shown shown;
         CKELMOFormView::SetMenuHook([&](QMenu* menu) {
             shown.menu = menu->objectName().toStdString();
+            platform::ui::SaveSnapshot(menu,
+                                       QString::fromStdString("kelmo_list_menu_" + shown.menu));
             for (QAction* a : menu->actions())
                 shown.entries.push_back(a->isSeparator() ? "-"
                                                          : a->objectName().toStdString() + " " +
@@ -317,6 +319,59 @@ TEST_F(ListViews, LayerMenusAndDelete) {
     EXPECT_EQ(boxes_.Shown()[0].text, "Delete Layers Kerbs?");
     EXPECT_EQ(Column1(*view->Grid()), std::vector<std::string>{""});
     EXPECT_EQ(TreeNames(*Tree()), std::vector<std::string>{"ROADS"});
+}
+
+// The dialog of Add and Insert, as a user answers it: OK after naming the new object.
+TreeDialogs NamingDialogs(std::vector<int>& answers, std::vector<std::string>& names) {
+    TreeDialogs dialogs;
+    const auto run = [&answers, &names](bool layer) {
+        return [&answers, &names, layer](CCLObjectManager* om, QWidget*) {
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            if (answer == platform::IDOK) {
+                const std::string name = names.front();
+                names.erase(names.begin());
+                layer ? om->RenameCurrentLayer(name) : om->RenameCurrentCodelist(name);
+            }
+            return answer;
+        };
+    };
+    dialogs.codelist_sheet = run(false);
+    dialogs.layer_dialog = run(true);
+    return dialogs;
+}
+
+TEST_F(ListViews, AddAndInsertThroughTheirDialogs) {
+    Start();
+    std::vector<int> answers;
+    std::vector<std::string> names;
+    List()->SetDialogs(NamingDialogs(answers, names));
+    TypeTwoLists();
+    // Cancel deletes only the new list; OK adds its row and item, the author from the last row.
+    answers = {platform::IDCANCEL, platform::IDOK, platform::IDOK};
+    names = {"LAKES", "PATHS"};
+    List()->OnCommand(ID_CODELIST_NEW);
+    EXPECT_EQ(Column1(Grid()), (std::vector<std::string>{"ROADS", "RIVERS", ""}));
+    List()->OnCommand(ID_CODELIST_NEW);
+    EXPECT_EQ(Column1(Grid()), (std::vector<std::string>{"ROADS", "RIVERS", "LAKES", ""}));
+    EXPECT_EQ(Grid().GetItemText(3, 2), "Ann Lee");
+    Om()->SelectCodelist("RIVERS");
+    List()->OnCommand(ID_CODELIST_INSERT);
+    EXPECT_EQ(Column1(Grid()), (std::vector<std::string>{"ROADS", "PATHS", "RIVERS", "LAKES", ""}));
+    EXPECT_EQ(Om()->GetCodelistName(1), "PATHS");
+
+    CKELMOLayerView* view = ShowLayers("ROADS");
+    ASSERT_NE(view, nullptr);
+    view->SetDialogs(NamingDialogs(answers, names));
+    answers = {platform::IDOK, platform::IDCANCEL, platform::IDOK};
+    names = {"Kerbs", "Edges"};
+    view->OnCommand(ID_LAYER_NEW);
+    view->OnCommand(ID_LAYER_NEW);
+    Om()->SelectLayer("Kerbs");
+    view->OnCommand(ID_LAYER_INSERT);
+    EXPECT_EQ(Column1(*view->Grid()), (std::vector<std::string>{"Edges", "Kerbs", ""}));
+    EXPECT_EQ(Om()->GetLayerCount(), 2);
+    EXPECT_TRUE(boxes_.Shown().empty());
 }
 
 TEST_F(ListViews, FileCommandStates) {
