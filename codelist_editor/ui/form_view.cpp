@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 #include <new>
 
 #include "codelist_editor/model/cl_exception.h"
@@ -118,6 +119,9 @@ bool CKELMOFormView::CreateGridOf(CKELMOGridCtrl& grid, int control_id) {
     if (grid_ == &grid) return true;
     grid.m_pObjectManager = om_;
     QRect rect = this->rect();
+    // A pane not laid out yet is narrower than its form: the grid takes the form's width.
+    rect.setWidth(
+        std::max(rect.width(), platform::ui::Du(0, 0, FormSize(form_id_).width(), 0).width()));
     rect.setBottom(500);
     const bool created = grid.CreateGrid(rect, this, control_id);
     grid_ = &grid;
