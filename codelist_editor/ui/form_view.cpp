@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 #include <new>
 
 #include "codelist_editor/model/cl_exception.h"
@@ -84,7 +85,10 @@ const char* ClassName(CKELMOFormView::Class kind) {
 }  // namespace
 
 CKELMOFormView::CKELMOFormView(Class kind, int form_id, QWidget* parent)
-    : QWidget(parent), class_(kind), form_id_(form_id) {
+    : QWidget(parent),
+      dialogs_(CKELMOTreeView::GetDefaultDialogs()),
+      class_(kind),
+      form_id_(form_id) {
     setObjectName(ClassName(kind));
     setAutoFillBackground(true);
     const QSize du = FormSize(form_id);
@@ -111,8 +115,13 @@ void CKELMOFormView::RemoveLinkedView(int index) {
 }
 
 bool CKELMOFormView::CreateGridOf(CKELMOGridCtrl& grid, int control_id) {
+    // A second initial update keeps the grid and its rows.
+    if (grid_ == &grid) return true;
     grid.m_pObjectManager = om_;
     QRect rect = this->rect();
+    // A pane not laid out yet is narrower than its form: the grid takes the form's width.
+    rect.setWidth(
+        std::max(rect.width(), platform::ui::Du(0, 0, FormSize(form_id_).width(), 0).width()));
     rect.setBottom(500);
     const bool created = grid.CreateGrid(rect, this, control_id);
     grid_ = &grid;
