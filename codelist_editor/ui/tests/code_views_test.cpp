@@ -276,6 +276,40 @@ TEST_F(ViewsTest, DeleteAsksFirstAndInsertDoesNothingInTheCodeView) {
     EXPECT_EQ(om_->GetCodeCount(), 1);
 }
 
+TEST_F(ViewsTest, CodeDialogOkAddsTheRowAndCancelDeletesOnlyTheNewCode) {
+    Start();
+    auto all = Open<CKELMOAllCodeView>();
+    int answer = platform::IDCANCEL;
+    all->SetDialogs({{},
+                     {},
+                     [&](CCLObjectManager* om, QWidget*) {
+                         om->SetCurrentCode("N1");
+                         return answer;
+                     },
+                     {}});
+    all->OnCmdMsg(int(ID_CODE_NEW));
+    EXPECT_EQ(Column(all->CodeGrid(), 1), (std::vector<std::string>{"K1", "K2", "S1", ""}));
+    ASSERT_TRUE(om_->LayerExists("Default"));
+    om_->SelectLayer("Default");
+    EXPECT_EQ(om_->GetCodeCount(), 0) << "only the new code went";
+    answer = platform::IDOK;
+    all->OnCmdMsg(int(ID_CODE_NEW));
+    EXPECT_EQ(Column(all->CodeGrid(), 1), (std::vector<std::string>{"K1", "K2", "S1", "N1", ""}));
+    // Insert before the current code, then the whole list again.
+    om_->SelectLayer("Kerbs");
+    om_->SelectCode("K2");
+    all->SetDialogs({{},
+                     {},
+                     [&](CCLObjectManager* om, QWidget*) {
+                         om->SetCurrentCode("K1b");
+                         return platform::IDOK;
+                     },
+                     {}});
+    all->OnCmdMsg(int(ID_CODE_INSERT));
+    EXPECT_EQ(Column(all->CodeGrid(), 1),
+              (std::vector<std::string>{"K1", "K1b", "K2", "S1", "N1", ""}));
+}
+
 // ---- the attribute view ----
 
 // The attribute view of K1, with the attributes given (name, value type, region, values).
