@@ -70,6 +70,7 @@ const platform::StringTable& Strings() {
         {IDS_WARN_LIST_DELETED, "Will be deleted\n selection list and default values"},
         {IDS_WARN_DEFAULT_DELETED, "Default values will be deleted"},
         {IDS_CHANGE_ITEMS, "Change items"},
+        {IDS_POINT_NO_SHORTCUT, "point codes cannot have shortcuts.\n shortcuts deleted"},
         {IDS_VERSION_MISMATCH,
          "Code version %1 and database version  %2 mismatch, please upgrade。"},
         {IDS_UNKNOWN_FILE_TYPE, "Unknown file type: %1"},

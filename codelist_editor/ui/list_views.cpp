@@ -1,33 +1,26 @@
 #include "codelist_editor/ui/list_views.h"
 
+#include "codelist_editor/ui/attribute_view.h"
+#include "codelist_editor/ui/code_views.h"
+#include "codelist_editor/ui/codelist_view.h"
+#include "codelist_editor/ui/layer_view.h"
+
 namespace kelmo {
-namespace {
-
-const char* ClassName(CKELMOFormView::Class kind) {
-    switch (kind) {
-        case CKELMOFormView::kCodelistView:
-            return "CKELMOCodelistView";
-        case CKELMOFormView::kLayerView:
-            return "CKELMOLayerView";
-        case CKELMOFormView::kCodeView:
-            return "CKELMOCodeView";
-        case CKELMOFormView::kAllCodeView:
-            return "CKELMOAllCodeView";
-        case CKELMOFormView::kAttributeView:
-            return "CKELMOAttributeView";
-    }
-    return "CKELMOFormView";
-}
-
-}  // namespace
-
-CKELMOFormView::CKELMOFormView(Class kind, QWidget* parent) : QWidget(parent), class_(kind) {
-    setObjectName(ClassName(kind));
-    setAutoFillBackground(true);
-}
 
 CKELMOFormView* CreateListView(CKELMOFormView::Class kind, QWidget* parent) {
-    return new CKELMOFormView(kind, parent);
+    switch (kind) {
+        case CKELMOFormView::kCodelistView:
+            return new CKELMOCodelistView(parent);
+        case CKELMOFormView::kLayerView:
+            return new CKELMOLayerView(parent);
+        case CKELMOFormView::kCodeView:
+            return new CKELMOCodeView(parent);
+        case CKELMOFormView::kAllCodeView:
+            return new CKELMOAllCodeView(parent);
+        case CKELMOFormView::kAttributeView:
+            return new CKELMOAttributeView(parent);
+    }
+    return nullptr;
 }
 
 }  // namespace kelmo

@@ -51,6 +51,8 @@ void CKELMOulvView::OnInitialUpdate() {
     tree_->AddLinkedView(list_);
     list_->SetObjectManager(om_.get());
     list_->SetTreeView(tree_);
+    list_->OnInitialUpdate();
+    if (om_) list_->SetTemplate(&om_->GetTemplate());
 }
 
 bool CKELMOulvView::InitObjectManager(const CCLLaunchContext& context) {

@@ -14,6 +14,7 @@
 #include "codelist_editor/ui/dialogs/pop_up_menu.h"
 #include "codelist_editor/ui/kelmo_doc.h"
 #include "codelist_editor/ui/list_views.h"
+#include "codelist_editor/ui/save_as_dialog.h"
 #include "codelist_editor/ui/tree_view.h"
 #include "hosting/active_bracket.h"
 #include "platform/app_profile.h"
@@ -25,9 +26,6 @@
 
 namespace kelmo {
 namespace {
-
-constexpr char kFolderSection[] = "CDlgSaveAsCodelist";
-constexpr char kFolderEntry[] = "FolderName";
 
 std::function<void(QMenu*)>& MenuHook() {
     static std::function<void(QMenu*)> hook;
@@ -641,22 +639,7 @@ void CKELMOTreeView::OnShowLayers() {
 }
 
 bool CKELMOTreeView::RunSaveAs(std::string& chosen) {
-    const platform::AppProfile& profile = platform::AppProfile::Current();
-    std::string initial = om_->GetCurrentCodelistName();
-    // A folder in the profile that is no folder any more is not offered.
-    const std::string folder = profile.GetString(kFolderSection, kFolderEntry);
-    if (!folder.empty() && QDir(platform::ui::FromBytes(folder)).exists())
-        initial = folder + "/" + initial;
-    std::optional<std::string> path;
-    {
-        const ActiveBracket active;
-        path = platform::ui::ShowFileDialog(
-            this, {false, "crf", initial, "PlotBase files *.crf|*.crf||"});
-    }
-    if (!path || path->empty()) return false;
-    chosen = *path;
-    profile.WriteString(kFolderSection, kFolderEntry, FolderOfPath(chosen));
-    return true;
+    return RunCodelistSaveAs(this, om_->GetCurrentCodelistName(), chosen);
 }
 
 bool CKELMOTreeView::SaveAllCodelists() {

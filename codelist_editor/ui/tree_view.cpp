@@ -143,6 +143,10 @@ void CKELMOTreeView::SetDefaultDialogs(TreeDialogs dialogs) {
     DefaultDialogs() = std::move(dialogs);
 }
 
+const TreeDialogs& CKELMOTreeView::GetDefaultDialogs() {
+    return DefaultDialogs();
+}
+
 void CKELMOTreeView::ResetSelection(CKELMOFormView* view) {
     recorded_ = view;
     const QSignalBlocker block(this);

@@ -48,6 +48,7 @@ public:
 
     // The dialogs every tree uses unless it was given its own.
     static void SetDefaultDialogs(TreeDialogs dialogs);
+    static const TreeDialogs& GetDefaultDialogs();
     void SetDialogs(TreeDialogs dialogs) { dialogs_ = std::move(dialogs); }
     void SetListViewHost(ListViewHost* host) { host_ = host; }
 

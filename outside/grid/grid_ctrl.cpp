@@ -188,7 +188,20 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    // The header row is the grid's row 0: its right clicks go the same way.
+    horizontalHeader()->viewport()->installEventFilter(this);
     SyncHeaders();
+}
+
+bool CGridCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && right_button_) {
+            right_button_(viewport()->mapFromGlobal(mouse->globalPosition().toPoint()));
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 CGridCtrl::~CGridCtrl() {
@@ -439,7 +452,20 @@ void CGridCtrl::OnEditEnd(CInPlaceEdit* editor) {
         ending = false;
     }
     editor_ = nullptr;
+    const int row = editor->Row();
+    const int col = editor->Column();
     static_cast<GridDelegate*>(itemDelegate())->Finish(editor);
+    if (edit_stored_) edit_stored_(row, col);
+}
+
+void CGridCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && right_button_) {
+        // A right click moves no focus cell: the owner decides what the row means.
+        right_button_(event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void CGridCtrl::keyPressEvent(QKeyEvent* event) {

@@ -104,6 +104,12 @@ public:
     bool IsEditing() const { return editor_ != nullptr; }
 
     void SetEndLabelEditHandler(EndLabelEditFn handler) { end_label_edit_ = std::move(handler); }
+    // After the cell has stored the edited text: the owner may now rewrite the cell.
+    using EditStoredFn = std::function<void(int row, int col)>;
+    void SetEditStoredHandler(EditStoredFn handler) { edit_stored_ = std::move(handler); }
+    // A right button press at a point of the viewport, passed on to the owner.
+    using RightButtonFn = std::function<void(const QPoint& pos)>;
+    void SetRightButtonHandler(RightButtonFn handler) { right_button_ = std::move(handler); }
 
     // Typed-entry additions: the end-of-edit callback (with the view that installed it beside
     // it) and the fixed decimals of numeric cells.
@@ -114,6 +120,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class CInPlaceEdit;
@@ -131,6 +139,8 @@ private:
     unsigned pending_start_ = 0;
     bool pending_typed_ = false;
     EndLabelEditFn end_label_edit_;
+    EditStoredFn edit_stored_;
+    RightButtonFn right_button_;
 };
 
 }  // namespace grid

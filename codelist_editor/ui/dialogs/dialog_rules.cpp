@@ -84,14 +84,18 @@ std::vector<std::string> ChoiceNames(const CCLTemplateChoice& choice) {
     return names;
 }
 
-bool IsShortcutEnabled(const CCLTemplate& tpl, std::string_view selectedObjectType) {
-    if (tpl.CodeShortCutOn().GetValue() == 0) return false;
+bool IsPointCodeRule(const CCLTemplate& tpl, std::string_view typeText) {
     const CCLTemplateChoice& types = tpl.CodeObjectType();
     std::string pointName;
     if (!CCLDelimitedList(types.GetListText(), ',').Contains("1"))
         pointName = Strings().Load(IDS_OBJECT_POINT);
     const int number = tpl.GetNumber();
-    return !(platform::Trim(selectedObjectType) == pointName && number >= 2000 && number <= 2998);
+    return typeText == pointName && number >= 2000 && number <= 2998;
+}
+
+bool IsShortcutEnabled(const CCLTemplate& tpl, std::string_view selectedObjectType) {
+    if (tpl.CodeShortCutOn().GetValue() == 0) return false;
+    return !IsPointCodeRule(tpl, platform::Trim(selectedObjectType));
 }
 
 std::vector<std::string> SplitValueList(std::string_view text) {

@@ -29,6 +29,9 @@ std::vector<std::string> ChoiceNames(const CCLTemplateChoice& choice);
 // The values behind ChoiceNames, in the same order.
 std::vector<int> ChoiceValues(const CCLTemplateChoice& choice);
 
+// A code of this type text keeps no shortcut: the type is the point name (the name of object
+// type 1 when the template's allowed list lacks "1", else empty) in templates 2000 to 2998.
+bool IsPointCodeRule(const CCLTemplate& tpl, std::string_view typeText);
 // The shortcut edit of the code dialog is enabled for this selected object type.
 bool IsShortcutEnabled(const CCLTemplate& tpl, std::string_view selectedObjectType);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codelist_editor/ui/core/kelmo_ids.h"
+#include "codelist_editor/ui/core/list_menus.h"
 #include "codelist_editor/ui/core/startup.h"
 #include "codelist_editor/ui/core/tree_menus.h"
 #include "hosting/active_flags.h"
@@ -85,6 +86,39 @@ public:
 private:
     int state_;
 };
+
+TEST(ListMenus, RemovalRules) {
+    struct Case {
+        int menu;
+        bool single;
+        bool name_edit;
+        std::vector<unsigned> left;
+    };
+    const Case cases[] = {
+        {IDR_LV_CODELIST_LAYER_MENU, true, true, {ID_GOTO_LAYERS, ID_CODELIST_PROPERTIES}},
+        {IDR_LV_CODELIST_MENU, true, true, {ID_GOTO_CODES, ID_CODELIST_PROPERTIES}},
+        {IDR_LV_CODELIST_EMPTY_MENU, true, true, {}},
+        {IDR_LV_CODELIST_EMPTY_MENU, false, false, {ID_CODELIST_NEW}},
+        {IDR_LV_LAYER_MENU,
+         true,
+         false,
+         {ID_LAYER_NEW, ID_LAYER_INSERT, ID_LAYER_DELETE, ID_LAYER_GOTO_CODEBLOCKS,
+          ID_LAYER_GOTO_CODES, ID_LAYER_PROPERTIES}},
+        {IDR_LV_ATTRIBUTE_MENU, false, false, {ID_ATTRIBUTE_GOTO_CODES, ID_ATTRIBUTE_PROPERTIES}},
+        {IDR_LV_ATTRIBUTE_EMPTY_MENU, false, false, {ID_ATTRIBUTE_GOTO_CODES}},
+        {IDR_LV_ATTRIBUTE_EMPTY_MENU, true, true, {ID_ATTRIBUTE_NEW, ID_ATTRIBUTE_GOTO_CODES}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        MenuResource menu = LoadListMenu(c.menu);
+        PrepareListMenu(menu, c.single, c.name_edit);
+        EXPECT_EQ(MenuCommands(menu), c.left);
+        // No menu is left starting with a separator.
+        if (!menu.entries.empty()) {
+            EXPECT_FALSE(menu.entries.front().IsSeparator());
+        }
+    }
+}
 
 TEST(StartDatabases, ActiveIsTwoWhileTheTasksStartThenOne) {
     FakeTask task(1);
