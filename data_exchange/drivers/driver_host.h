@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data_exchange/drivers/transfer_windows.h"
+
 namespace travan {
 
 // A tree item of a browser view, opaque to the drivers (the Qt adaptor's QTreeWidgetItem).
@@ -52,6 +54,20 @@ public:
     virtual ~DriverWindow() = default;
 };
 
+// The progress window of a serial driver's transfers (dialog 105: a line counter), made at the
+// first transfer and kept; its Cancel stops the driver's worker.
+class SerialProgressWindow : public DriverWindow {
+public:
+    // Shows the window titled `title_id` ("Receiving...", "Sending..."), control 1001 captioned
+    // `button_id`, the data kind's text, the two display texts and the counter.
+    virtual void Show(unsigned title_id, unsigned button_id, unsigned kind_id,
+                      const std::string& source, const std::string& target, unsigned counter) = 0;
+    // Destroys its window (the object stays for the next transfer).
+    virtual void Close() = 0;
+    // What the worker posts its line counts through (WM_USER+1, WM_USER+4).
+    virtual TransferWindowLink& Link() = 0;
+};
+
 // The program as drivers see it. Every operation may be called from a worker thread unless it
 // says otherwise: posts never wait, questions run on the GUI thread and hand their answer back.
 class DriverHost {
@@ -71,6 +87,12 @@ public:
                                     unsigned first_id, unsigned second_id) = 0;
     // The initiate-communication window of a driver (user-interface thread).
     virtual std::unique_ptr<InitComWindow> MakeInitComWindow() = 0;
+    // The progress window of a serial transfer whose Cancel uses `driver` (user-interface
+    // thread); none by default.
+    virtual std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& driver) {
+        (void)driver;
+        return nullptr;
+    }
 };
 
 // The host in force; without one posts go nowhere, questions get their cancel answer and no
