@@ -107,6 +107,20 @@ const platform::StringTable& Strings() {
         {IDS_COPY, "Copy"},
         {IDS_MOVE, "Move"},
         {IDS_CODELIST_PLOTBASE, "Codelist/PlotBase"},
+        {IDS_SOURCE_FILE_ERROR, "Source file error"},
+        {IDS_MEMORY_FULL_UPLOAD, "Memory is full, upload terminates"},
+        {IDS_LOW_BATTERY, "Low battery power!"},
+        {IDS_COMM_TIMEOUT_BANG, "Communication timeout!"},
+        {IDS_CANNOT_OPEN_PORT, "Cannot open port"},
+        {IDS_CANNOT_SET_PORT, "Cannot set the port parameters"},
+        {IDS_RECEIVING, "Receiving..."},
+        {IDS_SENDING, "Sending..."},
+        {IDS_KIND_FIXED_POINT_FILE, "Fixed/known point file "},
+        {IDS_KIND_MEASUREMENT_FILE, "Measurement file"},
+        {IDS_NO_CONNECTION, "no connection!"},
+        {IDS_CONNECTION_FAILED, "Connection failed"},
+        {IDS_RECEIVE, "Receive"},
+        {IDS_SEND, "Send"},
     };
     return table;
 }

@@ -107,6 +107,21 @@ enum StringId : unsigned {
     IDS_COPY = 426,
     IDS_MOVE = 431,
     IDS_CODELIST_PLOTBASE = 433,
+    // The VK70 link: its line exchanges, connection and workers.
+    IDS_SOURCE_FILE_ERROR = 223,
+    IDS_MEMORY_FULL_UPLOAD = 230,
+    IDS_LOW_BATTERY = 232,
+    IDS_COMM_TIMEOUT_BANG = 236,
+    IDS_CANNOT_OPEN_PORT = 306,
+    IDS_CANNOT_SET_PORT = 307,
+    IDS_RECEIVING = 330,
+    IDS_SENDING = 331,
+    IDS_KIND_FIXED_POINT_FILE = 344,
+    IDS_KIND_MEASUREMENT_FILE = 345,
+    IDS_NO_CONNECTION = 62100,
+    IDS_CONNECTION_FAILED = 62101,
+    IDS_RECEIVE = 62102,
+    IDS_SEND = 62103,
 };
 
 const platform::StringTable& Strings();
