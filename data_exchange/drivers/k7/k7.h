@@ -94,6 +94,10 @@ struct K7TransferParams : WorkerParams {
     int direction = kK7Receive;  // what the completion ends
 };
 
+// The thread bodies: each returns its failure flag (1 failed or cancelled, 0 done).
+int K7ReceiveThreadProc(K7TransferParams& params);
+int K7SendThreadProc(K7TransferParams& params);
+
 class CK7 : public CKRV {
 public:
     static constexpr char kInstrumentName[] = "VK70";
@@ -185,10 +189,9 @@ public:
     const std::vector<K7JobEntry>& Jobs() const { return m_jobs; }
     const std::vector<K7CodeListEntry>& CodeLists() const { return m_codeLists; }
     const std::vector<K7FormatEntry>& Formats() const { return m_formats; }
-    // The device name the COM form opens: "\\.\" before names of five characters or more.
-    static std::string DeviceNameOf(const std::string& port_name);
 
 protected:
+    bool StartTransferWorker(int direction);
     // The drive the current transfer writes to or reads from, -1 for none. Kept here (not in
     // the base's hold) because the release must follow the completion's write.
     void HoldDriveK7(int drive_index);

@@ -62,8 +62,9 @@ int Usage(const char* self) {
                  "          [--download FILE] [--marker C] [--upload] [--delay MS] [--silent]\n"
                  "          [--package N] [--hang-up-after N]\n"
                  "  --folder  where the remote-call instrument keeps its state and memory card,\n"
-                 "            and the stake-out instrument its files (default: a new folder in\n"
-                 "            the temporary folder)\n"
+                 "            the k7 instrument its memory (sample jobs when empty) and the\n"
+                 "            stake-out instrument its files (default: a new folder in the\n"
+                 "            temporary folder)\n"
                  "  --port    map this port to the simulator in ports.ini while it runs\n"
                  "            (stake-out: USB unless given)\n"
                  "stake-out, once the probe is answered and --delay MS passed (default 3000):\n"
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<instrument_sim::Instrument> instrument;
     std::unique_ptr<instrument_sim::rpc::RpcModel> model;
     std::string folder = options->folder;
-    if (folder.empty() && (options->protocol == "rpc" || options->protocol == "stakeout")) {
+    if (folder.empty() && options->protocol != "echo") {
         std::string tmpl = platform::TempDir() + "/instrument-sim-XXXXXX";
         if (!::mkdtemp(tmpl.data())) {
             std::perror("instrument-sim: mkdtemp");
@@ -170,7 +171,11 @@ int main(int argc, char** argv) {
         std::printf("folder: %s\n", folder.c_str());
         instrument = std::move(stakeout);
     } else if (options->protocol == "k7") {
-        instrument = std::make_unique<instrument_sim::K7Instrument>();
+        auto k7 = std::make_unique<instrument_sim::K7Instrument>();
+        instrument_sim::K7Memory(folder).AddSamplesIfEmpty();
+        k7->SetMemoryFolder(folder);
+        std::printf("memory folder: %s\n", folder.c_str());
+        instrument = std::move(k7);
     } else {
         instrument = std::make_unique<instrument_sim::EchoInstrument>();
     }
