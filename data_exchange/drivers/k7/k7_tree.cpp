@@ -1,5 +1,6 @@
 // The VK70 tree: code lists, jobs with their parts and the target formats; deletion on the
 // instrument and the dispatch of a drag.
+#include <algorithm>
 #include <cctype>
 
 #include "data_exchange/app/core/command_line.h"
@@ -331,7 +332,9 @@ bool CK7::Delete(std::string path, TreeItem item) {
     };
 
     if (kind == Text(IDS_JOBS)) {
-        if (m_jobs.size() == 1) {
+        // The slot for a new job that the instrument lists is no job of its own.
+        if (std::count_if(m_jobs.begin(), m_jobs.end(),
+                          [&](const K7JobEntry& job) { return job.name != empty; }) == 1) {
             k7::Box(Text(IDS_K7_DEFAULT_JOB), Text(IDS_WARNING),
                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return true;
