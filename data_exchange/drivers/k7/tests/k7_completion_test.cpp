@@ -27,7 +27,9 @@ TEST(K7Completion, LineBreaksInNamesAndNumbersThatAreNoneStayOutOfEveryLine) {
         for (const char* number : {"nan", "inf", "NAN", "INF"}) {
             EXPECT_EQ(bytes->find(number), std::string::npos) << format << " " << number;
         }
-        if (format == kK7Tpc) EXPECT_EQ(*bytes, "A B,,,5.000\r\n2,,1.000,\r\n");
+        if (format == kK7Tpc) {
+            EXPECT_EQ(*bytes, "A B,,,5.000\r\n2,,1.000,\r\n");
+        }
         if (format == kK7Tervik) {
             // One line per point: every line break in the file is a CR LF that ends a point.
             size_t lines = 0;
