@@ -1,9 +1,12 @@
 // One row per driver class: the instrument name as the settings store keeps it and the class.
 // The driver classes add their rows as they are built.
 #include "data_exchange/app/browser/instrument_factory.h"
+#include "data_exchange/drivers/k7/k7.h"
 
 namespace travan {
 
-void RegisterInstrumentDrivers(InstrumentFactory& /*factory*/) {}
+void RegisterInstrumentDrivers(InstrumentFactory& factory) {
+    factory.Register(CK7::kInstrumentName, [] { return std::make_unique<CK7>(); });
+}
 
 }  // namespace travan

@@ -230,6 +230,36 @@ protected:
     FILE* m_outputStream = nullptr;  // the C stream of a download
     std::atomic<int> m_driveIndex{-1};
     intptr_t m_argument5 = 0;  // Transfer's fifth word, kept
+
+    // --- tree, transfers and completion (k7_tree.cpp, k7_transfers.cpp, k7_completion.cpp) ---
+    // A running worker refuses listings, except the completion's own refresh once it has
+    // forgotten the worker.
+    bool WorkerBlocks() const { return IsWorkerRunning() && !m_completing.load(); }
+    void PurgeSerialInput();
+    TreeItem GroupItem(TreeItem& group, TreeItem parent, unsigned label_id, uint32_t data);
+    // Relabels `child` and moves it to its next sibling, or inserts a new last child.
+    TreeItem PutChild(TreeItem parent, TreeItem& child, const std::string& label, int image,
+                      uint32_t data);
+    void DeleteFrom(TreeItem child);
+    void ForgetGroupsOutside(TreeItem port_item);
+    // The download's two files: the temporary file goes into its own private folder.
+    bool MakeDownloadFiles(const std::string& name, const std::string& extension);
+    void DropDownloadFiles();
+    bool ReceiveJobPart(int kind, const std::string& destination, unsigned destination_flags,
+                        int job);
+    // A COM link that is open is used as it is; otherwise CheckInstrument opens it.
+    bool OpenLinkForTransfer();
+    void DropSendFile();
+    // The completion's steps.
+    void FinishReceive(const K7TransferParams* params, bool failed);
+    bool WriteDestination(int target_format);
+    void CompleteTransfer(K7TransferParams* params, bool failed);
+
+    static constexpr int kAppendAnswer = 32773;
+    TreeItem m_portItem = nullptr;
+    bool m_append = false;  // the user chose to append the download to the existing file
+    std::atomic<bool> m_completing{false};
+    std::string m_strCommandLineFormat;  // dialog mode 2: the format named on the command line
 };
 
 }  // namespace travan
