@@ -64,8 +64,15 @@ TEST_P(K7Worker, DownloadsAPartLineByLine) {
     ASSERT_FALSE(host_.progress->Counters().empty());
     EXPECT_EQ(host_.progress->Counters().front(), (std::pair<unsigned, uint64_t>{WM_USER + 1, 1}));
     EXPECT_EQ(host_.progress->shows.front().substr(0, 14), "330 62102 344 ");
-    const auto commands = Commands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "?"), long(lines) + 2);
+    // One "?" before the first line and one after each, the end line's included; the last
+    // may still be on its way.
+    auto queries = [&] {
+        const auto commands = Commands();
+        return std::count(commands.begin(), commands.end(), "?");
+    };
+    for (int i = 0; i < 100 && queries() < long(lines) + 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(queries(), long(lines) + 2);
     EXPECT_TRUE(driver_.FinishedWithParams());
 }
 
