@@ -54,6 +54,7 @@ public:
     bool AskDownload(DownloadChoice& choice) override;
     bool AskUpload(UploadChoice& choice) override;
     std::unique_ptr<InitComWindow> MakeInitComWindow() override;
+    std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& driver) override;
 
 private:
     QPointer<QObject> main_frame_;

@@ -98,12 +98,15 @@ int K7SendThreadProc(K7TransferParams& params) {
                 break;
             }
             data += "\r\n";
-            if (!line.SendDataLine(data, reply, &cancelled, cancel)) {
+            if (line.SendDataLine(data, reply, &cancelled, cancel)) {
+                Counter(params, WM_USER + 4);
+                ++params.lineCounter;
+            } else if (cancelled) {
+                failed = true;  // a cancel while a line is answered still ends with the mark
+            } else {
                 failed = true;
                 break;  // a failed line: no end mark
             }
-            Counter(params, WM_USER + 4);
-            ++params.lineCounter;
         }
         if (position >= text.size() || failed) {
             const char end_of_data[] = {kK7EndOfData, 0};

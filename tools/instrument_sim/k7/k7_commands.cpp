@@ -52,6 +52,11 @@ std::deque<std::string> LinesOfFile(const std::string& bytes) {
 
 }  // namespace
 
+bool K7Instrument::HangUpNow() {
+    std::lock_guard lock(mutex_);
+    return hang_up_;
+}
+
 void K7Instrument::SetMemoryFolder(const std::string& folder) {
     std::lock_guard lock(mutex_);
     memory_.emplace(folder);
@@ -89,6 +94,7 @@ std::string K7Instrument::HandleCommand(const std::string& line) {
         return {};
     }
     if (line == "?") return CommandReply(line, NextStreamLine());
+    if (line == kEndOfData) return CommandReply(line, kOk);  // an end mark sent again
     if (!memory_) return CommandReply(line, kRefused);
     stream_.clear();
     K7Memory& memory = *memory_;
@@ -169,7 +175,7 @@ std::string K7Instrument::HandleDataLine(const std::string& bytes) {
         state_.uploads.push_back(upload_->bytes);
         // A refused line leaves the upload unstored, as a full memory would.
         if (!upload_->refused && memory_)
-            memory_->Write(upload_->part, upload_->number, upload_->form, upload_->bytes);
+            memory_->Store(upload_->part, upload_->number, upload_->form, upload_->bytes);
         upload_.reset();
         return CommandReply(line, kOk);
     }
@@ -198,6 +204,9 @@ std::string K7Instrument::CommandReply(const std::string& line, std::string repl
                 return reply;
             case CommandFault::Echo:
                 return line + "\r\n";
+            case CommandFault::HangUp:
+                hang_up_ = true;
+                return {};
             case CommandFault::Syn:
                 // The answer waits for the request that the SYN line gets.
                 if (line == "?" && !reply.empty()) stream_.push_front(reply);

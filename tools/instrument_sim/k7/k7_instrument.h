@@ -29,6 +29,7 @@ public:
     enum class Fault { Corrupt, Repeat, Drop };
 
     std::string OnBytes(std::string_view from_pc, const MasterLine& line) override;
+    bool HangUpNow() override;
 
     // --- configuration (thread-safe; may change while the runner runs) ---
     // The next replies to `request` carry these codes, one each; then 0 again.
@@ -57,6 +58,7 @@ public:
         Cut,      // answer without the CR LF
         Echo,     // send the command back
         Syn,      // send a SYN line before the answer
+        HangUp,   // answer nothing and hang the line up, as an unplugged instrument does
     };
     // The next command that begins with `prefix` ("?" for the next data-line request) is
     // answered so.
@@ -135,6 +137,7 @@ private:
     };
     std::optional<Upload> upload_;
     std::map<int, std::string> data_line_replies_;
+    bool hang_up_ = false;
 };
 
 }  // namespace instrument_sim

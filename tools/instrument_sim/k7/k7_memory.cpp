@@ -207,11 +207,16 @@ std::optional<std::string> K7Memory::Read(Part part, int number, int form) const
 
 bool K7Memory::Write(Part part, int number, int form, const std::string& bytes) {
     if (number < 1) return false;
-    // A part sent anew replaces both of its forms: the other would tell an older story.
-    std::error_code error;
-    fs::remove(PartFile(part, number, form == 0 ? 2 : 0), error);
-    if (part == Part::Codes) fs::remove(PartFile(part, number, form == 0 ? 1 : 0), error);
     return WriteAll(PartFile(part, number, form), bytes);
+}
+
+bool K7Memory::Store(Part part, int number, int form, const std::string& bytes) {
+    // A part sent anew replaces its other forms: they would tell an older story.
+    std::error_code error;
+    for (const int other : {0, 1, 2})
+        if (PartFile(part, number, other) != PartFile(part, number, form))
+            fs::remove(PartFile(part, number, other), error);
+    return Write(part, number, form, bytes);
 }
 
 bool K7Memory::NameCodeSlot(int number, const std::string& name) {

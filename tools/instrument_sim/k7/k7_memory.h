@@ -39,6 +39,8 @@ public:
     enum class Part { Coords, Observ, Codes };
     std::optional<std::string> Read(Part part, int number, int form) const;
     bool Write(Part part, int number, int form, const std::string& bytes);
+    // What the PC sent: the part in that form only.
+    bool Store(Part part, int number, int form, const std::string& bytes);
 
     bool NameCodeSlot(int number, const std::string& name);
     // A new job after the last; its number.

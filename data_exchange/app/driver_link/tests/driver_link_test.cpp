@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -130,6 +131,29 @@ TEST_F(DriverLinkTest, TheDriverFillsARealDriveViewAndPostsToTheFrame) {
     ASSERT_TRUE(WaitUntil([&] { return frame.received.size() == 2; }));
     EXPECT_EQ(frame.received, (std::vector<std::pair<unsigned, uintptr_t>>{
                                   {travan::WM_DRIVE_HOLD, 1}, {travan::WM_DRIVE_RELEASE, 1}}));
+}
+
+TEST_F(DriverLinkTest, TheSerialProgressWindowShowsATransferAndItsLineCounts) {
+    auto progress = host.MakeSerialProgressWindow(driver.Control());
+    ASSERT_NE(progress, nullptr);
+    progress->Show(travan::IDS_RECEIVING, travan::IDS_RECEIVE, travan::IDS_KIND_FIXED_POINT_FILE,
+                   "COM3: VK70\\Job group\\ROAD1", "/home/user/road.crd", 1);
+    QDialog* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "Receiving...")
+            window = qobject_cast<QDialog*>(top);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsActiveFlagSet());  // the transfer has begun
+    auto counter = [&] {
+        auto* label = window->findChild<QLabel*>(platform::ui::ControlName(1011));
+        return label ? label->text() : QString();
+    };
+    std::thread worker([&] { progress->Link().PostCounter(travan::WM_USER + 1, 17, 0); });
+    worker.join();
+    EXPECT_TRUE(WaitUntil([&] { return counter().contains("17"); })) << counter().toStdString();
+    progress->Close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(IsActiveFlagSet());
 }
 
 }  // namespace
