@@ -90,7 +90,12 @@ std::optional<std::string> ConvertReceivedJob(const std::string& received, int t
     using formats::K7JobPart;
     using formats::K7TargetFormat;
     lists_matched = true;
-    if (target_format == kK7Qxf || target_format == kK7Xml) return platform::ReadFile(received);
+    // The received lines as a text-mode file holds them: each ends in CR LF.
+    if (target_format == kK7Qxf || target_format == kK7Xml) {
+        const std::optional<std::string> bytes = platform::ReadFile(received);
+        if (!bytes) return std::nullopt;
+        return platform::ToCrLf(*bytes);
+    }
     formats::LandXmlJob job;
     // A file that cannot be read gives an empty job: its output is what the format writes then.
     formats::ReadLandXmlJob(job, received);

@@ -13,7 +13,8 @@ namespace travan {
 void CleanJobForOutput(formats::LandXmlJob& job);
 
 // The bytes of the destination made from the received file `received` (a K7TargetFormat and a
-// K7JobPart): QXF and XML as they arrived, the others converted from LandXML. No value when
+// K7JobPart): QXF and XML as they arrived (with CR LF
+// line ends), the others converted from LandXML. No value when
 // the format and part make no file. `lists_matched` is false when the job's lists did not
 // hold as many records as their counts said.
 std::optional<std::string> ConvertReceivedJob(const std::string& received, int target_format,

@@ -27,6 +27,34 @@
 
 namespace travan::k7_test {
 
+inline constexpr char kRoadPoints[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.1\" version=\"1.1\">\r\n"
+    "  <Units><Metric linearUnit=\"meter\" angularUnit=\"grads\"/></Units>\r\n"
+    "  <CgPoints>\r\n"
+    "    <CgPoint name=\"1\" oID=\"1\" code=\"KERB\" role=\"control point\">5000.125 1000.5 "
+    "100.25</CgPoint>\r\n"
+    "    <CgPoint name=\"2\" oID=\"2\" code=\"KERB\" role=\"control point\">5010.125 1005.5 "
+    "101.25</CgPoint>\r\n"
+    "    <CgPoint name=\"3\" oID=\"3\" role=\"measured\">5020.5 1010.5 102</CgPoint>\r\n"
+    "  </CgPoints>\r\n"
+    "</LandXML>\r\n";
+inline constexpr char kSitePoints[] =
+    "<?xml version=\"1.0\"?>\r\n"
+    "<LandXML version=\"1.1\"><CgPoints>\r\n"
+    "<CgPoint name=\"100\" oID=\"100\" code=\"CP\">200.0 300.0 10.0</CgPoint>\r\n"
+    "</CgPoints></LandXML>\r\n";
+inline constexpr char kRoadCodes[] =
+    "#OVIX-TEXT 1\r\n"
+    "5 version=1 converter=\"VK70\"\r\n"
+    "20 name=\"ROADS\" description=\"Road survey\" year=2026 month=3 day=2 hour=8 minute=0 "
+    "second=0 class=0\r\n"
+    "17 number=1 name=\"ROAD\"\r\n"
+    "21 number=1 code=\"KERB\" description=\"Kerb stone\" kind=112 layer=1 shortcut=0 "
+    "flags=1\r\n"
+    "21 number=2 code=\"TREE\" description=\"Tree\" kind=112 layer=1 shortcut=0 flags=1\r\n"
+    "#END\r\n";
+
 // The host answers the transfer dialogs from queues: OK with the given file name or choice,
 // or Cancel when a queue is empty.
 class DialogHost : public testing::FakeHost {
@@ -70,6 +98,11 @@ protected:
         std::filesystem::create_directories(Pc());
         RereadPcDrives();
         instrument_sim::K7Memory(Memory()).AddSamplesIfEmpty();
+        // The parts the completion converts, as the instrument sends them when asked for LandXML
+        // and for an exchange file.
+        ASSERT_TRUE(platform::WriteFileAtomically(Memory() + "/jobs/1/coords.xml", kRoadPoints));
+        ASSERT_TRUE(platform::WriteFileAtomically(Memory() + "/jobs/2/coords.xml", kSitePoints));
+        ASSERT_TRUE(platform::WriteFileAtomically(Memory() + "/codes/1/codes.ovx", kRoadCodes));
         sim_.SetMemoryFolder(Memory());
         ASSERT_TRUE(runner_.Start());
     }
