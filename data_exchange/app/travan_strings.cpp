@@ -144,7 +144,6 @@ const platform::StringTable& Strings() {
          "The file has a line of more than 1022 characters and cannot be uploaded."},
         {IDS_K7_BAD_NAME, "The instrument gave a name that cannot be a file name:"},
         {IDS_K7_WRITE_FAILED, "The destination file could not be written:"},
-        {IDS_SOURCE_FILE_ERROR, "Source file error"},
         {IDS_MEMORY_FULL_UPLOAD, "Memory is full, upload terminates"},
         {IDS_LOW_BATTERY, "Low battery power!"},
         {IDS_COMM_TIMEOUT_BANG, "Communication timeout!"},

@@ -145,7 +145,6 @@ enum StringId : unsigned {
     IDS_K7_BAD_NAME = 62230,
     IDS_K7_WRITE_FAILED = 62231,
     // The VK70 link: its line exchanges, connection and workers.
-    IDS_SOURCE_FILE_ERROR = 223,
     IDS_MEMORY_FULL_UPLOAD = 230,
     IDS_LOW_BATTERY = 232,
     IDS_COMM_TIMEOUT_BANG = 236,

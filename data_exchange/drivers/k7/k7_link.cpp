@@ -147,6 +147,7 @@ bool CK7::OpenLink() {
         return m_linkOpen;
     }
     if (m_usb) return false;
+    if (m_linkOpen && m_port.IsOpen()) return true;  // reopening would drop what is on the line
     // Every port name, COM10 and up included, reaches its device through the port map.
     std::string why;
     if (!m_port.Open(m_strPortName, &why)) {

@@ -197,7 +197,6 @@ void BM_ConvertTenThousandPoints(benchmark::State& state) {
 BENCHMARK(BM_ConvertTenThousandPoints)
     ->Arg(3)
     ->Arg(7)
-    ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

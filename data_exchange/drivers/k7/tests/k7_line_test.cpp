@@ -70,6 +70,8 @@ TEST_P(K7Line, CommandExchangeResults) {
         {"echo", fault(Fault::Echo), "FORM/SET/0", kK7Echo, "", 0, ""},
         {"silence", fault(Fault::Silence), "FORM/SET/0", kK7Timeout, "", 0, ""},
         {"bare CR LF", reply_with(""), "FORM/SET/0", kK7Timeout, "", 0, ""},
+        // 64 bytes without their end fill the reply buffer: the time limit ends the wait.
+        {"64 bytes", reply_with(std::string(64, 'x')), "FORM/SET/0", kK7Timeout, "", 0, ""},
         {"empty request", nullptr, "", kK7Ok, "", 0, ""},
         // Last: the cut reply's bytes stay on a USB line, which is not purged.
         {"cut before CR LF", fault(Fault::Cut), "FORM/SET/0", kK7Timeout, "", 0, ""},
