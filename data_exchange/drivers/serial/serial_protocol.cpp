@@ -227,8 +227,10 @@ std::string SerialDeviceName(const std::string& port_name) {
 SerialOpenError OpenSerialCommandPort(platform::SerialPort& port, const std::string& port_name,
                                       const platform::SerialLineSettings& line) {
     // The suite's port map knows every port by its plain name.
-    std::string_view name = SerialDeviceName(port_name);
-    std::string plain(StartsWith(name, kDevicePrefix) ? name.substr(kDevicePrefix.size()) : name);
+    const std::string device = SerialDeviceName(port_name);
+    const std::string_view name = device;
+    const std::string plain(StartsWith(name, kDevicePrefix) ? name.substr(kDevicePrefix.size())
+                                                            : name);
     if (!port.Open(plain)) return SerialOpenError::CannotOpen;
     if (!port.SetLine(line)) {
         port.Close();
