@@ -365,8 +365,10 @@ bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::str
         platform::Sleep(100);
         return SendLine(port, "?", end_mark);
     }
-    // Silence, or a line no instrument sends (too long): what is left goes with the clearing.
+    // Silence, or a line no instrument sends (too long): what is left goes with the clearing,
+    // and a line that long is no data, whatever it ends in.
     ClearSerialLine(2, port, end_mark);
+    if (read.end == LineRead::TooLong) line.clear();
     return false;
 }
 
