@@ -242,6 +242,12 @@ bool CKRV100::StartSendWorker() {
 }
 
 bool CKRV100::StartSerialWorker(bool receive) {
+    if (!m_pEvents) {
+        // A driver whose OpenPort was refused has no events: it cannot run a worker.
+        ClosePortHandle();
+        OnTransferFinished(nullptr, 1);
+        return false;
+    }
     if (!SelectFormat()) {
         // Nothing moved: the models remove what the transfer had prepared.
         OnTransferFinished(nullptr, 1);

@@ -197,6 +197,17 @@ TEST_F(SerialDriverTest, OpenRefusesBadSettingsAndReportsAPortItCannotOpen) {
     EXPECT_FALSE(driver.IsConnected());
 }
 
+TEST_F(SerialDriverTest, ADriverWhoseOpenWasRefusedStartsNoWorker) {
+    SimulatedSerialInstrument sim(SerialModel::KX600_800);
+    SerialTestModel driver(SerialModel::KX600_800);
+    SETTINGS settings;
+    settings.baudRate = "57600";
+    ASSERT_FALSE(driver.OpenPort("COM3", settings));
+    EXPECT_FALSE(driver.Download("RCV/OBSERV", Pc("obs.txt")));
+    EXPECT_FALSE(driver.IsWorkerRunning());
+    EXPECT_FALSE(driver.IsConnected());
+}
+
 TEST_F(SerialDriverTest, AnInstrumentThatDoesNotIdentifyLeavesThePortClosed) {
     SimulatedSerialInstrument sim(SerialModel::VKS600);
     sim.instrument.QueueReplies("GET//WI13", {"13+../../etc"});
