@@ -155,6 +155,8 @@ const platform::StringTable& Strings() {
         {IDS_KIND_MEASUREMENT_FILE, "Measurement file"},
         {IDS_NO_CONNECTION, "no connection!"},
         {IDS_CONNECTION_FAILED, "Connection failed"},
+        {IDS_DELETE_DATA, "Delete data"},
+        {IDS_READ_DATA, "Read data"},
         {IDS_RECEIVE, "Receive"},
         {IDS_SEND, "Send"},
     };

@@ -54,20 +54,6 @@ public:
     virtual ~DriverWindow() = default;
 };
 
-// The progress window of a serial driver's transfers (dialog 105: a line counter), made at the
-// first transfer and kept; its Cancel stops the driver's worker.
-class SerialProgressWindow : public DriverWindow {
-public:
-    // Shows the window titled `title_id` ("Receiving...", "Sending..."), control 1001 captioned
-    // `button_id`, the data kind's text, the two display texts and the counter.
-    virtual void Show(unsigned title_id, unsigned button_id, unsigned kind_id,
-                      const std::string& source, const std::string& target, unsigned counter) = 0;
-    // Destroys its window (the object stays for the next transfer).
-    virtual void Close() = 0;
-    // What the worker posts its line counts through (WM_USER+1, WM_USER+4).
-    virtual TransferWindowLink& Link() = 0;
-};
-
 // What a transfer dialog shows and what the user chose there: the download dialogs 116 (no
 // format list) and 117 (with one), the upload dialogs 118 (a code list) and 119 (a job and its
 // format). Texts are bytes; the numbers go in preselected and come back chosen.
@@ -112,12 +98,9 @@ public:
                                     unsigned first_id, unsigned second_id) = 0;
     // The initiate-communication window of a driver (user-interface thread).
     virtual std::unique_ptr<InitComWindow> MakeInitComWindow() = 0;
-    // The progress window of a serial transfer whose Cancel uses `driver` (user-interface
+    // The progress window of a serial driver whose Cancel works on `control` (user-interface
     // thread); none by default.
-    virtual std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& driver) {
-        (void)driver;
-        return nullptr;
-    }
+    virtual std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control);
     // The transfer dialogs (user-interface thread); false for Cancel, and without a dialog.
     virtual bool AskDownload(DownloadChoice& choice) {
         (void)choice;

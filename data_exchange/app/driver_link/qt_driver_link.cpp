@@ -1,7 +1,5 @@
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 
-#include <QAbstractButton>
-
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/drive_view.h"
@@ -11,7 +9,6 @@
 #include "data_exchange/app/windows/init_com_dlg.h"
 #include "data_exchange/app/windows/location_warning.h"
 #include "data_exchange/app/windows/overwrite_append.h"
-#include "data_exchange/app/windows/progress_dlg.h"
 #include "platform/message_box.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/prompt_service.h"
@@ -101,44 +98,6 @@ public:
 
 private:
     CInitComDlg window_;
-};
-
-// CProgressKRV100 behind the driver's interface. Show and Close may come from a worker's
-// completion too: the window is touched on the GUI thread only.
-class QtSerialProgressWindow : public SerialProgressWindow {
-public:
-    QtSerialProgressWindow(QWidget* owner, WorkerControl& driver)
-        : driver_(driver), window_(owner), link_(&window_) {}
-    void Show(unsigned title_id, unsigned button_id, unsigned kind_id, const std::string& source,
-              const std::string& target, unsigned counter) override {
-        platform::ui::OnGuiThread(
-            [&] {
-                window_.Open(&driver_);
-                window_.SetTitle(title_id);
-                if (auto* button = window_.findChild<QAbstractButton*>("1001"))
-                    button->setText(platform::ui::FromBytes(Strings().Load(button_id)));
-                window_.m_strFileType = Strings().Load(kind_id);
-                window_.SetSourceLabel(source);
-                window_.SetTargetLabel(target);
-                window_.ShowCounter(counter);
-                return 0;
-            },
-            0);
-    }
-    void Close() override {
-        platform::ui::OnGuiThread(
-            [&] {
-                window_.EndTransfer();
-                return 0;
-            },
-            0);
-    }
-    TransferWindowLink& Link() override { return link_; }
-
-private:
-    WorkerControl& driver_;
-    CProgressKRV100 window_;
-    PostingWindowLink link_;
 };
 
 }  // namespace
@@ -256,11 +215,6 @@ bool QtDriverHost::AskUpload(UploadChoice& choice) {
                    return result;
                },
                platform::IDCANCEL) == platform::IDOK;
-}
-
-std::unique_ptr<SerialProgressWindow> QtDriverHost::MakeSerialProgressWindow(
-    WorkerControl& driver) {
-    return std::make_unique<QtSerialProgressWindow>(dialog_parent_.data(), driver);
 }
 
 std::unique_ptr<InitComWindow> QtDriverHost::MakeInitComWindow() {

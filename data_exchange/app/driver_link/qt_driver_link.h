@@ -54,7 +54,8 @@ public:
     bool AskDownload(DownloadChoice& choice) override;
     bool AskUpload(UploadChoice& choice) override;
     std::unique_ptr<InitComWindow> MakeInitComWindow() override;
-    std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& driver) override;
+    // CProgressKRV100 (qt_serial_progress.cpp).
+    std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control) override;
 
 private:
     QPointer<QObject> main_frame_;

@@ -104,39 +104,7 @@ private:
     bool with_params_ = false;
 };
 
-// The progress window as a record: what it showed and the counts the worker posted.
-class RecordingProgress : public SerialProgressWindow, public TransferWindowLink {
-public:
-    void Show(unsigned title_id, unsigned button_id, unsigned kind_id, const std::string& source,
-              const std::string& target, unsigned counter) override {
-        std::lock_guard lock(mutex_);
-        shows.push_back(std::to_string(title_id) + " " + std::to_string(button_id) + " " +
-                        std::to_string(kind_id) + " " + source + " " + target + " " +
-                        std::to_string(counter));
-    }
-    void Close() override {
-        std::lock_guard lock(mutex_);
-        ++closes;
-    }
-    TransferWindowLink& Link() override { return *this; }
-    void PostCounter(unsigned message, uint64_t done, uint64_t) override {
-        std::lock_guard lock(mutex_);
-        counters.emplace_back(message, done);
-    }
-    void PostFileStart(uint64_t, const ProgressFile&) override {}
-    void PostDeleted(const std::string&) override {}
-
-    std::vector<std::pair<unsigned, uint64_t>> Counters() const {
-        std::lock_guard lock(mutex_);
-        return counters;
-    }
-    std::vector<std::string> shows;
-    int closes = 0;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::pair<unsigned, uint64_t>> counters;
-};
+using travan::testing::RecordingProgress;
 
 class K7Host : public travan::testing::FakeHost {
 public:
