@@ -107,6 +107,17 @@ const platform::StringTable& Strings() {
         {IDS_COPY, "Copy"},
         {IDS_MOVE, "Move"},
         {IDS_CODELIST_PLOTBASE, "Codelist/PlotBase"},
+        {IDS_MEMORY_FULL, "Memory is full, upload terminates"},
+        {IDS_LOW_BATTERY, "Low battery power!"},
+        {IDS_COMM_TIMEOUT_REPLY, "Communication timeout!"},
+        {IDS_CANNOT_OPEN_PORT, "Cannot open port"},
+        {IDS_CANNOT_SET_PORT, "Cannot set the port parameters"},
+        {IDS_RECEIVING, "Receiving..."},
+        {IDS_SENDING, "Sending..."},
+        {IDS_DELETE_DATA, "Delete data"},
+        {IDS_READ_DATA, "Read data"},
+        {IDS_RECEIVE, "Receive"},
+        {IDS_SEND, "Send"},
     };
     return table;
 }

@@ -107,6 +107,19 @@ enum StringId : unsigned {
     IDS_COPY = 426,
     IDS_MOVE = 431,
     IDS_CODELIST_PLOTBASE = 433,
+    // The serial command protocol: the second lines of its boxes, the progress window's
+    // texts and the initiate-communication window's status words.
+    IDS_MEMORY_FULL = 230,
+    IDS_LOW_BATTERY = 232,
+    IDS_COMM_TIMEOUT_REPLY = 236,
+    IDS_CANNOT_OPEN_PORT = 306,
+    IDS_CANNOT_SET_PORT = 307,
+    IDS_RECEIVING = 330,
+    IDS_SENDING = 331,
+    IDS_DELETE_DATA = 370,
+    IDS_READ_DATA = 371,
+    IDS_RECEIVE = 61209,
+    IDS_SEND = 61210,
 };
 
 const platform::StringTable& Strings();

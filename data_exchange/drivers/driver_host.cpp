@@ -14,4 +14,8 @@ DriverHost* CurrentDriverHost() {
     return g_host.load();
 }
 
+std::unique_ptr<SerialProgressWindow> DriverHost::MakeSerialProgressWindow(WorkerControl&) {
+    return nullptr;
+}
+
 }  // namespace travan

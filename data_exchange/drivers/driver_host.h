@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data_exchange/drivers/transfer_windows.h"
+
 namespace travan {
 
 // A tree item of a browser view, opaque to the drivers (the Qt adaptor's QTreeWidgetItem).
@@ -71,6 +73,9 @@ public:
                                     unsigned first_id, unsigned second_id) = 0;
     // The initiate-communication window of a driver (user-interface thread).
     virtual std::unique_ptr<InitComWindow> MakeInitComWindow() = 0;
+    // The progress window of a serial driver whose Cancel works on `control` (user-interface
+    // thread); none by default.
+    virtual std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control);
 };
 
 // The host in force; without one posts go nowhere, questions get their cancel answer and no
