@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data_exchange/drivers/transfer_dialogs.h"
 #include "data_exchange/drivers/transfer_windows.h"
 
 namespace travan {
@@ -76,6 +77,11 @@ public:
     // The progress window of a serial driver whose Cancel works on `control` (user-interface
     // thread); none by default.
     virtual std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control);
+    // The download and upload dialogs (user-interface thread); true on OK with the request's
+    // choices filled in. Without dialogs every one answers cancel.
+    virtual bool AskDownload(DownloadDialogRequest& request);
+    virtual bool AskUpload(UploadDialogRequest& request);
+    virtual bool AskJobUpload(JobUploadDialogRequest& request);
 };
 
 // The host in force; without one posts go nowhere, questions get their cancel answer and no

@@ -66,12 +66,24 @@ public:
 
 protected:
     // The items a model shows, for the item data of its tree.
-    enum class Item { CodeFolder, Code, JobFolder, Job, FixedPoints, Measurements, FormatFolder,
-                      Format };
+    enum class Item {
+        CodeFolder,
+        Code,
+        JobFolder,
+        Job,
+        FixedPoints,
+        Measurements,
+        FormatFolder,
+        Format
+    };
     virtual uint32_t ItemDataOf(Item item, int number, const SerialFormatEntry* format) const;
     // The extra wait of the job list and whether a format entry is shown.
     virtual uint32_t JobListWait() const { return 100; }
     virtual bool ShowsFormat(const SerialFormatEntry&) const { return true; }
+    // Whether a job shows its fixed points and measurements.
+    virtual bool ShowsParts(const SerialJobEntry&) const { return true; }
+    // The port item's data after a listing.
+    virtual uint32_t PortItemData() const { return 0x441; }
     // The extra wait of the transfer command.
     virtual uint32_t TransferCommandWait() const { return 100; }
 
@@ -128,6 +140,7 @@ protected:
     std::vector<SerialJobEntry> m_jobs;
     std::vector<SerialFormatEntry> m_formats;
     int m_nTargetNumber = 0;
+    int m_nDriveIndex = -1;  // the PC drive of the running download
     TreeItem m_hPortItem = nullptr;
     TreeItem m_hInstrumentItem = nullptr;
     DownloadTarget m_target;        // the PC file of the running download
