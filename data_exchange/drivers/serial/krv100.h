@@ -34,9 +34,13 @@ struct SERIAL_WORKER_PARAMS : WorkerParams {
     unsigned counter = 1;
     int thread_option = 0;
     bool patient = false;
-    // What the worker found, for the models' OnTransferFinished: the line count written, and
+    // What the driver knew at the start: the kind of worker and the held PC drive (the worker
+    // releases it before OnTransferFinished runs).
+    bool receive = true;
+    int refresh_index = -1;
+    // What the worker found, for the models' OnTransferFinished: the data lines written, and
     // whether the stream (receive) or the whole file with its closing 0x1A line (send) went
-    // through to a complete end.
+    // through to an answered end; whether the follow-up was answered without an error reply.
     unsigned lines = 0;
     bool complete = false;
     bool follow_up_answered = false;
@@ -51,7 +55,15 @@ public:
     ~CKRV100() override;
 
     bool OpenPort(const std::string& port_name, const SETTINGS& settings) override;
+    // Also closes a port that a finished transfer left open for its re-read.
+    void ClosePort() override;
+    // A worker's end: the models' part first, then this one. From a worker (a block given) a
+    // successful transfer leaves the re-read of the branch and the port's close to the
+    // user-interface thread's idle pass (the tree is the GUI's); without a block it runs
+    // everything at once.
     int OnTransferFinished(WorkerParams* params, int result) override;
+    // The idle pass: first the finish a worker left, then the queued jobs.
+    bool RunQueuedJob() override;
 
     // The serial family's own operations, in slot order.
     virtual bool CheckInstrument();
@@ -134,6 +146,11 @@ protected:
     TreeItem m_hJobs = nullptr;
     TreeItem m_hFormats = nullptr;
     int m_nThreadOption = 0;
+    // A worker ended successfully and left the re-read and the close to the idle pass.
+    std::atomic<bool> m_bFinishPending{false};
+
+private:
+    void FinishTransfer(bool refresh);
 };
 
 }  // namespace travan

@@ -79,7 +79,9 @@ bool SendLine(platform::SerialPort& port, std::string_view text, std::string_vie
 // Reads one data line (end mark stripped into `line`) and acknowledges it with "?". A line cut
 // off by silence that begins with 0x1A is acknowledged too; `complete` tells a line that
 // arrived with its end mark from one cut off by silence. False on silence (after clearing the
-// line twice), on a failed read and on cancel.
+// line twice), on a failed read, on a line longer than any reply (cleared too) and on cancel;
+// `line` then holds what arrived. Patient reads wait through silence, but not longer than
+// kPatientBoundMs, and a line that has arrived up to a 0x1A ends on silence at once.
 bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::string& line,
                  bool patient, platform::Event* cancel, bool* cancelled, bool* complete = nullptr);
 
@@ -89,10 +91,11 @@ bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::str
 // it. Read as atoi reads.
 std::optional<int> NumberAfterSlash(std::string_view reply);
 
-// The instrument's name from the "GET//WI13" (or "GET//WI12") reply: the part behind its
-// first "+" without leading zeros and trailing blanks; the whole reply without a "+"; with
-// `model_setting_zero` and "W427" in such a reply, "Corvalis".
-std::string InstrumentNameFromReply(std::string_view reply, bool model_setting_zero);
+// The instrument's name from the "GET//WI13" reply: the part behind its first "+" without the
+// zeros that follow it and trailing blanks. A reply without "+" names "Corvalis" when the model
+// setting was 0 and it holds "W427"; any other reply without "+", and a name that may not
+// become a file name (IsSafeInstrumentName), give nullopt: the identification fails.
+std::optional<std::string> InstrumentNameFromReply(std::string_view reply, bool model_setting_zero);
 // "KX%d00" from the "CONF/180" reply; nullopt without a number behind a "/".
 std::optional<std::string> KxNameFromReply(std::string_view reply);
 
@@ -110,13 +113,14 @@ struct ListEntry {
     bool name_empty = false;
     std::vector<int> numbers;
 };
-// Nullopt for a line the list cannot hold (a number field that is not a number in range, or
-// a field or line too long to be one).
+// Nullopt for a line the list cannot hold: a number field that is empty, not decimal digits
+// or longer than nine, or a name longer than 64 characters.
 std::optional<ListEntry> ParseListEntry(std::string_view line);
 
 // Reads a list: purge, the list command (patient, 100), "?" once more after a "?" reply, then
 // "?" for each further entry until a 0x1A reply or a repeat of the previous entry. False on a
-// failed exchange, a second "?", an error reply or an entry that does not parse.
+// failed exchange, a second "?", an error reply, an entry that does not parse or a list that
+// does not end (4096 entries).
 bool ReadInstrumentList(platform::SerialPort& port, std::string_view end_mark,
                         std::string_view list_command, bool patient,
                         std::vector<ListEntry>& entries);
