@@ -97,7 +97,9 @@ bool CKRV100new::CheckInstrument() {
     if (zero && !SendCommand(true, serial_command::kSetModelSetting1, 500))
         return ClosePortHandle();
     if (!SendCommand(true, serial_command::kInstrumentName, 500)) return ClosePortHandle();
-    m_strName = InstrumentNameFromReply(m_reply, zero);
+    const auto name = InstrumentNameFromReply(m_reply, zero);
+    if (!name) return ClosePortHandle();
+    m_strName = *name;
     if (zero && !SendCommand(true, serial_command::kSetModelSetting0, 500))
         return ClosePortHandle();
     return true;

@@ -11,9 +11,16 @@ constexpr uint32_t DIF_DRAG = 0x02;
 constexpr uint32_t DIF_FOLDER = 0x08;
 constexpr uint32_t DIF_INSTRUMENT = 0x400;
 
-// The part of a "GET//WI12"/"GET//WI13" reply the driver keeps.
+// The serial number of a "GET//WI12" reply: behind the first "+" without the zeros that
+// follow it and trailing blanks; a reply without "+" whole.
 std::string CutReply(const std::string& reply) {
-    return InstrumentNameFromReply(reply, false);
+    const size_t plus = reply.find('+');
+    if (plus == std::string::npos) return reply;
+    std::string cut = reply.substr(plus + 1);
+    cut.erase(0, cut.find_first_not_of('0') == std::string::npos ? cut.size()
+                                                                 : cut.find_first_not_of('0'));
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut;
 }
 
 }  // namespace
@@ -88,14 +95,18 @@ bool CRQN700::CheckInstrument() {
         m_strSerialNumber =
             SendCommand(true, serial_command::kSerialNumber, 500) ? CutReply(m_reply) : "";
         if (!SendCommand(true, serial_command::kInstrumentName, 1000)) return ClosePortHandle();
-        m_strName = InstrumentNameFromReply(m_reply, true);
+        const auto name = InstrumentNameFromReply(m_reply, true);
+        if (!name) return ClosePortHandle();
+        m_strName = *name;
         if (!SendCommand(true, serial_command::kSetModelSetting0, 1000)) return ClosePortHandle();
         return true;
     }
     m_strSerialNumber =
         SendCommand(true, serial_command::kSerialNumber, 500) ? CutReply(m_reply) : "";
     if (!SendCommand(true, serial_command::kInstrumentName, 1000)) return ClosePortHandle();
-    m_strName = InstrumentNameFromReply(m_reply, false);
+    const auto name = InstrumentNameFromReply(m_reply, false);
+    if (!name) return ClosePortHandle();
+    m_strName = *name;
     return true;
 }
 

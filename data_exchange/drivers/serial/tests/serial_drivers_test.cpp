@@ -162,8 +162,7 @@ protected:
     // Measurements of a job, dragged onto the PC folder.
     bool DragJobPart(const std::string& part, int job, uint32_t low, int move) {
         return driver_->Transfer("COM3: X\\Job group\\Jobs 1: X\\" + part + ": 2 Block",
-                                 (uint32_t(job) << 16) | low, dir_.File("pc"), DIF_FOLDER, 0,
-                                 move);
+                                 (uint32_t(job) << 16) | low, dir_.File("pc"), DIF_FOLDER, 0, move);
     }
 
     const ScopedTempDir dir_{"serial-drivers"};
@@ -202,10 +201,11 @@ TEST_F(SerialDriverTest, Vks600TreeShowsCodesJobsAndFormatsWithTheirItemData) {
     ExpectChildren(Port(), {{"Codelists", 0x449}, {"Job group", 0x441}, {"Format group", 0x449}});
     ExpectChildren(Child(Port(), 0),
                    {{"Code 1: TOPO: 3 ", 0x00000443}, {"Code 2: <empty>: 0 ", 0x00010443}});
-    ExpectChildren(Child(Port(), 1), {{"Jobs 1: DEFAULT", 0x00010441}, {"Jobs 2: SITE2", 0x00020441}});
+    ExpectChildren(Child(Port(), 1),
+                   {{"Jobs 1: DEFAULT", 0x00010441}, {"Jobs 2: SITE2", 0x00020441}});
     ExpectChildren(Child(Child(Port(), 1), 0), {{"Fixed/known points: 2 Block", 0x00010443},
                                                 {"Measurements data: 3 Block", 0x00010403}});
-    const Node* formats = Child(Port(), 2);
+    Node* formats = Child(Port(), 2);
     ASSERT_EQ(formats->children.size(), 4u);
     EXPECT_EQ(Child(formats, 0)->text, "Format files 1: STANDARD");
     EXPECT_EQ(Child(formats, 3)->text, "Format files 4: <empty>");
@@ -213,7 +213,7 @@ TEST_F(SerialDriverTest, Vks600TreeShowsCodesJobsAndFormatsWithTheirItemData) {
     EXPECT_FALSE(driver_->IsConnected());
 
     // A second listing reuses the items in place; a job gone on the instrument goes here too.
-    const Node* first_job = Child(Child(Port(), 1), 0);
+    Node* first_job = Child(Child(Port(), 1), 0);
     sim_->Memory().Remove(Area::Jobs, 2);
     ASSERT_TRUE(driver_->FillTree(&tree_, port_));
     EXPECT_EQ(Child(Child(Port(), 1), 0), first_job);
@@ -239,7 +239,7 @@ TEST_F(SerialDriverTest, LevelTreeIsReadOnlyAndHidesTheFirstTwoFormatSlots) {
     OpenAndList();
     EXPECT_EQ(Port()->data, 0x400u);
     ExpectChildren(Port(), {{"Codelists", 0x408}, {"Job group", 0x400}, {"Format group", 0x408}});
-    const Node* job = Child(Child(Port(), 1), 0);
+    Node* job = Child(Child(Port(), 1), 0);
     EXPECT_EQ(job->data, 0x00010400u);
     ExpectChildren(job, {{"Fixed/known points: 2 Block", 0x00010402},
                          {"Measurements data: 3 Block", 0x00010402}});
@@ -252,8 +252,8 @@ TEST_F(SerialDriverTest, LevelTreeIsReadOnlyAndHidesTheFirstTwoFormatSlots) {
     };
     check(*Port());
     EXPECT_FALSE(driver_->Delete("COM3", port_));
-    EXPECT_FALSE(driver_->Rename("COM3\\Job group\\Jobs 1: DEFAULT", "X1", tree_.H(
-                                     const_cast<Node*>(job))));
+    EXPECT_FALSE(
+        driver_->Rename("COM3\\Job group\\Jobs 1: DEFAULT", "X1", tree_.H(const_cast<Node*>(job))));
 }
 
 TEST_F(SerialDriverTest, Vks600MoveDownloadsByteForByteThenErases) {
@@ -262,7 +262,8 @@ TEST_F(SerialDriverTest, Vks600MoveDownloadsByteForByteThenErases) {
     host_.download_name = "job1.txt";
     ASSERT_TRUE(DragJobPart("Measurements data", 1, 0x403, 1));
     WaitForWorker();
-    EXPECT_EQ(PcFile("job1.txt"), "ST FP1 1.550\nBS FP2 12.3456 90.1234 50.987\nPT 100 45.6789 89.9876 23.456\n");
+    EXPECT_EQ(PcFile("job1.txt"),
+              "ST FP1 1.550\nBS FP2 12.3456 90.1234 50.987\nPT 100 45.6789 89.9876 23.456\n");
     EXPECT_EQ(driver_->LastResult(), 0);
     const auto commands = CommandsSince("JOB/RCV/OBSERV/1");
     ASSERT_FALSE(commands.empty());
@@ -270,13 +271,13 @@ TEST_F(SerialDriverTest, Vks600MoveDownloadsByteForByteThenErases) {
     EXPECT_EQ(Memory(Area::Jobs, 1, "measurements"), "");
     // The drive held for the write was released once.
     const auto posts = host_.Posts();
-    EXPECT_EQ(std::count_if(posts.begin(), posts.end(),
-                            [](auto& p) { return p.first == WM_DRIVE_HOLD; }),
-              std::count_if(posts.begin(), posts.end(),
-                            [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
+    EXPECT_EQ(
+        std::count_if(posts.begin(), posts.end(), [](auto& p) { return p.first == WM_DRIVE_HOLD; }),
+        std::count_if(posts.begin(), posts.end(),
+                      [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
 }
 
-TEST_F(SerialDriverTest, DownloadEndingOnSilenceOrErrorLineKeepsTheUsersFileAndErasesNothing) {
+TEST_F(SerialDriverTest, DownloadEndingOnAnErrorLineKeepsTheUsersFileAndErasesNothing) {
     struct Case {
         const char* what;
         int answer;  // 0: a new file
@@ -296,10 +297,10 @@ TEST_F(SerialDriverTest, DownloadEndingOnSilenceOrErrorLineKeepsTheUsersFileAndE
         if (c.before) dir_.Write("pc/m.txt", c.before);
         if (c.answer) host_.Answer(c.answer);
         host_.download_name = "m.txt";
-        sim_->SilenceAfterDataLines(1);
+        // The stream ends on an error line after its first data line.
+        sim_->QueueReplies("?", {"PT 1 1.0 2.0 3.0", "@E101"});
         ASSERT_TRUE(DragJobPart("Measurements data", 1, 0x403, 1));
         WaitForWorker();
-        sim_->SilenceAfterDataLines(std::nullopt);
         EXPECT_NE(driver_->LastResult(), 0);
         EXPECT_EQ(PcFile("m.txt"), c.after);
         EXPECT_FALSE(Sent("JOB/ERASE/OBSERV/1"));
@@ -329,10 +330,10 @@ TEST_F(SerialDriverTest, EmptyJobPartOrCancelledDialogStartsNothingAndReleasesTh
     EXPECT_FALSE(DragJobPart("Measurements data", 1, 0x403, 0));
     EXPECT_EQ(host_.downloads.size(), 1u);
     const auto posts = host_.Posts();
-    EXPECT_EQ(std::count_if(posts.begin(), posts.end(),
-                            [](auto& p) { return p.first == WM_DRIVE_HOLD; }),
-              std::count_if(posts.begin(), posts.end(),
-                            [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
+    EXPECT_EQ(
+        std::count_if(posts.begin(), posts.end(), [](auto& p) { return p.first == WM_DRIVE_HOLD; }),
+        std::count_if(posts.begin(), posts.end(),
+                      [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
     EXPECT_FALSE(Sent("JOB/RCV/OBSERV/1"));
 }
 
@@ -350,26 +351,30 @@ TEST_F(SerialDriverTest, KxMoveSendsEraseOnlyAfterCompleteEnd) {
               "ST FP1 1.550\nBS FP2 12.3456 90.1234 50.987\nPT 100 45.6789 89.9876 23.456\n");
 }
 
-TEST_F(SerialDriverTest, KxDownloadCutByAnErrorLineIsAFailure) {
+TEST_F(SerialDriverTest, KxDownloadEndingOnSilenceIsAFailure) {
     Start(SerialModel::KX600_800);
     OpenAndList();
     host_.download_name = "kx.txt";
-    sim_->QueueReplies("?", {"@E101"});
+    sim_->SilenceAfterDataLines(1);
     ASSERT_TRUE(driver_->Transfer("COM3: KX600\\Measurements data", 0x403, dir_.File("pc"),
                                   DIF_FOLDER, 0, 1));
     WaitForWorker();
     EXPECT_NE(driver_->LastResult(), 0);
     EXPECT_EQ(PcFile("kx.txt"), "<missing>");
     EXPECT_FALSE(Sent("ERASE/OBSERV"));
+    const auto posts = host_.Posts();
+    EXPECT_NE(std::find_if(posts.begin(), posts.end(),
+                           [](auto& p) { return p.first == WM_INSTRUMENT_SILENT; }),
+              posts.end());
 }
 
 TEST_F(SerialDriverTest, CodeUploadsConvertByKindAndSelectTheirFormat) {
     Start(SerialModel::VKS600);
     OpenAndList();
     // A code-list database made from an exchange file, and a code-list text file.
-    const std::string ovix = dir_.Write(
-        "pc/list.ovx", "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
-                       "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
+    const std::string ovix = dir_.Write("pc/list.ovx",
+                                        "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
+                                        "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
     ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/Signs.crf").c_str(), nullptr, 2), 0);
     dir_.Write("pc/Walls.cde", "@new_lst_orig\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nWALL\r\nx\r\n");
     struct Case {
@@ -377,8 +382,8 @@ TEST_F(SerialDriverTest, CodeUploadsConvertByKindAndSelectTheirFormat) {
         const char* format;
         const char* name;
     };
-    for (const Case& c : {Case{"Signs.crf", "FORM/SET/1", "Signs"},
-                          Case{"Walls.cde", "FORM/SET/0", "Walls"}}) {
+    for (const Case& c :
+         {Case{"Signs.crf", "FORM/SET/1", "Signs"}, Case{"Walls.cde", "FORM/SET/0", "Walls"}}) {
         SCOPED_TRACE(c.file);
         host_.upload_choice = 0;  // code number 0: the instrument's code list 1
         ASSERT_TRUE(driver_->Transfer(dir_.File(std::string("pc/") + c.file), 0,
@@ -411,11 +416,12 @@ TEST_F(SerialDriverTest, FormatUploadLeavesOutTheFirstLine) {
 TEST_F(SerialDriverTest, FormatFileWithoutOriginLineIsRefusedBeforeWaking) {
     Start(SerialModel::KX600_800);
     OpenAndList();
-    dir_.Write("pc/bad.frt", "PT %s\r\n");
+    // Detected as a format file, but its first line is not the origin line.
+    dir_.Write("pc/bad.frt", "PT %s\r\n@frt_orig\r\n");
     host_.upload_choice = 2;
     const int wake_ups = sim_->Snapshot().wake_ups;
-    EXPECT_FALSE(driver_->Transfer(dir_.File("pc/bad.frt"), 0, "COM3: KX600\\Format group",
-                                   0x448, 0, 0));
+    EXPECT_FALSE(
+        driver_->Transfer(dir_.File("pc/bad.frt"), 0, "COM3: KX600\\Format group", 0x448, 0, 0));
     EXPECT_EQ(sim_->Snapshot().wake_ups, wake_ups);
     const auto shown = boxes_.Shown();
     ASSERT_FALSE(shown.empty());
@@ -426,13 +432,12 @@ TEST_F(SerialDriverTest, CoordinatesOnAFreeJobAskANameAndGoIntoTheNewJob) {
     Start(SerialModel::VKS600);
     sim_->Memory().SetName(Area::Jobs, 3, "");
     OpenAndList();
-    dir_.Write("pc/points 1.qxf", "");
-    const std::string points = dir_.Write(
-        "pc/points 1.qxf", "81..10+00001000 82..10+00002000 83..10+00000100 \r\n");
+    const std::string points =
+        dir_.Write("pc/points 1.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
     host_.new_name = "North7";
     host_.upload_choice = 3;
-    ASSERT_TRUE(driver_->Transfer(points, 0, "COM3: VKS601\\Job group\\Jobs 3: <empty>",
-                                  0x00030441, 0, 0));
+    ASSERT_TRUE(
+        driver_->Transfer(points, 0, "COM3: VKS601\\Job group\\Jobs 3: <empty>", 0x00030441, 0, 0));
     WaitForWorker();
     // "points 1" breaks the name rules: the name dialog asked, and its answer went on.
     ASSERT_FALSE(host_.asked.empty());

@@ -92,13 +92,12 @@ TEST_P(SerialTreeRender, ListsIntoTheInstrumentPane) {
 
 INSTANTIATE_TEST_SUITE_P(
     Models, SerialTreeRender,
-    ::testing::Values(
-        Model{SerialModel::VKS600, "travan_tree_vks600",
-              [] { return std::unique_ptr<CKRV100>(new CKRV100new); }},
-        Model{SerialModel::KX600_800, "travan_tree_kx600",
-              [] { return std::unique_ptr<CKRV100>(new CKRV100old); }},
-        Model{SerialModel::RQN700, "travan_tree_rqn700",
-              [] { return std::unique_ptr<CKRV100>(new CRQN700); }}),
+    ::testing::Values(Model{SerialModel::VKS600, "travan_tree_vks600",
+                            [] { return std::unique_ptr<CKRV100>(new CKRV100new); }},
+                      Model{SerialModel::KX600_800, "travan_tree_kx600",
+                            [] { return std::unique_ptr<CKRV100>(new CKRV100old); }},
+                      Model{SerialModel::RQN700, "travan_tree_rqn700",
+                            [] { return std::unique_ptr<CKRV100>(new CRQN700); }}),
     [](const auto& info) { return std::string(info.param.picture); });
 
 }  // namespace
