@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
@@ -446,6 +447,8 @@ bool CKRV100new::ReceiveCodes(std::string target, unsigned target_flags, int num
     }
     m_strTempFile = temp;
     m_strCodeDatabase = target;
+    // A moved code list is erased only once its import worked, not at the end of the data.
+    m_strCodeErase = std::exchange(m_strFollowUp, std::string());
     const auto abandon = [&] {
         AbandonDownload();
         RemoveTempFile(m_strTempFile);
@@ -483,10 +486,14 @@ int CKRV100new::OnTransferFinished(WorkerParams* params, int result) {
         } else if (m_nProgressTitle == IDS_CODE && !m_strTempFile.empty()) {
             const int converted =
                 OVIXToCodelistDb(m_strTempFile.c_str(), m_strCodeDatabase.c_str(), nullptr, 2);
-            if (converted != 0) ShowConversionError(converted);
+            if (converted != 0)
+                ShowConversionError(converted);
+            else if (!m_strCodeErase.empty())
+                SendCommand(true, m_strCodeErase, 100);
         }
         if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
         m_strTempFile.clear();
+        m_strCodeErase.clear();
     } else if (m_nOperation == kSend && block) {
         if (result != 0 || !block->complete) ClearLine(1);
         m_file.Close();

@@ -146,6 +146,7 @@ protected:
     DownloadTarget m_target;        // the PC file of the running download
     std::string m_strCodeDatabase;  // the code-list database a code download goes into
     std::string m_strTempFile;      // a converted upload or the raw code download
+    std::string m_strCodeErase;     // the erase of a moved code list, sent after its import
 };
 
 }  // namespace travan

@@ -326,7 +326,9 @@ bool CKRV100old::ReceiveCodes(std::string target, unsigned target_flags, int) {
     m_nProgressTitle = IDS_CODE;
     m_nDataKind = IDS_CODE;
     m_strCommand = serial_command::kReceiveCodes;
-    m_strFollowUp = m_nMove == 1 ? serial_command::kEraseCodes : "";
+    // A moved code list is erased only once its import worked, not at the end of the data.
+    m_strFollowUp.clear();
+    m_strCodeErase = m_nMove == 1 ? serial_command::kEraseCodes : "";
     if (!OpenAndWake(1) || !StartReceiveWorker()) {
         m_target.Finish(false, m_file);
         RemoveTempFile(m_strTempFile);
@@ -492,8 +494,12 @@ int CKRV100old::OnTransferFinished(WorkerParams* params, int result) {
         } else if (m_nProgressTitle == IDS_CODE && !m_strTempFile.empty()) {
             const int converted =
                 QXFToCodelistDb(m_strTempFile.c_str(), m_strCodeDatabase.c_str(), nullptr, 2);
-            if (converted != 0) ShowConversionError(converted);
+            if (converted != 0)
+                ShowConversionError(converted);
+            else if (!m_strCodeErase.empty())
+                SendCommand(false, m_strCodeErase, 100);
         }
+        m_strCodeErase.clear();
     } else if (m_nOperation == kSend && block) {
         if (result != 0 || !block->complete) ClearLine(1);
         m_file.Close();

@@ -68,6 +68,7 @@ private:
     DownloadTarget m_target;
     std::string m_strCodeDatabase;
     std::string m_strTempFile;
+    std::string m_strCodeErase;  // the erase of a moved code list, sent after its import
 };
 
 }  // namespace travan

@@ -519,6 +519,75 @@ TEST_F(SerialDriverTest, LevelDragIsACopyEvenAsAMove) {
     EXPECT_FALSE(Sent("JOB/ERASE/OBSERV/1"));
 }
 
+TEST_F(SerialDriverTest, ModelSettingZeroIsSwitchedAroundTheNameRequest) {
+    struct Case {
+        SerialModel model;
+        const char* name;
+        std::vector<std::string> sequence;
+    };
+    const Case cases[] = {
+        {SerialModel::VKS600, "Corvalis", {"CONF/137", "SET/137/1", "GET//WI13", "SET/137/0"}},
+        {SerialModel::RQN700,
+         "Corvalis",
+         {"CONF/137", "SET/137/1", "GET//WI12", "GET//WI13", "SET/137/0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        Start(c.model);
+        sim_->SetIdentity(instrument_sim::SerialIdentity::Corvalis());
+        ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+        EXPECT_EQ(driver_->Name(), c.name);
+        auto commands = CommandsSince("CONF/137");
+        commands.resize(std::min(commands.size(), c.sequence.size()));
+        EXPECT_EQ(commands, c.sequence);
+        driver_->ClosePort();
+    }
+}
+
+TEST_F(SerialDriverTest, LevelKeepsItsSerialNumber) {
+    Start(SerialModel::RQN700);
+    ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+    EXPECT_EQ(driver_->Name(), "RQN701");
+    EXPECT_EQ(static_cast<CRQN700&>(*driver_).SerialNumber(), "700815");
+}
+
+TEST_F(SerialDriverTest, FailedCodeListImportKeepsTheOldDatabase) {
+    Start(SerialModel::VKS600);
+    OpenAndList();
+    // The simulated code list holds plain lines, no exchange file: the import fails.
+    dir_.Write("pc/TOPO", "the old database");
+    boxes_.Answer(platform::IDYES);  // "File already exists, overwrite it?"
+    host_.download_name = "TOPO";
+    ASSERT_TRUE(driver_->Transfer("COM3: VKS601\\Codelists\\Code 1: TOPO: 3 ", 0x00000443,
+                                  dir_.File("pc"), DIF_FOLDER, 0, 1));
+    WaitForWorker();
+    EXPECT_EQ(PcFile("TOPO"), "the old database");
+    EXPECT_TRUE(Sent("CODE/RCV/1"));
+    EXPECT_TRUE(Sent("FORM/SET/1"));
+    // A move: the instrument's code list stays, since nothing usable arrived.
+    EXPECT_FALSE(Sent("CODE/ERASE/1"));
+    const auto shown = boxes_.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().caption, "Error");
+}
+
+TEST_F(SerialDriverTest, MovedCodeListIsImportedThenErased) {
+    Start(SerialModel::VKS600);
+    sim_->Memory().Write(Area::Codes, 1, "data",
+                         "#OVIX-TEXT 1\n5 version=1 converter=\"x\"\n"
+                         "21 number=1 code=\"TREE\" kind=1\n#END\n");
+    OpenAndList();
+    host_.download_name = "Topo.crf";
+    ASSERT_TRUE(driver_->Transfer("COM3: VKS601\\Codelists\\Code 1: TOPO: 4 ", 0x00000443,
+                                  dir_.File("pc"), DIF_FOLDER, 0, 1));
+    WaitForWorker();
+    EXPECT_EQ(driver_->LastResult(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("pc/Topo.crf")));
+    EXPECT_TRUE(Sent("CODE/ERASE/1"));
+    EXPECT_TRUE(boxes_.Shown().empty());
+}
+
 TEST(SerialDriverFactory, RegistersTheThreeModels) {
     auto& factory = InstrumentFactory::Instance();
     EXPECT_NE(dynamic_cast<CKRV100new*>(factory.Create("VKS600").get()), nullptr);
