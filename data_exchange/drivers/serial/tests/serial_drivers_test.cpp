@@ -588,6 +588,42 @@ TEST_F(SerialDriverTest, MovedCodeListIsImportedThenErased) {
     EXPECT_TRUE(boxes_.Shown().empty());
 }
 
+TEST_F(SerialDriverTest, CodeListDirectoryLinesThatCannotBeRead) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> replies;  // to "CODE/CONF/LIST" and the "?" behind it
+        bool listed;
+        size_t codes;
+    };
+    const Case cases[] = {
+        {"a repeat ends the list", {"TOPO,1,3", "TOPO,1,3"}, true, 1},
+        {"no comma", {"TOPO"}, false, 0},
+        {"empty number", {"TOPO,,3"}, false, 0},
+        {"huge number", {"TOPO,99999999999999999999,3"}, false, 0},
+        {"not ready twice", {"?", "?"}, false, 0},
+    };
+    Start(SerialModel::VKS600);
+    ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+    driver_->ClosePort();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> list(c.replies.begin(), c.replies.begin() + 1);
+        std::vector<std::string> next(c.replies.begin() + 1, c.replies.end());
+        sim_->QueueReplies("CODE/CONF/LIST", list);
+        if (c.replies.size() > 1 && c.replies[1] == "?")
+            sim_->QueueReplies("CODE/CONF/LIST", next);
+        else if (!next.empty())
+            sim_->QueueReplies("?", next);
+        EXPECT_EQ(driver_->FillTree(&tree_, port_), c.listed);
+        auto& codes = static_cast<CKRV100new&>(*driver_).Codes();
+        EXPECT_EQ(codes.size(), c.codes);
+        if (!c.listed) {
+            EXPECT_TRUE(Port()->children.empty());
+        }
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+}
+
 TEST(SerialDriverFactory, RegistersTheThreeModels) {
     auto& factory = InstrumentFactory::Instance();
     EXPECT_NE(dynamic_cast<CKRV100new*>(factory.Create("VKS600").get()), nullptr);
