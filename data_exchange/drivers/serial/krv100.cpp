@@ -6,6 +6,7 @@
 
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/driver_services.h"
+#include "platform/clock.h"
 #include "platform/event.h"
 
 namespace travan {
@@ -88,6 +89,63 @@ bool CKRV100::CheckInstrument() {
     const auto format = NumberAfterSlash(m_reply);
     if (!format) return false;
     m_nFormat = *format;
+    return true;
+}
+
+bool CKRV100::WakeKx() {
+    if (!OpenComPort()) return false;
+    ClearLine(2);
+    if (!SendCommand(false, serial_command::kWakeB, 100)) return ClosePortHandle();
+    platform::Sleep(1000);
+    if (!SendCommand(false, serial_command::kWakeA, 3000) ||
+        !SendCommand(false, serial_command::kReady, 200))
+        return ClosePortHandle();
+    return true;
+}
+
+bool CKRV100::WakeWithReopen(uint32_t a_wait_ms) {
+    if (!OpenComPort()) return ClosePortHandle();
+    SendCommand(false, serial_command::kWakeA, a_wait_ms);
+    m_port.Close();
+    m_bConnected = false;
+    platform::Sleep(1000);
+    if (!OpenComPort()) return ClosePortHandle();
+    if (!SendCommand(false, serial_command::kClear, 100) ||
+        !SendCommand(true, serial_command::kClear, 100))
+        return ClosePortHandle();
+    return true;
+}
+
+bool CKRV100::IdentifyKx() {
+    if (!SendCommand(false, serial_command::kModelNumber, 100)) return ClosePortHandle();
+    const auto name = KxNameFromReply(m_reply);
+    if (!name) return ClosePortHandle();
+    m_strName = *name;
+    return true;
+}
+
+bool CKRV100::IdentifyByNameRequest() {
+    if (!SendCommand(true, serial_command::kModelSetting, 500)) return ClosePortHandle();
+    std::string_view setting = m_reply;
+    while (!setting.empty() && setting.front() == ' ') setting.remove_prefix(1);
+    while (!setting.empty() && setting.back() == ' ') setting.remove_suffix(1);
+    const size_t slash = setting.find('/');
+    if (slash == std::string_view::npos || slash == 0) return ClosePortHandle();
+    const auto number = NumberAfterSlash(setting);
+    const bool zero = !number || *number == 0;
+    std::optional<std::string> name;
+    if (zero) {
+        if (!SendCommand(true, serial_command::kSetModelSetting1, 500) ||
+            !SendCommand(true, serial_command::kInstrumentName, 500))
+            return ClosePortHandle();
+        name = InstrumentNameFromReply(m_reply, true);
+        if (!SendCommand(true, serial_command::kSetModelSetting0, 500)) return ClosePortHandle();
+    } else {
+        if (!SendCommand(true, serial_command::kInstrumentName, 500)) return ClosePortHandle();
+        name = InstrumentNameFromReply(m_reply, false);
+    }
+    if (!name) return ClosePortHandle();
+    m_strName = *name;
     return true;
 }
 

@@ -119,6 +119,17 @@ public:
     int FormatNumber() const { return m_nFormat; }
     platform::SerialPort& Port() { return m_port; }
 
+    // The wake-up and identification dialogues the models build on (each failure closes the
+    // port). KX600/800: open, clear twice, "b", 1000 ms, "a", "SET/177/0". VKS600 and the
+    // level: open, "a" (`a_wait_ms`, result ignored), close, 1000 ms, open, "c", "c" patient.
+    bool WakeKx();
+    bool WakeWithReopen(uint32_t a_wait_ms);
+    // KX600/800: "CONF/180" names the instrument "KX%d00".
+    bool IdentifyKx();
+    // VKS600: "CONF/137", then "GET//WI13" (around it "SET/137/1" and "SET/137/0" when the
+    // setting is 0), all patient with 500 ms; the name from the reply.
+    bool IdentifyByNameRequest();
+
 protected:
     // Runs a worker over a fresh block filled from the driver.
     bool StartSerialWorker(bool receive);

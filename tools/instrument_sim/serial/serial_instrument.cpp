@@ -99,9 +99,12 @@ void SerialCommandInstrument::SetIdentity(const SerialIdentity& identity) {
     identity_ = identity;
 }
 void SerialCommandInstrument::QueueReplies(const std::string& prefix,
-                                           std::vector<std::string> replies) {
+                                           std::vector<std::string> replies, int skip) {
     std::lock_guard lock(mutex_);
-    for (auto& reply : replies) queued_.emplace_back(prefix, std::move(reply));
+    for (auto& reply : replies) {
+        queued_.push_back(Queued{prefix, std::move(reply), skip});
+        skip = 0;
+    }
 }
 void SerialCommandInstrument::SetEcho(bool echo) {
     std::lock_guard lock(mutex_);
@@ -154,8 +157,12 @@ std::string SerialCommandInstrument::HandleLine(const std::string& line) {
     if (echo_) return Line(line);
     if (line != "c") {
         for (auto it = queued_.begin(); it != queued_.end(); ++it) {
-            if (!StartsWith(line, it->first)) continue;
-            std::string reply = Line(it->second);
+            if (!StartsWith(line, it->prefix)) continue;
+            if (it->skip > 0) {
+                --it->skip;
+                break;
+            }
+            std::string reply = Line(it->reply);
             queued_.erase(it);
             return reply;
         }

@@ -53,8 +53,9 @@ public:
 
     // --- faults ---
     // The next replies to lines that begin with `prefix` ("" any line but the clearing "c")
-    // are these, one each, in place of the normal answer (the line is not acted on).
-    void QueueReplies(const std::string& prefix, std::vector<std::string> replies);
+    // are these, one each, in place of the normal answer (the line is not acted on); the first
+    // `skip` such lines are answered normally before.
+    void QueueReplies(const std::string& prefix, std::vector<std::string> replies, int skip = 0);
     void SetEcho(bool echo);      // sends each line back as it came, nothing else
     void SetSilent(bool silent);  // answers nothing
     // In a download, the instrument falls silent after this many data lines.
@@ -100,7 +101,12 @@ private:
     std::string pending_;
     State state_;
     // faults
-    std::deque<std::pair<std::string, std::string>> queued_;
+    struct Queued {
+        std::string prefix;
+        std::string reply;
+        int skip = 0;
+    };
+    std::deque<Queued> queued_;
     bool echo_ = false;
     bool silent_ = false;
     std::optional<int> silence_after_;
