@@ -19,8 +19,10 @@ namespace {
 constexpr uint32_t DIF_INSTRUMENT = 0x400;
 constexpr int kSlotCount = 4;
 
+// The last element of an instrument path: behind the last backslash ("/" belongs to labels such
+// as "Fixed/known points").
 std::string LastComponent(const std::string& path) {
-    const size_t separator = path.find_last_of("\\/");
+    const size_t separator = path.find_last_of('\\');
     return separator == std::string::npos ? std::string() : path.substr(separator + 1);
 }
 
@@ -223,13 +225,13 @@ bool CKRV100old::Transfer(std::string source, unsigned source_flags, std::string
 
 // ---- downloads
 
-bool CKRV100old::DownloadDialog(std::string& target, unsigned target_flags, unsigned title_id) {
+bool CKRV100old::DownloadDialog(const std::string& folder, std::string& target, unsigned title_id) {
     FormatList formats;
     for (const SerialSlotEntry& slot : m_slots)
         formats.push_back(FormatRecord{slot.name, slot.slot, 1, slot.kind});
     DownloadDialogRequest request;
     request.source = m_strPortDevice + ": " + m_strName + "\\" + Text(title_id);
-    request.destination = ShortenPath(TargetFolder(target, target_flags));
+    request.destination = ShortenPath(folder);
     request.formats = &formats;
     request.format = m_nFormat;
     request.data_kind = title_id;
@@ -240,7 +242,7 @@ bool CKRV100old::DownloadDialog(std::string& target, unsigned target_flags, unsi
         ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
         return false;
     }
-    target = JoinPath(TargetFolder(target, target_flags), request.file_name);
+    target = JoinPath(folder, request.file_name);
     m_strSourceLabel = request.source;
     m_nFormat = request.format;
     return true;
@@ -249,7 +251,8 @@ bool CKRV100old::DownloadDialog(std::string& target, unsigned target_flags, unsi
 bool CKRV100old::ReceiveData(std::string target, unsigned target_flags, bool measurements) {
     if (!CheckSourceAndIdle(target, *this)) return false;
     const unsigned title = measurements ? IDS_MEASUREMENTS_DATA : IDS_FIXED_POINTS;
-    if (!DownloadDialog(target, target_flags, title)) return false;
+    const std::string folder = TargetFolder(target, target_flags);
+    if (!DownloadDialog(folder, target, title)) return false;
     // An existing file: overwrite, append, or another name (asked again while it exists).
     for (;;) {
         std::error_code error;
@@ -261,7 +264,7 @@ bool CKRV100old::ReceiveData(std::string target, unsigned target_flags, bool mea
             } else if (answer == kAppend) {
                 mode = DownloadTarget::Mode::Append;
             } else {
-                if (!DownloadDialog(target, target_flags, title)) return false;
+                if (!DownloadDialog(folder, target, title)) return false;
                 continue;
             }
         }

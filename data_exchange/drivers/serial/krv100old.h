@@ -48,7 +48,7 @@ private:
     bool MergeSlots();
     TreeItem FixedItem(TreeItem& remembered, unsigned label_id, uint32_t data);
     // The download dialog with the slots as format list; false on cancel.
-    bool DownloadDialog(std::string& target, unsigned target_flags, unsigned title_id);
+    bool DownloadDialog(const std::string& folder, std::string& target, unsigned title_id);
     bool ReceiveData(std::string target, unsigned target_flags, bool measurements);
     // Converts or takes the file to send; false (box shown) when it cannot.
     bool PrepareSendFile(const std::string& source, int file_kind, bool codes,

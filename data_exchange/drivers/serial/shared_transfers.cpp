@@ -22,8 +22,10 @@ constexpr uint32_t DIF_FOLDER = 0x08;
 constexpr uint32_t DIF_MEDIUM = 0x10;
 constexpr uint32_t DIF_INSTRUMENT = 0x400;
 
+// The last element of an instrument path: behind the last backslash ("/" belongs to labels such
+// as "Fixed/known points").
 std::string LastComponent(const std::string& path) {
-    const size_t separator = path.find_last_of("\\/");
+    const size_t separator = path.find_last_of('\\');
     return separator == std::string::npos ? std::string() : path.substr(separator + 1);
 }
 

@@ -56,6 +56,10 @@ class DialogHost : public testing::FakeHost {
 public:
     bool AskDownload(DownloadDialogRequest& request) override {
         downloads.push_back(request);
+        if (!download_names.empty()) {
+            download_name = download_names.front();
+            download_names.erase(download_names.begin());
+        }
         if (download_name.empty()) return false;
         request.file_name = download_name;
         if (download_format >= 0) request.format = download_format;
@@ -74,6 +78,7 @@ public:
         return true;
     }
     std::string download_name;
+    std::vector<std::string> download_names;  // answered in turn before download_name
     int download_format = -1;
     int upload_choice = -1;
     std::vector<DownloadDialogRequest> downloads;
@@ -457,6 +462,11 @@ TEST_F(SerialDriverTest, CodeFileOnAFormatItemIsRefused) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text,
               "Unexpected destination location:\nCodes cannot be uploaded" + target + "!");
+    const auto posts = host_.Posts();
+    EXPECT_EQ(
+        std::count_if(posts.begin(), posts.end(), [](auto& p) { return p.first == WM_DRIVE_HOLD; }),
+        std::count_if(posts.begin(), posts.end(),
+                      [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
 }
 
 TEST_F(SerialDriverTest, Vks600EraseSeriesAndTheDefaultJob) {
@@ -513,10 +523,11 @@ TEST_F(SerialDriverTest, LevelDragIsACopyEvenAsAMove) {
     Start(SerialModel::RQN700);
     OpenAndList();
     host_.download_name = "lvl.txt";
-    ASSERT_TRUE(DragJobPart("Measurements data", 1, 0x402, 1));
+    ASSERT_TRUE(DragJobPart("Fixed/known points", 1, 0x402, 1));
     WaitForWorker();
-    EXPECT_EQ(PcFile("lvl.txt"), Memory(Area::Jobs, 1, "measurements"));
-    EXPECT_FALSE(Sent("JOB/ERASE/OBSERV/1"));
+    EXPECT_EQ(PcFile("lvl.txt"), Memory(Area::Jobs, 1, "fixed"));
+    EXPECT_TRUE(Sent("JOB/RCV/COORDS/1"));
+    EXPECT_FALSE(Sent("JOB/ERASE/COORDS/1"));
 }
 
 TEST_F(SerialDriverTest, ModelSettingZeroIsSwitchedAroundTheNameRequest) {
@@ -545,11 +556,31 @@ TEST_F(SerialDriverTest, ModelSettingZeroIsSwitchedAroundTheNameRequest) {
     }
 }
 
-TEST_F(SerialDriverTest, LevelKeepsItsSerialNumber) {
+TEST_F(SerialDriverTest, LevelKeepsItsSerialNumberAndGoesOnWithoutOne) {
     Start(SerialModel::RQN700);
     ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
     EXPECT_EQ(driver_->Name(), "RQN701");
     EXPECT_EQ(static_cast<CRQN700&>(*driver_).SerialNumber(), "700815");
+    driver_->ClosePort();
+    sim_->QueueReplies("GET//WI12", {"@W101", "@W101", "@W101"});
+    ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+    EXPECT_EQ(driver_->Name(), "RQN701");
+    EXPECT_EQ(static_cast<CRQN700&>(*driver_).SerialNumber(), "");
+}
+
+TEST_F(SerialDriverTest, KxOverwriteQuestionCancelledAsksForAnotherName) {
+    Start(SerialModel::KX600_800);
+    OpenAndList();
+    dir_.Write("pc/a.txt", "keep");
+    host_.download_names = {"a.txt", "b.txt"};
+    host_.Answer(2);  // cancel the overwrite question
+    ASSERT_TRUE(driver_->Transfer("COM3: KX600\\Fixed/known points", 0x443, dir_.File("pc"),
+                                  DIF_FOLDER, 0, 0))
+        << (boxes_.Shown().empty() ? "" : boxes_.Shown().back().text) << host_.downloads.size();
+    WaitForWorker();
+    EXPECT_EQ(host_.downloads.size(), 2u);
+    EXPECT_EQ(PcFile("a.txt"), "keep");
+    EXPECT_EQ(PcFile("b.txt"), Memory(Area::Jobs, 1, "fixed"));
 }
 
 TEST_F(SerialDriverTest, FailedCodeListImportKeepsTheOldDatabase) {
