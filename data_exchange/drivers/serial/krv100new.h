@@ -77,8 +77,7 @@ protected:
         Format
     };
     virtual uint32_t ItemDataOf(Item item, int number, const SerialFormatEntry* format) const;
-    // The extra wait of the job list and whether a format entry is shown.
-    virtual uint32_t JobListWait() const { return 100; }
+    // Whether a format entry is shown.
     virtual bool ShowsFormat(const SerialFormatEntry&) const { return true; }
     // Whether a job shows its fixed points and measurements.
     virtual bool ShowsParts(const SerialJobEntry&) const { return true; }

@@ -27,7 +27,6 @@ public:
 
 protected:
     uint32_t ItemDataOf(Item item, int number, const SerialFormatEntry* format) const override;
-    uint32_t JobListWait() const override { return 200; }
     bool ShowsFormat(const SerialFormatEntry& format) const override { return format.slot > 1; }
     bool ShowsParts(const SerialJobEntry& job) const override;
     uint32_t PortItemData() const override { return 0x400; }
