@@ -655,6 +655,46 @@ TEST_F(SerialDriverTest, CodeListDirectoryLinesThatCannotBeRead) {
     }
 }
 
+TEST_F(SerialDriverTest, MovedUploadKeepsItsSourceUntilTheEndWasAnswered) {
+    Start(SerialModel::KX600_800);
+    OpenAndList();
+    const std::string points =
+        dir_.Write("pc/p.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
+    // The closing Ctrl-Z line is refused: the upload failed and the PC file stays.
+    sim_->QueueReplies("\x1a", {"@E174"});
+    ASSERT_TRUE(driver_->Transfer(points, 0, "COM3: KX600\\Fixed/known points", 0x443, 0, 1));
+    WaitForWorker();
+    EXPECT_NE(driver_->LastResult(), 0);
+    EXPECT_TRUE(std::filesystem::exists(points));
+
+    ASSERT_TRUE(driver_->Transfer(points, 0, "COM3: KX600\\Fixed/known points", 0x443, 0, 1));
+    WaitForWorker();
+    EXPECT_EQ(driver_->LastResult(), 0);
+    EXPECT_TRUE(Sent("SND/COORDS"));
+    EXPECT_FALSE(std::filesystem::exists(points));
+    EXPECT_EQ(Memory(Area::Jobs, 1, "fixed"), "110001+00000PT1 81..10+00001000 82..10+00002000 \n");
+}
+
+TEST_F(SerialDriverTest, FreeJobsAreListedBehindTheNamedOnes) {
+    for (SerialModel model : {SerialModel::VKS600, SerialModel::RQN700}) {
+        TearDown();
+        Start(model);
+        sim_->Memory().SetName(Area::Jobs, 2, "");
+        sim_->Memory().SetName(Area::Jobs, 3, "ZED");
+        OpenAndList();
+        Node* jobs = Child(Port(), 1);
+        ASSERT_EQ(jobs->children.size(), 3u);
+        EXPECT_EQ(Child(jobs, 0)->text, "Jobs 1: DEFAULT");
+        EXPECT_EQ(Child(jobs, 1)->text, "Jobs 2: ZED");
+        EXPECT_EQ(Child(jobs, 1)->data >> 16, 3u);
+        EXPECT_EQ(Child(jobs, 2)->text, "Jobs 3: <empty>");
+        // The level shows no parts of a free job.
+        EXPECT_EQ(Child(jobs, 2)->children.size(), model == SerialModel::RQN700 ? 0u : 2u);
+        driver_.reset();
+        tree_.root.children.clear();
+    }
+}
+
 TEST(SerialDriverFactory, RegistersTheThreeModels) {
     auto& factory = InstrumentFactory::Instance();
     EXPECT_NE(dynamic_cast<CKRV100new*>(factory.Create("VKS600").get()), nullptr);
