@@ -227,8 +227,10 @@ std::string SerialDeviceName(const std::string& port_name) {
 SerialOpenError OpenSerialCommandPort(platform::SerialPort& port, const std::string& port_name,
                                       const platform::SerialLineSettings& line) {
     // The suite's port map knows every port by its plain name.
-    std::string_view name = SerialDeviceName(port_name);
-    std::string plain(StartsWith(name, kDevicePrefix) ? name.substr(kDevicePrefix.size()) : name);
+    const std::string device = SerialDeviceName(port_name);
+    const std::string_view name = device;
+    const std::string plain(StartsWith(name, kDevicePrefix) ? name.substr(kDevicePrefix.size())
+                                                            : name);
     if (!port.Open(plain)) return SerialOpenError::CannotOpen;
     if (!port.SetLine(line)) {
         port.Close();
@@ -363,8 +365,10 @@ bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::str
         platform::Sleep(100);
         return SendLine(port, "?", end_mark);
     }
-    // Silence, or a line no instrument sends (too long): what is left goes with the clearing.
+    // Silence, or a line no instrument sends (too long): what is left goes with the clearing,
+    // and a line that long is no data, whatever it ends in.
     ClearSerialLine(2, port, end_mark);
+    if (read.end == LineRead::TooLong) line.clear();
     return false;
 }
 

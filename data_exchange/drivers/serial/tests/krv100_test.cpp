@@ -3,6 +3,7 @@
 // follow-ups and failures, and the close after a transfer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -271,6 +272,9 @@ TEST_F(SerialDriverTest, ADownloadThatDoesNotEndNormallyFailsAndErasesNothing) {
          "", false},
         {"an error line after one line", [](auto& i) { i.QueueReplies("?", {"@E150"}, 1); }, "L1\n",
          false},
+        // No instrument sends a line that long: it is dropped and the instrument woken again.
+        {"an overlong line after one line",
+         [](auto& i) { i.QueueReplies("?", {std::string(9000, 'x')}, 1); }, "L1\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,8 +294,9 @@ TEST_F(SerialDriverTest, ADownloadThatDoesNotEndNormallyFailsAndErasesNothing) {
         EXPECT_EQ(PostsOf(host, WM_INSTRUMENT_SILENT).size() - silent_before, c.silent ? 1u : 0u);
         if (c.silent) {
             const Lines wire = sim.Lines();
-            ASSERT_GE(wire.size(), 3u);
-            EXPECT_EQ(Lines(wire.end() - 3, wire.end()), (Lines{"b", "a", "SET/177/0"}));
+            const auto b = std::find(wire.begin(), wire.end(), "b");
+            ASSERT_NE(b, wire.end());
+            EXPECT_EQ(Lines(b, std::min(b + 3, wire.end())), (Lines{"b", "a", "SET/177/0"}));
         }
         EXPECT_FALSE(driver.IsConnected());  // a failure closes at once
         driver.Idle();
