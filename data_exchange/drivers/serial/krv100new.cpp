@@ -61,19 +61,7 @@ uint32_t CKRV100new::ItemDataOf(Item item, int number, const SerialFormatEntry* 
 
 bool CKRV100new::OpenAndWake(int) {
     ShowInitCom();
-    if (!OpenComPort()) return ClosePortHandle();
-    std::string ignored;
-    ExchangeCommand(m_port, m_strEndMark, serial_command::kWakeA, ignored, 100, nullptr, nullptr,
-                    false);
-    // The instrument takes the wake-up only on a port opened anew.
-    m_port.Close();
-    m_bConnected = false;
-    platform::Sleep(1000);
-    if (!OpenComPort()) return ClosePortHandle();
-    if (!SendCommand(false, serial_command::kClear, 100) ||
-        !SendCommand(true, serial_command::kClear, 100))
-        return ClosePortHandle();
-    return true;
+    return WakeWithReopen(100);
 }
 
 bool CKRV100new::SelectFormat() {
@@ -89,21 +77,7 @@ bool CKRV100new::SelectFormat() {
 }
 
 bool CKRV100new::CheckInstrument() {
-    if (!CKRV100::CheckInstrument()) return false;
-    if (!SendCommand(true, serial_command::kModelSetting, 500)) return ClosePortHandle();
-    const std::string setting = Trimmed(m_reply);
-    const size_t slash = setting.find('/');
-    if (slash == std::string::npos || slash == 0) return ClosePortHandle();
-    const bool zero = NumberAfterSlash(setting).value_or(0) == 0;
-    if (zero && !SendCommand(true, serial_command::kSetModelSetting1, 500))
-        return ClosePortHandle();
-    if (!SendCommand(true, serial_command::kInstrumentName, 500)) return ClosePortHandle();
-    const auto name = InstrumentNameFromReply(m_reply, zero);
-    if (!name) return ClosePortHandle();
-    m_strName = *name;
-    if (zero && !SendCommand(true, serial_command::kSetModelSetting0, 500))
-        return ClosePortHandle();
-    return true;
+    return CKRV100::CheckInstrument() && IdentifyByNameRequest();
 }
 
 bool CKRV100new::Command(const std::string& command, uint32_t extra_wait_ms) {

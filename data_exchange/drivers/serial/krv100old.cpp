@@ -44,14 +44,7 @@ bool CKRV100old::Command(const std::string& command, uint32_t extra_wait_ms) {
 
 bool CKRV100old::OpenAndWake(int) {
     ShowInitCom();
-    if (!OpenComPort()) return ClosePortHandle();
-    ClearLine(2);
-    if (!SendCommand(false, serial_command::kWakeB, 100)) return ClosePortHandle();
-    platform::Sleep(1000);
-    if (!SendCommand(false, serial_command::kWakeA, 3000) ||
-        !SendCommand(false, serial_command::kReady, 200))
-        return ClosePortHandle();
-    return true;
+    return WakeKx() || ClosePortHandle();
 }
 
 bool CKRV100old::SelectFormat() {
@@ -65,12 +58,7 @@ bool CKRV100old::SelectFormat() {
 }
 
 bool CKRV100old::CheckInstrument() {
-    if (!CKRV100::CheckInstrument()) return false;
-    if (!SendCommand(false, serial_command::kModelNumber, 100)) return ClosePortHandle();
-    const auto name = KxNameFromReply(m_reply);
-    if (!name) return ClosePortHandle();
-    m_strName = *name;
-    return true;
+    return CKRV100::CheckInstrument() && IdentifyKx();
 }
 
 // ---- the tree

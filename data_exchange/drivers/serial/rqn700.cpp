@@ -56,18 +56,7 @@ bool CRQN700::ShowsParts(const SerialJobEntry& job) const {
 
 bool CRQN700::OpenAndWake(int) {
     ShowInitCom();
-    if (!OpenComPort()) return ClosePortHandle();
-    std::string ignored;
-    ExchangeCommand(m_port, m_strEndMark, serial_command::kWakeA, ignored, 5000, nullptr, nullptr,
-                    false);
-    m_port.Close();
-    m_bConnected = false;
-    platform::Sleep(1000);
-    if (!OpenComPort()) return ClosePortHandle();
-    if (!SendCommand(false, serial_command::kClear, 100) ||
-        !SendCommand(true, serial_command::kClear, 100))
-        return ClosePortHandle();
-    return true;
+    return WakeWithReopen(5000);
 }
 
 bool CRQN700::SelectFormat() {
