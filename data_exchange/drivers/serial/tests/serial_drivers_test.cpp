@@ -695,6 +695,26 @@ TEST_F(SerialDriverTest, FreeJobsAreListedBehindTheNamedOnes) {
     }
 }
 
+TEST_F(SerialDriverTest, CancelledDownloadCutsAnAppendedFileBack) {
+    Start(SerialModel::VKS600);
+    OpenAndList();
+    dir_.Write("pc/m.txt", "old\n");
+    host_.Answer(kAppendAnswer);
+    host_.download_name = "m.txt";
+    sim_->SilenceAfterDataLines(2);
+    ASSERT_TRUE(DragJobPart("Measurements data", 1, 0x403, 1));
+    // The patient worker waits on the silent instrument until the user cancels.
+    ASSERT_TRUE(runner_->Recorder().WaitFromPc(1, 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto started = std::chrono::steady_clock::now();
+    driver_->ClosePort();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_FALSE(driver_->IsWorkerRunning());
+    EXPECT_NE(driver_->LastResult(), 0);
+    EXPECT_EQ(PcFile("m.txt"), "old\n");
+    EXPECT_FALSE(Sent("JOB/ERASE/OBSERV/1"));
+}
+
 TEST(SerialDriverFactory, RegistersTheThreeModels) {
     auto& factory = InstrumentFactory::Instance();
     EXPECT_NE(dynamic_cast<CKRV100new*>(factory.Create("VKS600").get()), nullptr);
