@@ -1,7 +1,10 @@
 #include "data_exchange/drivers/driver_services.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
+#include "data_exchange/app/core/trace_log.h"
 #include "data_exchange/app/travan_strings.h"
 #include "instrument_rpc/garvik107.h"
 #include "platform/clock.h"
@@ -12,7 +15,14 @@ namespace travan {
 bool ClearSerialLine(int count, platform::SerialPort& port, std::string_view end_mark) {
     const std::string line = "c" + std::string(end_mark);
     for (int i = 0; i < count; ++i) {
-        port.Write(line);
+        // Logged like every line the drivers send; a failed write shows in the next exchange.
+        if (port.Write(line) == long(line.size())) {
+            WriteTraceLog("TS", "c");
+        } else {
+            char tag[32];
+            std::snprintf(tag, sizeof tag, "TS Error:%d", errno);
+            WriteTraceLog(tag, "c");
+        }
         platform::Sleep(100);
     }
     port.Purge(true, true);

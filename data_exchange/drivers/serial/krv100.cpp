@@ -407,7 +407,8 @@ int CKRV100::SendWorker(SERIAL_WORKER_PARAMS& block) {
 int CKRV100::OnTransferFinished(WorkerParams* params, int result) {
     auto* block = dynamic_cast<SERIAL_WORKER_PARAMS*>(params);
     if (!block) CloseInitCom();  // a worker leaves the window to the user-interface thread
-    if (result == 0) HideProgress();
+    // Also after a failure: the window holds "Active" at 0 while it is shown.
+    HideProgress();
     ReleaseDrive();
     if (m_port.IsOpen()) {
         if (result == 0 && block) {

@@ -62,7 +62,7 @@ struct Options {
 
 int Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--protocol rpc|k7|stakeout|echo] [--folder DIR] [--port COMn] "
+                 "usage: %s [--protocol rpc|k7|stakeout|serial|echo] [--folder DIR] [--port COMn] "
                  "[--baud N] [--parity]\n"
                  "          [--download FILE] [--marker C] [--upload] [--delay MS] [--silent]\n"
                  "          [--package N] [--hang-up-after N]\n"

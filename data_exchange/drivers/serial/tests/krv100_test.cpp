@@ -400,6 +400,9 @@ TEST_F(SerialDriverTest, AFailedUploadFailsAndKeepsTheSource) {
         EXPECT_EQ(driver.LastResult(), 1);
         EXPECT_TRUE(std::filesystem::exists(source));
         EXPECT_FALSE(driver.IsConnected());
+        // The window goes after a failure too: it holds the launcher's "Active" at 0.
+        ASSERT_NE(host.progress, nullptr);
+        EXPECT_GE(host.progress->hides, 1);
         boxes.Clear();
     }
 }

@@ -374,14 +374,17 @@ TEST_F(ExchangeTest, TheTraceLogHoldsEveryLineWithItsTag) {
     EXPECT_TRUE(SendLine(port, "?", "\r\n"));
     std::string line;
     EXPECT_TRUE(ReceiveLine(port, "\r\n", line, true, nullptr, nullptr));
+    EXPECT_TRUE(ReceiveLine(port, "\r\n", line, true, nullptr, nullptr));  // the end line
+    sim.instrument.QueueReplies("CONF/182", {"@E150"});
+    EXPECT_TRUE(Exchange("CONF/182"));  // accepted after one clearing
     SetTraceLog(nullptr);
 
     std::ifstream in(log.Path());
     std::stringstream text;
     text << in.rdbuf();
     const std::string all = text.str();
-    for (const char* expected :
-         {"TS: [CODE/RCV/1] T: ", "TR: [OK] T: ", "TS: [?] T: ", "RR: [X1] T: "})
+    for (const char* expected : {"TS: [CODE/RCV/1] T: ", "TR: [OK] T: ", "TS: [?] T: ",
+                                 "RR: [X1] T: ", "TR: [@E150] T: ", "TS: [c] T: "})
         EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
 }
 
