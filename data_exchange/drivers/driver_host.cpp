@@ -18,4 +18,14 @@ std::unique_ptr<SerialProgressWindow> DriverHost::MakeSerialProgressWindow(Worke
     return nullptr;
 }
 
+bool DriverHost::AskDownload(DownloadDialogRequest&) {
+    return false;
+}
+bool DriverHost::AskUpload(UploadDialogRequest&) {
+    return false;
+}
+bool DriverHost::AskJobUpload(JobUploadDialogRequest&) {
+    return false;
+}
+
 }  // namespace travan

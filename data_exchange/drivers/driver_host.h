@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data_exchange/drivers/transfer_dialogs.h"
 #include "data_exchange/drivers/transfer_windows.h"
 
 namespace travan {
@@ -101,7 +102,12 @@ public:
     // The progress window of a serial driver whose Cancel works on `control` (user-interface
     // thread); none by default.
     virtual std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control);
-    // The transfer dialogs (user-interface thread); false for Cancel, and without a dialog.
+    // The download and upload dialogs (user-interface thread); true on OK with the request's
+    // choices filled in. Without dialogs every one answers cancel.
+    virtual bool AskDownload(DownloadDialogRequest& request);
+    virtual bool AskUpload(UploadDialogRequest& request);
+    virtual bool AskJobUpload(JobUploadDialogRequest& request);
+    // The VK70's transfer dialogs; false for Cancel, and without a dialog.
     virtual bool AskDownload(DownloadChoice& choice) {
         (void)choice;
         return false;

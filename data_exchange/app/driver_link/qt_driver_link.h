@@ -56,6 +56,10 @@ public:
     std::unique_ptr<InitComWindow> MakeInitComWindow() override;
     // CProgressKRV100 (qt_serial_progress.cpp).
     std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control) override;
+    // The transfer dialogs (qt_transfer_dialogs.cpp).
+    bool AskDownload(DownloadDialogRequest& request) override;
+    bool AskUpload(UploadDialogRequest& request) override;
+    bool AskJobUpload(JobUploadDialogRequest& request) override;
 
 private:
     QPointer<QObject> main_frame_;

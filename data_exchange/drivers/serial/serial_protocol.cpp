@@ -246,19 +246,6 @@ SerialOpenError OpenSerialCommandPort(platform::SerialPort& port, const std::str
     return SerialOpenError::None;
 }
 
-ReplyClass ClassifyReply(std::string_view reply) {
-    if (StartsWith(reply, "@E174")) return ReplyClass::MemoryFull;
-    if (StartsWith(reply, "@E100") || StartsWith(reply, "@E127")) return ReplyClass::GeneralError;
-    if (StartsWith(reply, "@E112")) return ReplyClass::LowBattery;
-    if (StartsWith(reply, "@W1")) return ReplyClass::Warning;
-    if (StartsWith(reply, "@E1")) return ReplyClass::OtherError;
-    return ReplyClass::Answer;
-}
-
-bool IsErrorReply(std::string_view reply) {
-    return StartsWith(reply, "@E1") || StartsWith(reply, "@W1");
-}
-
 bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
                      std::string_view command, std::string& reply, const ExchangeOptions& options) {
     if (command.empty()) return true;

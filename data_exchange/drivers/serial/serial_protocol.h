@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data_exchange/drivers/instrument_reply.h"
 #include "platform/serial_port.h"
 #include "settings/settings_record.h"
 
@@ -50,14 +51,6 @@ enum class SerialOpenError { None, CannotOpen, CannotSetParameters };
 // interval 100, total 0/100, write total 2/1000 ms). No box: the caller shows it.
 SerialOpenError OpenSerialCommandPort(platform::SerialPort& port, const std::string& port_name,
                                       const platform::SerialLineSettings& line);
-
-// Reply classes by the first characters of a reply line.
-enum class ReplyClass { Answer, MemoryFull, GeneralError, LowBattery, Warning, OtherError };
-ReplyClass ClassifyReply(std::string_view reply);
-// True for a reply that the exchange accepts although it reports an error ("@E1..." or
-// "@W1..."): callers that act on success (follow-ups, renames, erase series) treat it as a
-// failure.
-bool IsErrorReply(std::string_view reply);
 
 // Everything an exchange needs besides the command.
 struct ExchangeOptions {
