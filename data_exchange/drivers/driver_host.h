@@ -55,31 +55,6 @@ public:
     virtual ~DriverWindow() = default;
 };
 
-// What a transfer dialog shows and what the user chose there: the download dialogs 116 (no
-// format list) and 117 (with one), the upload dialogs 118 (a code list) and 119 (a job and its
-// format). Texts are bytes; the numbers go in preselected and come back chosen.
-struct DownloadChoice {
-    std::string source;
-    std::string destination;
-    std::string file_name;
-    const FormatList* formats = nullptr;  // null: dialog 116
-    int format = 0;
-    unsigned data_kind = 0;
-    std::string format_label;
-};
-struct UploadChoice {
-    std::string source;
-    std::string destination;
-    std::string title;                      // 118: the prompt in its caption
-    const NamedList* code_lists = nullptr;  // 118
-    const NamedList* jobs = nullptr;        // 119
-    const FormatList* formats = nullptr;    // 119
-    int selection = 0;  // 118: the position in, the chosen number out; 119: the job number
-    int format = 0;     // 119
-    std::string job_label;
-    std::string format_label;
-};
-
 // The program as drivers see it. Every operation may be called from a worker thread unless it
 // says otherwise: posts never wait, questions run on the GUI thread and hand their answer back.
 class DriverHost {
@@ -107,15 +82,6 @@ public:
     virtual bool AskDownload(DownloadDialogRequest& request);
     virtual bool AskUpload(UploadDialogRequest& request);
     virtual bool AskJobUpload(JobUploadDialogRequest& request);
-    // The VK70's transfer dialogs; false for Cancel, and without a dialog.
-    virtual bool AskDownload(DownloadChoice& choice) {
-        (void)choice;
-        return false;
-    }
-    virtual bool AskUpload(UploadChoice& choice) {
-        (void)choice;
-        return false;
-    }
 };
 
 // The host in force; without one posts go nowhere, questions get their cancel answer and no

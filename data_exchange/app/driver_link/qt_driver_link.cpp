@@ -3,8 +3,6 @@
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/drive_view.h"
-#include "data_exchange/app/windows/data_download_dlg.h"
-#include "data_exchange/app/windows/data_upload_dlg.h"
 #include "data_exchange/app/windows/enter_name.h"
 #include "data_exchange/app/windows/init_com_dlg.h"
 #include "data_exchange/app/windows/location_warning.h"
@@ -152,69 +150,6 @@ bool QtDriverHost::AskLocationWarning(const std::string& source, const std::stri
         },
         platform::IDNO);
     return answer == platform::IDYES;
-}
-
-bool QtDriverHost::AskDownload(DownloadChoice& choice) {
-    return platform::ui::OnGuiThread(
-               [&] {
-                   if (!choice.formats) {
-                       CDataDnLoadDlg dialog(dialog_parent_.data());
-                       dialog.m_strSource = choice.source;
-                       dialog.m_strDestination = choice.destination;
-                       dialog.m_strFileName = choice.file_name;
-                       const int result = dialog.DoModal();
-                       if (result == platform::IDOK) choice.file_name = dialog.m_strFileName;
-                       return result;
-                   }
-                   CDataFmtDnLoadDlg dialog(dialog_parent_.data());
-                   dialog.m_strSource = choice.source;
-                   dialog.m_strDestination = choice.destination;
-                   dialog.m_strFileName = choice.file_name;
-                   dialog.m_pFormats = choice.formats;
-                   dialog.m_nFormat = choice.format;
-                   dialog.m_nDataKind = choice.data_kind;
-                   dialog.m_strFormatLabel = choice.format_label;
-                   const int result = dialog.DoModal();
-                   if (result == platform::IDOK) {
-                       choice.file_name = dialog.m_strFileName;
-                       choice.format = dialog.m_nFormat;
-                   }
-                   return result;
-               },
-               platform::IDCANCEL) == platform::IDOK;
-}
-
-bool QtDriverHost::AskUpload(UploadChoice& choice) {
-    return platform::ui::OnGuiThread(
-               [&] {
-                   if (!choice.jobs) {
-                       CDataUploadDlg dialog(dialog_parent_.data());
-                       dialog.m_strSource = choice.source;
-                       dialog.m_strDestination = choice.destination;
-                       dialog.m_strTitle = choice.title;
-                       dialog.m_pCodeLists = choice.code_lists;
-                       dialog.m_nSelection = choice.selection;
-                       const int result = dialog.DoModal();
-                       if (result == platform::IDOK) choice.selection = dialog.m_nSelection;
-                       return result;
-                   }
-                   CDataFmtUploadDlg dialog(dialog_parent_.data());
-                   dialog.m_strSource = choice.source;
-                   dialog.m_strDestination = choice.destination;
-                   dialog.m_pJobs = choice.jobs;
-                   dialog.m_pFormats = choice.formats;
-                   dialog.m_nJob = choice.selection;
-                   dialog.m_nFormat = choice.format;
-                   dialog.m_strJobLabel = choice.job_label;
-                   dialog.m_strFormatLabel = choice.format_label;
-                   const int result = dialog.DoModal();
-                   if (result == platform::IDOK) {
-                       choice.selection = dialog.m_nJob;
-                       choice.format = dialog.m_nFormat;
-                   }
-                   return result;
-               },
-               platform::IDCANCEL) == platform::IDOK;
 }
 
 std::unique_ptr<InitComWindow> QtDriverHost::MakeInitComWindow() {

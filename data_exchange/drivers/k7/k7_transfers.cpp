@@ -135,7 +135,7 @@ bool CK7::PrepareCodeReceive(std::string& destination, unsigned destination_flag
                                Text(IDS_K7_CODELISTS) + "\\" + entry->name;
     if (m_nDialogMode == 0) {
         DriverHost* host = CurrentDriverHost();
-        DownloadChoice choice;
+        DownloadDialogRequest choice;
         choice.source = ShortenPath(source);
         choice.destination = folder;
         choice.file_name = k7::ProposedFileName(entry->name);
@@ -184,7 +184,7 @@ bool CK7::PrepareJobReceive(int kind, int job, std::string& destination,
     if (m_nDialogMode == 0) {
         DriverHost* host = CurrentDriverHost();
         const FormatList formats = FormatRecords(m_formats);
-        DownloadChoice choice;
+        DownloadDialogRequest choice;
         choice.source = ShortenPath(source);
         choice.destination = folder;
         choice.file_name = k7::ProposedFileName(entry->name);
@@ -269,7 +269,7 @@ bool CK7::AskCodeTarget(const std::string& source) {
         lists.push_back(NamedRecord{entry.name, entry.number});
     }
     DriverHost* host = CurrentDriverHost();
-    UploadChoice choice;
+    UploadDialogRequest choice;
     choice.source = ShortenPath(Text(IDS_CODE) + ": " + source);
     choice.destination = m_strPortName + ": " + m_strName + "\\" + Text(IDS_K7_CODELISTS);
     choice.title = Text(IDS_K7_SELECT_TARGET_CODE);
@@ -383,17 +383,17 @@ bool CK7::AskJobTarget(const std::string& source, int kind) {
     for (const K7JobEntry& entry : m_jobs) jobs.push_back(NamedRecord{entry.name, entry.number});
     const FormatList formats = FormatRecords(m_uploadFormats);
     DriverHost* host = CurrentDriverHost();
-    UploadChoice choice;
+    JobUploadDialogRequest choice;
     choice.source = ShortenPath(Text(IDS_K7_POINT_FILE) + ": " + source);
     choice.destination = m_strPortName + ": " + m_strName + "\\" + Text(IDS_K7_JOB_GROUP);
     choice.job_label = Text(IDS_JOBS);
     choice.format_label = Text(IDS_K7_FILE_FORMAT);
     choice.jobs = &jobs;
     choice.formats = &formats;
-    choice.selection = m_targetSlot;
+    choice.job = m_targetSlot;
     choice.format = 100;  // QXF only
-    if (!host || !host->AskUpload(choice)) return false;
-    m_targetSlot = choice.selection;
+    if (!host || !host->AskJobUpload(choice)) return false;
+    m_targetSlot = choice.job;
     m_formatNumber = choice.format;
     return true;
 }

@@ -68,22 +68,27 @@ public:
     };
     std::deque<Download> downloads;
     std::deque<Upload> uploads;
-    std::vector<DownloadChoice> asked_downloads;
-    std::vector<UploadChoice> asked_uploads;
+    std::vector<DownloadDialogRequest> asked_downloads;
 
-    bool AskDownload(DownloadChoice& choice) override {
-        asked_downloads.push_back(choice);
+    bool AskDownload(DownloadDialogRequest& request) override {
+        asked_downloads.push_back(request);
         if (downloads.empty()) return false;
-        choice.file_name = downloads.front().file_name;
-        if (choice.formats) choice.format = downloads.front().format;
+        request.file_name = downloads.front().file_name;
+        if (request.formats) request.format = downloads.front().format;
         downloads.pop_front();
         return true;
     }
-    bool AskUpload(UploadChoice& choice) override {
-        asked_uploads.push_back(choice);
+    bool AskUpload(UploadDialogRequest& request) override { return NextUpload(request.selection); }
+    bool AskJobUpload(JobUploadDialogRequest& request) override {
+        if (!NextUpload(request.job)) return false;
+        request.format = kK7Qxf;
+        return true;
+    }
+
+private:
+    bool NextUpload(int& selection) {
         if (uploads.empty()) return false;
-        choice.selection = uploads.front().selection;
-        if (choice.formats) choice.format = kK7Qxf;
+        selection = uploads.front().selection;
         uploads.pop_front();
         return true;
     }
