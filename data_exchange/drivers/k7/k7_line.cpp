@@ -221,7 +221,7 @@ int Exchange(Channel* channel, std::string_view end_mark, std::string_view reque
             return read.last_read_empty ? kK7Refused : kK7Ok;
         case ReplyClass::MemoryFull:
             channel->Clear(2, end_mark);
-            ShowLineError(IDS_MEMORY_FULL_UPLOAD);
+            ShowLineError(IDS_MEMORY_FULL);
             return kK7Refused;
         case ReplyClass::GeneralError:
         case ReplyClass::LowBattery:
@@ -282,7 +282,7 @@ bool Handshake(std::string& reply, Channel* channel, std::string_view end_mark,
             continue;
         }
         if (StartsWith(read.bytes, out)) {
-            ShowLineError(IDS_COMM_TIMEOUT_BANG);
+            ShowLineError(IDS_COMM_TIMEOUT_REPLY);
             channel->Clear(2, end_mark);
             return false;
         }
@@ -292,13 +292,13 @@ bool Handshake(std::string& reply, Channel* channel, std::string_view end_mark,
             case ReplyClass::Answer:
                 if (read.last_read_empty) {
                     channel->Clear(2, end_mark);
-                    ShowLineError(IDS_COMM_TIMEOUT_BANG);
+                    ShowLineError(IDS_COMM_TIMEOUT_REPLY);
                     return false;
                 }
                 return true;
             case ReplyClass::MemoryFull:
                 channel->Clear(2, end_mark);
-                ShowLineError(IDS_MEMORY_FULL_UPLOAD);
+                ShowLineError(IDS_MEMORY_FULL);
                 return false;
             case ReplyClass::GeneralError:
                 if (attempt == 3) {

@@ -260,7 +260,8 @@ bool CKRV100new::MergeTouched(bool all) {
         return MergeCodes() && MergeJobs() && MergeFormats();
     if (m_nProgressTitle == IDS_FORMAT_FILES) return MergeFormats();
     if (m_nProgressTitle == IDS_CODE) return MergeCodes();
-    if (m_nProgressTitle == IDS_FIXED_POINT_FILE || m_nProgressTitle == IDS_MEASUREMENT_FILE)
+    if (m_nProgressTitle == IDS_KIND_FIXED_POINT_FILE ||
+        m_nProgressTitle == IDS_KIND_MEASUREMENT_FILE)
         return MergeJobs();
     return true;
 }
@@ -371,12 +372,12 @@ bool CKRV100new::JobDownloadDialog(std::string& target, unsigned target_flags, i
     m_nOperation = kReceive;
     if (measurements) {
         m_strCommand = FormatCommand(serial_command::kReceiveJobObservations, number);
-        m_nProgressTitle = IDS_MEASUREMENT_FILE;
+        m_nProgressTitle = IDS_KIND_MEASUREMENT_FILE;
         m_strFollowUp =
             m_nMove == 1 ? FormatCommand(serial_command::kEraseJobObservations, number) : "";
     } else {
         m_strCommand = FormatCommand(serial_command::kReceiveJobCoordinates, number);
-        m_nProgressTitle = IDS_FIXED_POINT_FILE;
+        m_nProgressTitle = IDS_KIND_FIXED_POINT_FILE;
         m_strFollowUp =
             m_nMove == 1 ? FormatCommand(serial_command::kEraseJobCoordinatesMove, number) : "";
     }
@@ -496,7 +497,7 @@ bool CKRV100new::Rename(std::string path, std::string new_name, TreeItem item) {
     } else if (kind == Text(IDS_JOBS)) {
         if (!CommandName(name, IDS_NEW_JOB_NAME, false, {})) return false;
         command = FormatCommand(serial_command::kRenameJob, name, number);
-        m_nProgressTitle = IDS_FIXED_POINT_FILE;
+        m_nProgressTitle = IDS_KIND_FIXED_POINT_FILE;
     } else {
         return false;
     }
@@ -575,7 +576,7 @@ bool CKRV100new::Delete(std::string path, TreeItem item) {
             name_of(m_jobs, [&](const SerialJobEntry& e) { return e.number == number; });
         confirmed = AskYesNoWithName(IDS_DELETE_PROCEED, IDS_DELETE_JOBS_ITEM, name, 0);
         single.push_back(FormatCommand(serial_command::kEraseJob, number));
-        m_nProgressTitle = IDS_FIXED_POINT_FILE;
+        m_nProgressTitle = IDS_KIND_FIXED_POINT_FILE;
     } else if (kind == Text(IDS_FIXED_POINTS) || kind == Text(IDS_MEASUREMENTS_DATA)) {
         const bool fixed = kind == Text(IDS_FIXED_POINTS);
         const std::string name =
@@ -586,7 +587,7 @@ bool CKRV100new::Delete(std::string path, TreeItem item) {
         single.push_back(FormatCommand(
             fixed ? serial_command::kEraseJobCoordinates : serial_command::kEraseJobObservations,
             number));
-        m_nProgressTitle = IDS_FIXED_POINT_FILE;
+        m_nProgressTitle = IDS_KIND_FIXED_POINT_FILE;
     } else if (kind == Text(IDS_CODELISTS)) {
         confirmed = AskYesNo(IDS_WARNING, IDS_DELETE_PROCEED, IDS_DELETE_ALL_CODES);
         series.push_back({serial_command::kEraseCodePrefix, 1, codes, 100, 0});
@@ -598,11 +599,12 @@ bool CKRV100new::Delete(std::string path, TreeItem item) {
     } else if (kind == Text(IDS_JOB_GROUP)) {
         confirmed = AskYesNo(IDS_WARNING, IDS_DELETE_PROCEED, IDS_DELETE_ALL_JOBS);
         series.push_back({serial_command::kEraseJobPrefix, 1, jobs, 100, 0});
-        m_nProgressTitle = IDS_FIXED_POINT_FILE;
+        m_nProgressTitle = IDS_KIND_FIXED_POINT_FILE;
     } else {
         confirmed = AskYesNo(IDS_WARNING, IDS_DELETE_PROCEED, IDS_DELETE_ALL_DATA);
         series.push_back({serial_command::kEraseCodePrefix, 1, codes, 100, IDS_CODE});
-        series.push_back({serial_command::kEraseJobPrefix, 1, jobs, 15000, IDS_FIXED_POINT_FILE});
+        series.push_back(
+            {serial_command::kEraseJobPrefix, 1, jobs, 15000, IDS_KIND_FIXED_POINT_FILE});
         series.push_back(
             {serial_command::kEraseFormatPrefix, 2, formats - 1, 15000, IDS_FORMAT_FILES});
         m_nProgressTitle = IDS_UNKNOWN_FORMAT;

@@ -265,7 +265,7 @@ bool CKRV100old::ReceiveData(std::string target, unsigned target_flags, bool mea
     m_strTargetLabel = target;
     m_nOperation = kReceive;
     m_nDataKind = title;
-    m_nProgressTitle = measurements ? IDS_MEASUREMENT_FILE : IDS_FIXED_POINT_FILE;
+    m_nProgressTitle = measurements ? IDS_KIND_MEASUREMENT_FILE : IDS_KIND_FIXED_POINT_FILE;
     m_strCommand =
         measurements ? serial_command::kReceiveObservations : serial_command::kReceiveCoordinates;
     m_strFollowUp = m_nMove == 1 ? (measurements ? serial_command::kEraseObservations
@@ -415,7 +415,7 @@ bool CKRV100old::SendCoordinates(std::string source, int, int file_kind, int con
     m_strSourceLabel = source;
     m_strTargetLabel = m_strPortDevice + "\\" + Text(IDS_FIXED_POINTS);
     m_strCommand = serial_command::kSendCoordinates;
-    m_nProgressTitle = IDS_FIXED_POINT_FILE;
+    m_nProgressTitle = IDS_KIND_FIXED_POINT_FILE;
     m_nDataKind = IDS_FIXED_POINTS;
     return StartUpload(to_send);
 }

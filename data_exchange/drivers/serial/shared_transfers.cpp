@@ -288,7 +288,7 @@ bool CKRV100new::SelectJobTarget(const std::string& source, int& job, int file_k
     const NamedList jobs = JobList();
     const FormatList formats = UploadFormats();
     JobUploadDialogRequest request;
-    request.source = Text(IDS_FIXED_POINT_FILE) + ": " + source;
+    request.source = Text(IDS_KIND_FIXED_POINT_FILE) + ": " + source;
     request.destination = GetPortLabel() + "\\" + Text(IDS_JOB_GROUP);
     request.job_label = Text(IDS_JOBS);
     request.format_label = Text(IDS_FILE_FORMAT);
@@ -335,7 +335,7 @@ bool CKRV100new::PrepareCoordinateUpload(const std::string& source, int job) {
     m_strTargetLabel = m_strPortDevice + "\\" + Text(IDS_JOB_GROUP) + "\\" + entry->name + "\\" +
                        Text(IDS_FIXED_POINTS);
     m_nOperation = kSend;
-    m_nProgressTitle = IDS_FIXED_POINT_FILE;
+    m_nProgressTitle = IDS_KIND_FIXED_POINT_FILE;
     m_nDataKind = IDS_FIXED_POINTS;
     m_strCommand = FormatCommand(serial_command::kSendJobCoordinates, job);
     m_nTargetNumber = job;
