@@ -8,6 +8,7 @@
 #include "data_exchange/app/travan_strings.h"
 #include "instrument_rpc/garvik107.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/serial_port.h"
 
 namespace travan {
@@ -32,6 +33,18 @@ bool ClearSerialLine(int count, platform::SerialPort& port, std::string_view end
 void ReportRemoteError(unsigned caption_id, short code) {
     const std::string caption = Strings().Load(caption_id);
     COM_ViewError(code, caption.c_str());
+}
+
+bool IsUnsafeNameCharacter(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':';
+}
+
+bool IsSafeInstrumentName(std::string_view name) {
+    constexpr size_t kMaxName = 64;
+    if (name.size() > kMaxName || !platform::IsSafeFileName(name)) return false;
+    for (unsigned char c : name)
+        if (IsUnsafeNameCharacter(c)) return false;
+    return true;
 }
 
 }  // namespace travan

@@ -386,13 +386,6 @@ std::optional<std::string> KxNameFromReply(std::string_view reply) {
     return "KX" + std::to_string(*number) + "00";
 }
 
-bool IsSafeInstrumentName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxListName || name == "." || name == "..") return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
-    return true;
-}
-
 bool IsValidCommandName(std::string_view name) {
     if (name.empty() || name.size() > 16) return false;
     bool letter = false;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data_exchange/drivers/driver_services.h"
 #include "data_exchange/drivers/instrument_reply.h"
 #include "platform/serial_port.h"
 #include "settings/settings_record.h"
@@ -87,14 +88,12 @@ std::optional<int> NumberAfterSlash(std::string_view reply);
 // The instrument's name from the "GET//WI13" reply: the part behind its first "+" without the
 // zeros that follow it and trailing blanks. A reply without "+" names "Corvalis" when the model
 // setting was 0 and it holds "W427"; any other reply without "+", and a name that may not
-// become a file name (IsSafeInstrumentName), give nullopt: the identification fails.
+// become a file name (IsSafeInstrumentName, driver_services.h), give nullopt: the identification
+// fails.
 std::optional<std::string> InstrumentNameFromReply(std::string_view reply, bool model_setting_zero);
 // "KX%d00" from the "CONF/180" reply; nullopt without a number behind a "/".
 std::optional<std::string> KxNameFromReply(std::string_view reply);
 
-// Whether a name from the instrument may become (part of) a PC file name: not empty, no path
-// separator, ":", control character, and not "." or "..".
-bool IsSafeInstrumentName(std::string_view name);
 // Whether a PC name may go into a command ("CODE/SET", "JOB/SET"): letters and digits only,
 // not digits only, 16 characters at most.
 bool IsValidCommandName(std::string_view name);
