@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data_exchange/drivers/krv.h"
-#include "platform/profile.h"
+#include "data_exchange/drivers/tests/port_mapping.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
@@ -18,14 +18,12 @@ namespace travan::testing {
 
 struct SimulatedSerialInstrument {
     explicit SimulatedSerialInstrument(instrument_sim::SerialModel model, std::string port = "COM3")
-        : port_name(std::move(port)), instrument(model, memory.path()), runner(pty, instrument) {
-        platform::WriteProfileString("ports.ini", "Ports", port_name, pty.SlavePath());
+        : instrument(model, memory.path()),
+          runner(pty, instrument),
+          mapping(std::move(port), pty.SlavePath()) {
         runner.Start();
     }
-    ~SimulatedSerialInstrument() {
-        runner.Stop();
-        platform::WriteProfileString("ports.ini", "Ports", port_name, std::nullopt);
-    }
+    ~SimulatedSerialInstrument() { runner.Stop(); }
 
     // Every line the instrument got, without end marks.
     std::vector<std::string> Lines() const { return instrument.Snapshot().lines; }
@@ -36,11 +34,11 @@ struct SimulatedSerialInstrument {
                                  : std::vector<std::string>{};
     }
 
-    std::string port_name;
     platform::testing::ScopedTempDir memory;
     instrument_sim::PtyPair pty;
     instrument_sim::SerialCommandInstrument instrument;
     instrument_sim::InstrumentRunner runner;
+    ScopedPortMapping mapping;  // unmapped once the runner has stopped
 };
 
 // Waits until the driver's worker has gone.
