@@ -223,8 +223,9 @@ TEST_F(SerialDriverTest, ADownloadWritesEachLineAndSendsTheFollowUpAfterAComplet
     EXPECT_EQ(driver.LastResult(), 0);
     EXPECT_EQ(Read(Pc("obs.txt")), "L1\nL2\nL3\n");
     ASSERT_NE(host.progress, nullptr);
-    EXPECT_EQ(host.progress->Counters(), (std::vector<std::pair<unsigned, uint64_t>>{
-                                           {WM_USER + 1, 1}, {WM_USER + 1, 2}, {WM_USER + 1, 3}}));
+    EXPECT_EQ(host.progress->Counters(),
+              (std::vector<std::pair<unsigned, uint64_t>>{
+                  {WM_USER + 1, 1}, {WM_USER + 1, 2}, {WM_USER + 1, 3}}));
     ASSERT_EQ(host.progress->setups.size(), 1u);
     EXPECT_EQ(host.progress->setups[0].file_type_id, unsigned(IDS_RECEIVING));
     EXPECT_EQ(host.progress->setups[0].button_id, unsigned(IDS_RECEIVE));
