@@ -74,6 +74,25 @@ TEST_F(K7Commands, ARefusedLineKeepsTheUploadOut) {
     EXPECT_NE(stored.str(), "A\r\nB\r\n");
 }
 
+TEST_F(K7Commands, TheClearCommandAfterAFailedLineEndsTheUploadUnstored) {
+    const std::string stored = Folder() + "/jobs/2/coords.qxf";
+    std::ifstream before_in(stored, std::ios::binary);
+    std::ostringstream before;
+    before << before_in.rdbuf();
+    Send("FORM/SET/0\r\n");
+    Send("JOB/SND/COORD/2\r\n");
+    EXPECT_EQ(Send("A\r\n"), "OK\r\n");
+    EXPECT_EQ(Send("c\r\n"), "");
+    // The next line is a command again, not upload data.
+    EXPECT_EQ(Send("JOB/CONF/LIST\r\n"), "ROAD1,1,5,2\r\n");
+    std::ifstream after_in(stored, std::ios::binary);
+    std::ostringstream after;
+    after << after_in.rdbuf();
+    EXPECT_EQ(after.str(), before.str());
+    EXPECT_TRUE(sim_.Snapshot().uploads.empty());
+    EXPECT_EQ(sim_.Snapshot().clears, 1);
+}
+
 TEST_F(K7Commands, DownloadsAndFaults) {
     EXPECT_EQ(Send("FORM/SET/1\r\n"), "OK\r\n");
     EXPECT_EQ(Send("CODE/RCV/1\r\n"), "OK\r\n");
