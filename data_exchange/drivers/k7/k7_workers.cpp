@@ -111,6 +111,9 @@ int K7SendThreadProc(K7TransferParams& params) {
         if (position >= text.size() || failed) {
             const char end_of_data[] = {kK7EndOfData, 0};
             end_answered = line.Handshake(reply, end_of_data, kEndOfDataMs, &cancelled, cancel);
+            // An error the instrument gives for the end mark is no stored upload: a move keeps
+            // its source.
+            if (StartsWith(reply, "@E1")) end_answered = false;
             done = true;
         }
         position = feed == std::string::npos ? text.size() : feed + 1;
