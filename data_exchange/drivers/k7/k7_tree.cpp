@@ -403,6 +403,11 @@ bool CK7::Delete(std::string path, TreeItem item) {
 
 bool CK7::Transfer(std::string source, unsigned source_flags, std::string target,
                    unsigned target_flags, intptr_t argument5, int operation) {
+    // Refused before the drive is held: the running transfer holds it and releases it itself.
+    if (WorkerBlocks()) {
+        ShowError(0, IDS_COMM_ERROR, IDS_PORT_IN_USE);
+        return false;
+    }
     m_argument5 = argument5;
     m_nMove = operation;
     m_destinationPath = target;

@@ -3,6 +3,7 @@
 // folder go through the download dialog and arrive converted, and a QXF file dragged back
 // lands in the instrument's memory. Pictures of the tree and of a transfer's windows.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -12,15 +13,16 @@
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 #include "data_exchange/app/tree/tests/dnd_fixture.h"
 #include "data_exchange/app/windows/data_download_dlg.h"
+#include "data_exchange/app/windows/overwrite_append.h"
 #include "data_exchange/app/windows/progress_dlg.h"
 #include "data_exchange/drivers/k7/k7.h"
 #include "data_exchange/drivers/k7/k7_completion.h"
 #include "hosting/active_flags.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "platform/testing/scoped_env.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/ui/prompt_service.h"
 #include "platform/ui/snapshot.h"
 #include "settings/af_ini.h"
@@ -74,6 +76,12 @@ protected:
         platform::MakeDirs(temp_);
         instrument_sim::K7Memory(memory_).AddSamplesIfEmpty();
         ASSERT_TRUE(platform::WriteFileAtomically(memory_ + "/jobs/1/coords.xml", kPoints));
+        std::string many = "<?xml version=\"1.0\"?>\r\n<LandXML version=\"1.1\"><CgPoints>\r\n";
+        for (int i = 1; i <= 3000; ++i)
+            many += "<CgPoint name=\"" + std::to_string(i) + "\" oID=\"" + std::to_string(i) +
+                    "\">" + std::to_string(5000 + i) + ".5 1000.25 10</CgPoint>\r\n";
+        ASSERT_TRUE(platform::WriteFileAtomically(memory_ + "/jobs/2/coords.xml",
+                                                  many + "</CgPoints></LandXML>\r\n"));
         sim_.SetMemoryFolder(memory_);
         ASSERT_TRUE(runner_.Start());
 
@@ -143,6 +151,9 @@ protected:
     const std::string install_ = pc_.dir.File("suite");
     const std::string memory_ = pc_.dir.File("memory");
     const std::string temp_ = pc_.dir.File("tmp");
+    // The pictures stay where the run keeps them, apart from the private temporary folder.
+    const platform::testing::ScopedEnv pictures_{"SUITE_TEST_OUTPUT_DIR",
+                                                 platform::ui::SnapshotFolder().toStdString()};
     const platform::testing::ScopedEnv tmpdir_{"TMPDIR", temp_};
     instrument_sim::PtyPair pty_;
     instrument_sim::K7Instrument sim_;
@@ -156,22 +167,23 @@ protected:
 };
 
 TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
-    // "Update equipment": the port is opened anew.
-    ports_->Refresh(2, 1, 3);
+    // The user opens the port item: the driver is opened and fills it.
+    ASSERT_NE(Port(), nullptr);
+    Open(*ports_, Port());
     Pump(20);
     ASSERT_NE(Port(), nullptr);
     ASSERT_EQ(Name(Port()), "COM3: VK70");
-    Port()->setExpanded(true);
+    Open(*ports_, Port());
     Pump(20);
-    for (int i = 0; i < Port()->childCount(); ++i) Port()->child(i)->setExpanded(true);
+    for (int i = 0; i < Port()->childCount(); ++i) Open(*ports_, Port()->child(i));
     Pump(20);
     QTreeWidgetItem* jobs = ChildStarting(Port(), "Job group");
     ASSERT_NE(jobs, nullptr);
-    for (const auto& c : ChildNames(jobs)) fprintf(stderr, "job %s\n", c.c_str());
     QTreeWidgetItem* road = ChildStarting(jobs, "Jobs 1");
     ASSERT_NE(road, nullptr);
-    road->setExpanded(true);
-    Pump(20);
+    Open(*ports_, road);
+    Pump(50);
+    ASSERT_TRUE(Port()->isExpanded());
     platform::ui::SaveSnapshot(&window_, "vk70_tree");
 
     // The download dialog: TPC, the proposed name kept; a picture of it and of the progress.
@@ -201,13 +213,11 @@ TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
     const std::string destination = pc_.home + "/Jobs/ROAD1.crd";
     bool matched = true;
     platform::WriteFileAtomically(pc_.dir.File("received.xml"), kPoints);
-    const auto expected = travan::ConvertReceivedJob(pc_.dir.File("received.xml"), travan::kK7Tpc,
-                                                     travan::kK7PartFixedPoints, destination,
-                                                     matched);
+    const auto expected =
+        travan::ConvertReceivedJob(pc_.dir.File("received.xml"), travan::kK7Tpc,
+                                   travan::kK7PartFixedPoints, destination, matched);
     ASSERT_TRUE(expected);
     EXPECT_EQ(platform::ReadFile(destination).value_or("<missing>"), *expected);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(temp_))
-        fprintf(stderr, "left %s\n", e.path().c_str());
     EXPECT_TRUE(std::filesystem::is_empty(temp_));
     EXPECT_EQ(GetActiveFlag(), 1);
     // The PC pane lists the new file once.
@@ -240,6 +250,71 @@ TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
     ASSERT_NE(form, commands.rend());
     EXPECT_NE(std::find(commands.rbegin(), form, "JOB/SND/COORD/1"), form);
     EXPECT_EQ(platform::ReadFile(memory_ + "/jobs/1/coords.qxf").value_or(""), qxf);
+    EXPECT_EQ(GetActiveFlag(), 1);
+}
+
+TEST_F(K7PaneTest, TheProgressWindowCountsLinesAndItsCancelKeepsTheOldFile) {
+    Open(*ports_, Port());
+    Pump(20);
+    ASSERT_EQ(Name(Port()), "COM3: VK70");
+    Open(*ports_, Port());
+    for (int i = 0; i < Port()->childCount(); ++i) Open(*ports_, Port()->child(i));
+    Pump(20);
+    QTreeWidgetItem* site = ChildStarting(ChildStarting(Port(), "Job group"), "Jobs 2");
+    ASSERT_NE(site, nullptr);
+    Open(*ports_, site);
+    Pump(20);
+    const std::string destination = pc_.home + "/Jobs/SITE.crd";
+    ASSERT_TRUE(platform::WriteFileAtomically(destination, "the user's points\r\n"));
+    QTreeWidgetItem* target = Jobs();
+    ASSERT_NE(target, nullptr);
+
+    // Mid-download the instrument falls silent: a picture, then the user cancels.
+    int counted = 0;
+    bool cancelled = false;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<CDataFmtDnLoadDlg*>(QApplication::activeModalWidget())) {
+            auto* format =
+                dialog->findChild<QComboBox*>(QString::number(CDataFmtDnLoadDlg::IDC_FORMAT));
+            format->setCurrentIndex(format->findText("TPC"));
+            emit format->activated(format->currentIndex());
+            dialog->findChild<QPushButton*>("1")->click();
+            return;
+        }
+        if (auto* question = dynamic_cast<COverwriteAppend*>(QApplication::activeModalWidget())) {
+            if (auto* overwrite = question->findChild<QPushButton*>(
+                    QString::number(COverwriteAppend::ID_OVERWRITE)))
+                overwrite->click();
+            else
+                question->done(COverwriteAppend::ID_OVERWRITE);
+            return;
+        }
+        if (cancelled) return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = dynamic_cast<CProgressKRV100*>(widget);
+            if (!progress || !progress->isVisible()) continue;
+            auto* counter =
+                progress->findChild<QLabel*>(QString::number(CProgressKRV100::IDC_COUNTER));
+            counted = counter ? counter->text().toInt() : 0;
+            if (counted < 20) continue;
+            cancelled = true;
+            sim_.FaultCommand("?", instrument_sim::K7Instrument::CommandFault::Silence);
+            Pump(100);
+            platform::ui::SaveSnapshot(progress, "vk70_progress");
+            EXPECT_EQ(GetActiveFlag(), 0);
+            progress->reject();
+        }
+    });
+    poll.start();
+    Drag(*ports_, ChildStarting(site, "Fixed/known points"), *pcs_, target);
+    ASSERT_TRUE(Idle());
+    poll.stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_GE(counted, 20);
+    EXPECT_EQ(platform::ReadFile(destination).value_or(""), "the user's points\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(temp_));
     EXPECT_EQ(GetActiveFlag(), 1);
 }
 

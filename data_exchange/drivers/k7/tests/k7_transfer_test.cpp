@@ -189,6 +189,32 @@ TEST_F(K7Transfer, AppendKeepsTheOldLinesBeforeTheNewOnes) {
               "old,1,2,3\r\n" + Expected("jobs/1/coords.xml", kK7Tpc, 0, destination));
 }
 
+TEST_F(K7Transfer, WhileAWorkerRunsTheLinkHasNoOtherUserAndClosingThePortCancelsIt) {
+    sim_.FaultCommand("?", K7Instrument::CommandFault::Silence);
+    host_.downloads.push_back({"road.crd", kK7Tpc});
+    TreeItem road = Find({"Job group", "Jobs 1", "Fixed"});
+    driver_->SetBusy(true);
+    ASSERT_TRUE(driver_->Transfer(tree_.ItemPath(road), tree_.ItemData(road), Pc(), 0x18, 0, 0));
+    ASSERT_TRUE(driver_->IsWorkerRunning());
+    NewCommands();
+    EXPECT_FALSE(driver_->RefreshTree(0, 1));
+    EXPECT_FALSE(driver_->FillTree(&tree_, port_));
+    TreeItem code = Find({"Codelists", "Code 1"});
+    EXPECT_FALSE(driver_->Transfer(tree_.ItemPath(code), tree_.ItemData(code), Pc(), 0x18, 0, 0));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>(3,
+                                                 "Communication error\nCOM port is used by "
+                                                 "another thread.")));
+    EXPECT_TRUE(NewCommands().empty());
+    // The running download still holds its drive.
+    const auto posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), WM_DRIVE_RELEASE), 0);
+    driver_->ClosePort();
+    EXPECT_FALSE(driver_->IsWorkerRunning());
+    EXPECT_FALSE(driver_->IsBusy());
+    EXPECT_FALSE(std::filesystem::exists(Pc() + "/road.crd"));
+    EXPECT_TRUE(TempIsEmpty());
+}
+
 // ---- code lists ---------------------------------------------------------------------------
 
 TEST_F(K7Transfer, ACodeListComesBackAsADatabaseAndGoesOutAsExchangeFile) {
