@@ -114,7 +114,9 @@ int K7SendThreadProc(K7TransferParams& params) {
             done = true;
         }
         position = feed == std::string::npos ? text.size() : feed + 1;
-        if (StartsWith(reply, "@W127")) failed = true;
+        // An error reply to a line or to the end mark is a refusal as a full memory is: the
+        // upload did not arrive whole, and a move keeps its source.
+        if (StartsWith(reply, "@W127") || StartsWith(reply, "@E1")) failed = true;
     }
     const bool succeeded = !failed && end_answered;
     // A move upload's source goes only once the instrument has answered the end mark.

@@ -170,6 +170,14 @@ std::string K7Instrument::HandleCommand(const std::string& line) {
 std::string K7Instrument::HandleDataLine(const std::string& bytes) {
     std::string line = LineOf(bytes);
     if (!line.empty() && line[0] == '\n') line.erase(0, 1);
+    // The clear command that follows a failed line ends the upload unstored, unanswered, so
+    // that the next command is a command again.
+    if (line == "c") {
+        state_.commands.push_back(line);
+        ++state_.clears;
+        upload_.reset();
+        return {};
+    }
     if (line == kEndOfData) {
         state_.commands.push_back(line);
         state_.uploads.push_back(upload_->bytes);

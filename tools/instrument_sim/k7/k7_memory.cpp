@@ -105,6 +105,18 @@ std::string SampleCoordsQxf(int first, int count) {
     return qxf;
 }
 
+// The measurements of the LandXML sample below as QXF: the station, then one line per
+// observation (angles in gon, lengths in metres, values in units of 0.00001).
+std::string SampleObservQxf() {
+    const std::string angle = ".022", length = "...8";
+    return NameWord("S1") + Word("84", length, 5100 * 100000LL) +
+           Word("85", length, 1100 * 100000LL) + Word("86", length, 10 * 100000LL) +
+           Word("88", length, 155000) + "\r\n" + NameWord("1") + Word("21", angle, 1234560) +
+           Word("22", angle, 9912340) + Word("31", length, 14143000) + Word("87", length, 130000) +
+           "\r\n" + NameWord("2") + Word("21", angle, 5050000) + Word("22", angle, 9876540) +
+           Word("31", length, 13513000) + Word("87", length, 150000) + "\r\n";
+}
+
 const char kSampleObservXml[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
     "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.1\" version=\"1.1\">\r\n"
@@ -144,6 +156,7 @@ void K7Memory::AddSamplesIfEmpty() {
     Write(Part::Coords, road, 2, SampleCoordsXml(1, 5));
     Write(Part::Coords, road, 0, SampleCoordsQxf(1, 5));
     Write(Part::Observ, road, 2, kSampleObservXml);
+    Write(Part::Observ, road, 0, SampleObservQxf());
     const int site = CreateJob("SITE");
     Write(Part::Coords, site, 2, SampleCoordsXml(100, 3));
     Write(Part::Coords, site, 0, SampleCoordsQxf(100, 3));

@@ -180,6 +180,9 @@ TEST_P(K7Worker, AMoveUploadDeletesItsSourceOnlyWhenTheEndMarkWasAnswered) {
              for (int i = 0; i < 3; ++i) sim_.FaultCommand("\x1A", Fault::Silence);
          },
          1, true, true},
+        {"error to a line", [&] { sim_.ReplyToDataLine(1, "@E174"); }, 1, true, true},
+        {"error to the end mark", [&] { sim_.FaultCommand("\x1A", Fault::Reply, "@E150"); }, 1,
+         true, true},
         {"line over 1022 characters", [] {}, 1, false, true},
     };
     for (const auto& c : cases) {

@@ -39,6 +39,30 @@ TEST_F(K7Commands, ListsTheSamples) {
                                         "\x1A\r\n"}));
 }
 
+TEST_F(K7Commands, EveryPartOfTheSamplesComesInBothForms) {
+    struct Case {
+        const char* form;
+        const char* request;
+        const char* first_line;
+    };
+    const Case cases[] = {
+        {"2", "JOB/RCV/COORDS/1", "<?xml"},
+        {"0", "JOB/RCV/COORDS/1", "*11....+0000000000000001 81...8+"},
+        {"2", "JOB/RCV/OBSERV/1", "<?xml"},
+        {"0", "JOB/RCV/OBSERV/1", "*11....+00000000000000S1 84...8+"},
+        {"0", "JOB/RCV/COORDS/2", "*11....+0000000000000100 81...8+"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.request);
+        EXPECT_EQ(Send("FORM/SET/" + std::string(c.form) + "\r\n"), "OK\r\n");
+        EXPECT_EQ(Send(std::string(c.request) + "\r\n"), "OK\r\n");
+        const std::string first = Send("?\r\n");
+        EXPECT_EQ(first.substr(0, std::string(c.first_line).size()), c.first_line);
+        for (int i = 0; i < 50 && Send("?\r\n") != "\x1A\r\n"; ++i) {
+        }
+    }
+}
+
 TEST_F(K7Commands, AnUploadIsStoredByteForByteAndErasingRenumbersTheJobs) {
     EXPECT_EQ(Send("JOB/SET/NEW/3\r"), "OK,3\r\n");  // a CR end mark
     EXPECT_EQ(Send("FORM/SET/0\r"), "OK\r\n");
@@ -72,6 +96,25 @@ TEST_F(K7Commands, ARefusedLineKeepsTheUploadOut) {
     std::ostringstream stored;
     stored << in.rdbuf();
     EXPECT_NE(stored.str(), "A\r\nB\r\n");
+}
+
+TEST_F(K7Commands, TheClearCommandAfterAFailedLineEndsTheUploadUnstored) {
+    const std::string stored = Folder() + "/jobs/2/coords.qxf";
+    std::ifstream before_in(stored, std::ios::binary);
+    std::ostringstream before;
+    before << before_in.rdbuf();
+    Send("FORM/SET/0\r\n");
+    Send("JOB/SND/COORD/2\r\n");
+    EXPECT_EQ(Send("A\r\n"), "OK\r\n");
+    EXPECT_EQ(Send("c\r\n"), "");
+    // The next line is a command again, not upload data.
+    EXPECT_EQ(Send("JOB/CONF/LIST\r\n"), "ROAD1,1,5,2\r\n");
+    std::ifstream after_in(stored, std::ios::binary);
+    std::ostringstream after;
+    after << after_in.rdbuf();
+    EXPECT_EQ(after.str(), before.str());
+    EXPECT_TRUE(sim_.Snapshot().uploads.empty());
+    EXPECT_EQ(sim_.Snapshot().clears, 1);
 }
 
 TEST_F(K7Commands, DownloadsAndFaults) {
