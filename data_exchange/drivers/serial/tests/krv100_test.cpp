@@ -385,6 +385,27 @@ TEST_F(SerialDriverTest, ACompleteUploadArrivesLineByLineAndRemovesTheSourceOfAM
     EXPECT_EQ(PostsOf(host, WM_SEND_ENDED).size(), 1u);
 }
 
+// Each row: a reply the exchange sends a line again after (with a clearing before it or
+// without). The instrument keeps the upload going and stores every line once.
+TEST_F(SerialDriverTest, AnUploadLineSentAgainArrivesOnce) {
+    for (const char* reply : {"@E100", "@E112", "@W127"}) {
+        SCOPED_TRACE(reply);
+        SimulatedSerialInstrument sim(SerialModel::VKS600);
+        sim.instrument.Memory().SetName(Area::Jobs, 2, "SITE");
+        const std::string source = pc.Write("points.qxf", "P1 1 2\nP2 3 4\nP3 5 6\n");
+        SerialTestModel driver(SerialModel::VKS600);
+        ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+        sim.instrument.QueueReplies("P2", {reply});
+        ASSERT_TRUE(driver.Upload("JOB/SND/COORD/2", source));
+        ASSERT_TRUE(WaitForWorkerEnd(driver));
+        EXPECT_EQ(driver.LastResult(), 0);
+        EXPECT_EQ(sim.instrument.Memory().Read(Area::Jobs, 2, "fixed"), "P1 1 2\nP2 3 4\nP3 5 6\n");
+        const Lines wire = sim.Lines();
+        EXPECT_EQ(std::count(wire.begin(), wire.end(), "P2 3 4"), 2);
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+}
+
 // Each row: how the instrument fails an upload. The move's source stays in every case.
 TEST_F(SerialDriverTest, AFailedUploadFailsAndKeepsTheSource) {
     struct Case {
