@@ -334,6 +334,34 @@ TEST_F(SerialDriverTest, AnInstrumentFallingSilentIsWokenAgainAndTheDownloadFail
     EXPECT_FALSE(driver.IsConnected());
 }
 
+// An instrument that stays silent to the waking after silence: closing the port does not wait
+// for the waking's patient exchanges to give up.
+TEST_F(SerialDriverTest, ClosingThePortEndsTheWakingAfterSilence) {
+    SimulatedSerialInstrument sim(SerialModel::KX600_800);
+    sim.instrument.Memory().Write(Area::Jobs, 1, "measurements", "L1\nL2\n");
+    sim.instrument.SilenceAfterDataLines(1);
+    SerialTestModel driver(SerialModel::KX600_800);
+    ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+    ASSERT_TRUE(driver.Download("RCV/OBSERV", Pc("obs.txt"), "ERASE/OBSERV"));
+    sim.instrument.SetSilent(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sim.Lines().back() != "b" && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(sim.Lines().back(), "b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    driver.ClosePort();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(driver.LastResult(), 1);
+    EXPECT_EQ(Read(Pc("obs.txt")), "L1\n");
+    // The waking stops at the cancel; the failed transfer's clearing follows.
+    const Lines wire = sim.Lines();
+    const auto b = std::find(wire.rbegin(), wire.rend(), "b").base() - 1;
+    EXPECT_EQ(Lines(b, wire.end()), (Lines{"b", "c"}));
+    EXPECT_TRUE(PostsOf(host, WM_INSTRUMENT_SILENT).empty());
+    EXPECT_FALSE(driver.IsConnected());
+}
+
 TEST_F(SerialDriverTest, ALastLineEndingInCtrlZWithoutEndMarkCompletesTheDownload) {
     SimulatedSerialInstrument sim(SerialModel::KX600_800);
     sim.instrument.Memory().Write(Area::Codes, 1, "data", "C1\nC2\n");
