@@ -334,6 +334,24 @@ TEST_F(SerialDriverTest, AnInstrumentFallingSilentIsWokenAgainAndTheDownloadFail
     EXPECT_FALSE(driver.IsConnected());
 }
 
+// A PC file that cannot take the data: the download fails with the box, and a move erases
+// nothing on the instrument.
+TEST_F(SerialDriverTest, ADownloadThePcCannotWriteFailsAndErasesNothing) {
+    SimulatedSerialInstrument sim(SerialModel::KX600_800);
+    sim.instrument.Memory().Write(Area::Jobs, 1, "measurements", "L1\nL2\n");
+    SerialTestModel driver(SerialModel::KX600_800);
+    ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+    ASSERT_TRUE(driver.Download("RCV/OBSERV", "/dev/full", "ERASE/OBSERV"));
+    ASSERT_TRUE(WaitForWorkerEnd(driver, 20));
+    EXPECT_EQ(driver.LastResult(), 1);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Communication error\nGeneral Error. Please try again!");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+    for (const auto& line : sim.Lines()) EXPECT_NE(line, "ERASE/OBSERV");
+    EXPECT_EQ(sim.instrument.Memory().Read(Area::Jobs, 1, "measurements"), "L1\nL2\n");
+    EXPECT_FALSE(driver.IsConnected());
+}
+
 // An instrument that stays silent to the waking after silence: closing the port does not wait
 // for the waking's patient exchanges to give up.
 TEST_F(SerialDriverTest, ClosingThePortEndsTheWakingAfterSilence) {
