@@ -452,6 +452,26 @@ TEST_F(SerialDriverTest, AnUploadLineSentAgainArrivesOnce) {
     }
 }
 
+TEST_F(SerialDriverTest, ACancelledUploadKeepsTheSourceOfAMove) {
+    SimulatedSerialInstrument sim(SerialModel::VKS600);
+    sim.instrument.Memory().SetName(Area::Jobs, 2, "SITE");
+    std::string points;
+    for (int i = 0; i < 2000; ++i) points += "P" + std::to_string(i) + " 1 2\n";
+    const std::string source = pc.Write("points.qxf", points);
+    SerialTestModel driver(SerialModel::VKS600);
+    ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+    ASSERT_TRUE(driver.Upload("JOB/SND/COORD/2", source, source));
+    sim.instrument.SetSilent(true);  // the next line waits for its answer
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    driver.ClosePort();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(driver.LastResult(), 1);
+    EXPECT_TRUE(std::filesystem::exists(source));
+    for (const auto& line : sim.Lines()) EXPECT_NE(line, "\x1A");
+    EXPECT_FALSE(driver.IsConnected());
+}
+
 // Each row: how the instrument fails an upload. The move's source stays in every case.
 TEST_F(SerialDriverTest, AFailedUploadFailsAndKeepsTheSource) {
     struct Case {
