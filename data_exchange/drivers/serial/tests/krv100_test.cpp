@@ -269,6 +269,23 @@ TEST_F(SerialDriverTest, ADownloadWritesEachLineAndSendsTheFollowUpAfterAComplet
     EXPECT_FALSE(driver.IsConnected());
 }
 
+// The erase of a move refused with an error reply the exchange accepts: the data arrived, but
+// the follow-up does not count as done.
+TEST_F(SerialDriverTest, AFollowUpAnsweredWithAnErrorIsNotDone) {
+    SimulatedSerialInstrument sim(SerialModel::KX600_800);
+    sim.instrument.Memory().Write(Area::Jobs, 1, "measurements", "L1\n");
+    sim.instrument.QueueReplies("ERASE/OBSERV", {"@E150"});
+    SerialTestModel driver(SerialModel::KX600_800);
+    ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+    ASSERT_TRUE(driver.Download("RCV/OBSERV", Pc("obs.txt"), "ERASE/OBSERV"));
+    ASSERT_TRUE(WaitForWorkerEnd(driver));
+    EXPECT_EQ(driver.LastResult(), 0);
+    EXPECT_EQ(Read(Pc("obs.txt")), "L1\n");
+    EXPECT_TRUE(driver.last_block.complete);
+    EXPECT_FALSE(driver.last_block.follow_up_answered);
+    EXPECT_EQ(sim.instrument.Memory().Read(Area::Jobs, 1, "measurements"), "L1\n");
+}
+
 // Each row: a fault of the instrument during a patient model's download. None of them is a
 // complete download: the result is a failure and no erase follows.
 TEST_F(SerialDriverTest, ADownloadThatDoesNotEndNormallyFailsAndErasesNothing) {
