@@ -340,15 +340,22 @@ int CKRV100::ReceiveWorker(SERIAL_WORKER_PARAMS& block) {
         failed = true;
         if (!cancelled) {
             // The instrument fell silent: wake it again and tell the user; what arrived so far
-            // is not the whole data.
+            // is not the whole data. A cancel (the user's, or ClosePort's) ends the waking.
             std::string reply;
-            ExchangeCommand(port, block.end_mark, serial_command::kWakeB, reply, 100, nullptr,
-                            nullptr, true);
-            Post(block.main_window, WM_INSTRUMENT_SILENT, 0);
-            ExchangeCommand(port, block.end_mark, serial_command::kWakeA, reply, 3000, nullptr,
-                            nullptr, true);
-            ExchangeCommand(port, block.end_mark, serial_command::kReady, reply, 0, nullptr,
-                            nullptr, true);
+            ExchangeOptions wake;
+            wake.patient = true;
+            wake.cancel = block.cancel;
+            wake.cancelled = &cancelled;
+            wake.bounded = true;
+            wake.extra_wait_ms = 100;
+            travan::ExchangeCommand(port, block.end_mark, serial_command::kWakeB, reply, wake);
+            if (!cancelled) Post(block.main_window, WM_INSTRUMENT_SILENT, 0);
+            wake.extra_wait_ms = 3000;
+            if (!cancelled)
+                travan::ExchangeCommand(port, block.end_mark, serial_command::kWakeA, reply, wake);
+            wake.extra_wait_ms = 0;
+            if (!cancelled)
+                travan::ExchangeCommand(port, block.end_mark, serial_command::kReady, reply, wake);
         }
         break;
     }

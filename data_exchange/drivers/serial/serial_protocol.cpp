@@ -251,7 +251,7 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
     if (command.empty()) return true;
     reply.clear();
     const std::string sent = std::string(command) + std::string(end_mark);
-    const uint32_t bound = options.cancel ? 0 : kPatientBoundMs;
+    const uint32_t bound = options.cancel && !options.bounded ? 0 : kPatientBoundMs;
     int error_replies = 0;
     auto fail_timeout = [&] {
         if (!options.patient) {

@@ -59,6 +59,9 @@ struct ExchangeOptions {
     bool patient = false;
     platform::Event* cancel = nullptr;  // polled before every read
     bool* cancelled = nullptr;          // set when the cancel event ended the exchange
+    // A patient exchange gives up after kPatientBoundMs of silence when no cancel event is
+    // given; `bounded` makes it give up then with one too.
+    bool bounded = false;
 };
 
 // One command and its reply, with the retries, clearing and boxes of the protocol. True when

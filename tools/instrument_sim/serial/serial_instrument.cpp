@@ -173,6 +173,8 @@ std::string SerialCommandInstrument::HandleLine(const std::string& line) {
         return Line(kAck);
     }
     if (mode_ == Mode::Upload) {
+        // A clearing before the PC sends a line again is no data: the upload goes on.
+        if (line == "c") return Line(kAck);
         if (line == std::string(1, kEnd)) {
             memory_.Write(upload_area_, upload_number_, upload_part_, upload_bytes_);
             state_.uploads.push_back(memory_.Folder() + "/" +

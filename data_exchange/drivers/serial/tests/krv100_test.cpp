@@ -245,6 +245,23 @@ TEST_F(SerialDriverTest, ADownloadWritesEachLineAndSendsTheFollowUpAfterAComplet
     EXPECT_FALSE(driver.IsConnected());
 }
 
+// The erase of a move refused with an error reply the exchange accepts: the data arrived, but
+// the follow-up does not count as done.
+TEST_F(SerialDriverTest, AFollowUpAnsweredWithAnErrorIsNotDone) {
+    SimulatedSerialInstrument sim(SerialModel::KX600_800);
+    sim.instrument.Memory().Write(Area::Jobs, 1, "measurements", "L1\n");
+    sim.instrument.QueueReplies("ERASE/OBSERV", {"@E150"});
+    SerialTestModel driver(SerialModel::KX600_800);
+    ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+    ASSERT_TRUE(driver.Download("RCV/OBSERV", Pc("obs.txt"), "ERASE/OBSERV"));
+    ASSERT_TRUE(WaitForWorkerEnd(driver));
+    EXPECT_EQ(driver.LastResult(), 0);
+    EXPECT_EQ(Read(Pc("obs.txt")), "L1\n");
+    EXPECT_TRUE(driver.last_block.complete);
+    EXPECT_FALSE(driver.last_block.follow_up_answered);
+    EXPECT_EQ(sim.instrument.Memory().Read(Area::Jobs, 1, "measurements"), "L1\n");
+}
+
 // Each row: a fault of the instrument during a patient model's download. None of them is a
 // complete download: the result is a failure and no erase follows.
 TEST_F(SerialDriverTest, ADownloadThatDoesNotEndNormallyFailsAndErasesNothing) {
@@ -310,6 +327,52 @@ TEST_F(SerialDriverTest, AnInstrumentFallingSilentIsWokenAgainAndTheDownloadFail
     EXPECT_FALSE(driver.IsConnected());
 }
 
+// A PC file that cannot take the data: the download fails with the box, and a move erases
+// nothing on the instrument.
+TEST_F(SerialDriverTest, ADownloadThePcCannotWriteFailsAndErasesNothing) {
+    SimulatedSerialInstrument sim(SerialModel::KX600_800);
+    sim.instrument.Memory().Write(Area::Jobs, 1, "measurements", "L1\nL2\n");
+    SerialTestModel driver(SerialModel::KX600_800);
+    ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+    ASSERT_TRUE(driver.Download("RCV/OBSERV", "/dev/full", "ERASE/OBSERV"));
+    ASSERT_TRUE(WaitForWorkerEnd(driver, 20));
+    EXPECT_EQ(driver.LastResult(), 1);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Communication error\nGeneral Error. Please try again!");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Error");
+    for (const auto& line : sim.Lines()) EXPECT_NE(line, "ERASE/OBSERV");
+    EXPECT_EQ(sim.instrument.Memory().Read(Area::Jobs, 1, "measurements"), "L1\nL2\n");
+    EXPECT_FALSE(driver.IsConnected());
+}
+
+// An instrument that stays silent to the waking after silence: closing the port does not wait
+// for the waking's patient exchanges to give up.
+TEST_F(SerialDriverTest, ClosingThePortEndsTheWakingAfterSilence) {
+    SimulatedSerialInstrument sim(SerialModel::KX600_800);
+    sim.instrument.Memory().Write(Area::Jobs, 1, "measurements", "L1\nL2\n");
+    sim.instrument.SilenceAfterDataLines(1);
+    SerialTestModel driver(SerialModel::KX600_800);
+    ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+    ASSERT_TRUE(driver.Download("RCV/OBSERV", Pc("obs.txt"), "ERASE/OBSERV"));
+    sim.instrument.SetSilent(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sim.Lines().back() != "b" && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(sim.Lines().back(), "b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    driver.ClosePort();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(driver.LastResult(), 1);
+    EXPECT_EQ(Read(Pc("obs.txt")), "L1\n");
+    // The waking stops at the cancel; the failed transfer's clearing follows.
+    const Lines wire = sim.Lines();
+    const auto b = std::find(wire.rbegin(), wire.rend(), "b").base() - 1;
+    EXPECT_EQ(Lines(b, wire.end()), (Lines{"b", "c"}));
+    EXPECT_TRUE(PostsOf(host, WM_INSTRUMENT_SILENT).empty());
+    EXPECT_FALSE(driver.IsConnected());
+}
+
 TEST_F(SerialDriverTest, ALastLineEndingInCtrlZWithoutEndMarkCompletesTheDownload) {
     SimulatedSerialInstrument sim(SerialModel::KX600_800);
     sim.instrument.Memory().Write(Area::Codes, 1, "data", "C1\nC2\n");
@@ -359,6 +422,47 @@ TEST_F(SerialDriverTest, ACompleteUploadArrivesLineByLineAndRemovesTheSourceOfAM
     EXPECT_EQ(host.progress->setups[0].file_type_id, unsigned(IDS_SENDING));
     EXPECT_EQ(host.progress->setups[0].start_count, 0u);
     EXPECT_EQ(PostsOf(host, WM_SEND_ENDED).size(), 1u);
+}
+
+// Each row: a reply the exchange sends a line again after (with a clearing before it or
+// without). The instrument keeps the upload going and stores every line once.
+TEST_F(SerialDriverTest, AnUploadLineSentAgainArrivesOnce) {
+    for (const char* reply : {"@E100", "@E112", "@W127"}) {
+        SCOPED_TRACE(reply);
+        SimulatedSerialInstrument sim(SerialModel::VKS600);
+        sim.instrument.Memory().SetName(Area::Jobs, 2, "SITE");
+        const std::string source = pc.Write("points.qxf", "P1 1 2\nP2 3 4\nP3 5 6\n");
+        SerialTestModel driver(SerialModel::VKS600);
+        ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+        sim.instrument.QueueReplies("P2", {reply});
+        ASSERT_TRUE(driver.Upload("JOB/SND/COORD/2", source));
+        ASSERT_TRUE(WaitForWorkerEnd(driver));
+        EXPECT_EQ(driver.LastResult(), 0);
+        EXPECT_EQ(sim.instrument.Memory().Read(Area::Jobs, 2, "fixed"), "P1 1 2\nP2 3 4\nP3 5 6\n");
+        const Lines wire = sim.Lines();
+        EXPECT_EQ(std::count(wire.begin(), wire.end(), "P2 3 4"), 2);
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+}
+
+TEST_F(SerialDriverTest, ACancelledUploadKeepsTheSourceOfAMove) {
+    SimulatedSerialInstrument sim(SerialModel::VKS600);
+    sim.instrument.Memory().SetName(Area::Jobs, 2, "SITE");
+    std::string points;
+    for (int i = 0; i < 2000; ++i) points += "P" + std::to_string(i) + " 1 2\n";
+    const std::string source = pc.Write("points.qxf", points);
+    SerialTestModel driver(SerialModel::VKS600);
+    ASSERT_TRUE(driver.OpenPort("COM3", SETTINGS{}));
+    ASSERT_TRUE(driver.Upload("JOB/SND/COORD/2", source, source));
+    sim.instrument.SetSilent(true);  // the next line waits for its answer
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    driver.ClosePort();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(driver.LastResult(), 1);
+    EXPECT_TRUE(std::filesystem::exists(source));
+    for (const auto& line : sim.Lines()) EXPECT_NE(line, "\x1A");
+    EXPECT_FALSE(driver.IsConnected());
 }
 
 // Each row: how the instrument fails an upload. The move's source stays in every case.
