@@ -715,6 +715,121 @@ TEST_F(SerialDriverTest, CancelledDownloadCutsAnAppendedFileBack) {
     EXPECT_FALSE(Sent("JOB/ERASE/OBSERV/1"));
 }
 
+TEST_F(SerialDriverTest, ErasesSendTheCommandsOfTheDeletedItemThenReadItsFolder) {
+    struct Case {
+        SerialModel model;
+        std::vector<size_t> item;  // child positions from the port item
+        bool deleted;
+        std::vector<std::string> commands;  // erases and list reads, in order
+    };
+    const Case cases[] = {
+        {SerialModel::VKS600, {0, 0}, true, {"CODE/ERASE/1", "CODE/CONF/LIST"}},
+        {SerialModel::VKS600, {2, 1}, true, {"FORM/ERASE/1", "FORM/CONF/LIST"}},
+        {SerialModel::VKS600, {1, 1}, true, {"JOB/ERASE/2", "JOB/CONF/LIST"}},
+        {SerialModel::VKS600, {1, 0, 0}, true, {"JOB/ERASE/COORD/1", "JOB/CONF/LIST"}},
+        {SerialModel::VKS600, {1, 1, 1}, true, {"JOB/ERASE/OBSERV/2", "JOB/CONF/LIST"}},
+        {SerialModel::VKS600, {0}, true, {"CODE/ERASE/1", "CODE/ERASE/2", "CODE/CONF/LIST"}},
+        {SerialModel::VKS600, {2}, true, {"FORM/ERASE/2", "FORM/ERASE/3", "FORM/CONF/LIST"}},
+        {SerialModel::VKS600,
+         {},
+         true,
+         {"CODE/ERASE/1", "CODE/ERASE/2", "CODE/CONF/LIST", "JOB/ERASE/1", "JOB/ERASE/2",
+          "JOB/CONF/LIST", "FORM/ERASE/2", "FORM/ERASE/3", "FORM/CONF/LIST", "CODE/CONF/LIST",
+          "JOB/CONF/LIST", "FORM/CONF/LIST"}},
+        {SerialModel::KX600_800, {0}, true, {"ERASE/CODES"}},
+        {SerialModel::KX600_800, {1}, true, {"ERASE/COORDS"}},
+        {SerialModel::KX600_800, {2}, true, {"ERASE/OBSERV"}},
+        {SerialModel::KX600_800, {3}, false, {}},
+        {SerialModel::KX600_800, {}, true, {"ERASE/CODES", "ERASE/COORDS", "ERASE/OBSERV"}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        std::filesystem::remove_all(dir_.File("memory"));
+        Start(c.model);
+        OpenAndList();
+        Node* node = Port();
+        std::string trace = node->text;
+        for (size_t index : c.item) {
+            node = Child(node, index);
+            trace += " / " + node->text;
+        }
+        SCOPED_TRACE(trace);
+        const size_t before = Lines().size();
+        boxes_.Answer(platform::IDYES);
+        EXPECT_EQ(driver_->Delete("x", tree_.H(node)), c.deleted);
+        std::vector<std::string> commands;
+        const auto lines = Lines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("ERASE") != std::string::npos ||
+                lines[i].find("CONF/LIST") != std::string::npos)
+                commands.push_back(lines[i]);
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+}
+
+TEST_F(SerialDriverTest, RefusedFormatSelectionUndoesTheDownloadsTarget) {
+    struct Case {
+        SerialModel model;
+        const char* refused;  // the format selection the instrument refuses
+        int answer;           // 0: a new file
+        const char* after;
+    };
+    const Case cases[] = {
+        {SerialModel::VKS600, "FORM/SET", 0, "<missing>"},
+        {SerialModel::VKS600, "FORM/SET", kAppendAnswer, "old\n"},
+        {SerialModel::RQN700, "FORM/SET", 0, "<missing>"},
+        {SerialModel::KX600_800, "SET/136", 0, "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused + std::string(" ") + std::to_string(c.answer));
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        Start(c.model);
+        OpenAndList();
+        std::filesystem::remove(dir_.File("pc/m.txt"));
+        if (c.answer) {
+            dir_.Write("pc/m.txt", "old\n");
+            host_.Answer(c.answer);
+        }
+        host_.download_name = "m.txt";
+        sim_->QueueReplies(c.refused, {"@E150"});
+        const bool started = c.model == SerialModel::KX600_800
+                                 ? driver_->Transfer("COM3: KX600\\Measurements data", 0x403,
+                                                     dir_.File("pc"), DIF_FOLDER, 0, 1)
+                                 : DragJobPart("Measurements data", 1, 0x403, 1);
+        WaitForWorker();
+        EXPECT_FALSE(started && driver_->LastResult() == 0);
+        EXPECT_EQ(PcFile("m.txt"), c.after);
+        EXPECT_FALSE(driver_->IsConnected());
+        EXPECT_NE(Memory(Area::Jobs, 1, "measurements"), "");
+        const auto posts = host_.Posts();
+        EXPECT_EQ(std::count_if(posts.begin(), posts.end(),
+                                [](auto& p) { return p.first == WM_DRIVE_HOLD; }),
+                  std::count_if(posts.begin(), posts.end(),
+                                [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
+    }
+}
+
+TEST_F(SerialDriverTest, CodeFileOfAnotherKindIsRefusedBeforeTheCodeListIsNamed) {
+    Start(SerialModel::VKS600);
+    OpenAndList();
+    const std::string codes =
+        dir_.Write("pc/Signs.qxf", "41....+     ABC 42....+      12\r\n");  // a QXF code file
+    host_.upload_choice = 0;
+    EXPECT_FALSE(
+        driver_->Transfer(codes, 0, "COM3: VKS601\\Codelists\\Code 1: TOPO: 3 ", 0x00000443, 0, 0));
+    const auto shown = boxes_.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, "Unknown format\nCode file cannot be recognized ");
+    EXPECT_FALSE(Sent("CODE/SET/Signs/1"));
+    EXPECT_EQ(sim_->Memory().Name(Area::Codes, 1), "TOPO");
+    EXPECT_FALSE(driver_->IsConnected());
+}
+
 TEST(SerialDriverFactory, RegistersTheThreeModels) {
     auto& factory = InstrumentFactory::Instance();
     EXPECT_NE(dynamic_cast<CKRV100new*>(factory.Create("VKS600").get()), nullptr);
