@@ -433,6 +433,52 @@ TEST_F(SerialDriverTest, FormatFileWithoutOriginLineIsRefusedBeforeWaking) {
     EXPECT_NE(shown.back().text.find("Wrong file type"), std::string::npos);
 }
 
+TEST_F(SerialDriverTest, KxUploadsOfACodeListAndAFormat) {
+    Start(SerialModel::KX600_800);
+    OpenAndList();
+    const std::string ovix = dir_.Write("pc/list.ovx",
+                                        "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
+                                        "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
+    ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/Signs.crf").c_str(), nullptr, 2), 0);
+    dir_.Write("pc/mine.frt", "@frt_orig 1\r\nPT %s\r\nEND\r\n");
+    struct Case {
+        const char* file;
+        const char* target;
+        uint32_t target_data;
+        const char* command;
+        const char* before;  // the line sent before the command: a code list selects no format
+        Area area;
+        int number;
+    };
+    const Case cases[] = {
+        {"Signs.crf", "COM3: KX600\\Code", 0x441, "SND/CODES", "SET/177/0", Area::Codes, 1},
+        {"mine.frt", "COM3: KX600\\Format group", 0x448, "SND/FORM/2", "SET/136/1", Area::Formats,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        sim_->Memory().Write(c.area, c.number, "data", "");
+        host_.upload_choice = 2;
+        ASSERT_TRUE(driver_->Transfer(dir_.File(std::string("pc/") + c.file), 0, c.target,
+                                      c.target_data, 0, 0));
+        WaitForWorker();
+        EXPECT_EQ(driver_->LastResult(), 0);
+        const auto lines = Lines();
+        const auto at = std::find(lines.rbegin(), lines.rend(), c.command);
+        ASSERT_NE(at, lines.rend());
+        ASSERT_NE(std::next(at), lines.rend());
+        EXPECT_EQ(*std::next(at), c.before);
+        EXPECT_FALSE(Memory(c.area, c.number, "data").empty());
+        // The idle pass re-reads the slots and closes the port.
+        driver_->RunQueuedJob();
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+    // A converted code list is sent, not the database; the format without its origin line.
+    EXPECT_EQ(Memory(Area::Codes, 1, "data").rfind("41", 0), 0u) << Memory(Area::Codes, 1, "data");
+    EXPECT_EQ(Memory(Area::Formats, 2, "data"), "PT %s\nEND\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("pc/Signs.tmp")));
+}
+
 TEST_F(SerialDriverTest, CoordinatesOnAFreeJobAskANameAndGoIntoTheNewJob) {
     Start(SerialModel::VKS600);
     sim_->Memory().SetName(Area::Jobs, 3, "");
