@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "data_exchange/app/browser/instrument_factory.h"
@@ -15,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
@@ -563,6 +565,73 @@ TEST_F(SerialDriverTest, RenamesSendTheNameRulesOrAsk) {
     EXPECT_FALSE(driver_->Rename("COM3\\Format group\\Format files 1: STANDARD", "X",
                                  tree_.H(Child(Child(Port(), 2), 0))));
     EXPECT_EQ(Lines().size(), sent);
+}
+
+TEST_F(SerialDriverTest, NamingRefusedByTheInstrumentStopsTheOperation) {
+    Start(SerialModel::VKS600);
+    sim_->Memory().SetName(Area::Jobs, 3, "");
+    OpenAndList();
+    const std::string ovix = dir_.Write("pc/list.ovx",
+                                        "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
+                                        "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
+    ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/Signs.crf").c_str(), nullptr, 2), 0);
+    const std::string points =
+        dir_.Write("pc/p.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
+    std::filesystem::create_directories(dir_.File("tmp"));
+    const ScopedEnv temp{"TMPDIR", dir_.File("tmp")};
+    struct Case {
+        const char* what;
+        const char* refused;
+        std::function<bool()> run;
+        const char* not_sent;
+        const char* box;  // the box the user then sees, or nullptr
+    };
+    const Case cases[] = {
+        {"rename of a job", "JOB/SET",
+         [&] {
+             return driver_->Rename("COM3\\Job group\\Jobs 2: SITE2", "Site9",
+                                    tree_.H(Child(Child(Port(), 1), 1)));
+         },
+         nullptr, nullptr},
+        {"code list replaced", "CODE/SET",
+         [&] {
+             host_.upload_choice = 0;
+             return driver_->Transfer(dir_.File("pc/Signs.crf"), 0,
+                                      "COM3: VKS601\\Codelists\\Code 1: TOPO: 3 ", 0x00000443, 0,
+                                      0);
+         },
+         "CODE/SND/1", "Invalid source file"},
+        {"new job", "JOB/SET",
+         [&] {
+             host_.new_name = "North7";
+             host_.upload_choice = 3;
+             return driver_->Transfer(points, 0, "COM3: VKS601\\Job group\\Jobs 3: <empty>",
+                                      0x00030441, 0, 0);
+         },
+         "JOB/SND/COORD/3", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t boxes = boxes_.Shown().size();
+        sim_->QueueReplies(c.refused, {"@E150"});
+        EXPECT_FALSE(c.run());
+        WaitForWorker();
+        if (c.not_sent) {
+            EXPECT_FALSE(Sent(c.not_sent));
+        }
+        const auto shown = boxes_.Shown();
+        if (c.box) {
+            ASSERT_GT(shown.size(), boxes);
+            EXPECT_EQ(shown.back().text, c.box);
+        }
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+    EXPECT_EQ(Child(Child(Port(), 1), 1)->text, "Jobs 2: SITE2");
+    EXPECT_EQ(sim_->Memory().Name(Area::Codes, 1), "TOPO");
+    EXPECT_EQ(sim_->Memory().Name(Area::Jobs, 3), "");
+    // The converted code list went again.
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.File("tmp")));
+    EXPECT_TRUE(std::filesystem::exists(points));
 }
 
 TEST_F(SerialDriverTest, LevelDragIsACopyEvenAsAMove) {
