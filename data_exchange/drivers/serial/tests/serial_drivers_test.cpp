@@ -517,6 +517,59 @@ TEST_F(SerialDriverTest, CodeFileOnAFormatItemIsRefused) {
                       [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
 }
 
+TEST_F(SerialDriverTest, DropsOnTheWrongItemAreRefusedBeforeWaking) {
+    struct Case {
+        SerialModel model;
+        const char* file;
+        const char* target;
+        const char* box;  // the target path and "!" follow the two kind lines
+    };
+    const Case cases[] = {
+        {SerialModel::KX600_800, "Signs.crf", "COM3: KX600\\Fixed/known points",
+         "Unexpected destination location:\nCodes cannot be uploaded"},
+        {SerialModel::KX600_800, "mine.frt", "COM3: KX600\\Code",
+         "Unexpected destination location:\nFormat files cannot be uploaded"},
+        {SerialModel::KX600_800, "p.qxf", "COM3: KX600\\Code",
+         "Unexpected destination location:\nKnown/fixed points cannot be uploaded"},
+        {SerialModel::KX600_800, "notes.txt", "COM3: KX600\\Code", nullptr},
+        {SerialModel::VKS600, "mine.frt", "COM3: VKS601\\Codelists",
+         "Unexpected destination location:\nFormat files cannot be uploaded"},
+        {SerialModel::VKS600, "p.qxf", "COM3: VKS601\\Format group",
+         "Unexpected destination location:\nKnown/fixed points cannot be uploaded"},
+        {SerialModel::VKS600, "notes.txt", "COM3: VKS601\\Codelists", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " on " + c.target);
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        Start(c.model);
+        OpenAndList();
+        const std::string ovix = dir_.Write("pc/list.ovx",
+                                            "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
+                                            "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
+        std::filesystem::remove(dir_.File("pc/Signs.crf"));
+        ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/Signs.crf").c_str(), nullptr, 2), 0);
+        dir_.Write("pc/mine.frt", "@frt_orig 1\r\nPT %s\r\n");
+        dir_.Write("pc/p.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
+        dir_.Write("pc/notes.txt", "hello\r\n");
+        host_.upload_choice = 2;
+        const int wake_ups = sim_->Snapshot().wake_ups;
+        EXPECT_FALSE(
+            driver_->Transfer(dir_.File(std::string("pc/") + c.file), 0, c.target, 0x449, 0, 0));
+        EXPECT_EQ(sim_->Snapshot().wake_ups, wake_ups);
+        const auto shown = boxes_.Shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, c.box ? std::string(c.box) + c.target + "!"
+                                           : "Unknown format\nFile format cannot be recognized");
+        const auto posts = host_.Posts();
+        EXPECT_EQ(std::count_if(posts.begin(), posts.end(),
+                                [](auto& p) { return p.first == WM_DRIVE_HOLD; }),
+                  std::count_if(posts.begin(), posts.end(),
+                                [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
+    }
+}
+
 TEST_F(SerialDriverTest, Vks600EraseSeriesAndTheDefaultJob) {
     Start(SerialModel::VKS600);
     OpenAndList();
