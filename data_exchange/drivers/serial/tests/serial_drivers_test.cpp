@@ -13,6 +13,7 @@
 #include "data_exchange/drivers/serial/rqn700.h"
 #include "data_exchange/drivers/tests/fakes.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
+#include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -785,6 +786,51 @@ TEST_F(SerialDriverTest, MovedCodeListIsImportedThenErased) {
     EXPECT_TRUE(std::filesystem::exists(dir_.File("pc/Topo.crf")));
     EXPECT_TRUE(Sent("CODE/ERASE/1"));
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(SerialDriverTest, KxCodeListDownloadReplacesTheDatabaseOnlyAfterItsImport) {
+    Start(SerialModel::KX600_800);
+    const std::string ovix = dir_.Write("pc/list.ovx",
+                                        "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
+                                        "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
+    ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/Made.crf").c_str(), nullptr, 2), 0);
+    ASSERT_EQ(CodelistDbToQXF(dir_.File("pc/Made.crf").c_str(), dir_.File("pc/made.qxf").c_str(),
+                              nullptr, 2),
+              0);
+    const std::string qxf = PcFile("made.qxf");
+    OpenAndList();
+    sim_->Memory().Write(Area::Codes, 1, "data", qxf);
+    struct Case {
+        const char* what;
+        bool fails;  // the data ends on an error line
+    };
+    const Case cases[] = {
+        {"an error line ends the data", true},
+        {"a complete code list imports, then the move erases it", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fails) sim_->QueueReplies("?", {"@E101"});
+        dir_.Write("pc/Topo.crf", "the old database");
+        boxes_.Answer(platform::IDYES);  // "File already exists, overwrite it?"
+        host_.download_name = "Topo.crf";
+        const size_t before = Lines().size();
+        ASSERT_TRUE(
+            driver_->Transfer("COM3: KX600\\Code", 0x441, dir_.File("pc"), DIF_FOLDER, 0, 1));
+        WaitForWorker();
+        driver_->RunQueuedJob();
+        const auto lines = Lines();
+        const auto erase = std::find(lines.begin() + long(before), lines.end(), "ERASE/CODES");
+        if (!c.fails) {
+            EXPECT_NE(PcFile("Topo.crf"), "the old database");
+            EXPECT_NE(erase, lines.end());
+        } else {
+            EXPECT_EQ(PcFile("Topo.crf"), "the old database");
+            EXPECT_EQ(erase, lines.end());
+            EXPECT_NE(Memory(Area::Codes, 1, "data"), "");
+        }
+        EXPECT_FALSE(driver_->IsConnected());
+    }
 }
 
 TEST_F(SerialDriverTest, CodeListDirectoryLinesThatCannotBeRead) {
