@@ -422,7 +422,7 @@ bool CKRV100old::SendCoordinates(std::string source, int, int file_kind, int con
 
 bool CKRV100old::SendFormat(std::string source, int number, int, int content) {
     if (!CheckSourceAndIdle(source, *this)) return false;
-    if (!(content & file_kind::kContentFormat)) {
+    if (content != file_kind::kContentFormat) {
         ShowError(0, IDS_UNKNOWN_FORMAT_CAPTION, IDS_FORMAT_NOT_RECOGNIZED);
         return false;
     }

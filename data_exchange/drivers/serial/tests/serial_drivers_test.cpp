@@ -518,7 +518,7 @@ TEST_F(SerialDriverTest, CodeFileOnAFormatItemIsRefused) {
                       [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
 }
 
-TEST_F(SerialDriverTest, DropsOnTheWrongItemAreRefusedBeforeWaking) {
+TEST_F(SerialDriverTest, DropsThatCannotGoAreRefusedBeforeWaking) {
     struct Case {
         SerialModel model;
         const char* file;
@@ -533,6 +533,7 @@ TEST_F(SerialDriverTest, DropsOnTheWrongItemAreRefusedBeforeWaking) {
         {SerialModel::KX600_800, "p.qxf", "COM3: KX600\\Code",
          "Unexpected destination location:\nKnown/fixed points cannot be uploaded"},
         {SerialModel::KX600_800, "notes.txt", "COM3: KX600\\Code", nullptr},
+        {SerialModel::KX600_800, "tag.frt", "COM3: KX600\\Format group", nullptr},
         {SerialModel::VKS600, "mine.frt", "COM3: VKS601\\Codelists",
          "Unexpected destination location:\nFormat files cannot be uploaded"},
         {SerialModel::VKS600, "p.qxf", "COM3: VKS601\\Format group",
@@ -554,6 +555,7 @@ TEST_F(SerialDriverTest, DropsOnTheWrongItemAreRefusedBeforeWaking) {
         dir_.Write("pc/mine.frt", "@frt_orig 1\r\nPT %s\r\n");
         dir_.Write("pc/p.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
         dir_.Write("pc/notes.txt", "hello\r\n");
+        dir_.Write("pc/tag.frt", "header\r\n@t:FRT\r\n");  // a format file by its tag only
         host_.upload_choice = 2;
         const int wake_ups = sim_->Snapshot().wake_ups;
         EXPECT_FALSE(
