@@ -434,7 +434,13 @@ bool CKRV100old::SendFormat(std::string source, int number, int, int content) {
     request.destination = m_strPortDevice + ": " + m_strName + "\\" + Text(IDS_FORMAT_GROUP);
     request.title = Text(IDS_SELECT_REPLACEMENT);
     request.formats = &slots;
-    request.selection = number;
+    // The dialog offers the slots from 2 on; the slot dropped on is preselected.
+    int position = 0;
+    for (const FormatRecord& slot : slots) {
+        if (slot.number == number) break;
+        if (slot.number >= 2) ++position;
+    }
+    request.selection = position;
     DriverHost* host = CurrentDriverHost();
     if (!host || !host->AskUpload(request)) return false;
     m_nSlot = request.selection;

@@ -476,6 +476,13 @@ TEST_F(SerialDriverTest, KxUploadsOfACodeListAndAFormat) {
         driver_->RunQueuedJob();
         EXPECT_FALSE(driver_->IsConnected());
     }
+    // A format dropped on the last slot offers that slot first (the dialog lists slots 2 and 3).
+    host_.upload_choice = -1;
+    EXPECT_FALSE(driver_->Transfer(dir_.File("pc/mine.frt"), 0,
+                                   "COM3: KX600\\Format group\\Format files 4: <empty>", 0x00030440,
+                                   0, 0));
+    ASSERT_FALSE(host_.uploads.empty());
+    EXPECT_EQ(host_.uploads.back().selection, 1);
     // A converted code list is sent, not the database; the format without its origin line.
     EXPECT_EQ(Memory(Area::Codes, 1, "data").rfind("41", 0), 0u) << Memory(Area::Codes, 1, "data");
     EXPECT_EQ(Memory(Area::Formats, 2, "data"), "PT %s\nEND\n");
