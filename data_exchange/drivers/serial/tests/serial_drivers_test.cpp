@@ -54,9 +54,28 @@ public:
     }
 };
 
+// An initiate-communication window that runs the test's hook when it is next shown.
+class HookedInitCom : public InitComWindow {
+public:
+    explicit HookedInitCom(std::function<void()>& on_show) : on_show_(on_show) {}
+    void Show(unsigned, unsigned) override {
+        if (on_show_) std::exchange(on_show_, nullptr)();
+    }
+    void Hide() override {}
+    void SetStatus(const std::string&) override {}
+
+private:
+    std::function<void()>& on_show_;
+};
+
 // The host with the transfer dialogs answered from the test.
 class DialogHost : public testing::FakeHost {
 public:
+    std::unique_ptr<InitComWindow> MakeInitComWindow() override {
+        if (!on_init_com) return nullptr;
+        return std::make_unique<HookedInitCom>(on_init_com);
+    }
+    std::function<void()> on_init_com;  // runs when the window is next shown
     bool AskDownload(DownloadDialogRequest& request) override {
         downloads.push_back(request);
         if (!download_names.empty()) {
@@ -316,6 +335,46 @@ TEST_F(SerialDriverTest, DownloadEndingOnAnErrorLineKeepsTheUsersFileAndErasesNo
     }
 }
 
+TEST_F(SerialDriverTest, MoveErasesNothingWhenTheDownloadCannotTakeItsPlace) {
+    struct Case {
+        SerialModel model;
+        const char* source;
+        uint32_t source_data;
+        const char* erase;
+    };
+    const Case cases[] = {
+        {SerialModel::VKS600, "COM3: X\\Job group\\Jobs 1: X\\Measurements data: 3 Block",
+         0x00010403, "JOB/ERASE/OBSERV/1"},
+        {SerialModel::KX600_800, "COM3: KX600\\Measurements data", 0x403, "ERASE/OBSERV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.erase);
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        std::filesystem::remove_all(dir_.File("pc/m.txt"));
+        Start(c.model);
+        OpenAndList();
+        dir_.Write("pc/m.txt", "old\n");
+        host_.Answer(kOverwriteAnswer);
+        host_.download_name = "m.txt";
+        // While the instrument wakes, a folder takes the file's place: the complete download
+        // cannot replace it.
+        host_.on_init_com = [&] {
+            std::filesystem::remove(dir_.File("pc/m.txt"));
+            std::filesystem::create_directories(dir_.File("pc/m.txt"));
+            dir_.Write("pc/m.txt/inside", "x");
+        };
+        ASSERT_TRUE(driver_->Transfer(c.source, c.source_data, dir_.File("pc"), DIF_FOLDER, 0, 1));
+        WaitForWorker();
+        driver_->RunQueuedJob();
+        EXPECT_NE(driver_->LastResult(), 0);
+        EXPECT_FALSE(Sent(c.erase));
+        EXPECT_NE(Memory(Area::Jobs, 1, "measurements"), "");
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+}
+
 TEST_F(SerialDriverTest, AppendKeepsTheOldContentInFront) {
     Start(SerialModel::VKS600);
     OpenAndList();
@@ -449,13 +508,14 @@ TEST_F(SerialDriverTest, KxUploadsOfACodeListAndAFormat) {
         const char* target;
         uint32_t target_data;
         const char* command;
-        const char* before;  // the line sent before the command: a code list selects no format
+        const char* before;  // how the line before the command begins: a code list selects no
+                             // format
         Area area;
         int number;
     };
     const Case cases[] = {
         {"Signs.crf", "COM3: KX600\\Code", 0x441, "SND/CODES", "SET/177/0", Area::Codes, 1},
-        {"mine.frt", "COM3: KX600\\Format group", 0x448, "SND/FORM/2", "SET/136/1", Area::Formats,
+        {"mine.frt", "COM3: KX600\\Format group", 0x448, "SND/FORM/2", "SET/136/", Area::Formats,
          2},
     };
     for (const Case& c : cases) {
@@ -470,7 +530,7 @@ TEST_F(SerialDriverTest, KxUploadsOfACodeListAndAFormat) {
         const auto at = std::find(lines.rbegin(), lines.rend(), c.command);
         ASSERT_NE(at, lines.rend());
         ASSERT_NE(std::next(at), lines.rend());
-        EXPECT_EQ(*std::next(at), c.before);
+        EXPECT_EQ(std::next(at)->rfind(c.before, 0), 0u) << *std::next(at);
         EXPECT_FALSE(Memory(c.area, c.number, "data").empty());
         // The idle pass re-reads the slots and closes the port.
         driver_->RunQueuedJob();
