@@ -222,7 +222,7 @@ void ExpectChildren(const Node* node, const std::vector<ItemRow>& rows) {
 
 TEST_F(SerialDriverTest, Vks600TreeShowsCodesJobsAndFormatsWithTheirItemData) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     EXPECT_EQ(Port()->text, "COM3: VKS601");
     EXPECT_EQ(Port()->data, 0x441u);
     ExpectChildren(Port(), {{"Codelists", 0x449}, {"Job group", 0x441}, {"Format group", 0x449}});
@@ -249,7 +249,7 @@ TEST_F(SerialDriverTest, Vks600TreeShowsCodesJobsAndFormatsWithTheirItemData) {
 
 TEST_F(SerialDriverTest, Kx600TreeShowsFixedItemsAndFourSlots) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     EXPECT_EQ(Port()->text, "COM3: KX600");
     ExpectChildren(Port(), {{"Code", 0x441},
                             {"Fixed/known points", 0x443},
@@ -263,7 +263,7 @@ TEST_F(SerialDriverTest, Kx600TreeShowsFixedItemsAndFourSlots) {
 
 TEST_F(SerialDriverTest, LevelTreeIsReadOnlyAndHidesTheFirstTwoFormatSlots) {
     Start(SerialModel::RQN700);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     EXPECT_EQ(Port()->data, 0x400u);
     ExpectChildren(Port(), {{"Codelists", 0x408}, {"Job group", 0x400}, {"Format group", 0x408}});
     Node* job = Child(Child(Port(), 1), 0);
@@ -285,7 +285,7 @@ TEST_F(SerialDriverTest, LevelTreeIsReadOnlyAndHidesTheFirstTwoFormatSlots) {
 
 TEST_F(SerialDriverTest, Vks600MoveDownloadsByteForByteThenErases) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "job1.txt";
     ASSERT_TRUE(DragJobPart("Measurements data", 1, 0x403, 1));
     WaitForWorker();
@@ -317,7 +317,7 @@ TEST_F(SerialDriverTest, DownloadEndingOnAnErrorLineKeepsTheUsersFileAndErasesNo
         {"overwrite", kOverwriteAnswer, "old\n", "old\n"},
     };
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir_.File("pc/m.txt"));
@@ -354,7 +354,7 @@ TEST_F(SerialDriverTest, MoveErasesNothingWhenTheDownloadCannotTakeItsPlace) {
         tree_.root.children.clear();
         std::filesystem::remove_all(dir_.File("pc/m.txt"));
         Start(c.model);
-        OpenAndList();
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
         dir_.Write("pc/m.txt", "old\n");
         host_.Answer(kOverwriteAnswer);
         host_.download_name = "m.txt";
@@ -377,7 +377,7 @@ TEST_F(SerialDriverTest, MoveErasesNothingWhenTheDownloadCannotTakeItsPlace) {
 
 TEST_F(SerialDriverTest, AppendKeepsTheOldContentInFront) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/m.txt", "old\n");
     host_.Answer(kAppendAnswer);
     host_.download_name = "m.txt";
@@ -389,7 +389,7 @@ TEST_F(SerialDriverTest, AppendKeepsTheOldContentInFront) {
 
 TEST_F(SerialDriverTest, EmptyJobPartOrCancelledDialogStartsNothingAndReleasesTheDrive) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "x.txt";
     EXPECT_FALSE(DragJobPart("Fixed/known points", 2, 0x443, 0));  // job 2 has no fixed points
     EXPECT_TRUE(host_.downloads.empty());
@@ -406,7 +406,7 @@ TEST_F(SerialDriverTest, EmptyJobPartOrCancelledDialogStartsNothingAndReleasesTh
 
 TEST_F(SerialDriverTest, KxMoveSendsEraseOnlyAfterCompleteEnd) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "kx.txt";
     ASSERT_TRUE(driver_->Transfer("COM3: KX600\\Measurements data", 0x403, dir_.File("pc"),
                                   DIF_FOLDER, 0, 1));
@@ -420,7 +420,7 @@ TEST_F(SerialDriverTest, KxMoveSendsEraseOnlyAfterCompleteEnd) {
 
 TEST_F(SerialDriverTest, KxDownloadEndingOnSilenceIsAFailure) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "kx.txt";
     sim_->SilenceAfterDataLines(1);
     ASSERT_TRUE(driver_->Transfer("COM3: KX600\\Measurements data", 0x403, dir_.File("pc"),
@@ -437,7 +437,7 @@ TEST_F(SerialDriverTest, KxDownloadEndingOnSilenceIsAFailure) {
 
 TEST_F(SerialDriverTest, CodeUploadsConvertByKindAndSelectTheirFormat) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     // A code-list database made from an exchange file, and a code-list text file.
     const std::string ovix = dir_.Write("pc/list.ovx",
                                         "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
@@ -468,7 +468,7 @@ TEST_F(SerialDriverTest, CodeUploadsConvertByKindAndSelectTheirFormat) {
 
 TEST_F(SerialDriverTest, FormatUploadLeavesOutTheFirstLine) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/mine.frt", "@frt_orig 1\r\nPT %s\r\nEND\r\n");
     host_.upload_choice = 2;
     ASSERT_TRUE(driver_->Transfer(dir_.File("pc/mine.frt"), 0,
@@ -482,7 +482,7 @@ TEST_F(SerialDriverTest, FormatUploadLeavesOutTheFirstLine) {
 
 TEST_F(SerialDriverTest, FormatFileWithoutOriginLineIsRefusedBeforeWaking) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     // Detected as a format file, but its first line is not the origin line.
     dir_.Write("pc/bad.frt", "PT %s\r\n@frt_orig\r\n");
     host_.upload_choice = 2;
@@ -497,7 +497,7 @@ TEST_F(SerialDriverTest, FormatFileWithoutOriginLineIsRefusedBeforeWaking) {
 
 TEST_F(SerialDriverTest, KxUploadsOfACodeListAndAFormat) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     const std::string ovix = dir_.Write("pc/list.ovx",
                                         "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
                                         "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
@@ -552,7 +552,7 @@ TEST_F(SerialDriverTest, KxUploadsOfACodeListAndAFormat) {
 TEST_F(SerialDriverTest, CoordinatesOnAFreeJobAskANameAndGoIntoTheNewJob) {
     Start(SerialModel::VKS600);
     sim_->Memory().SetName(Area::Jobs, 3, "");
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     const std::string points =
         dir_.Write("pc/points 1.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
     host_.new_name = "North7";
@@ -570,7 +570,7 @@ TEST_F(SerialDriverTest, CoordinatesOnAFreeJobAskANameAndGoIntoTheNewJob) {
 
 TEST_F(SerialDriverTest, CodeFileOnAFormatItemIsRefused) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/Walls.cde", "@new_lst_orig\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nWALL\r\nx\r\n");
     const std::string target = "COM3: VKS601\\Format group\\Format files 1: STANDARD";
     EXPECT_FALSE(driver_->Transfer(dir_.File("pc/Walls.cde"), 0, target, 0x440, 0, 0));
@@ -613,7 +613,7 @@ TEST_F(SerialDriverTest, DropsThatCannotGoAreRefusedBeforeWaking) {
         driver_.reset();
         tree_.root.children.clear();
         Start(c.model);
-        OpenAndList();
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
         const std::string ovix = dir_.Write("pc/list.ovx",
                                             "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
                                             "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
@@ -642,7 +642,7 @@ TEST_F(SerialDriverTest, DropsThatCannotGoAreRefusedBeforeWaking) {
 
 TEST_F(SerialDriverTest, Vks600EraseSeriesAndTheDefaultJob) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     // The jobs folder: one erase per job, then the folder is read anew.
     boxes_.Answer(platform::IDYES);
     ASSERT_TRUE(driver_->Delete("COM3\\Job group", tree_.H(Child(Port(), 1))));
@@ -663,7 +663,7 @@ TEST_F(SerialDriverTest, Vks600EraseSeriesAndTheDefaultJob) {
 
 TEST_F(SerialDriverTest, EraseRefusedByTheInstrumentStopsTheSeries) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     boxes_.Answer(platform::IDYES);
     sim_->QueueReplies("JOB/ERASE/1", {"@E150"});
     EXPECT_FALSE(driver_->Delete("COM3\\Job group", tree_.H(Child(Port(), 1))));
@@ -672,7 +672,7 @@ TEST_F(SerialDriverTest, EraseRefusedByTheInstrumentStopsTheSeries) {
 
 TEST_F(SerialDriverTest, RenamesSendTheNameRulesOrAsk) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     Node* job = Child(Child(Port(), 1), 1);
     ASSERT_TRUE(driver_->Rename("COM3\\Job group\\Jobs 2: SITE2", "Site9", tree_.H(job)));
     EXPECT_TRUE(Sent("JOB/SET/Site9/2"));
@@ -693,7 +693,7 @@ TEST_F(SerialDriverTest, RenamesSendTheNameRulesOrAsk) {
 TEST_F(SerialDriverTest, NamingRefusedByTheInstrumentStopsTheOperation) {
     Start(SerialModel::VKS600);
     sim_->Memory().SetName(Area::Jobs, 3, "");
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     const std::string ovix = dir_.Write("pc/list.ovx",
                                         "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
                                         "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
@@ -759,7 +759,7 @@ TEST_F(SerialDriverTest, NamingRefusedByTheInstrumentStopsTheOperation) {
 
 TEST_F(SerialDriverTest, LevelDragIsACopyEvenAsAMove) {
     Start(SerialModel::RQN700);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "lvl.txt";
     ASSERT_TRUE(DragJobPart("Fixed/known points", 1, 0x402, 1));
     WaitForWorker();
@@ -808,7 +808,7 @@ TEST_F(SerialDriverTest, LevelKeepsItsSerialNumberAndGoesOnWithoutOne) {
 
 TEST_F(SerialDriverTest, KxOverwriteQuestionCancelledAsksForAnotherName) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/a.txt", "keep");
     host_.download_names = {"a.txt", "b.txt"};
     host_.Answer(2);  // cancel the overwrite question
@@ -823,7 +823,7 @@ TEST_F(SerialDriverTest, KxOverwriteQuestionCancelledAsksForAnotherName) {
 
 TEST_F(SerialDriverTest, FailedCodeListImportKeepsTheOldDatabase) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     // The simulated code list holds plain lines, no exchange file: the import fails.
     dir_.Write("pc/TOPO", "the old database");
     boxes_.Answer(platform::IDYES);  // "File already exists, overwrite it?"
@@ -846,7 +846,7 @@ TEST_F(SerialDriverTest, MovedCodeListIsImportedThenErased) {
     sim_->Memory().Write(Area::Codes, 1, "data",
                          "#OVIX-TEXT 1\n5 version=1 converter=\"x\"\n"
                          "21 number=1 code=\"TREE\" kind=1\n#END\n");
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "Topo.crf";
     ASSERT_TRUE(driver_->Transfer("COM3: VKS601\\Codelists\\Code 1: TOPO: 4 ", 0x00000443,
                                   dir_.File("pc"), DIF_FOLDER, 0, 1));
@@ -867,7 +867,7 @@ TEST_F(SerialDriverTest, KxCodeListDownloadReplacesTheDatabaseOnlyAfterItsImport
                               nullptr, 2),
               0);
     const std::string qxf = PcFile("made.qxf");
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     sim_->Memory().Write(Area::Codes, 1, "data", qxf);
     struct Case {
         const char* what;
@@ -940,7 +940,7 @@ TEST_F(SerialDriverTest, CodeListDirectoryLinesThatCannotBeRead) {
 
 TEST_F(SerialDriverTest, MovedUploadKeepsItsSourceUntilTheEndWasAnswered) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     const std::string points =
         dir_.Write("pc/p.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
     // The closing Ctrl-Z line is refused: the upload failed and the PC file stays.
@@ -964,7 +964,7 @@ TEST_F(SerialDriverTest, FreeJobsAreListedBehindTheNamedOnes) {
         Start(model);
         sim_->Memory().SetName(Area::Jobs, 2, "");
         sim_->Memory().SetName(Area::Jobs, 3, "ZED");
-        OpenAndList();
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
         Node* jobs = Child(Port(), 1);
         ASSERT_EQ(jobs->children.size(), 3u);
         EXPECT_EQ(Child(jobs, 0)->text, "Jobs 1: DEFAULT");
@@ -980,7 +980,7 @@ TEST_F(SerialDriverTest, FreeJobsAreListedBehindTheNamedOnes) {
 
 TEST_F(SerialDriverTest, CancelledDownloadCutsAnAppendedFileBack) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/m.txt", "old\n");
     host_.Answer(kAppendAnswer);
     host_.download_name = "m.txt";
@@ -1031,7 +1031,7 @@ TEST_F(SerialDriverTest, ErasesSendTheCommandsOfTheDeletedItemThenReadItsFolder)
         tree_.root.children.clear();
         std::filesystem::remove_all(dir_.File("memory"));
         Start(c.model);
-        OpenAndList();
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
         Node* node = Port();
         std::string trace = node->text;
         for (size_t index : c.item) {
@@ -1072,7 +1072,7 @@ TEST_F(SerialDriverTest, RefusedFormatSelectionUndoesTheDownloadsTarget) {
         driver_.reset();
         tree_.root.children.clear();
         Start(c.model);
-        OpenAndList();
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
         std::filesystem::remove(dir_.File("pc/m.txt"));
         if (c.answer) {
             dir_.Write("pc/m.txt", "old\n");
@@ -1099,7 +1099,7 @@ TEST_F(SerialDriverTest, RefusedFormatSelectionUndoesTheDownloadsTarget) {
 
 TEST_F(SerialDriverTest, CodeFileOfAnotherKindIsRefusedBeforeTheCodeListIsNamed) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     const std::string codes =
         dir_.Write("pc/Signs.qxf", "41....+     ABC 42....+      12\r\n");  // a QXF code file
     host_.upload_choice = 0;
