@@ -938,6 +938,32 @@ TEST_F(SerialDriverTest, CodeListDirectoryLinesThatCannotBeRead) {
     }
 }
 
+TEST_F(SerialDriverTest, JobAndFormatListLinesThatCannotBeRead) {
+    struct Case {
+        const char* list;
+        std::string reply;
+        int next_asked;  // -1: the line is refused at once; else the "?" lines before the list's
+                         // own, which the instrument answers with the list's end
+    };
+    const Case cases[] = {
+        {"JOB/CONF/LIST", "SITE,1", 2},                        // no block counts
+        {"JOB/CONF/LIST", "SITE,1,x,2", -1},                   // a count that is no number
+        {"FORM/CONF/LIST", "STANDARD", 4},                     // no slot
+        {"FORM/CONF/LIST", std::string(100, 'N') + ",2", -1},  // a name longer than any
+    };
+    Start(SerialModel::VKS600);
+    ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+    driver_->ClosePort();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        sim_->QueueReplies(c.list, {c.reply});
+        if (c.next_asked >= 0) sim_->QueueReplies("?", {"\x1a"}, c.next_asked);
+        EXPECT_FALSE(driver_->FillTree(&tree_, port_));
+        EXPECT_TRUE(Port()->children.empty());
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+}
+
 TEST_F(SerialDriverTest, MovedUploadKeepsItsSourceUntilTheEndWasAnswered) {
     Start(SerialModel::KX600_800);
     ASSERT_NO_FATAL_FAILURE(OpenAndList());
