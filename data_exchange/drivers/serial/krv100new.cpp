@@ -388,6 +388,8 @@ bool CKRV100new::ReceiveJobPart(std::string target, unsigned target_flags, int n
                                 bool measurements) {
     if (!CheckSourceAndIdle(target, *this)) return false;
     if (!JobDownloadDialog(target, target_flags, number, measurements)) return false;
+    // The worker sends no erase: the job's data goes only once the PC file is in place.
+    m_strMoveErase = std::exchange(m_strFollowUp, std::string());
     if (!OpenDownloadTarget(target)) return false;
     if (!OpenAndWake(1)) return AbandonDownload();
     if (!Command(FormatCommand(serial_command::kSelectFormat, m_nFormat), 0))
@@ -423,7 +425,7 @@ bool CKRV100new::ReceiveCodes(std::string target, unsigned target_flags, int num
     m_strTempFile = temp;
     m_strCodeDatabase = target;
     // A moved code list is erased only once its import worked, not at the end of the data.
-    m_strCodeErase = std::exchange(m_strFollowUp, std::string());
+    m_strMoveErase = std::exchange(m_strFollowUp, std::string());
     const auto abandon = [&] {
         AbandonDownload();
         RemoveTempFile(m_strTempFile);
@@ -446,29 +448,30 @@ bool CKRV100new::ReceiveCodes(std::string target, unsigned target_flags, int num
 int CKRV100new::OnTransferFinished(WorkerParams* params, int result) {
     auto* block = dynamic_cast<SERIAL_WORKER_PARAMS*>(params);
     if (m_nOperation == kReceive && block) {
-        const bool complete = result == 0 && block->complete;
-        if (!complete) {
+        bool in_place = result == 0 && block->complete;
+        if (!in_place) {
             ClearLine(1);
             m_target.Finish(false, m_file);
             if (m_nDriveIndex >= 0)
                 if (DriverHost* host = CurrentDriverHost())
                     host->PostToMainFrame(WM_DRIVE_CONVERTED, uintptr_t(m_nDriveIndex));
-            if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
             result = result == 0 ? 1 : result;
         } else if (!m_target.Finish(true, m_file)) {
             ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
+            in_place = false;
             result = 1;
         } else if (m_nProgressTitle == IDS_CODE && !m_strTempFile.empty()) {
             const int converted =
                 OVIXToCodelistDb(m_strTempFile.c_str(), m_strCodeDatabase.c_str(), nullptr, 2);
-            if (converted != 0)
+            if (converted != 0) {
                 ShowConversionError(converted);
-            else if (!m_strCodeErase.empty())
-                SendCommand(true, m_strCodeErase, 100);
+                in_place = false;
+            }
         }
+        if (in_place && !m_strMoveErase.empty()) SendCommand(true, m_strMoveErase, 100);
         if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
         m_strTempFile.clear();
-        m_strCodeErase.clear();
+        m_strMoveErase.clear();
     } else if (m_nOperation == kSend && block) {
         if (result != 0 || !block->complete) ClearLine(1);
         m_file.Close();

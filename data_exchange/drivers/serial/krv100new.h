@@ -145,7 +145,8 @@ protected:
     DownloadTarget m_target;        // the PC file of the running download
     std::string m_strCodeDatabase;  // the code-list database a code download goes into
     std::string m_strTempFile;      // a converted upload or the raw code download
-    std::string m_strCodeErase;     // the erase of a moved code list, sent after its import
+    // The erase of a move, sent once the download is in place on the PC (a code list: imported).
+    std::string m_strMoveErase;
 };
 
 }  // namespace travan

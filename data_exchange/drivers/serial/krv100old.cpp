@@ -268,9 +268,11 @@ bool CKRV100old::ReceiveData(std::string target, unsigned target_flags, bool mea
     m_nProgressTitle = measurements ? IDS_KIND_MEASUREMENT_FILE : IDS_KIND_FIXED_POINT_FILE;
     m_strCommand =
         measurements ? serial_command::kReceiveObservations : serial_command::kReceiveCoordinates;
-    m_strFollowUp = m_nMove == 1 ? (measurements ? serial_command::kEraseObservations
-                                                 : serial_command::kEraseCoordinates)
-                                 : "";
+    // The worker sends no erase: the data goes only once the PC file is in place.
+    m_strFollowUp.clear();
+    m_strMoveErase = m_nMove == 1 ? (measurements ? serial_command::kEraseObservations
+                                                  : serial_command::kEraseCoordinates)
+                                  : "";
     if (!OpenAndWake(1) || !StartReceiveWorker()) {
         m_target.Finish(false, m_file);
         return false;
@@ -319,7 +321,7 @@ bool CKRV100old::ReceiveCodes(std::string target, unsigned target_flags, int) {
     m_strCommand = serial_command::kReceiveCodes;
     // A moved code list is erased only once its import worked, not at the end of the data.
     m_strFollowUp.clear();
-    m_strCodeErase = m_nMove == 1 ? serial_command::kEraseCodes : "";
+    m_strMoveErase = m_nMove == 1 ? serial_command::kEraseCodes : "";
     if (!OpenAndWake(1) || !StartReceiveWorker()) {
         m_target.Finish(false, m_file);
         RemoveTempFile(m_strTempFile);
@@ -422,7 +424,7 @@ bool CKRV100old::SendCoordinates(std::string source, int, int file_kind, int con
 
 bool CKRV100old::SendFormat(std::string source, int number, int, int content) {
     if (!CheckSourceAndIdle(source, *this)) return false;
-    if (!(content & file_kind::kContentFormat)) {
+    if (content != file_kind::kContentFormat) {
         ShowError(0, IDS_UNKNOWN_FORMAT_CAPTION, IDS_FORMAT_NOT_RECOGNIZED);
         return false;
     }
@@ -434,7 +436,13 @@ bool CKRV100old::SendFormat(std::string source, int number, int, int content) {
     request.destination = m_strPortDevice + ": " + m_strName + "\\" + Text(IDS_FORMAT_GROUP);
     request.title = Text(IDS_SELECT_REPLACEMENT);
     request.formats = &slots;
-    request.selection = number;
+    // The dialog offers the slots from 2 on; the slot dropped on is preselected.
+    int position = 0;
+    for (const FormatRecord& slot : slots) {
+        if (slot.number == number) break;
+        if (slot.number >= 2) ++position;
+    }
+    request.selection = position;
     DriverHost* host = CurrentDriverHost();
     if (!host || !host->AskUpload(request)) return false;
     m_nSlot = request.selection;
@@ -473,24 +481,26 @@ bool CKRV100old::SendFormat(std::string source, int number, int, int content) {
 int CKRV100old::OnTransferFinished(WorkerParams* params, int result) {
     auto* block = dynamic_cast<SERIAL_WORKER_PARAMS*>(params);
     if (m_nOperation == kReceive && block) {
-        const bool complete = result == 0 && block->complete;
-        if (!complete) {
+        bool in_place = result == 0 && block->complete;
+        if (!in_place) {
             ClearLine(1);
             m_target.Finish(false, m_file);
             result = result == 0 ? 1 : result;
             platform::Sleep(2500);
         } else if (!m_target.Finish(true, m_file)) {
             ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
+            in_place = false;
             result = 1;
         } else if (m_nProgressTitle == IDS_CODE && !m_strTempFile.empty()) {
             const int converted =
                 QXFToCodelistDb(m_strTempFile.c_str(), m_strCodeDatabase.c_str(), nullptr, 2);
-            if (converted != 0)
+            if (converted != 0) {
                 ShowConversionError(converted);
-            else if (!m_strCodeErase.empty())
-                SendCommand(false, m_strCodeErase, 100);
+                in_place = false;
+            }
         }
-        m_strCodeErase.clear();
+        if (in_place && !m_strMoveErase.empty()) SendCommand(false, m_strMoveErase, 100);
+        m_strMoveErase.clear();
     } else if (m_nOperation == kSend && block) {
         if (result != 0 || !block->complete) ClearLine(1);
         m_file.Close();

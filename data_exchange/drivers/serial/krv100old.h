@@ -68,7 +68,8 @@ private:
     DownloadTarget m_target;
     std::string m_strCodeDatabase;
     std::string m_strTempFile;
-    std::string m_strCodeErase;  // the erase of a moved code list, sent after its import
+    // The erase of a move, sent once the download is in place on the PC (a code list: imported).
+    std::string m_strMoveErase;
 };
 
 }  // namespace travan

@@ -198,9 +198,15 @@ bool CKRV100new::PrepareCodeUpload(const std::string& source, int& number) {
 
 bool CKRV100new::SendCodes(std::string source, int number, int file_kind, int) {
     if (!CheckSourceAndIdle(source, *this)) return false;
+    // A file that cannot go is refused, and a conversion that fails ends the upload, before the
+    // instrument's code list is named after the file.
+    const bool convert =
+        file_kind == file_kind::kCodelistDb || file_kind == file_kind::kCodelistText;
+    if (!convert && file_kind != file_kind::kOvix) {
+        ShowError(0, IDS_UNKNOWN_FORMAT_CAPTION, IDS_CODE_FILE_NOT_RECOGNIZED);
+        return false;
+    }
     if (!SelectCodeTarget(source, number)) return false;
-    if (!PrepareCodeUpload(source, number)) return false;
-    SetInitComStatus(IDS_CONVERT_FILE);
     std::string temp;
     int format = 1;
     std::string to_send = source;
@@ -208,24 +214,26 @@ bool CKRV100new::SendCodes(std::string source, int number, int file_kind, int) {
         if (!temp.empty()) RemoveTempFile(temp);
         return ClosePortHandle();
     };
-    if (file_kind == file_kind::kCodelistDb || file_kind == file_kind::kCodelistText) {
+    if (convert) {
+        SetInitComStatus(IDS_CONVERT_FILE);
         if (!MakeTempFileName(source, ".tmp", temp)) {
             ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_TEMP);
-            return ClosePortHandle();
+            return false;
         }
         const int converted = file_kind == file_kind::kCodelistDb
                                   ? CodelistDbToOVIX(source.c_str(), temp.c_str(), nullptr, 2)
                                   : CodelistFileToQXF(source.c_str(), temp.c_str(), nullptr, 2);
         if (converted != 0) {
-            fail();
+            RemoveTempFile(temp);
             ShowConversionError(converted);
             return false;
         }
         format = file_kind == file_kind::kCodelistDb ? 1 : 0;
         to_send = temp;
-    } else if (file_kind != file_kind::kOvix) {
-        ShowError(0, IDS_UNKNOWN_FORMAT_CAPTION, IDS_CODE_FILE_NOT_RECOGNIZED);
-        return ClosePortHandle();
+    }
+    if (!PrepareCodeUpload(source, number)) {
+        if (!temp.empty()) RemoveTempFile(temp);
+        return false;
     }
     if (!Command(FormatCommand(serial_command::kSelectFormat, format), 500)) return fail();
     m_file.reset(std::fopen(to_send.c_str(), "rb"));

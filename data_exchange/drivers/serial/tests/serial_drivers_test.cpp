@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "data_exchange/app/browser/instrument_factory.h"
@@ -12,9 +13,11 @@
 #include "data_exchange/drivers/serial/rqn700.h"
 #include "data_exchange/drivers/tests/fakes.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
+#include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
@@ -51,9 +54,28 @@ public:
     }
 };
 
+// An initiate-communication window that runs the test's hook when it is next shown.
+class HookedInitCom : public InitComWindow {
+public:
+    explicit HookedInitCom(std::function<void()>& on_show) : on_show_(on_show) {}
+    void Show(unsigned, unsigned) override {
+        if (on_show_) std::exchange(on_show_, nullptr)();
+    }
+    void Hide() override {}
+    void SetStatus(const std::string&) override {}
+
+private:
+    std::function<void()>& on_show_;
+};
+
 // The host with the transfer dialogs answered from the test.
 class DialogHost : public testing::FakeHost {
 public:
+    std::unique_ptr<InitComWindow> MakeInitComWindow() override {
+        if (!on_init_com) return nullptr;
+        return std::make_unique<HookedInitCom>(on_init_com);
+    }
+    std::function<void()> on_init_com;  // runs when the window is next shown
     bool AskDownload(DownloadDialogRequest& request) override {
         downloads.push_back(request);
         if (!download_names.empty()) {
@@ -200,7 +222,7 @@ void ExpectChildren(const Node* node, const std::vector<ItemRow>& rows) {
 
 TEST_F(SerialDriverTest, Vks600TreeShowsCodesJobsAndFormatsWithTheirItemData) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     EXPECT_EQ(Port()->text, "COM3: VKS601");
     EXPECT_EQ(Port()->data, 0x441u);
     ExpectChildren(Port(), {{"Codelists", 0x449}, {"Job group", 0x441}, {"Format group", 0x449}});
@@ -227,7 +249,7 @@ TEST_F(SerialDriverTest, Vks600TreeShowsCodesJobsAndFormatsWithTheirItemData) {
 
 TEST_F(SerialDriverTest, Kx600TreeShowsFixedItemsAndFourSlots) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     EXPECT_EQ(Port()->text, "COM3: KX600");
     ExpectChildren(Port(), {{"Code", 0x441},
                             {"Fixed/known points", 0x443},
@@ -241,7 +263,7 @@ TEST_F(SerialDriverTest, Kx600TreeShowsFixedItemsAndFourSlots) {
 
 TEST_F(SerialDriverTest, LevelTreeIsReadOnlyAndHidesTheFirstTwoFormatSlots) {
     Start(SerialModel::RQN700);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     EXPECT_EQ(Port()->data, 0x400u);
     ExpectChildren(Port(), {{"Codelists", 0x408}, {"Job group", 0x400}, {"Format group", 0x408}});
     Node* job = Child(Child(Port(), 1), 0);
@@ -263,7 +285,7 @@ TEST_F(SerialDriverTest, LevelTreeIsReadOnlyAndHidesTheFirstTwoFormatSlots) {
 
 TEST_F(SerialDriverTest, Vks600MoveDownloadsByteForByteThenErases) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "job1.txt";
     ASSERT_TRUE(DragJobPart("Measurements data", 1, 0x403, 1));
     WaitForWorker();
@@ -295,7 +317,7 @@ TEST_F(SerialDriverTest, DownloadEndingOnAnErrorLineKeepsTheUsersFileAndErasesNo
         {"overwrite", kOverwriteAnswer, "old\n", "old\n"},
     };
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir_.File("pc/m.txt"));
@@ -313,9 +335,49 @@ TEST_F(SerialDriverTest, DownloadEndingOnAnErrorLineKeepsTheUsersFileAndErasesNo
     }
 }
 
+TEST_F(SerialDriverTest, MoveErasesNothingWhenTheDownloadCannotTakeItsPlace) {
+    struct Case {
+        SerialModel model;
+        const char* source;
+        uint32_t source_data;
+        const char* erase;
+    };
+    const Case cases[] = {
+        {SerialModel::VKS600, "COM3: X\\Job group\\Jobs 1: X\\Measurements data: 3 Block",
+         0x00010403, "JOB/ERASE/OBSERV/1"},
+        {SerialModel::KX600_800, "COM3: KX600\\Measurements data", 0x403, "ERASE/OBSERV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.erase);
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        std::filesystem::remove_all(dir_.File("pc/m.txt"));
+        Start(c.model);
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
+        dir_.Write("pc/m.txt", "old\n");
+        host_.Answer(kOverwriteAnswer);
+        host_.download_name = "m.txt";
+        // While the instrument wakes, a folder takes the file's place: the complete download
+        // cannot replace it.
+        host_.on_init_com = [&] {
+            std::filesystem::remove(dir_.File("pc/m.txt"));
+            std::filesystem::create_directories(dir_.File("pc/m.txt"));
+            dir_.Write("pc/m.txt/inside", "x");
+        };
+        ASSERT_TRUE(driver_->Transfer(c.source, c.source_data, dir_.File("pc"), DIF_FOLDER, 0, 1));
+        WaitForWorker();
+        driver_->RunQueuedJob();
+        EXPECT_NE(driver_->LastResult(), 0);
+        EXPECT_FALSE(Sent(c.erase));
+        EXPECT_NE(Memory(Area::Jobs, 1, "measurements"), "");
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+}
+
 TEST_F(SerialDriverTest, AppendKeepsTheOldContentInFront) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/m.txt", "old\n");
     host_.Answer(kAppendAnswer);
     host_.download_name = "m.txt";
@@ -327,7 +389,7 @@ TEST_F(SerialDriverTest, AppendKeepsTheOldContentInFront) {
 
 TEST_F(SerialDriverTest, EmptyJobPartOrCancelledDialogStartsNothingAndReleasesTheDrive) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "x.txt";
     EXPECT_FALSE(DragJobPart("Fixed/known points", 2, 0x443, 0));  // job 2 has no fixed points
     EXPECT_TRUE(host_.downloads.empty());
@@ -344,7 +406,7 @@ TEST_F(SerialDriverTest, EmptyJobPartOrCancelledDialogStartsNothingAndReleasesTh
 
 TEST_F(SerialDriverTest, KxMoveSendsEraseOnlyAfterCompleteEnd) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "kx.txt";
     ASSERT_TRUE(driver_->Transfer("COM3: KX600\\Measurements data", 0x403, dir_.File("pc"),
                                   DIF_FOLDER, 0, 1));
@@ -358,7 +420,7 @@ TEST_F(SerialDriverTest, KxMoveSendsEraseOnlyAfterCompleteEnd) {
 
 TEST_F(SerialDriverTest, KxDownloadEndingOnSilenceIsAFailure) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "kx.txt";
     sim_->SilenceAfterDataLines(1);
     ASSERT_TRUE(driver_->Transfer("COM3: KX600\\Measurements data", 0x403, dir_.File("pc"),
@@ -375,7 +437,7 @@ TEST_F(SerialDriverTest, KxDownloadEndingOnSilenceIsAFailure) {
 
 TEST_F(SerialDriverTest, CodeUploadsConvertByKindAndSelectTheirFormat) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     // A code-list database made from an exchange file, and a code-list text file.
     const std::string ovix = dir_.Write("pc/list.ovx",
                                         "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
@@ -406,7 +468,7 @@ TEST_F(SerialDriverTest, CodeUploadsConvertByKindAndSelectTheirFormat) {
 
 TEST_F(SerialDriverTest, FormatUploadLeavesOutTheFirstLine) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/mine.frt", "@frt_orig 1\r\nPT %s\r\nEND\r\n");
     host_.upload_choice = 2;
     ASSERT_TRUE(driver_->Transfer(dir_.File("pc/mine.frt"), 0,
@@ -420,7 +482,7 @@ TEST_F(SerialDriverTest, FormatUploadLeavesOutTheFirstLine) {
 
 TEST_F(SerialDriverTest, FormatFileWithoutOriginLineIsRefusedBeforeWaking) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     // Detected as a format file, but its first line is not the origin line.
     dir_.Write("pc/bad.frt", "PT %s\r\n@frt_orig\r\n");
     host_.upload_choice = 2;
@@ -433,10 +495,64 @@ TEST_F(SerialDriverTest, FormatFileWithoutOriginLineIsRefusedBeforeWaking) {
     EXPECT_NE(shown.back().text.find("Wrong file type"), std::string::npos);
 }
 
+TEST_F(SerialDriverTest, KxUploadsOfACodeListAndAFormat) {
+    Start(SerialModel::KX600_800);
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    const std::string ovix = dir_.Write("pc/list.ovx",
+                                        "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
+                                        "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
+    ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/Signs.crf").c_str(), nullptr, 2), 0);
+    dir_.Write("pc/mine.frt", "@frt_orig 1\r\nPT %s\r\nEND\r\n");
+    struct Case {
+        const char* file;
+        const char* target;
+        uint32_t target_data;
+        const char* command;
+        const char* before;  // how the line before the command begins: a code list selects no
+                             // format
+        Area area;
+        int number;
+    };
+    const Case cases[] = {
+        {"Signs.crf", "COM3: KX600\\Code", 0x441, "SND/CODES", "SET/177/0", Area::Codes, 1},
+        {"mine.frt", "COM3: KX600\\Format group", 0x448, "SND/FORM/2", "SET/136/", Area::Formats,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        sim_->Memory().Write(c.area, c.number, "data", "");
+        host_.upload_choice = 2;
+        ASSERT_TRUE(driver_->Transfer(dir_.File(std::string("pc/") + c.file), 0, c.target,
+                                      c.target_data, 0, 0));
+        WaitForWorker();
+        EXPECT_EQ(driver_->LastResult(), 0);
+        const auto lines = Lines();
+        const auto at = std::find(lines.rbegin(), lines.rend(), c.command);
+        ASSERT_NE(at, lines.rend());
+        ASSERT_NE(std::next(at), lines.rend());
+        EXPECT_EQ(std::next(at)->rfind(c.before, 0), 0u) << *std::next(at);
+        EXPECT_FALSE(Memory(c.area, c.number, "data").empty());
+        // The idle pass re-reads the slots and closes the port.
+        driver_->RunQueuedJob();
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+    // A format dropped on the last slot offers that slot first (the dialog lists slots 2 and 3).
+    host_.upload_choice = -1;
+    EXPECT_FALSE(driver_->Transfer(dir_.File("pc/mine.frt"), 0,
+                                   "COM3: KX600\\Format group\\Format files 4: <empty>", 0x00030440,
+                                   0, 0));
+    ASSERT_FALSE(host_.uploads.empty());
+    EXPECT_EQ(host_.uploads.back().selection, 1);
+    // A converted code list is sent, not the database; the format without its origin line.
+    EXPECT_EQ(Memory(Area::Codes, 1, "data").rfind("41", 0), 0u) << Memory(Area::Codes, 1, "data");
+    EXPECT_EQ(Memory(Area::Formats, 2, "data"), "PT %s\nEND\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("pc/Signs.tmp")));
+}
+
 TEST_F(SerialDriverTest, CoordinatesOnAFreeJobAskANameAndGoIntoTheNewJob) {
     Start(SerialModel::VKS600);
     sim_->Memory().SetName(Area::Jobs, 3, "");
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     const std::string points =
         dir_.Write("pc/points 1.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
     host_.new_name = "North7";
@@ -454,7 +570,7 @@ TEST_F(SerialDriverTest, CoordinatesOnAFreeJobAskANameAndGoIntoTheNewJob) {
 
 TEST_F(SerialDriverTest, CodeFileOnAFormatItemIsRefused) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/Walls.cde", "@new_lst_orig\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nWALL\r\nx\r\n");
     const std::string target = "COM3: VKS601\\Format group\\Format files 1: STANDARD";
     EXPECT_FALSE(driver_->Transfer(dir_.File("pc/Walls.cde"), 0, target, 0x440, 0, 0));
@@ -469,9 +585,64 @@ TEST_F(SerialDriverTest, CodeFileOnAFormatItemIsRefused) {
                       [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
 }
 
+TEST_F(SerialDriverTest, DropsThatCannotGoAreRefusedBeforeWaking) {
+    struct Case {
+        SerialModel model;
+        const char* file;
+        const char* target;
+        const char* box;  // the target path and "!" follow the two kind lines
+    };
+    const Case cases[] = {
+        {SerialModel::KX600_800, "Signs.crf", "COM3: KX600\\Fixed/known points",
+         "Unexpected destination location:\nCodes cannot be uploaded"},
+        {SerialModel::KX600_800, "mine.frt", "COM3: KX600\\Code",
+         "Unexpected destination location:\nFormat files cannot be uploaded"},
+        {SerialModel::KX600_800, "p.qxf", "COM3: KX600\\Code",
+         "Unexpected destination location:\nKnown/fixed points cannot be uploaded"},
+        {SerialModel::KX600_800, "notes.txt", "COM3: KX600\\Code", nullptr},
+        {SerialModel::KX600_800, "tag.frt", "COM3: KX600\\Format group", nullptr},
+        {SerialModel::VKS600, "mine.frt", "COM3: VKS601\\Codelists",
+         "Unexpected destination location:\nFormat files cannot be uploaded"},
+        {SerialModel::VKS600, "p.qxf", "COM3: VKS601\\Format group",
+         "Unexpected destination location:\nKnown/fixed points cannot be uploaded"},
+        {SerialModel::VKS600, "notes.txt", "COM3: VKS601\\Codelists", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " on " + c.target);
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        Start(c.model);
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
+        const std::string ovix = dir_.Write("pc/list.ovx",
+                                            "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
+                                            "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
+        std::filesystem::remove(dir_.File("pc/Signs.crf"));
+        ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/Signs.crf").c_str(), nullptr, 2), 0);
+        dir_.Write("pc/mine.frt", "@frt_orig 1\r\nPT %s\r\n");
+        dir_.Write("pc/p.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
+        dir_.Write("pc/notes.txt", "hello\r\n");
+        dir_.Write("pc/tag.frt", "header\r\n@t:FRT\r\n");  // a format file by its tag only
+        host_.upload_choice = 2;
+        const int wake_ups = sim_->Snapshot().wake_ups;
+        EXPECT_FALSE(
+            driver_->Transfer(dir_.File(std::string("pc/") + c.file), 0, c.target, 0x449, 0, 0));
+        EXPECT_EQ(sim_->Snapshot().wake_ups, wake_ups);
+        const auto shown = boxes_.Shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, c.box ? std::string(c.box) + c.target + "!"
+                                           : "Unknown format\nFile format cannot be recognized");
+        const auto posts = host_.Posts();
+        EXPECT_EQ(std::count_if(posts.begin(), posts.end(),
+                                [](auto& p) { return p.first == WM_DRIVE_HOLD; }),
+                  std::count_if(posts.begin(), posts.end(),
+                                [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
+    }
+}
+
 TEST_F(SerialDriverTest, Vks600EraseSeriesAndTheDefaultJob) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     // The jobs folder: one erase per job, then the folder is read anew.
     boxes_.Answer(platform::IDYES);
     ASSERT_TRUE(driver_->Delete("COM3\\Job group", tree_.H(Child(Port(), 1))));
@@ -492,7 +663,7 @@ TEST_F(SerialDriverTest, Vks600EraseSeriesAndTheDefaultJob) {
 
 TEST_F(SerialDriverTest, EraseRefusedByTheInstrumentStopsTheSeries) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     boxes_.Answer(platform::IDYES);
     sim_->QueueReplies("JOB/ERASE/1", {"@E150"});
     EXPECT_FALSE(driver_->Delete("COM3\\Job group", tree_.H(Child(Port(), 1))));
@@ -501,7 +672,7 @@ TEST_F(SerialDriverTest, EraseRefusedByTheInstrumentStopsTheSeries) {
 
 TEST_F(SerialDriverTest, RenamesSendTheNameRulesOrAsk) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     Node* job = Child(Child(Port(), 1), 1);
     ASSERT_TRUE(driver_->Rename("COM3\\Job group\\Jobs 2: SITE2", "Site9", tree_.H(job)));
     EXPECT_TRUE(Sent("JOB/SET/Site9/2"));
@@ -519,9 +690,76 @@ TEST_F(SerialDriverTest, RenamesSendTheNameRulesOrAsk) {
     EXPECT_EQ(Lines().size(), sent);
 }
 
+TEST_F(SerialDriverTest, NamingRefusedByTheInstrumentStopsTheOperation) {
+    Start(SerialModel::VKS600);
+    sim_->Memory().SetName(Area::Jobs, 3, "");
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    const std::string ovix = dir_.Write("pc/list.ovx",
+                                        "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
+                                        "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
+    ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/Signs.crf").c_str(), nullptr, 2), 0);
+    const std::string points =
+        dir_.Write("pc/p.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
+    std::filesystem::create_directories(dir_.File("tmp"));
+    const ScopedEnv temp{"TMPDIR", dir_.File("tmp")};
+    struct Case {
+        const char* what;
+        const char* refused;
+        std::function<bool()> run;
+        const char* not_sent;
+        const char* box;  // the box the user then sees, or nullptr
+    };
+    const Case cases[] = {
+        {"rename of a job", "JOB/SET",
+         [&] {
+             return driver_->Rename("COM3\\Job group\\Jobs 2: SITE2", "Site9",
+                                    tree_.H(Child(Child(Port(), 1), 1)));
+         },
+         nullptr, nullptr},
+        {"code list replaced", "CODE/SET",
+         [&] {
+             host_.upload_choice = 0;
+             return driver_->Transfer(dir_.File("pc/Signs.crf"), 0,
+                                      "COM3: VKS601\\Codelists\\Code 1: TOPO: 3 ", 0x00000443, 0,
+                                      0);
+         },
+         "CODE/SND/1", "Invalid source file"},
+        {"new job", "JOB/SET",
+         [&] {
+             host_.new_name = "North7";
+             host_.upload_choice = 3;
+             return driver_->Transfer(points, 0, "COM3: VKS601\\Job group\\Jobs 3: <empty>",
+                                      0x00030441, 0, 0);
+         },
+         "JOB/SND/COORD/3", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t boxes = boxes_.Shown().size();
+        sim_->QueueReplies(c.refused, {"@E150"});
+        EXPECT_FALSE(c.run());
+        WaitForWorker();
+        if (c.not_sent) {
+            EXPECT_FALSE(Sent(c.not_sent));
+        }
+        const auto shown = boxes_.Shown();
+        if (c.box) {
+            ASSERT_GT(shown.size(), boxes);
+            EXPECT_EQ(shown.back().text, c.box);
+        }
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+    EXPECT_EQ(Child(Child(Port(), 1), 1)->text, "Jobs 2: SITE2");
+    EXPECT_EQ(sim_->Memory().Name(Area::Codes, 1), "TOPO");
+    EXPECT_EQ(sim_->Memory().Name(Area::Jobs, 3), "");
+    // The converted code list went again.
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.File("tmp")));
+    EXPECT_TRUE(std::filesystem::exists(points));
+}
+
 TEST_F(SerialDriverTest, LevelDragIsACopyEvenAsAMove) {
     Start(SerialModel::RQN700);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "lvl.txt";
     ASSERT_TRUE(DragJobPart("Fixed/known points", 1, 0x402, 1));
     WaitForWorker();
@@ -570,7 +808,7 @@ TEST_F(SerialDriverTest, LevelKeepsItsSerialNumberAndGoesOnWithoutOne) {
 
 TEST_F(SerialDriverTest, KxOverwriteQuestionCancelledAsksForAnotherName) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/a.txt", "keep");
     host_.download_names = {"a.txt", "b.txt"};
     host_.Answer(2);  // cancel the overwrite question
@@ -585,7 +823,7 @@ TEST_F(SerialDriverTest, KxOverwriteQuestionCancelledAsksForAnotherName) {
 
 TEST_F(SerialDriverTest, FailedCodeListImportKeepsTheOldDatabase) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     // The simulated code list holds plain lines, no exchange file: the import fails.
     dir_.Write("pc/TOPO", "the old database");
     boxes_.Answer(platform::IDYES);  // "File already exists, overwrite it?"
@@ -608,7 +846,7 @@ TEST_F(SerialDriverTest, MovedCodeListIsImportedThenErased) {
     sim_->Memory().Write(Area::Codes, 1, "data",
                          "#OVIX-TEXT 1\n5 version=1 converter=\"x\"\n"
                          "21 number=1 code=\"TREE\" kind=1\n#END\n");
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     host_.download_name = "Topo.crf";
     ASSERT_TRUE(driver_->Transfer("COM3: VKS601\\Codelists\\Code 1: TOPO: 4 ", 0x00000443,
                                   dir_.File("pc"), DIF_FOLDER, 0, 1));
@@ -617,6 +855,51 @@ TEST_F(SerialDriverTest, MovedCodeListIsImportedThenErased) {
     EXPECT_TRUE(std::filesystem::exists(dir_.File("pc/Topo.crf")));
     EXPECT_TRUE(Sent("CODE/ERASE/1"));
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(SerialDriverTest, KxCodeListDownloadReplacesTheDatabaseOnlyAfterItsImport) {
+    Start(SerialModel::KX600_800);
+    const std::string ovix = dir_.Write("pc/list.ovx",
+                                        "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n"
+                                        "21 number=1 code=\"TREE\" kind=1\r\n#END\r\n");
+    ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/Made.crf").c_str(), nullptr, 2), 0);
+    ASSERT_EQ(CodelistDbToQXF(dir_.File("pc/Made.crf").c_str(), dir_.File("pc/made.qxf").c_str(),
+                              nullptr, 2),
+              0);
+    const std::string qxf = PcFile("made.qxf");
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    sim_->Memory().Write(Area::Codes, 1, "data", qxf);
+    struct Case {
+        const char* what;
+        bool fails;  // the data ends on an error line
+    };
+    const Case cases[] = {
+        {"an error line ends the data", true},
+        {"a complete code list imports, then the move erases it", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fails) sim_->QueueReplies("?", {"@E101"});
+        dir_.Write("pc/Topo.crf", "the old database");
+        boxes_.Answer(platform::IDYES);  // "File already exists, overwrite it?"
+        host_.download_name = "Topo.crf";
+        const size_t before = Lines().size();
+        ASSERT_TRUE(
+            driver_->Transfer("COM3: KX600\\Code", 0x441, dir_.File("pc"), DIF_FOLDER, 0, 1));
+        WaitForWorker();
+        driver_->RunQueuedJob();
+        const auto lines = Lines();
+        const auto erase = std::find(lines.begin() + long(before), lines.end(), "ERASE/CODES");
+        if (!c.fails) {
+            EXPECT_NE(PcFile("Topo.crf"), "the old database");
+            EXPECT_NE(erase, lines.end());
+        } else {
+            EXPECT_EQ(PcFile("Topo.crf"), "the old database");
+            EXPECT_EQ(erase, lines.end());
+            EXPECT_NE(Memory(Area::Codes, 1, "data"), "");
+        }
+        EXPECT_FALSE(driver_->IsConnected());
+    }
 }
 
 TEST_F(SerialDriverTest, CodeListDirectoryLinesThatCannotBeRead) {
@@ -655,9 +938,35 @@ TEST_F(SerialDriverTest, CodeListDirectoryLinesThatCannotBeRead) {
     }
 }
 
+TEST_F(SerialDriverTest, JobAndFormatListLinesThatCannotBeRead) {
+    struct Case {
+        const char* list;
+        std::string reply;
+        int next_asked;  // -1: the line is refused at once; else the "?" lines before the list's
+                         // own, which the instrument answers with the list's end
+    };
+    const Case cases[] = {
+        {"JOB/CONF/LIST", "SITE,1", 2},                        // no block counts
+        {"JOB/CONF/LIST", "SITE,1,x,2", -1},                   // a count that is no number
+        {"FORM/CONF/LIST", "STANDARD", 4},                     // no slot
+        {"FORM/CONF/LIST", std::string(100, 'N') + ",2", -1},  // a name longer than any
+    };
+    Start(SerialModel::VKS600);
+    ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+    driver_->ClosePort();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        sim_->QueueReplies(c.list, {c.reply});
+        if (c.next_asked >= 0) sim_->QueueReplies("?", {"\x1a"}, c.next_asked);
+        EXPECT_FALSE(driver_->FillTree(&tree_, port_));
+        EXPECT_TRUE(Port()->children.empty());
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+}
+
 TEST_F(SerialDriverTest, MovedUploadKeepsItsSourceUntilTheEndWasAnswered) {
     Start(SerialModel::KX600_800);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     const std::string points =
         dir_.Write("pc/p.qxf", "110001+00000PT1 81..10+00001000 82..10+00002000 \r\n");
     // The closing Ctrl-Z line is refused: the upload failed and the PC file stays.
@@ -681,7 +990,7 @@ TEST_F(SerialDriverTest, FreeJobsAreListedBehindTheNamedOnes) {
         Start(model);
         sim_->Memory().SetName(Area::Jobs, 2, "");
         sim_->Memory().SetName(Area::Jobs, 3, "ZED");
-        OpenAndList();
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
         Node* jobs = Child(Port(), 1);
         ASSERT_EQ(jobs->children.size(), 3u);
         EXPECT_EQ(Child(jobs, 0)->text, "Jobs 1: DEFAULT");
@@ -697,7 +1006,7 @@ TEST_F(SerialDriverTest, FreeJobsAreListedBehindTheNamedOnes) {
 
 TEST_F(SerialDriverTest, CancelledDownloadCutsAnAppendedFileBack) {
     Start(SerialModel::VKS600);
-    OpenAndList();
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
     dir_.Write("pc/m.txt", "old\n");
     host_.Answer(kAppendAnswer);
     host_.download_name = "m.txt";
@@ -713,6 +1022,121 @@ TEST_F(SerialDriverTest, CancelledDownloadCutsAnAppendedFileBack) {
     EXPECT_NE(driver_->LastResult(), 0);
     EXPECT_EQ(PcFile("m.txt"), "old\n");
     EXPECT_FALSE(Sent("JOB/ERASE/OBSERV/1"));
+}
+
+TEST_F(SerialDriverTest, ErasesSendTheCommandsOfTheDeletedItemThenReadItsFolder) {
+    struct Case {
+        SerialModel model;
+        std::vector<size_t> item;  // child positions from the port item
+        bool deleted;
+        std::vector<std::string> commands;  // erases and list reads, in order
+    };
+    const Case cases[] = {
+        {SerialModel::VKS600, {0, 0}, true, {"CODE/ERASE/1", "CODE/CONF/LIST"}},
+        {SerialModel::VKS600, {2, 1}, true, {"FORM/ERASE/1", "FORM/CONF/LIST"}},
+        {SerialModel::VKS600, {1, 1}, true, {"JOB/ERASE/2", "JOB/CONF/LIST"}},
+        {SerialModel::VKS600, {1, 0, 0}, true, {"JOB/ERASE/COORD/1", "JOB/CONF/LIST"}},
+        {SerialModel::VKS600, {1, 1, 1}, true, {"JOB/ERASE/OBSERV/2", "JOB/CONF/LIST"}},
+        {SerialModel::VKS600, {0}, true, {"CODE/ERASE/1", "CODE/ERASE/2", "CODE/CONF/LIST"}},
+        {SerialModel::VKS600, {2}, true, {"FORM/ERASE/2", "FORM/ERASE/3", "FORM/CONF/LIST"}},
+        {SerialModel::VKS600,
+         {},
+         true,
+         {"CODE/ERASE/1", "CODE/ERASE/2", "CODE/CONF/LIST", "JOB/ERASE/1", "JOB/ERASE/2",
+          "JOB/CONF/LIST", "FORM/ERASE/2", "FORM/ERASE/3", "FORM/CONF/LIST", "CODE/CONF/LIST",
+          "JOB/CONF/LIST", "FORM/CONF/LIST"}},
+        {SerialModel::KX600_800, {0}, true, {"ERASE/CODES"}},
+        {SerialModel::KX600_800, {1}, true, {"ERASE/COORDS"}},
+        {SerialModel::KX600_800, {2}, true, {"ERASE/OBSERV"}},
+        {SerialModel::KX600_800, {3}, false, {}},
+        {SerialModel::KX600_800, {}, true, {"ERASE/CODES", "ERASE/COORDS", "ERASE/OBSERV"}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        std::filesystem::remove_all(dir_.File("memory"));
+        Start(c.model);
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
+        Node* node = Port();
+        std::string trace = node->text;
+        for (size_t index : c.item) {
+            node = Child(node, index);
+            trace += " / " + node->text;
+        }
+        SCOPED_TRACE(trace);
+        const size_t before = Lines().size();
+        boxes_.Answer(platform::IDYES);
+        EXPECT_EQ(driver_->Delete("x", tree_.H(node)), c.deleted);
+        std::vector<std::string> commands;
+        const auto lines = Lines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].find("ERASE") != std::string::npos ||
+                lines[i].find("CONF/LIST") != std::string::npos)
+                commands.push_back(lines[i]);
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+}
+
+TEST_F(SerialDriverTest, RefusedFormatSelectionUndoesTheDownloadsTarget) {
+    struct Case {
+        SerialModel model;
+        const char* refused;  // the format selection the instrument refuses
+        int answer;           // 0: a new file
+        const char* after;
+    };
+    const Case cases[] = {
+        {SerialModel::VKS600, "FORM/SET", 0, "<missing>"},
+        {SerialModel::VKS600, "FORM/SET", kAppendAnswer, "old\n"},
+        {SerialModel::RQN700, "FORM/SET", 0, "<missing>"},
+        {SerialModel::KX600_800, "SET/136", 0, "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused + std::string(" ") + std::to_string(c.answer));
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        Start(c.model);
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
+        std::filesystem::remove(dir_.File("pc/m.txt"));
+        if (c.answer) {
+            dir_.Write("pc/m.txt", "old\n");
+            host_.Answer(c.answer);
+        }
+        host_.download_name = "m.txt";
+        sim_->QueueReplies(c.refused, {"@E150"});
+        const bool started = c.model == SerialModel::KX600_800
+                                 ? driver_->Transfer("COM3: KX600\\Measurements data", 0x403,
+                                                     dir_.File("pc"), DIF_FOLDER, 0, 1)
+                                 : DragJobPart("Measurements data", 1, 0x403, 1);
+        WaitForWorker();
+        EXPECT_FALSE(started && driver_->LastResult() == 0);
+        EXPECT_EQ(PcFile("m.txt"), c.after);
+        EXPECT_FALSE(driver_->IsConnected());
+        EXPECT_NE(Memory(Area::Jobs, 1, "measurements"), "");
+        const auto posts = host_.Posts();
+        EXPECT_EQ(std::count_if(posts.begin(), posts.end(),
+                                [](auto& p) { return p.first == WM_DRIVE_HOLD; }),
+                  std::count_if(posts.begin(), posts.end(),
+                                [](auto& p) { return p.first == WM_DRIVE_RELEASE; }));
+    }
+}
+
+TEST_F(SerialDriverTest, CodeFileOfAnotherKindIsRefusedBeforeTheCodeListIsNamed) {
+    Start(SerialModel::VKS600);
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    const std::string codes =
+        dir_.Write("pc/Signs.qxf", "41....+     ABC 42....+      12\r\n");  // a QXF code file
+    host_.upload_choice = 0;
+    EXPECT_FALSE(
+        driver_->Transfer(codes, 0, "COM3: VKS601\\Codelists\\Code 1: TOPO: 3 ", 0x00000443, 0, 0));
+    const auto shown = boxes_.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, "Unknown format\nCode file cannot be recognized ");
+    EXPECT_FALSE(Sent("CODE/SET/Signs/1"));
+    EXPECT_EQ(sim_->Memory().Name(Area::Codes, 1), "TOPO");
+    EXPECT_FALSE(driver_->IsConnected());
 }
 
 TEST(SerialDriverFactory, RegistersTheThreeModels) {
