@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "data_exchange/drivers/transfer_dialogs.h"
+#include "data_exchange/drivers/transfer_windows.h"
+
 namespace travan {
 
 // A tree item of a browser view, opaque to the drivers (the Qt adaptor's QTreeWidgetItem).
@@ -71,6 +74,14 @@ public:
                                     unsigned first_id, unsigned second_id) = 0;
     // The initiate-communication window of a driver (user-interface thread).
     virtual std::unique_ptr<InitComWindow> MakeInitComWindow() = 0;
+    // The progress window of a serial driver whose Cancel works on `control` (user-interface
+    // thread); none by default.
+    virtual std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control);
+    // The download and upload dialogs (user-interface thread); true on OK with the request's
+    // choices filled in. Without dialogs every one answers cancel.
+    virtual bool AskDownload(DownloadDialogRequest& request);
+    virtual bool AskUpload(UploadDialogRequest& request);
+    virtual bool AskJobUpload(JobUploadDialogRequest& request);
 };
 
 // The host in force; without one posts go nowhere, questions get their cancel answer and no

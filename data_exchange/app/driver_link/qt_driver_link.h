@@ -52,6 +52,12 @@ public:
     bool AskLocationWarning(const std::string& source, const std::string& destination,
                             unsigned first_id, unsigned second_id) override;
     std::unique_ptr<InitComWindow> MakeInitComWindow() override;
+    // CProgressKRV100 (qt_serial_progress.cpp).
+    std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control) override;
+    // The transfer dialogs (qt_transfer_dialogs.cpp).
+    bool AskDownload(DownloadDialogRequest& request) override;
+    bool AskUpload(UploadDialogRequest& request) override;
+    bool AskJobUpload(JobUploadDialogRequest& request) override;
 
 private:
     QPointer<QObject> main_frame_;

@@ -35,6 +35,20 @@ bool Digits(std::string_view text, size_t width, uint64_t* value) {
 
 }  // namespace
 
+bool TakeLine(std::string& pending, std::string* bytes) {
+    const size_t cr = pending.find('\r');
+    if (cr == std::string::npos) return false;
+    size_t end = cr + 1;
+    if (end < pending.size() && pending[end] == '\n') ++end;
+    bytes->assign(pending, 0, end);
+    pending.erase(0, end);
+    return true;
+}
+
+std::string LineOf(const std::string& bytes) {
+    return bytes.substr(0, bytes.find('\r'));
+}
+
 size_t K7Instrument::FrameHeaderSize(int request) {
     switch (request) {
         case 30000:
@@ -53,6 +67,30 @@ std::string K7Instrument::OnBytes(std::string_view from_pc, const MasterLine&) {
     pending_.append(from_pc);
     std::string out;
     while (!pending_.empty()) {
+        if (state_.command_mode && upload_) {
+            // Data lines of an upload, kept byte for byte with their line ends.
+            std::string bytes;
+            if (!TakeLine(pending_, &bytes)) {
+                if (pending_.size() > kMaxLine) pending_.clear();
+                break;
+            }
+            out += HandleDataLine(bytes);
+            continue;
+        }
+        if (state_.command_mode && !pending_.empty() && pending_[0] == '\n') {
+            pending_.erase(0, 1);  // the LF of a CR LF that came apart
+            continue;
+        }
+        if (state_.command_mode && pending_.compare(0, kRequestTag.size(), kRequestTag) != 0 &&
+            !IsPrefixOf(pending_, kRequestTag)) {
+            std::string bytes;
+            if (!TakeLine(pending_, &bytes)) {
+                if (pending_.size() > kMaxLine) pending_.clear();
+                break;
+            }
+            out += HandleCommand(LineOf(bytes));
+            continue;
+        }
         if (pending_.compare(0, kWakeUp.size(), kWakeUp) == 0) {
             pending_.erase(0, kWakeUp.size());
             ++state_.wake_ups;
@@ -108,14 +146,13 @@ std::string K7Instrument::OnBytes(std::string_view from_pc, const MasterLine&) {
             continue;
         }
 
-        const size_t end = pending_.find("\r\n");
-        if (end == std::string::npos) {
+        // A request line ends with the PC's end mark: CR LF or CR alone.
+        std::string bytes;
+        if (!TakeLine(pending_, &bytes)) {
             if (pending_.size() > kMaxLine) pending_.clear();
             break;
         }
-        const std::string line = pending_.substr(0, end);
-        pending_.erase(0, end + 2);
-        out += HandleRequest(line);
+        out += HandleRequest(LineOf(bytes));
     }
     return out;
 }
@@ -142,6 +179,7 @@ std::string K7Instrument::HandleRequest(const std::string& line) {
     std::string body;
     if (request == 5004) {
         body = "%K7P,5004,0:0," + identification_;
+        state_.command_mode = true;
     } else if (request == 5003) {
         body = "%K7P,5003:0";
     } else {

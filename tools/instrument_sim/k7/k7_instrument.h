@@ -14,14 +14,22 @@
 #include <vector>
 
 #include "tools/instrument_sim/harness/instrument.h"
+#include "tools/instrument_sim/k7/k7_memory.h"
 
 namespace instrument_sim {
+
+// Takes one line that ends with CR (a LF right after it belongs to it) off the front of
+// `pending`, with its line end; false when no CR has come yet.
+bool TakeLine(std::string& pending, std::string* bytes);
+// The line without its line end.
+std::string LineOf(const std::string& bytes);
 
 class K7Instrument : public Instrument {
 public:
     enum class Fault { Corrupt, Repeat, Drop };
 
     std::string OnBytes(std::string_view from_pc, const MasterLine& line) override;
+    bool HangUpNow() override;
 
     // --- configuration (thread-safe; may change while the runner runs) ---
     // The next replies to `request` carry these codes, one each; then 0 again.
@@ -41,6 +49,26 @@ public:
     // The identification that request 5004 answers with.
     void SetIdentification(std::string id);
 
+    // --- the command form that follows the identification ---
+    // The memory the commands work on (none: every command gets "@E199").
+    void SetMemoryFolder(const std::string& folder);
+    enum class CommandFault {
+        Reply,    // answer with `reply` (a status line such as "@E112") in place of its own
+        Silence,  // answer nothing
+        Cut,      // answer without the CR LF
+        Echo,     // send the command back
+        Syn,      // send a SYN line before the answer
+        HangUp,   // answer nothing and hang the line up, as an unplugged instrument does
+    };
+    // The next command that begins with `prefix` ("?" for the next data-line request) is
+    // answered so.
+    void FaultCommand(std::string prefix, CommandFault fault, std::string reply = {});
+    // The next `count` list requests are answered as a busy instrument does ("?"; the job list
+    // alternates "?" and "@W127").
+    void SetListBusy(int count);
+    // The reply to the upload's data line with this index (0 for the first).
+    void ReplyToDataLine(int index, std::string reply);
+
     // --- what arrived ---
     struct State {
         std::vector<std::string> requests;  // request lines without CR LF
@@ -50,10 +78,20 @@ public:
         std::string image;                  // the image as stored from the blocks
         bool image_complete = false;        // a last block was stored
         int wake_ups = 0;
+        bool command_mode = false;          // the identification was answered
+        std::vector<std::string> commands;  // command lines without their line end
+        std::vector<std::string> uploads;   // each upload's bytes as they came, Ctrl-Z line cut
+        int form = 2;                       // the last FORM/SET
+        int clears = 0;                     // "c" lines in command form
     };
     State Snapshot() const;
 
 private:
+    // The command form: one line (without its line end) in, the answer out.
+    std::string HandleCommand(const std::string& line);
+    std::string HandleDataLine(const std::string& bytes);
+    std::string CommandReply(const std::string& line, std::string reply);
+    std::string NextStreamLine();
     std::string HandleRequest(const std::string& line);
     std::string HandleFrame(int request, int block, uint32_t size, char flag, bool has_crc,
                             uint32_t crc, std::string block_bytes);
@@ -77,6 +115,29 @@ private:
     std::map<int, bool> corrupt_frames_;
     bool echo_ = false;
     std::string identification_ = "VK70";
+
+    std::optional<K7Memory> memory_;
+    struct ScriptedFault {
+        std::string prefix;
+        CommandFault fault;
+        std::string reply;
+    };
+    std::vector<ScriptedFault> command_faults_;
+    int list_busy_ = 0;
+    int busy_replies_ = 0;
+    std::deque<std::string> stream_;  // lines a download or a listing still sends, one per "?"
+    bool stream_ended_ = true;        // the Ctrl-Z line went out (listings end with it too)
+    struct Upload {
+        K7Memory::Part part;
+        int number;
+        int form;
+        std::string bytes;
+        int lines = 0;
+        bool refused = false;  // a line got a status reply: nothing is stored
+    };
+    std::optional<Upload> upload_;
+    std::map<int, std::string> data_line_replies_;
+    bool hang_up_ = false;
 };
 
 }  // namespace instrument_sim

@@ -1,7 +1,7 @@
 // instrument-sim: a simulated instrument on a pseudo-terminal, for trying the suite by hand.
 //
-//   instrument-sim [--protocol rpc|k7|stakeout|echo] [--folder DIR] [--port COMn] [--baud N]
-//                  [--parity] [stake-out options]
+//   instrument-sim [--protocol rpc|k7|stakeout|serial|echo] [--folder DIR] [--port COMn]
+//                  [--baud N] [--parity] [stake-out options] [serial options]
 //
 // It opens a pseudo-terminal pair, runs the chosen instrument on the master side, prints the
 // device that the suite opens, and (with --port) maps that port to it in ports.ini of the
@@ -30,6 +30,7 @@
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "tools/instrument_sim/rpc/model.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
+#include "tools/instrument_sim/serial/serial_instrument.h"
 #include "tools/instrument_sim/stakeout/stakeout_instrument.h"
 
 namespace {
@@ -53,17 +54,22 @@ struct Options {
     int delay_ms = 3000;
     size_t package = 64;
     std::optional<size_t> hang_up_after;
+    // serial
+    std::string model = "VKS600";
+    std::string end_mark = "CRLF";
+    bool two_stop_bits = false;
 };
 
 int Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--protocol rpc|k7|stakeout|echo] [--folder DIR] [--port COMn] "
+                 "usage: %s [--protocol rpc|k7|stakeout|serial|echo] [--folder DIR] [--port COMn] "
                  "[--baud N] [--parity]\n"
                  "          [--download FILE] [--marker C] [--upload] [--delay MS] [--silent]\n"
                  "          [--package N] [--hang-up-after N]\n"
                  "  --folder  where the remote-call instrument keeps its state and memory card,\n"
-                 "            and the stake-out instrument its files (default: a new folder in\n"
-                 "            the temporary folder)\n"
+                 "            the k7 instrument its memory (sample jobs when empty) and the\n"
+                 "            stake-out instrument its files (default: a new folder in the\n"
+                 "            temporary folder)\n"
                  "  --port    map this port to the simulator in ports.ini while it runs\n"
                  "            (stake-out: USB unless given)\n"
                  "stake-out, once the probe is answered and --delay MS passed (default 3000):\n"
@@ -73,7 +79,12 @@ int Usage(const char* self) {
                  "  --upload         ask Upload Start until Upload Finish; framed lines go to\n"
                  "                   uploaded.txt in the folder\n"
                  "  --silent         do not answer the probe\n"
-                 "  --hang-up-after N  hang up after N bytes of a download (or N uploaded lines)\n",
+                 "  --hang-up-after N  hang up after N bytes of a download (or N uploaded lines)\n"
+                 "serial command instrument (--protocol serial):\n"
+                 "  --model VKS600|KX600/800|RQN700  (default VKS600); its memory is --folder,\n"
+                 "                   filled with a sample when empty\n"
+                 "  --end-mark CRLF|CR  (default CRLF)   --stop-bits 1|2  (default 1)\n"
+                 "  --parity      answers only at even parity\n",
                  self);
     return 2;
 }
@@ -85,7 +96,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--protocol" || a == "--folder" || a == "--port" || a == "--baud" ||
             a == "--download" || a == "--marker" || a == "--delay" || a == "--package" ||
-            a == "--hang-up-after") {
+            a == "--hang-up-after" || a == "--model" || a == "--end-mark" || a == "--stop-bits") {
             const char* v = value();
             if (!v) return std::nullopt;
             if (a == "--protocol") o.protocol = v;
@@ -93,6 +104,12 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (a == "--port") o.port = v;
             if (a == "--download") o.download = v;
             if (a == "--marker") o.marker = v;
+            if (a == "--model") o.model = v;
+            if (a == "--end-mark") o.end_mark = v;
+            if (a == "--stop-bits") {
+                if (std::string(v) != "1" && std::string(v) != "2") return std::nullopt;
+                o.two_stop_bits = std::string(v) == "2";
+            }
             if (a == "--baud" || a == "--delay" || a == "--package" || a == "--hang-up-after") {
                 auto n = platform::ParseInt(v);
                 if (!n || *n < 0 || (a != "--delay" && *n == 0)) return std::nullopt;
@@ -112,8 +129,10 @@ std::optional<Options> Parse(int argc, char** argv) {
         }
     }
     if (o.protocol != "rpc" && o.protocol != "k7" && o.protocol != "stakeout" &&
-        o.protocol != "echo")
+        o.protocol != "serial" && o.protocol != "echo")
         return std::nullopt;
+    if (!instrument_sim::SerialModelFromName(o.model)) return std::nullopt;
+    if (o.end_mark != "CRLF" && o.end_mark != "CR") return std::nullopt;
     if (!o.download.empty() && o.upload) return std::nullopt;
     if (o.protocol == "stakeout" && o.port.empty()) o.port = "USB";
     return o;
@@ -134,7 +153,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<instrument_sim::Instrument> instrument;
     std::unique_ptr<instrument_sim::rpc::RpcModel> model;
     std::string folder = options->folder;
-    if (folder.empty() && (options->protocol == "rpc" || options->protocol == "stakeout")) {
+    if (folder.empty() && options->protocol != "echo") {
         std::string tmpl = platform::TempDir() + "/instrument-sim-XXXXXX";
         if (!::mkdtemp(tmpl.data())) {
             std::perror("instrument-sim: mkdtemp");
@@ -169,8 +188,20 @@ int main(int argc, char** argv) {
         }
         std::printf("folder: %s\n", folder.c_str());
         instrument = std::move(stakeout);
+    } else if (options->protocol == "serial") {
+        auto serial = std::make_unique<instrument_sim::SerialCommandInstrument>(
+            *instrument_sim::SerialModelFromName(options->model), folder);
+        serial->SetEndMark(options->end_mark == "CR" ? "\r" : "\r\n");
+        serial->SetLine({options->baud, options->two_stop_bits, options->parity, false});
+        serial->Memory().SeedSample();
+        std::printf("%s memory: %s\n", options->model.c_str(), folder.c_str());
+        instrument = std::move(serial);
     } else if (options->protocol == "k7") {
-        instrument = std::make_unique<instrument_sim::K7Instrument>();
+        auto k7 = std::make_unique<instrument_sim::K7Instrument>();
+        instrument_sim::K7Memory(folder).AddSamplesIfEmpty();
+        k7->SetMemoryFolder(folder);
+        std::printf("memory folder: %s\n", folder.c_str());
+        instrument = std::move(k7);
     } else {
         instrument = std::make_unique<instrument_sim::EchoInstrument>();
     }

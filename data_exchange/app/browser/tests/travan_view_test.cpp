@@ -25,10 +25,10 @@ namespace {
 // class, COM3 the same name in lower case; nothing is registered on USB.
 const char kIni[] =
     "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n"
-    "[INSTRUMENT_CLASSES]\r\nList=TESTDRV,VK70\r\n"
-    "[INSTRUMENTS_TESTDRV]\r\nList=TESTDRV\r\n[INSTRUMENTS_VK70]\r\nList=VK70\r\n"
+    "[INSTRUMENT_CLASSES]\r\nList=TESTDRV,NODRIVER\r\n"
+    "[INSTRUMENTS_TESTDRV]\r\nList=TESTDRV\r\n[INSTRUMENTS_NODRIVER]\r\nList=NODRIVER\r\n"
     "[INSTRUMENTS_IN_USE]\r\nList=TESTDRV\r\n"
-    "[COM]\r\nSelected=2\r\nCOM1=TESTDRV\r\nPortname1=COM1\r\nCOM2=VK70\r\nPortname2=COM2\r\n"
+    "[COM]\r\nSelected=2\r\nCOM1=TESTDRV\r\nPortname1=COM1\r\nCOM2=NODRIVER\r\nPortname2=COM2\r\n"
     "COM3=testdrv\r\nPortname3=COM3\r\nCOM4=\r\nPortname4=USB\r\n";
 
 // The drivers the factory made in this test, and whether the next one opens.

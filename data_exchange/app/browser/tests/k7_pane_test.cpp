@@ -1,0 +1,321 @@
+// The VK70 in the instrument pane, offscreen with real widgets: the port registered for it on a
+// simulated instrument shows its tree, a job's fixed points dragged with the mouse onto a PC
+// folder go through the download dialog and arrive converted, and a QXF file dragged back
+// lands in the instrument's memory. Pictures of the tree and of a transfer's windows.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "data_exchange/app/browser/travan_view.h"
+#include "data_exchange/app/driver_link/qt_driver_link.h"
+#include "data_exchange/app/tree/tests/dnd_fixture.h"
+#include "data_exchange/app/windows/data_download_dlg.h"
+#include "data_exchange/app/windows/overwrite_append.h"
+#include "data_exchange/app/windows/progress_dlg.h"
+#include "data_exchange/drivers/k7/k7.h"
+#include "data_exchange/drivers/k7/k7_completion.h"
+#include "hosting/active_flags.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/registry_keys.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/ui/prompt_service.h"
+#include "platform/ui/snapshot.h"
+#include "settings/af_ini.h"
+#include "tools/instrument_sim/harness/instrument_runner.h"
+#include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/k7/k7_instrument.h"
+#include "tools/instrument_sim/k7/k7_memory.h"
+
+using namespace tree_test;
+
+namespace {
+
+const char kIni[] =
+    "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n"
+    "[INSTRUMENT_CLASSES]\r\nList=VK70\r\n[INSTRUMENTS_VK70]\r\nList=VK70\r\n"
+    "[INSTRUMENTS_IN_USE]\r\nList=VK70\r\n"
+    "[COM]\r\nSelected=3\r\nCOM1=\r\nPortname1=COM1\r\nCOM2=\r\nPortname2=COM2\r\n"
+    "COM3=VK70\r\nPortname3=COM3\r\n";
+
+const char kPoints[] =
+    "<?xml version=\"1.0\"?>\r\n<LandXML version=\"1.1\"><CgPoints>\r\n"
+    "<CgPoint name=\"1\" oID=\"1\" code=\"KERB\">5000.125 1000.5 100.25</CgPoint>\r\n"
+    "<CgPoint name=\"2\" oID=\"2\" code=\"TREE\">5010.125 1005.5 101.25</CgPoint>\r\n"
+    "</CgPoints></LandXML>\r\n";
+
+QTreeWidgetItem* ChildStarting(const QTreeWidgetItem* item, const std::string& prefix) {
+    for (int i = 0; item && i < item->childCount(); ++i)
+        if (Name(item->child(i)).rfind(prefix, 0) == 0) return item->child(i);
+    return nullptr;
+}
+
+class K7PaneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(pty_.Ok());
+        ASSERT_TRUE(platform::WriteProfileString("ports.ini", "Ports", "COM3", pty_.SlavePath()));
+        platform::MakeDirs(install_ + "/Global");
+        platform::WriteFileAtomically(install_ + "/Global/af.ini", kIni);
+        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
+            .SetString(platform::keys::kSharedPath, install_);
+        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
+            .SetString(platform::keys::kApplicationPath, install_);
+        CAfIni::m_csPath.clear();
+        CAfIni::m_bInit = 0;
+        SETTINGS settings;
+        settings.baudRate = "115200";
+        settings.dataBits = "8";
+        ASSERT_TRUE(CAfIni::StoreSettings("VK70", settings));
+        platform::MakeDirs(pc_.home + "/Jobs");
+        platform::MakeDirs(temp_);
+        instrument_sim::K7Memory(memory_).AddSamplesIfEmpty();
+        ASSERT_TRUE(platform::WriteFileAtomically(memory_ + "/jobs/1/coords.xml", kPoints));
+        std::string many = "<?xml version=\"1.0\"?>\r\n<LandXML version=\"1.1\"><CgPoints>\r\n";
+        for (int i = 1; i <= 3000; ++i)
+            many += "<CgPoint name=\"" + std::to_string(i) + "\" oID=\"" + std::to_string(i) +
+                    "\">" + std::to_string(5000 + i) + ".5 1000.25 10</CgPoint>\r\n";
+        ASSERT_TRUE(platform::WriteFileAtomically(memory_ + "/jobs/2/coords.xml",
+                                                  many + "</CgPoints></LandXML>\r\n"));
+        sim_.SetMemoryFolder(memory_);
+        ASSERT_TRUE(runner_.Start());
+
+        auto* layout = new QVBoxLayout(&window_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* splitter = new QSplitter;
+        layout->addWidget(splitter);
+        ports_ = new CTravanView;
+        ports_->SetViewFlags(0x70);
+        ports_->SetDriveSources(pc_.sources);
+        ports_->SetPortList({"COM3"});
+        ports_->SetPortProbe([] { return std::vector<std::string>{"COM3"}; });
+        ports_->SetPortOpenCheck([](const std::string&) { return true; });
+        pcs_ = new CTravanView;
+        pcs_->SetViewFlags(0x2F);
+        pcs_->SetDriveSources(pc_.sources);
+        splitter->addWidget(ports_);
+        splitter->addWidget(pcs_);
+        window_.resize(760, 460);
+        host_ = std::make_unique<travan::ui::QtDriverHost>(&window_, &window_);
+        ports_->OnInitialUpdate();
+        pcs_->OnInitialUpdate();
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        Pump(20);
+    }
+    void TearDown() override {
+        window_.hide();
+        delete ports_;
+        delete pcs_;
+        host_.reset();
+        platform::WriteProfileString("ports.ini", "Ports", "COM3", std::nullopt);
+        CAfIni::m_csPath.clear();
+        CAfIni::m_bInit = 0;
+    }
+
+    QTreeWidgetItem* Port() const { return ports_->topLevelItem(0); }
+    QTreeWidgetItem* Jobs() {
+        QTreeWidgetItem* home = pcs_->topLevelItem(FakePc::kHome);
+        Open(*pcs_, home);
+        return Child(home, "Jobs");
+    }
+    // Drags `from` of the instrument pane onto `to` of the PC pane (or back), as the user's
+    // mouse does it.
+    void Drag(CDriveViewEx& source, QTreeWidgetItem* from, CDriveViewEx& target,
+              QTreeWidgetItem* to) {
+        const QPoint start = At(source, from);
+        const QPoint end = At(target, to);
+        Press(source.viewport(), start);
+        MoveTo(source.viewport(), start + QPoint(0, QApplication::startDragDistance() + 2));
+        MoveTo(target.viewport(), end);
+        MoveTo(target.viewport(), end + QPoint(2, 0));
+        Release(target.viewport(), end + QPoint(2, 0));
+    }
+    bool Idle() {
+        return WaitUntil(
+            [&] {
+                Pump(5);
+                const auto* driver = ports_->DriverOf("COM3");
+                return driver && !driver->IsWorkerRunning() && !driver->IsBusy();
+            },
+            20000);
+    }
+
+    QApplication& app_ = App();
+    FakePc pc_;
+    const std::string install_ = pc_.dir.File("suite");
+    const std::string memory_ = pc_.dir.File("memory");
+    const std::string temp_ = pc_.dir.File("tmp");
+    // The pictures stay where the run keeps them, apart from the private temporary folder.
+    const platform::testing::ScopedEnv pictures_{"SUITE_TEST_OUTPUT_DIR",
+                                                 platform::ui::SnapshotFolder().toStdString()};
+    const platform::testing::ScopedEnv tmpdir_{"TMPDIR", temp_};
+    instrument_sim::PtyPair pty_;
+    instrument_sim::K7Instrument sim_;
+    instrument_sim::InstrumentRunner runner_{pty_, sim_};
+    platform::ui::PromptService prompts_;
+    platform::ScriptedMessageBoxes boxes_;
+    Mailbox window_;
+    CTravanView* ports_ = nullptr;
+    CTravanView* pcs_ = nullptr;
+    std::unique_ptr<travan::ui::QtDriverHost> host_;
+};
+
+TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
+    // The user opens the port item: the driver is opened and fills it.
+    ASSERT_NE(Port(), nullptr);
+    Open(*ports_, Port());
+    Pump(20);
+    ASSERT_NE(Port(), nullptr);
+    ASSERT_EQ(Name(Port()), "COM3: VK70");
+    Open(*ports_, Port());
+    Pump(20);
+    for (int i = 0; i < Port()->childCount(); ++i) Open(*ports_, Port()->child(i));
+    Pump(20);
+    QTreeWidgetItem* jobs = ChildStarting(Port(), "Job group");
+    ASSERT_NE(jobs, nullptr);
+    QTreeWidgetItem* road = ChildStarting(jobs, "Jobs 1");
+    ASSERT_NE(road, nullptr);
+    Open(*ports_, road);
+    Pump(50);
+    ASSERT_TRUE(Port()->isExpanded());
+    platform::ui::SaveSnapshot(&window_, "vk70_tree");
+
+    // The download dialog: TPC, the proposed name kept; a picture of it and of the progress.
+    bool dialog_seen = false;
+    QTimer::singleShot(200, [&] {
+        auto* dialog = dynamic_cast<CDataFmtDnLoadDlg*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog_seen = true;
+        auto* format =
+            dialog->findChild<QComboBox*>(QString::number(CDataFmtDnLoadDlg::IDC_FORMAT));
+        ASSERT_NE(format, nullptr);
+        format->setCurrentIndex(format->findText("TPC"));
+        emit format->activated(format->currentIndex());
+        platform::ui::SaveSnapshot(dialog, "vk70_download_dialog");
+        auto* ok = dialog->findChild<QPushButton*>("1");
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    });
+    QTreeWidgetItem* target = Jobs();
+    ASSERT_NE(target, nullptr);
+    QTreeWidgetItem* fixed = ChildStarting(road, "Fixed/known points");
+    ASSERT_NE(fixed, nullptr);
+    Drag(*ports_, fixed, *pcs_, target);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(dialog_seen);
+
+    const std::string destination = pc_.home + "/Jobs/ROAD1.crd";
+    bool matched = true;
+    platform::WriteFileAtomically(pc_.dir.File("received.xml"), kPoints);
+    const auto expected =
+        travan::ConvertReceivedJob(pc_.dir.File("received.xml"), travan::kK7Tpc,
+                                   travan::kK7PartFixedPoints, destination, matched);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(platform::ReadFile(destination).value_or("<missing>"), *expected);
+    EXPECT_TRUE(std::filesystem::is_empty(temp_));
+    EXPECT_EQ(GetActiveFlag(), 1);
+    // The PC pane lists the new file once.
+    Close(*pcs_, target);
+    Open(*pcs_, target);
+    int listed = 0;
+    for (int i = 0; i < target->childCount(); ++i) listed += Name(target->child(i)) == "ROAD1.crd";
+    EXPECT_EQ(listed, 1);
+
+    // A QXF file dragged back onto the job's fixed points.
+    const std::string qxf = platform::ReadFile(memory_ + "/jobs/1/coords.qxf").value_or("");
+    ASSERT_FALSE(qxf.empty());
+    platform::WriteFileAtomically(pc_.home + "/Jobs/back.qxf", qxf);
+    Close(*pcs_, target);
+    Open(*pcs_, target);
+    QTimer::singleShot(200, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            platform::ui::SaveSnapshot(dialog, "vk70_upload_dialog");
+            if (auto* ok = dialog->findChild<QPushButton*>("1")) ok->click();
+        }
+    });
+    boxes_.Answer(platform::IDYES);  // the job holds points: overwrite them
+    fixed = ChildStarting(ChildStarting(ChildStarting(Port(), "Job group"), "Jobs 1"),
+                          "Fixed/known points");
+    ASSERT_NE(fixed, nullptr);
+    Drag(*pcs_, Child(target, "back.qxf"), *ports_, fixed);
+    ASSERT_TRUE(Idle());
+    const auto commands = sim_.Snapshot().commands;
+    const auto form = std::find(commands.rbegin(), commands.rend(), "FORM/SET/0");
+    ASSERT_NE(form, commands.rend());
+    EXPECT_NE(std::find(commands.rbegin(), form, "JOB/SND/COORD/1"), form);
+    EXPECT_EQ(platform::ReadFile(memory_ + "/jobs/1/coords.qxf").value_or(""), qxf);
+    EXPECT_EQ(GetActiveFlag(), 1);
+}
+
+TEST_F(K7PaneTest, TheProgressWindowCountsLinesAndItsCancelKeepsTheOldFile) {
+    Open(*ports_, Port());
+    Pump(20);
+    ASSERT_EQ(Name(Port()), "COM3: VK70");
+    Open(*ports_, Port());
+    for (int i = 0; i < Port()->childCount(); ++i) Open(*ports_, Port()->child(i));
+    Pump(20);
+    QTreeWidgetItem* site = ChildStarting(ChildStarting(Port(), "Job group"), "Jobs 2");
+    ASSERT_NE(site, nullptr);
+    Open(*ports_, site);
+    Pump(20);
+    const std::string destination = pc_.home + "/Jobs/SITE.crd";
+    ASSERT_TRUE(platform::WriteFileAtomically(destination, "the user's points\r\n"));
+    QTreeWidgetItem* target = Jobs();
+    ASSERT_NE(target, nullptr);
+
+    // Mid-download the instrument falls silent: a picture, then the user cancels.
+    int counted = 0;
+    bool cancelled = false;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = dynamic_cast<CDataFmtDnLoadDlg*>(QApplication::activeModalWidget())) {
+            auto* format =
+                dialog->findChild<QComboBox*>(QString::number(CDataFmtDnLoadDlg::IDC_FORMAT));
+            format->setCurrentIndex(format->findText("TPC"));
+            emit format->activated(format->currentIndex());
+            dialog->findChild<QPushButton*>("1")->click();
+            return;
+        }
+        if (auto* question = dynamic_cast<COverwriteAppend*>(QApplication::activeModalWidget())) {
+            if (auto* overwrite = question->findChild<QPushButton*>(
+                    QString::number(COverwriteAppend::ID_OVERWRITE)))
+                overwrite->click();
+            else
+                question->done(COverwriteAppend::ID_OVERWRITE);
+            return;
+        }
+        if (cancelled) return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = dynamic_cast<CProgressKRV100*>(widget);
+            if (!progress || !progress->isVisible()) continue;
+            auto* counter =
+                progress->findChild<QLabel*>(QString::number(CProgressKRV100::IDC_COUNTER));
+            counted = counter ? counter->text().toInt() : 0;
+            if (counted < 20) continue;
+            cancelled = true;
+            sim_.FaultCommand("?", instrument_sim::K7Instrument::CommandFault::Silence);
+            Pump(100);
+            platform::ui::SaveSnapshot(progress, "vk70_progress");
+            EXPECT_EQ(GetActiveFlag(), 0);
+            progress->reject();
+        }
+    });
+    poll.start();
+    Drag(*ports_, ChildStarting(site, "Fixed/known points"), *pcs_, target);
+    ASSERT_TRUE(Idle());
+    poll.stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_GE(counted, 20);
+    EXPECT_EQ(platform::ReadFile(destination).value_or(""), "the user's points\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(temp_));
+    EXPECT_EQ(GetActiveFlag(), 1);
+}
+
+}  // namespace
