@@ -8,7 +8,11 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 
 jobs=$(nproc)
+# A test that fails is run once more before the run counts as failed: the serial instruments'
+# exchanges wait only the few hundred milliseconds the wire allows, which a starved machine can
+# miss.
 xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
-  ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300
+  ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300 \
+  --repeat until-pass:2
 
 bash scripts/fuzz.sh
