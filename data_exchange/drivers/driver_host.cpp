@@ -14,4 +14,18 @@ DriverHost* CurrentDriverHost() {
     return g_host.load();
 }
 
+std::unique_ptr<SerialProgressWindow> DriverHost::MakeSerialProgressWindow(WorkerControl&) {
+    return nullptr;
+}
+
+bool DriverHost::AskDownload(DownloadDialogRequest&) {
+    return false;
+}
+bool DriverHost::AskUpload(UploadDialogRequest&) {
+    return false;
+}
+bool DriverHost::AskJobUpload(JobUploadDialogRequest&) {
+    return false;
+}
+
 }  // namespace travan

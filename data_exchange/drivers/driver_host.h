@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data_exchange/drivers/transfer_dialogs.h"
 #include "data_exchange/drivers/transfer_windows.h"
 
 namespace travan {
@@ -54,45 +55,6 @@ public:
     virtual ~DriverWindow() = default;
 };
 
-// The progress window of a serial driver's transfers (dialog 105: a line counter), made at the
-// first transfer and kept; its Cancel stops the driver's worker.
-class SerialProgressWindow : public DriverWindow {
-public:
-    // Shows the window titled `title_id` ("Receiving...", "Sending..."), control 1001 captioned
-    // `button_id`, the data kind's text, the two display texts and the counter.
-    virtual void Show(unsigned title_id, unsigned button_id, unsigned kind_id,
-                      const std::string& source, const std::string& target, unsigned counter) = 0;
-    // Destroys its window (the object stays for the next transfer).
-    virtual void Close() = 0;
-    // What the worker posts its line counts through (WM_USER+1, WM_USER+4).
-    virtual TransferWindowLink& Link() = 0;
-};
-
-// What a transfer dialog shows and what the user chose there: the download dialogs 116 (no
-// format list) and 117 (with one), the upload dialogs 118 (a code list) and 119 (a job and its
-// format). Texts are bytes; the numbers go in preselected and come back chosen.
-struct DownloadChoice {
-    std::string source;
-    std::string destination;
-    std::string file_name;
-    const FormatList* formats = nullptr;  // null: dialog 116
-    int format = 0;
-    unsigned data_kind = 0;
-    std::string format_label;
-};
-struct UploadChoice {
-    std::string source;
-    std::string destination;
-    std::string title;                      // 118: the prompt in its caption
-    const NamedList* code_lists = nullptr;  // 118
-    const NamedList* jobs = nullptr;        // 119
-    const FormatList* formats = nullptr;    // 119
-    int selection = 0;  // 118: the position in, the chosen number out; 119: the job number
-    int format = 0;     // 119
-    std::string job_label;
-    std::string format_label;
-};
-
 // The program as drivers see it. Every operation may be called from a worker thread unless it
 // says otherwise: posts never wait, questions run on the GUI thread and hand their answer back.
 class DriverHost {
@@ -112,21 +74,14 @@ public:
                                     unsigned first_id, unsigned second_id) = 0;
     // The initiate-communication window of a driver (user-interface thread).
     virtual std::unique_ptr<InitComWindow> MakeInitComWindow() = 0;
-    // The progress window of a serial transfer whose Cancel uses `driver` (user-interface
+    // The progress window of a serial driver whose Cancel works on `control` (user-interface
     // thread); none by default.
-    virtual std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& driver) {
-        (void)driver;
-        return nullptr;
-    }
-    // The transfer dialogs (user-interface thread); false for Cancel, and without a dialog.
-    virtual bool AskDownload(DownloadChoice& choice) {
-        (void)choice;
-        return false;
-    }
-    virtual bool AskUpload(UploadChoice& choice) {
-        (void)choice;
-        return false;
-    }
+    virtual std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control);
+    // The download and upload dialogs (user-interface thread); true on OK with the request's
+    // choices filled in. Without dialogs every one answers cancel.
+    virtual bool AskDownload(DownloadDialogRequest& request);
+    virtual bool AskUpload(UploadDialogRequest& request);
+    virtual bool AskJobUpload(JobUploadDialogRequest& request);
 };
 
 // The host in force; without one posts go nowhere, questions get their cancel answer and no

@@ -1,10 +1,14 @@
 #include "data_exchange/drivers/driver_services.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
+#include "data_exchange/app/core/trace_log.h"
 #include "data_exchange/app/travan_strings.h"
 #include "instrument_rpc/garvik107.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/serial_port.h"
 
 namespace travan {
@@ -12,7 +16,14 @@ namespace travan {
 bool ClearSerialLine(int count, platform::SerialPort& port, std::string_view end_mark) {
     const std::string line = "c" + std::string(end_mark);
     for (int i = 0; i < count; ++i) {
-        port.Write(line);
+        // Logged like every line the drivers send; a failed write shows in the next exchange.
+        if (port.Write(line) == long(line.size())) {
+            WriteTraceLog("TS", "c");
+        } else {
+            char tag[32];
+            std::snprintf(tag, sizeof tag, "TS Error:%d", errno);
+            WriteTraceLog(tag, "c");
+        }
         platform::Sleep(100);
     }
     port.Purge(true, true);
@@ -22,6 +33,18 @@ bool ClearSerialLine(int count, platform::SerialPort& port, std::string_view end
 void ReportRemoteError(unsigned caption_id, short code) {
     const std::string caption = Strings().Load(caption_id);
     COM_ViewError(code, caption.c_str());
+}
+
+bool IsUnsafeNameCharacter(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':';
+}
+
+bool IsSafeInstrumentName(std::string_view name) {
+    constexpr size_t kMaxName = 64;
+    if (name.size() > kMaxName || !platform::IsSafeFileName(name)) return false;
+    for (unsigned char c : name)
+        if (IsUnsafeNameCharacter(c)) return false;
+    return true;
 }
 
 }  // namespace travan

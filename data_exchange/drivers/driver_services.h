@@ -17,4 +17,11 @@ bool ClearSerialLine(int count, platform::SerialPort& port, std::string_view end
 // The remote-call library's box for `code`, captioned with the string `caption_id`.
 void ReportRemoteError(unsigned caption_id, short code);
 
+// A character that may not stand in a name from an instrument that is to become (part of) a PC
+// file name: a control character, a path separator of either kind or ":".
+bool IsUnsafeNameCharacter(unsigned char c);
+// Whether such a name may become one: not empty, not "." or "..", at most 64 characters, none
+// of them unsafe.
+bool IsSafeInstrumentName(std::string_view name);
+
 }  // namespace travan

@@ -57,4 +57,26 @@ public:
     virtual void PostDeleted(const std::string& name) = 0;
 };
 
+// The progress window of a serial transfer (CProgressKRV100, dialog 105: a line counter) as the
+// driver sees it. Made once through the host, kept hidden between transfers, destroyed with the
+// driver; its Cancel stops the driver's worker.
+class SerialProgressWindow {
+public:
+    virtual ~SerialProgressWindow() = default;
+    struct Setup {
+        unsigned title_id = 0;      // the caption
+        unsigned button_id = 0;     // text of button 1001: "Receive" or "Send"
+        unsigned file_type_id = 0;  // the file-type line: the data kind or the status text
+        std::string source_label;
+        std::string target_label;
+        unsigned start_count = 0;  // the counter shown first
+    };
+    // Sets the texts and shows the window for a transfer that starts; from any thread.
+    virtual void Begin(const Setup& setup) = 0;
+    // Hides it and ends the transfer's "Active" 0; from any thread, without waiting.
+    virtual void Hide() = 0;
+    // Where the worker posts WM_USER+1 and WM_USER+4 with the counter.
+    virtual TransferWindowLink& Link() = 0;
+};
+
 }  // namespace travan

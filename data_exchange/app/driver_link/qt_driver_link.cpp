@@ -1,17 +1,12 @@
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 
-#include <QAbstractButton>
-
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/drive_view.h"
-#include "data_exchange/app/windows/data_download_dlg.h"
-#include "data_exchange/app/windows/data_upload_dlg.h"
 #include "data_exchange/app/windows/enter_name.h"
 #include "data_exchange/app/windows/init_com_dlg.h"
 #include "data_exchange/app/windows/location_warning.h"
 #include "data_exchange/app/windows/overwrite_append.h"
-#include "data_exchange/app/windows/progress_dlg.h"
 #include "platform/message_box.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/prompt_service.h"
@@ -103,44 +98,6 @@ private:
     CInitComDlg window_;
 };
 
-// CProgressKRV100 behind the driver's interface. Show and Close may come from a worker's
-// completion too: the window is touched on the GUI thread only.
-class QtSerialProgressWindow : public SerialProgressWindow {
-public:
-    QtSerialProgressWindow(QWidget* owner, WorkerControl& driver)
-        : driver_(driver), window_(owner), link_(&window_) {}
-    void Show(unsigned title_id, unsigned button_id, unsigned kind_id, const std::string& source,
-              const std::string& target, unsigned counter) override {
-        platform::ui::OnGuiThread(
-            [&] {
-                window_.Open(&driver_);
-                window_.SetTitle(title_id);
-                if (auto* button = window_.findChild<QAbstractButton*>("1001"))
-                    button->setText(platform::ui::FromBytes(Strings().Load(button_id)));
-                window_.m_strFileType = Strings().Load(kind_id);
-                window_.SetSourceLabel(source);
-                window_.SetTargetLabel(target);
-                window_.ShowCounter(counter);
-                return 0;
-            },
-            0);
-    }
-    void Close() override {
-        platform::ui::OnGuiThread(
-            [&] {
-                window_.EndTransfer();
-                return 0;
-            },
-            0);
-    }
-    TransferWindowLink& Link() override { return link_; }
-
-private:
-    WorkerControl& driver_;
-    CProgressKRV100 window_;
-    PostingWindowLink link_;
-};
-
 }  // namespace
 
 QtDriverHost::QtDriverHost(QObject* main_frame, QWidget* dialog_parent)
@@ -193,74 +150,6 @@ bool QtDriverHost::AskLocationWarning(const std::string& source, const std::stri
         },
         platform::IDNO);
     return answer == platform::IDYES;
-}
-
-bool QtDriverHost::AskDownload(DownloadChoice& choice) {
-    return platform::ui::OnGuiThread(
-               [&] {
-                   if (!choice.formats) {
-                       CDataDnLoadDlg dialog(dialog_parent_.data());
-                       dialog.m_strSource = choice.source;
-                       dialog.m_strDestination = choice.destination;
-                       dialog.m_strFileName = choice.file_name;
-                       const int result = dialog.DoModal();
-                       if (result == platform::IDOK) choice.file_name = dialog.m_strFileName;
-                       return result;
-                   }
-                   CDataFmtDnLoadDlg dialog(dialog_parent_.data());
-                   dialog.m_strSource = choice.source;
-                   dialog.m_strDestination = choice.destination;
-                   dialog.m_strFileName = choice.file_name;
-                   dialog.m_pFormats = choice.formats;
-                   dialog.m_nFormat = choice.format;
-                   dialog.m_nDataKind = choice.data_kind;
-                   dialog.m_strFormatLabel = choice.format_label;
-                   const int result = dialog.DoModal();
-                   if (result == platform::IDOK) {
-                       choice.file_name = dialog.m_strFileName;
-                       choice.format = dialog.m_nFormat;
-                   }
-                   return result;
-               },
-               platform::IDCANCEL) == platform::IDOK;
-}
-
-bool QtDriverHost::AskUpload(UploadChoice& choice) {
-    return platform::ui::OnGuiThread(
-               [&] {
-                   if (!choice.jobs) {
-                       CDataUploadDlg dialog(dialog_parent_.data());
-                       dialog.m_strSource = choice.source;
-                       dialog.m_strDestination = choice.destination;
-                       dialog.m_strTitle = choice.title;
-                       dialog.m_pCodeLists = choice.code_lists;
-                       dialog.m_nSelection = choice.selection;
-                       const int result = dialog.DoModal();
-                       if (result == platform::IDOK) choice.selection = dialog.m_nSelection;
-                       return result;
-                   }
-                   CDataFmtUploadDlg dialog(dialog_parent_.data());
-                   dialog.m_strSource = choice.source;
-                   dialog.m_strDestination = choice.destination;
-                   dialog.m_pJobs = choice.jobs;
-                   dialog.m_pFormats = choice.formats;
-                   dialog.m_nJob = choice.selection;
-                   dialog.m_nFormat = choice.format;
-                   dialog.m_strJobLabel = choice.job_label;
-                   dialog.m_strFormatLabel = choice.format_label;
-                   const int result = dialog.DoModal();
-                   if (result == platform::IDOK) {
-                       choice.selection = dialog.m_nJob;
-                       choice.format = dialog.m_nFormat;
-                   }
-                   return result;
-               },
-               platform::IDCANCEL) == platform::IDOK;
-}
-
-std::unique_ptr<SerialProgressWindow> QtDriverHost::MakeSerialProgressWindow(
-    WorkerControl& driver) {
-    return std::make_unique<QtSerialProgressWindow>(dialog_parent_.data(), driver);
 }
 
 std::unique_ptr<InitComWindow> QtDriverHost::MakeInitComWindow() {

@@ -51,10 +51,13 @@ public:
                     const std::vector<std::string>& in_use) override;
     bool AskLocationWarning(const std::string& source, const std::string& destination,
                             unsigned first_id, unsigned second_id) override;
-    bool AskDownload(DownloadChoice& choice) override;
-    bool AskUpload(UploadChoice& choice) override;
     std::unique_ptr<InitComWindow> MakeInitComWindow() override;
-    std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& driver) override;
+    // CProgressKRV100 (qt_serial_progress.cpp).
+    std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& control) override;
+    // The transfer dialogs (qt_transfer_dialogs.cpp).
+    bool AskDownload(DownloadDialogRequest& request) override;
+    bool AskUpload(UploadDialogRequest& request) override;
+    bool AskJobUpload(JobUploadDialogRequest& request) override;
 
 private:
     QPointer<QObject> main_frame_;

@@ -198,7 +198,7 @@ void CK7::CompleteTransfer(K7TransferParams* params, bool failed) {
     }
     OnUserInterfaceThread([&] {
         if (m_pInitComDlg) m_pInitComDlg->Hide();
-        if (m_progressWindow) m_progressWindow->Close();
+        if (m_progressWindow) m_progressWindow->Hide();
     });
     ReleaseDriveK7();
     m_completing = false;

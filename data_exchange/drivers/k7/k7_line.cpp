@@ -217,19 +217,19 @@ int Exchange(Channel* channel, std::string_view end_mark, std::string_view reque
     Trace("TR", reply);
 
     switch (ClassifyReply(reply)) {
-        case K7Reply::Data:
+        case ReplyClass::Answer:
             return read.last_read_empty ? kK7Refused : kK7Ok;
-        case K7Reply::MemoryFull:
+        case ReplyClass::MemoryFull:
             channel->Clear(2, end_mark);
-            ShowLineError(IDS_MEMORY_FULL_UPLOAD);
+            ShowLineError(IDS_MEMORY_FULL);
             return kK7Refused;
-        case K7Reply::GeneralError:
-        case K7Reply::LowBattery:
+        case ReplyClass::GeneralError:
+        case ReplyClass::LowBattery:
             return kK7Refused;
-        case K7Reply::Error:
+        case ReplyClass::OtherError:
             channel->Clear(1, end_mark);
             return kK7Ok;
-        case K7Reply::Warning:
+        case ReplyClass::Warning:
             return kK7Ok;
     }
     return kK7Ok;
@@ -282,25 +282,25 @@ bool Handshake(std::string& reply, Channel* channel, std::string_view end_mark,
             continue;
         }
         if (StartsWith(read.bytes, out)) {
-            ShowLineError(IDS_COMM_TIMEOUT_BANG);
+            ShowLineError(IDS_COMM_TIMEOUT_REPLY);
             channel->Clear(2, end_mark);
             return false;
         }
         reply = CutEndMark(read.bytes, end_mark);
         Trace("TR", reply);
         switch (ClassifyReply(reply)) {
-            case K7Reply::Data:
+            case ReplyClass::Answer:
                 if (read.last_read_empty) {
                     channel->Clear(2, end_mark);
-                    ShowLineError(IDS_COMM_TIMEOUT_BANG);
+                    ShowLineError(IDS_COMM_TIMEOUT_REPLY);
                     return false;
                 }
                 return true;
-            case K7Reply::MemoryFull:
+            case ReplyClass::MemoryFull:
                 channel->Clear(2, end_mark);
-                ShowLineError(IDS_MEMORY_FULL_UPLOAD);
+                ShowLineError(IDS_MEMORY_FULL);
                 return false;
-            case K7Reply::GeneralError:
+            case ReplyClass::GeneralError:
                 if (attempt == 3) {
                     ShowLineError(IDS_GENERAL_ERROR);
                     channel->Clear(2, end_mark);
@@ -308,7 +308,7 @@ bool Handshake(std::string& reply, Channel* channel, std::string_view end_mark,
                 }
                 channel->Clear(1, end_mark);
                 continue;
-            case K7Reply::LowBattery:
+            case ReplyClass::LowBattery:
                 if (attempt == 3) {
                     channel->Clear(2, end_mark);
                     ShowLineError(IDS_LOW_BATTERY);
@@ -316,10 +316,10 @@ bool Handshake(std::string& reply, Channel* channel, std::string_view end_mark,
                 }
                 channel->Clear(1, end_mark);
                 continue;
-            case K7Reply::Error:
+            case ReplyClass::OtherError:
                 channel->Clear(1, end_mark);
                 return true;
-            case K7Reply::Warning:
+            case ReplyClass::Warning:
                 continue;
         }
     }
@@ -443,15 +443,6 @@ std::vector<std::string_view> SplitFields(std::string_view text, size_t count) {
 constexpr char kEmptyName[] = "<empty>";
 
 }  // namespace
-
-K7Reply ClassifyReply(std::string_view reply) {
-    if (StartsWith(reply, "@W1")) return K7Reply::Warning;
-    if (!StartsWith(reply, "@E1")) return K7Reply::Data;
-    if (StartsWith(reply, "@E174")) return K7Reply::MemoryFull;
-    if (StartsWith(reply, "@E100") || StartsWith(reply, "@E127")) return K7Reply::GeneralError;
-    if (StartsWith(reply, "@E112")) return K7Reply::LowBattery;
-    return K7Reply::Error;
-}
 
 bool IsCompleteReply(std::string_view bytes) {
     return bytes.size() >= 3 && EndsWithCrLf(bytes);

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "data_exchange/drivers/instrument_reply.h"
+
 namespace platform {
 class Event;
 class SerialPort;
@@ -28,17 +30,6 @@ enum K7ExchangeResult : int {
     kK7Echo = 6,          // the reply begins with the request itself
     kK7Refused = 8,       // "@E174", "@E100", "@E127", "@E112", or data after an empty read
 };
-
-// The classes of a reply line, by its beginning (case counts).
-enum class K7Reply {
-    Data,
-    Warning,       // "@W1..."
-    Error,         // "@E1..." but none below
-    MemoryFull,    // "@E174"
-    GeneralError,  // "@E100", "@E127"
-    LowBattery,    // "@E112"
-};
-K7Reply ClassifyReply(std::string_view reply);
 
 // The sizes of the line buffers.
 inline constexpr size_t kK7ReplyBuffer = 64;

@@ -214,7 +214,7 @@ bool CK7::CloseLink() {
         m_linkOpen = false;
     }
     if (m_pInitComDlg) m_pInitComDlg->Hide();
-    if (m_progressWindow) m_progressWindow->Close();
+    if (m_progressWindow) m_progressWindow->Hide();
     ReleaseDriveK7();
     // A running worker signals its own done; without one, a waiter may go on.
     if (m_pEvents && !IsWorkerRunning()) m_pEvents->done.Set();

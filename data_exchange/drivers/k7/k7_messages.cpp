@@ -1,6 +1,7 @@
 #include "data_exchange/drivers/k7/k7_messages.h"
 
 #include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_services.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
 
@@ -31,8 +32,7 @@ std::string ProposedFileName(const std::string& name) {
     std::string out;
     bool only_dots = true;
     for (const unsigned char c : name) {
-        const bool bad = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':';
-        out += bad ? '_' : char(c);
+        out += IsUnsafeNameCharacter(c) ? '_' : char(c);
         only_dots &= c == '.';
     }
     if (only_dots) out = "_";

@@ -104,7 +104,7 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 bool CK7::MakeDownloadFiles(const std::string& name, const std::string& extension) {
     if (!MakeTempFileName(name, extension, m_temporaryPath)) {
         m_temporaryPath.clear();
-        ShowError(0, IDS_COMM_ERROR, IDS_K7_CANNOT_OPEN_TEMP);
+        ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_TEMP);
         return false;
     }
     m_outputStream = std::fopen(m_temporaryPath.c_str(), "wb");
@@ -132,10 +132,10 @@ bool CK7::PrepareCodeReceive(std::string& destination, unsigned destination_flag
     if (entry == m_codeLists.end()) return false;
     const std::string folder = DropFolder(destination, destination_flags);
     const std::string source = Text(IDS_CODE) + ": " + m_strPortName + ": " + m_strName + "\\" +
-                               Text(IDS_K7_CODELISTS) + "\\" + entry->name;
+                               Text(IDS_CODELISTS) + "\\" + entry->name;
     if (m_nDialogMode == 0) {
         DriverHost* host = CurrentDriverHost();
-        DownloadChoice choice;
+        DownloadDialogRequest choice;
         choice.source = ShortenPath(source);
         choice.destination = folder;
         choice.file_name = k7::ProposedFileName(entry->name);
@@ -179,12 +179,12 @@ bool CK7::PrepareJobReceive(int kind, int job, std::string& destination,
     const std::string folder = DropFolder(destination, destination_flags);
     m_formatNumber = 1;
     const std::string source = Text(fixed ? IDS_FIXED_POINTS : IDS_MEASUREMENTS_DATA) + ": " +
-                               m_strPortName + ": " + m_strName + "\\" + Text(IDS_K7_JOB_GROUP) +
+                               m_strPortName + ": " + m_strName + "\\" + Text(IDS_JOB_GROUP) +
                                "\\" + entry->name;
     if (m_nDialogMode == 0) {
         DriverHost* host = CurrentDriverHost();
         const FormatList formats = FormatRecords(m_formats);
-        DownloadChoice choice;
+        DownloadDialogRequest choice;
         choice.source = ShortenPath(source);
         choice.destination = folder;
         choice.file_name = k7::ProposedFileName(entry->name);
@@ -269,10 +269,10 @@ bool CK7::AskCodeTarget(const std::string& source) {
         lists.push_back(NamedRecord{entry.name, entry.number});
     }
     DriverHost* host = CurrentDriverHost();
-    UploadChoice choice;
+    UploadDialogRequest choice;
     choice.source = ShortenPath(Text(IDS_CODE) + ": " + source);
-    choice.destination = m_strPortName + ": " + m_strName + "\\" + Text(IDS_K7_CODELISTS);
-    choice.title = Text(IDS_K7_SELECT_TARGET_CODE);
+    choice.destination = m_strPortName + ": " + m_strName + "\\" + Text(IDS_CODELISTS);
+    choice.title = Text(IDS_SELECT_TARGET_CODE);
     choice.code_lists = &lists;
     choice.selection = position;
     if (!host || !host->AskUpload(choice)) return false;
@@ -302,7 +302,7 @@ bool CK7::PrepareCodeSend(const std::string& source, int target) {
     }
     entry->name = name;
     m_strSourceLabel = source;
-    m_strTargetLabel = m_strPortName + "\\" + Text(IDS_K7_CODELISTS) + "\\" + name;
+    m_strTargetLabel = m_strPortName + "\\" + Text(IDS_CODELISTS) + "\\" + name;
     m_direction = kK7Send;
     m_nDataKind = kK7CodeList;
     m_command = platform::CFormat("CODE/SND/%d", target);
@@ -321,7 +321,7 @@ bool CK7::SendCodes(const std::string& source, int target, int kind, int) {
     if (kind == file_kind::kCodelistDb || kind == file_kind::kCodelistText) {
         if (!MakeTempFileName(source, Text(IDS_EXT_TMP), m_temporaryPath)) {
             m_temporaryPath.clear();
-            ShowError(0, IDS_COMM_ERROR, IDS_K7_CANNOT_OPEN_TEMP);
+            ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_TEMP);
             return false;
         }
         const int result = kind == file_kind::kCodelistDb
@@ -339,7 +339,7 @@ bool CK7::SendCodes(const std::string& source, int target, int kind, int) {
         }
         to_send = m_temporaryPath;
     } else if (kind != file_kind::kOvix) {
-        ShowError(0, IDS_K7_UNKNOWN_FORMAT, IDS_K7_CODE_NOT_RECOGNIZED);
+        ShowError(0, IDS_UNKNOWN_FORMAT_CAPTION, IDS_CODE_FILE_UNRECOGNIZED);
         return false;
     }
     const std::optional<std::string> bytes = platform::ReadFile(to_send);
@@ -356,7 +356,7 @@ bool CK7::SendCodes(const std::string& source, int target, int kind, int) {
         DropSendFile();
         return CloseLink();
     }
-    if (m_pInitComDlg) m_pInitComDlg->SetStatus(Text(IDS_K7_CONVERT_FILE));
+    if (m_pInitComDlg) m_pInitComDlg->SetStatus(Text(IDS_CONVERT_FILE));
     if (!ExchangeOrClose(platform::CFormat("FORM/SET/%d", format_flag), m_reply, 500)) {
         DropSendFile();
         return false;
@@ -375,7 +375,7 @@ void CK7::DropSendFile() {
 
 bool CK7::AskJobTarget(const std::string& source, int kind) {
     if (kind != file_kind::kQxf8 && kind != file_kind::kQxf16) {
-        k7::Box(Text(IDS_K7_UPLOAD_FORMAT_ERROR), std::string(),
+        k7::Box(Text(IDS_POINT_FILE_EMPTY), std::string(),
                 platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
@@ -383,17 +383,17 @@ bool CK7::AskJobTarget(const std::string& source, int kind) {
     for (const K7JobEntry& entry : m_jobs) jobs.push_back(NamedRecord{entry.name, entry.number});
     const FormatList formats = FormatRecords(m_uploadFormats);
     DriverHost* host = CurrentDriverHost();
-    UploadChoice choice;
+    JobUploadDialogRequest choice;
     choice.source = ShortenPath(Text(IDS_K7_POINT_FILE) + ": " + source);
-    choice.destination = m_strPortName + ": " + m_strName + "\\" + Text(IDS_K7_JOB_GROUP);
+    choice.destination = m_strPortName + ": " + m_strName + "\\" + Text(IDS_JOB_GROUP);
     choice.job_label = Text(IDS_JOBS);
-    choice.format_label = Text(IDS_K7_FILE_FORMAT);
+    choice.format_label = Text(IDS_FILE_FORMAT);
     choice.jobs = &jobs;
     choice.formats = &formats;
-    choice.selection = m_targetSlot;
+    choice.job = m_targetSlot;
     choice.format = 100;  // QXF only
-    if (!host || !host->AskUpload(choice)) return false;
-    m_targetSlot = choice.selection;
+    if (!host || !host->AskJobUpload(choice)) return false;
+    m_targetSlot = choice.job;
     m_formatNumber = choice.format;
     return true;
 }
@@ -430,7 +430,7 @@ bool CK7::PrepareJobSend(const std::string& source, int target) {
         if (!OpenLinkForTransfer()) return false;
     }
     m_strSourceLabel = source;
-    m_strTargetLabel = m_strPortName + "\\" + Text(IDS_K7_JOB_GROUP) + "\\" + entry->name + "\\" +
+    m_strTargetLabel = m_strPortName + "\\" + Text(IDS_JOB_GROUP) + "\\" + entry->name + "\\" +
                        Text(IDS_FIXED_POINTS);
     m_direction = kK7Send;
     m_nDataKind = kK7FixedPoints;

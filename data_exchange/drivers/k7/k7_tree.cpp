@@ -169,7 +169,7 @@ void CK7::DeleteFrom(TreeItem child) {
 
 bool CK7::FillCodeListItems(TreeItem parent) {
     if (!m_pView) return false;
-    TreeItem group = GroupItem(m_codeListGroupItem, parent, IDS_K7_CODELISTS, kCodeListGroupData);
+    TreeItem group = GroupItem(m_codeListGroupItem, parent, IDS_CODELISTS, kCodeListGroupData);
     if (!ReadCodeListList()) return false;
     TreeItem child = m_pView->FirstChild(group);
     int position = 0;
@@ -184,7 +184,7 @@ bool CK7::FillCodeListItems(TreeItem parent) {
 
 bool CK7::FillJobItems(TreeItem parent) {
     if (!m_pView) return false;
-    TreeItem group = GroupItem(m_jobGroupItem, parent, IDS_K7_JOB_GROUP, kJobGroupData);
+    TreeItem group = GroupItem(m_jobGroupItem, parent, IDS_JOB_GROUP, kJobGroupData);
     if (!ReadJobList()) return false;
     TreeItem child = m_pView->FirstChild(group);
     int position = 0;
@@ -200,11 +200,11 @@ bool CK7::FillJobItems(TreeItem parent) {
         }
         PutChild(
             job, part,
-            Text(IDS_FIXED_POINTS) + platform::CFormat(": %d ", entry.points) + Text(IDS_K7_BLOCK),
+            Text(IDS_FIXED_POINTS) + platform::CFormat(": %d ", entry.points) + Text(IDS_BLOCK),
             kLeafImage, EntryData(entry.number, kFixedPointsData));
         PutChild(job, part,
                  Text(IDS_MEASUREMENTS_DATA) + platform::CFormat(": %d ", entry.measurements) +
-                     Text(IDS_K7_BLOCK),
+                     Text(IDS_BLOCK),
                  kLeafImage, EntryData(entry.number, kMeasurementsData));
         DeleteFrom(part);
     }
@@ -214,7 +214,7 @@ bool CK7::FillJobItems(TreeItem parent) {
 
 bool CK7::FillFormatItems(TreeItem parent) {
     if (!m_pView) return false;
-    TreeItem group = GroupItem(m_formatGroupItem, parent, IDS_K7_FORMAT_GROUP, kFormatGroupData);
+    TreeItem group = GroupItem(m_formatGroupItem, parent, IDS_FORMAT_GROUP, kFormatGroupData);
     BuildFormatList();
     TreeItem child = m_pView->FirstChild(group);
     int position = 0;
@@ -251,7 +251,7 @@ bool CK7::FillTree(DriverTree* view, TreeItem port_item) {
     m_pView = view;
     m_portItem = port_item;
     if (!m_linkOpen && !CheckInstrument()) return false;
-    if (m_pInitComDlg) m_pInitComDlg->SetStatus(Text(IDS_K7_READ_DATA));
+    if (m_pInitComDlg) m_pInitComDlg->SetStatus(Text(IDS_READ_DATA));
     ForgetGroupsOutside(port_item);
     if (FillCodeListItems(port_item) && FillJobItems(port_item) && FillFormatItems(port_item)) {
         m_pView->SetItemText(port_item, m_strPortName + ": " + m_strName);
@@ -274,7 +274,7 @@ bool CK7::RefreshTree(int partial, int) {
     if (!m_pView || !m_portItem) return false;
     if (partial == 0) {
         if (!m_linkOpen && !CheckInstrument()) return false;
-        if (m_pInitComDlg) m_pInitComDlg->SetStatus(Text(IDS_K7_READ_DATA));
+        if (m_pInitComDlg) m_pInitComDlg->SetStatus(Text(IDS_READ_DATA));
     }
     const bool all = partial == 0 || m_nDataKind == kK7Unspecified;
     bool ok = true;
@@ -309,10 +309,10 @@ bool CK7::Delete(std::string path, TreeItem item) {
         return std::string();
     };
     const auto confirm_named = [&](unsigned subject_id, const std::string& name) {
-        return AskYesNoWithName(IDS_K7_DELETE_QUESTION, subject_id, name, 0);
+        return AskYesNoWithName(IDS_DELETE_PROCEED, subject_id, name, 0);
     };
     const auto confirm = [&](unsigned subject_id) {
-        return AskYesNo(IDS_WARNING, IDS_K7_DELETE_QUESTION, subject_id);
+        return AskYesNo(IDS_WARNING, IDS_DELETE_PROCEED, subject_id);
     };
 
     std::vector<std::string> commands;
@@ -335,23 +335,23 @@ bool CK7::Delete(std::string path, TreeItem item) {
         // The slot for a new job that the instrument lists is no job of its own.
         if (std::count_if(m_jobs.begin(), m_jobs.end(),
                           [&](const K7JobEntry& job) { return job.name != empty; }) == 1) {
-            k7::Box(Text(IDS_K7_DEFAULT_JOB), Text(IDS_WARNING),
+            k7::Box(Text(IDS_DEFAULT_JOB), Text(IDS_WARNING),
                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
             return true;
         }
-        if (!confirm_named(IDS_K7_DELETE_JOBS, job_name())) return true;
+        if (!confirm_named(IDS_DELETE_JOBS_ITEM, job_name())) return true;
         commands.push_back(platform::CFormat("JOB/ERASE/%d", number));
         m_nDataKind = kK7FixedPoints;
     } else if (kind == Text(IDS_FIXED_POINTS)) {
-        if (!confirm_named(IDS_K7_DELETE_FIXED_POINTS, job_name())) return true;
+        if (!confirm_named(IDS_DELETE_FIXED_ITEM, job_name())) return true;
         commands.push_back(platform::CFormat("JOB/ERASE/COORD/%d", number));
         m_nDataKind = kK7FixedPoints;
     } else if (kind == Text(IDS_MEASUREMENTS_DATA)) {
-        if (!confirm_named(IDS_K7_DELETE_MEASUREMENTS, job_name())) return true;
+        if (!confirm_named(IDS_DELETE_MEASUREMENTS_ITEM, job_name())) return true;
         commands.push_back(platform::CFormat("JOB/ERASE/OBSERV/%d", number));
         m_nDataKind = kK7FixedPoints;
-    } else if (kind == Text(IDS_K7_JOB_GROUP)) {
-        if (!confirm(IDS_K7_DELETE_ALL_JOBS)) return true;
+    } else if (kind == Text(IDS_JOB_GROUP)) {
+        if (!confirm(IDS_DELETE_ALL_JOBS)) return true;
         erase_all_jobs();
         refreshes = 2;
         m_nDataKind = kK7FixedPoints;
@@ -359,20 +359,20 @@ bool CK7::Delete(std::string path, TreeItem item) {
         std::string name;
         for (const K7CodeListEntry& list : m_codeLists)
             if (list.number == number) name = list.name;
-        if (!confirm_named(IDS_K7_DELETE_CODE, name)) return true;
+        if (!confirm_named(IDS_DELETE_CODE_ITEM, name)) return true;
         commands.push_back(platform::CFormat("CODE/ERASE/%d", number));
         m_nDataKind = kK7CodeList;
-    } else if (kind == Text(IDS_K7_CODELISTS)) {
-        if (!confirm(IDS_K7_DELETE_ALL_CODES)) return true;
+    } else if (kind == Text(IDS_CODELISTS)) {
+        if (!confirm(IDS_DELETE_ALL_CODES)) return true;
         erase_all_codes();
         refreshes = 2;
         m_nDataKind = kK7CodeList;
-    } else if (kind == Text(IDS_FORMAT_FILES) || kind == Text(IDS_K7_FORMAT_GROUP)) {
+    } else if (kind == Text(IDS_FORMAT_FILES) || kind == Text(IDS_FORMAT_GROUP)) {
         k7::Box(Text(IDS_K7_FORMAT_NOT_DELETED), Text(IDS_WARNING),
                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return true;
     } else {
-        if (!confirm(IDS_K7_DELETE_ALL_DATA)) return true;
+        if (!confirm(IDS_DELETE_ALL_DATA)) return true;
         erase_all_codes();
         code_commands = commands.size();
         erase_all_jobs();
@@ -382,7 +382,7 @@ bool CK7::Delete(std::string path, TreeItem item) {
 
     m_direction = kK7Delete;
     if (!CheckInstrument()) return false;
-    if (m_pInitComDlg) m_pInitComDlg->SetStatus(Text(IDS_K7_DELETE_DATA));
+    if (m_pInitComDlg) m_pInitComDlg->SetStatus(Text(IDS_DELETE_DATA));
     const bool everything = m_nDataKind == kK7Unspecified;
     const uint32_t limit = refreshes == 1 ? 20000 : 15000;
     std::string reply;
@@ -427,7 +427,7 @@ bool CK7::Transfer(std::string source, unsigned source_flags, std::string target
                 ReleaseDriveK7();
                 return true;
             }
-            if (label.empty() || label == Text(IDS_K7_CODELISTS)) {
+            if (label.empty() || label == Text(IDS_CODELISTS)) {
                 for (const K7CodeListEntry& list : m_codeLists)
                     QueueJob(QUEUED_JOB::kTransfer, Text(IDS_CODE), target,
                              EntryData(list.number, kInstrumentItem), target_flags, argument5,
@@ -479,16 +479,16 @@ bool CK7::Transfer(std::string source, unsigned source_flags, std::string target
         if (onto_code)
             result = SendCodes(source, target_number, kind, content);
         else
-            k7::ShowDestinationError(IDS_LOC_CODES_TITLE, IDS_K7_CODES_NOT_UPLOADED, target);
+            k7::ShowDestinationError(IDS_LOC_CODES_TITLE, IDS_CODES_NOT_UPLOADED, target);
     } else if (content & file_kind::kContentData) {
         if (onto_job)
             result = SendCoordinates(source, target_number, kind, content);
         else
-            k7::ShowDestinationError(IDS_LOC_POINTS_TITLE, IDS_K7_POINTS_NOT_UPLOADED, target);
+            k7::ShowDestinationError(IDS_LOC_POINTS_TITLE, IDS_POINTS_NOT_UPLOADED, target);
     } else if (onto_job) {
         result = SendCoordinates(source, target_number, kind, content);
     } else {
-        ShowError(0, IDS_K7_UNKNOWN_FORMAT, IDS_K7_FORMAT_NOT_RECOGNIZED);
+        ShowError(0, IDS_UNKNOWN_FORMAT_CAPTION, IDS_FORMAT_NOT_RECOGNIZED);
     }
     if (!result || !IsWorkerRunning()) ReleaseDriveK7();
     return result;

@@ -142,10 +142,16 @@ bool CK7::StartTransferWorker(int direction) {
         if (DriverHost* host = CurrentDriverHost())
             m_progressWindow = host->MakeSerialProgressWindow(Control());
     }
-    if (m_progressWindow)
-        m_progressWindow->Show(receive ? IDS_RECEIVING : IDS_SENDING,
-                               receive ? IDS_RECEIVE : IDS_SEND, m_nDataKind, m_strSourceLabel,
-                               m_strTargetLabel, unsigned(m_lineCounterStart));
+    if (m_progressWindow) {
+        SerialProgressWindow::Setup setup;
+        setup.title_id = receive ? IDS_RECEIVING : IDS_SENDING;
+        setup.button_id = receive ? IDS_RECEIVE : IDS_SEND;
+        setup.file_type_id = m_nDataKind;
+        setup.source_label = m_strSourceLabel;
+        setup.target_label = m_strTargetLabel;
+        setup.start_count = unsigned(m_lineCounterStart);
+        m_progressWindow->Begin(setup);
+    }
 
     auto params = std::make_unique<K7TransferParams>();
     params->progressWindow = m_progressWindow ? &m_progressWindow->Link() : nullptr;

@@ -123,4 +123,36 @@ private:
     DriverHost* previous_;
 };
 
+// The progress window as a record: each transfer's setup, the hides and the counts the worker
+// posted.
+class RecordingProgress : public SerialProgressWindow, public TransferWindowLink {
+public:
+    void Begin(const Setup& setup) override {
+        std::lock_guard lock(mutex_);
+        setups.push_back(setup);
+    }
+    void Hide() override {
+        std::lock_guard lock(mutex_);
+        ++hides;
+    }
+    TransferWindowLink& Link() override { return *this; }
+    void PostCounter(unsigned message, uint64_t done, uint64_t) override {
+        std::lock_guard lock(mutex_);
+        counters_.emplace_back(message, done);
+    }
+    void PostFileStart(uint64_t, const ProgressFile&) override {}
+    void PostDeleted(const std::string&) override {}
+
+    std::vector<std::pair<unsigned, uint64_t>> Counters() const {
+        std::lock_guard lock(mutex_);
+        return counters_;
+    }
+    std::vector<Setup> setups;
+    int hides = 0;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<unsigned, uint64_t>> counters_;
+};
+
 }  // namespace travan::testing

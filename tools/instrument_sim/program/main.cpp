@@ -1,7 +1,7 @@
 // instrument-sim: a simulated instrument on a pseudo-terminal, for trying the suite by hand.
 //
-//   instrument-sim [--protocol rpc|k7|stakeout|echo] [--folder DIR] [--port COMn] [--baud N]
-//                  [--parity] [stake-out options]
+//   instrument-sim [--protocol rpc|k7|stakeout|serial|echo] [--folder DIR] [--port COMn]
+//                  [--baud N] [--parity] [stake-out options] [serial options]
 //
 // It opens a pseudo-terminal pair, runs the chosen instrument on the master side, prints the
 // device that the suite opens, and (with --port) maps that port to it in ports.ini of the
@@ -30,6 +30,7 @@
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "tools/instrument_sim/rpc/model.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
+#include "tools/instrument_sim/serial/serial_instrument.h"
 #include "tools/instrument_sim/stakeout/stakeout_instrument.h"
 
 namespace {
@@ -53,11 +54,15 @@ struct Options {
     int delay_ms = 3000;
     size_t package = 64;
     std::optional<size_t> hang_up_after;
+    // serial
+    std::string model = "VKS600";
+    std::string end_mark = "CRLF";
+    bool two_stop_bits = false;
 };
 
 int Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--protocol rpc|k7|stakeout|echo] [--folder DIR] [--port COMn] "
+                 "usage: %s [--protocol rpc|k7|stakeout|serial|echo] [--folder DIR] [--port COMn] "
                  "[--baud N] [--parity]\n"
                  "          [--download FILE] [--marker C] [--upload] [--delay MS] [--silent]\n"
                  "          [--package N] [--hang-up-after N]\n"
@@ -74,7 +79,12 @@ int Usage(const char* self) {
                  "  --upload         ask Upload Start until Upload Finish; framed lines go to\n"
                  "                   uploaded.txt in the folder\n"
                  "  --silent         do not answer the probe\n"
-                 "  --hang-up-after N  hang up after N bytes of a download (or N uploaded lines)\n",
+                 "  --hang-up-after N  hang up after N bytes of a download (or N uploaded lines)\n"
+                 "serial command instrument (--protocol serial):\n"
+                 "  --model VKS600|KX600/800|RQN700  (default VKS600); its memory is --folder,\n"
+                 "                   filled with a sample when empty\n"
+                 "  --end-mark CRLF|CR  (default CRLF)   --stop-bits 1|2  (default 1)\n"
+                 "  --parity      answers only at even parity\n",
                  self);
     return 2;
 }
@@ -86,7 +96,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--protocol" || a == "--folder" || a == "--port" || a == "--baud" ||
             a == "--download" || a == "--marker" || a == "--delay" || a == "--package" ||
-            a == "--hang-up-after") {
+            a == "--hang-up-after" || a == "--model" || a == "--end-mark" || a == "--stop-bits") {
             const char* v = value();
             if (!v) return std::nullopt;
             if (a == "--protocol") o.protocol = v;
@@ -94,6 +104,12 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (a == "--port") o.port = v;
             if (a == "--download") o.download = v;
             if (a == "--marker") o.marker = v;
+            if (a == "--model") o.model = v;
+            if (a == "--end-mark") o.end_mark = v;
+            if (a == "--stop-bits") {
+                if (std::string(v) != "1" && std::string(v) != "2") return std::nullopt;
+                o.two_stop_bits = std::string(v) == "2";
+            }
             if (a == "--baud" || a == "--delay" || a == "--package" || a == "--hang-up-after") {
                 auto n = platform::ParseInt(v);
                 if (!n || *n < 0 || (a != "--delay" && *n == 0)) return std::nullopt;
@@ -113,8 +129,10 @@ std::optional<Options> Parse(int argc, char** argv) {
         }
     }
     if (o.protocol != "rpc" && o.protocol != "k7" && o.protocol != "stakeout" &&
-        o.protocol != "echo")
+        o.protocol != "serial" && o.protocol != "echo")
         return std::nullopt;
+    if (!instrument_sim::SerialModelFromName(o.model)) return std::nullopt;
+    if (o.end_mark != "CRLF" && o.end_mark != "CR") return std::nullopt;
     if (!o.download.empty() && o.upload) return std::nullopt;
     if (o.protocol == "stakeout" && o.port.empty()) o.port = "USB";
     return o;
@@ -170,6 +188,14 @@ int main(int argc, char** argv) {
         }
         std::printf("folder: %s\n", folder.c_str());
         instrument = std::move(stakeout);
+    } else if (options->protocol == "serial") {
+        auto serial = std::make_unique<instrument_sim::SerialCommandInstrument>(
+            *instrument_sim::SerialModelFromName(options->model), folder);
+        serial->SetEndMark(options->end_mark == "CR" ? "\r" : "\r\n");
+        serial->SetLine({options->baud, options->two_stop_bits, options->parity, false});
+        serial->Memory().SeedSample();
+        std::printf("%s memory: %s\n", options->model.c_str(), folder.c_str());
+        instrument = std::move(serial);
     } else if (options->protocol == "k7") {
         auto k7 = std::make_unique<instrument_sim::K7Instrument>();
         instrument_sim::K7Memory(folder).AddSamplesIfEmpty();

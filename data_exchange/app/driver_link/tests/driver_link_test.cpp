@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/windows/overwrite_append.h"
+#include "data_exchange/app/windows/progress_dlg.h"
 #include "data_exchange/drivers/tests/test_driver.h"
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
@@ -133,27 +133,55 @@ TEST_F(DriverLinkTest, TheDriverFillsARealDriveViewAndPostsToTheFrame) {
                                   {travan::WM_DRIVE_HOLD, 1}, {travan::WM_DRIVE_RELEASE, 1}}));
 }
 
-TEST_F(DriverLinkTest, TheSerialProgressWindowShowsATransferAndItsLineCounts) {
-    auto progress = host.MakeSerialProgressWindow(driver.Control());
-    ASSERT_NE(progress, nullptr);
-    progress->Show(travan::IDS_RECEIVING, travan::IDS_RECEIVE, travan::IDS_KIND_FIXED_POINT_FILE,
-                   "COM3: VK70\\Job group\\ROAD1", "/home/user/road.crd", 1);
-    QDialog* window = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == "Receiving...")
-            window = qobject_cast<QDialog*>(top);
-    ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(IsActiveFlagSet());  // the transfer has begun
-    auto counter = [&] {
-        auto* label = window->findChild<QLabel*>(platform::ui::ControlName(1011));
-        return label ? label->text() : QString();
-    };
-    std::thread worker([&] { progress->Link().PostCounter(travan::WM_USER + 1, 17, 0); });
+CProgressKRV100* ShownSerialProgress() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CProgressKRV100*>(widget))
+            if (dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+TEST_F(DriverLinkTest, TheSerialProgressWindowShowsATransferAndAWorkerHidesIt) {
+    travan::ui::QtDriverHost host(&frame);
+    CTestDriver driver;
+    auto window = host.MakeSerialProgressWindow(driver.Control());
+    ASSERT_TRUE(window);
+    travan::SerialProgressWindow::Setup setup;
+    setup.title_id = travan::IDS_MEASUREMENTS_DATA;
+    setup.button_id = travan::IDS_RECEIVE;
+    setup.file_type_id = travan::IDS_RECEIVING;
+    setup.source_label = "COM3: VKS601\\Job group";
+    setup.target_label = "/data/job.txt";
+    setup.start_count = 1;
+    window->Begin(setup);
+    CProgressKRV100* dialog = ShownSerialProgress();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Measurements data");
+    EXPECT_EQ(dialog->m_strFileType, "Receiving...");
+    EXPECT_EQ(dialog->m_strCounter, "1");
+    EXPECT_EQ(GetActiveFlag(), 0u);
+
+    // The worker posts its counter and, at its end, hides the window from its own thread.
+    std::thread worker([&] {
+        window->Link().PostCounter(travan::WM_USER + 1, 250, 0);
+        window->Hide();
+    });
     worker.join();
-    EXPECT_TRUE(WaitUntil([&] { return counter().contains("17"); })) << counter().toStdString();
-    progress->Close();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(IsActiveFlagSet());
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }));
+    EXPECT_EQ(dialog->m_strCounter, "250");
+    EXPECT_EQ(GetActiveFlag(), 1u);
+
+    // The next transfer reuses the window; hidden on the GUI thread it goes at once.
+    setup.title_id = travan::IDS_SENDING;
+    setup.file_type_id = travan::IDS_KIND_FIXED_POINT_FILE;
+    setup.start_count = 0;
+    window->Begin(setup);
+    ASSERT_EQ(ShownSerialProgress(), dialog);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Sending...");
+    EXPECT_EQ(dialog->m_strFileType, "Fixed/known point file ");
+    EXPECT_EQ(GetActiveFlag(), 0u);
+    window->Hide();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
 }  // namespace

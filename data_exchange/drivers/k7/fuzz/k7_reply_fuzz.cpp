@@ -24,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view end_mark = data[0] & 1 ? "\r" : "\r\n";
     const std::string_view reply(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    using travan::K7Reply;
-    const K7Reply kind = travan::ClassifyReply(reply);
-    Check((kind == K7Reply::Warning) == Begins(reply, "@W1"));
-    Check((kind == K7Reply::MemoryFull) == Begins(reply, "@E174"));
-    Check((kind == K7Reply::LowBattery) == Begins(reply, "@E112"));
-    Check((kind == K7Reply::GeneralError) == (Begins(reply, "@E100") || Begins(reply, "@E127")));
-    Check((kind == K7Reply::Data) == (!Begins(reply, "@W1") && !Begins(reply, "@E1")));
+    using travan::ReplyClass;
+    const ReplyClass kind = travan::ClassifyReply(reply);
+    Check((kind == ReplyClass::Warning) == Begins(reply, "@W1"));
+    Check((kind == ReplyClass::MemoryFull) == Begins(reply, "@E174"));
+    Check((kind == ReplyClass::LowBattery) == Begins(reply, "@E112"));
+    Check((kind == ReplyClass::GeneralError) == (Begins(reply, "@E100") || Begins(reply, "@E127")));
+    Check((kind == ReplyClass::Answer) == (!Begins(reply, "@W1") && !Begins(reply, "@E1")));
 
     const bool complete = travan::IsCompleteReply(reply);
     Check(complete == (reply.size() >= 3 && reply.substr(reply.size() - 2) == "\r\n"));

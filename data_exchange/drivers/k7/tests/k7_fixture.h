@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "data_exchange/drivers/k7/k7.h"
 #include "data_exchange/drivers/tests/fakes.h"
+#include "data_exchange/drivers/tests/port_mapping.h"
 #include "outside/usb_connection/pordex.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -104,39 +106,7 @@ private:
     bool with_params_ = false;
 };
 
-// The progress window as a record: what it showed and the counts the worker posted.
-class RecordingProgress : public SerialProgressWindow, public TransferWindowLink {
-public:
-    void Show(unsigned title_id, unsigned button_id, unsigned kind_id, const std::string& source,
-              const std::string& target, unsigned counter) override {
-        std::lock_guard lock(mutex_);
-        shows.push_back(std::to_string(title_id) + " " + std::to_string(button_id) + " " +
-                        std::to_string(kind_id) + " " + source + " " + target + " " +
-                        std::to_string(counter));
-    }
-    void Close() override {
-        std::lock_guard lock(mutex_);
-        ++closes;
-    }
-    TransferWindowLink& Link() override { return *this; }
-    void PostCounter(unsigned message, uint64_t done, uint64_t) override {
-        std::lock_guard lock(mutex_);
-        counters.emplace_back(message, done);
-    }
-    void PostFileStart(uint64_t, const ProgressFile&) override {}
-    void PostDeleted(const std::string&) override {}
-
-    std::vector<std::pair<unsigned, uint64_t>> Counters() const {
-        std::lock_guard lock(mutex_);
-        return counters;
-    }
-    std::vector<std::string> shows;
-    int closes = 0;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::pair<unsigned, uint64_t>> counters;
-};
+using travan::testing::RecordingProgress;
 
 class K7Host : public travan::testing::FakeHost {
 public:
@@ -152,16 +122,16 @@ class K7Link : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.Ok()) << pty_.Error();
-        ASSERT_TRUE(platform::WriteProfileString("ports.ini", "Ports", "COM3", pty_.SlavePath()));
-        ASSERT_TRUE(platform::WriteProfileString("ports.ini", "Ports", "USB", pty_.SlavePath()));
+        ASSERT_TRUE(com3_.emplace("COM3", pty_.SlavePath()).Ok());
+        ASSERT_TRUE(usb_.emplace("USB", pty_.SlavePath()).Ok());
         instrument_sim::K7Memory(Memory()).AddSamplesIfEmpty();
         sim_.SetMemoryFolder(Memory());
         ASSERT_TRUE(runner_.Start());
     }
     void TearDown() override {
         DeletePordexConnection();
-        platform::WriteProfileString("ports.ini", "Ports", "COM3", std::nullopt);
-        platform::WriteProfileString("ports.ini", "Ports", "USB", std::nullopt);
+        com3_.reset();
+        usb_.reset();
     }
 
     std::string Memory() const { return tmp_.path() + "/memory"; }
@@ -199,6 +169,7 @@ protected:
     instrument_sim::PtyPair pty_;
     instrument_sim::K7Instrument sim_;
     instrument_sim::InstrumentRunner runner_{pty_, sim_};
+    std::optional<travan::testing::ScopedPortMapping> com3_, usb_;
     platform::ScriptedMessageBoxes boxes_;
     K7Host host_;
 };

@@ -281,21 +281,14 @@ TEST(K7LineUnplugged, AGoneUsbDeviceFailsTheRead) {
 }
 
 TEST(K7Replies, Classes) {
-    const std::pair<const char*, K7Reply> cases[] = {
-        {"OK", K7Reply::Data},
-        {"", K7Reply::Data},
-        {"@W1", K7Reply::Warning},
-        {"@W127", K7Reply::Warning},
-        {"@E1", K7Reply::Error},
-        {"@E150", K7Reply::Error},
-        {"@E174", K7Reply::MemoryFull},
-        {"@E100x", K7Reply::GeneralError},
-        {"@E127", K7Reply::GeneralError},
-        {"@E112", K7Reply::LowBattery},
-        {"@e174", K7Reply::Data},
-        {" @E174", K7Reply::Data},
-        {"@E2", K7Reply::Data},
-        {"@W2", K7Reply::Data},
+    const std::pair<const char*, ReplyClass> cases[] = {
+        {"OK", ReplyClass::Answer},          {"", ReplyClass::Answer},
+        {"@W1", ReplyClass::Warning},        {"@W127", ReplyClass::Warning},
+        {"@E1", ReplyClass::OtherError},     {"@E150", ReplyClass::OtherError},
+        {"@E174", ReplyClass::MemoryFull},   {"@E100x", ReplyClass::GeneralError},
+        {"@E127", ReplyClass::GeneralError}, {"@E112", ReplyClass::LowBattery},
+        {"@e174", ReplyClass::Answer},       {" @E174", ReplyClass::Answer},
+        {"@E2", ReplyClass::Answer},         {"@W2", ReplyClass::Answer},
     };
     for (const auto& [reply, expected] : cases) EXPECT_EQ(ClassifyReply(reply), expected) << reply;
     EXPECT_FALSE(IsCompleteReply("\r\n"));

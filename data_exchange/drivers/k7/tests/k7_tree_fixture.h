@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/drivers/k7/k7.h"
 #include "data_exchange/drivers/tests/fakes.h"
+#include "data_exchange/drivers/tests/port_mapping.h"
 #include "outside/usb_connection/pordex.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -68,22 +70,27 @@ public:
     };
     std::deque<Download> downloads;
     std::deque<Upload> uploads;
-    std::vector<DownloadChoice> asked_downloads;
-    std::vector<UploadChoice> asked_uploads;
+    std::vector<DownloadDialogRequest> asked_downloads;
 
-    bool AskDownload(DownloadChoice& choice) override {
-        asked_downloads.push_back(choice);
+    bool AskDownload(DownloadDialogRequest& request) override {
+        asked_downloads.push_back(request);
         if (downloads.empty()) return false;
-        choice.file_name = downloads.front().file_name;
-        if (choice.formats) choice.format = downloads.front().format;
+        request.file_name = downloads.front().file_name;
+        if (request.formats) request.format = downloads.front().format;
         downloads.pop_front();
         return true;
     }
-    bool AskUpload(UploadChoice& choice) override {
-        asked_uploads.push_back(choice);
+    bool AskUpload(UploadDialogRequest& request) override { return NextUpload(request.selection); }
+    bool AskJobUpload(JobUploadDialogRequest& request) override {
+        if (!NextUpload(request.job)) return false;
+        request.format = kK7Qxf;
+        return true;
+    }
+
+private:
+    bool NextUpload(int& selection) {
         if (uploads.empty()) return false;
-        choice.selection = uploads.front().selection;
-        if (choice.formats) choice.format = kK7Qxf;
+        selection = uploads.front().selection;
         uploads.pop_front();
         return true;
     }
@@ -93,7 +100,7 @@ class K7Tree : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty_.Ok()) << pty_.Error();
-        ASSERT_TRUE(platform::WriteProfileString("ports.ini", "Ports", "COM3", pty_.SlavePath()));
+        ASSERT_TRUE(com3_.emplace("COM3", pty_.SlavePath()).Ok());
         std::filesystem::create_directories(Temp());
         std::filesystem::create_directories(Pc());
         RereadPcDrives();
@@ -108,7 +115,7 @@ protected:
     }
     void TearDown() override {
         driver_.reset();
-        platform::WriteProfileString("ports.ini", "Ports", "COM3", std::nullopt);
+        com3_.reset();
     }
 
     std::string Memory() const { return tmp_.path() + "/memory"; }
@@ -195,6 +202,7 @@ protected:
     instrument_sim::PtyPair pty_;
     instrument_sim::K7Instrument sim_;
     instrument_sim::InstrumentRunner runner_{pty_, sim_};
+    std::optional<testing::ScopedPortMapping> com3_;
     platform::ScriptedMessageBoxes boxes_;
     DialogHost host_;
     testing::FakeTree tree_;

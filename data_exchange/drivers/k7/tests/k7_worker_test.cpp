@@ -2,6 +2,7 @@
 // uploads line by line with the end mark, their failures, cancels and the move rules.
 #include <cstdio>
 
+#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/k7/tests/k7_fixture.h"
 
 namespace travan::k7_test {
@@ -63,7 +64,11 @@ TEST_P(K7Worker, DownloadsAPartLineByLine) {
     ASSERT_NE(host_.progress, nullptr);
     ASSERT_FALSE(host_.progress->Counters().empty());
     EXPECT_EQ(host_.progress->Counters().front(), (std::pair<unsigned, uint64_t>{WM_USER + 1, 1}));
-    EXPECT_EQ(host_.progress->shows.front().substr(0, 14), "330 62102 344 ");
+    ASSERT_FALSE(host_.progress->setups.empty());
+    const auto& setup = host_.progress->setups.front();
+    EXPECT_EQ(setup.title_id, unsigned(IDS_RECEIVING));
+    EXPECT_EQ(setup.button_id, unsigned(IDS_RECEIVE));
+    EXPECT_EQ(setup.file_type_id, unsigned(IDS_KIND_FIXED_POINT_FILE));
     // One "?" before the first line and one after each, the end line's included; the last
     // may still be on its way.
     auto queries = [&] {

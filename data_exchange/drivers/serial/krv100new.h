@@ -1,0 +1,151 @@
+#pragma once
+// CKRV100new, the driver of an instrument registered as VKS600: numbered jobs (fixed points and
+// measurements each), a code list and format slots, shown as three folders below the port
+// item. Every exchange is patient. The digital level's driver (CRQN700) derives from it and
+// shares its lists, its tree merging and the transfers of both (shared_transfers.cpp).
+#include <string>
+#include <vector>
+
+#include "data_exchange/drivers/serial/download_target.h"
+#include "data_exchange/drivers/serial/krv100.h"
+#include "data_exchange/drivers/transfer_dialogs.h"
+
+namespace travan {
+
+// The entries of the instrument's three lists.
+struct SerialCodeEntry {
+    std::string name;  // "<empty>" for a free slot
+    int number = 0;    // the listed number less 1
+    int value = 0;
+};
+struct SerialJobEntry {
+    std::string name;
+    int number = 0;  // as listed
+    int fixed_blocks = 0;
+    int measurement_blocks = 0;
+};
+struct SerialFormatEntry {
+    std::string name;
+    int slot = 0;
+    int first = 0;  // the two further numbers of the listing
+    int second = 0;
+};
+
+class CKRV100new : public CKRV100 {
+public:
+    CKRV100new();
+    ~CKRV100new() override;
+
+    bool FillTree(DriverTree* view, TreeItem port_item) override;
+    bool RefreshTree(int partial, int flag) override;
+    bool Transfer(std::string source, unsigned source_flags, std::string target,
+                  unsigned target_flags, intptr_t instrument_item, int move) override;
+    bool Rename(std::string path, std::string new_name, TreeItem item) override;
+    bool Delete(std::string path, TreeItem item) override;
+    int OnTransferFinished(WorkerParams* params, int result) override;
+
+    bool CheckInstrument() override;
+    bool SendCodes(std::string source, int number, int file_kind, int content) override;
+    bool SendCoordinates(std::string source, int number, int file_kind, int content) override;
+    bool SendFormat(std::string source, int number, int file_kind, int content) override;
+    bool ReceiveCodes(std::string target, unsigned target_flags, int number) override;
+    bool ReceiveCoordinates(std::string target, unsigned target_flags, int number) override;
+    bool ReceiveObservations(std::string target, unsigned target_flags, int number) override;
+    bool CheckModel() override { return true; }
+    bool OpenAndWake(int option) override;
+    bool SelectFormat() override;
+    bool GetReceiveFlag() override { return true; }
+
+    // What tests read.
+    const std::vector<SerialCodeEntry>& Codes() const { return m_codes; }
+    const std::vector<SerialJobEntry>& Jobs() const { return m_jobs; }
+    const std::vector<SerialFormatEntry>& Formats() const { return m_formats; }
+
+    // Reads the instrument's code-list directory into the code list (port open).
+    bool ReadCodeList();
+
+protected:
+    // The items a model shows, for the item data of its tree.
+    enum class Item {
+        CodeFolder,
+        Code,
+        JobFolder,
+        Job,
+        FixedPoints,
+        Measurements,
+        FormatFolder,
+        Format
+    };
+    virtual uint32_t ItemDataOf(Item item, int number, const SerialFormatEntry* format) const;
+    // Whether a format entry is shown.
+    virtual bool ShowsFormat(const SerialFormatEntry&) const { return true; }
+    // Whether a job shows its fixed points and measurements.
+    virtual bool ShowsParts(const SerialJobEntry&) const { return true; }
+    // The port item's data after a listing.
+    virtual uint32_t PortItemData() const { return 0x441; }
+    // The extra wait of the transfer command.
+    virtual uint32_t TransferCommandWait() const { return 100; }
+
+    bool ReadJobList();
+    bool ReadFormatList();
+    bool MergeCodes();
+    bool MergeJobs();
+    bool MergeFormats();
+    // Re-reads the folder that the last operation touched (all three for "Unkown format").
+    bool MergeTouched(bool all);
+    // Shows `labels` as the children of `folder`: existing ones renamed, missing ones added,
+    // surplus ones deleted.
+    struct Row {
+        std::string text;
+        uint32_t data = 0;
+        int image = 5;
+        bool has_parts = false;  // a job: its two children follow
+        SerialJobEntry job;
+    };
+    void MergeRows(TreeItem folder, const std::vector<Row>& rows);
+    TreeItem FolderItem(TreeItem& remembered, unsigned label_id, uint32_t data);
+    std::vector<Row> JobPartRows(const SerialJobEntry& job) const;
+
+    // Job download: the dialog, the target file and the prepared receive.
+    bool ReceiveJobPart(std::string target, unsigned target_flags, int number, bool measurements);
+    bool JobDownloadDialog(std::string& target, unsigned target_flags, int number,
+                           bool measurements);
+    // Opens the download's target, asking overwrite or append for an existing file. False when
+    // the user cancelled or the file cannot be opened (box shown).
+    bool OpenDownloadTarget(const std::string& target);
+    // Ends a download prepared but not started: the file is undone, the port closed.
+    bool AbandonDownload();
+
+    // The shared transfers.
+    bool PrepareCodeDownload(std::string& target, unsigned target_flags, int number);
+    bool SelectCodeTarget(const std::string& source, int& number);
+    bool SelectFormatTarget(const std::string& source, int& slot);
+    bool SelectJobTarget(const std::string& source, int& job, int file_kind);
+    bool PrepareCodeUpload(const std::string& source, int& number);
+    bool PrepareCoordinateUpload(const std::string& source, int job);
+    // A name for "CODE/SET" or "JOB/SET": `proposal` when it follows the name rules, else
+    // what the user enters (asked again until it does). False when the user cancelled.
+    bool CommandName(std::string& name, unsigned prompt_id, bool always_ask,
+                     const std::vector<std::string>& in_use);
+
+    FormatList DownloadFormats() const;
+    FormatList UploadFormats() const;
+    NamedList CodeLists() const;
+    NamedList JobList() const;
+    // An exchange that must have been carried out: false also for an accepted error reply.
+    bool Command(const std::string& command, uint32_t extra_wait_ms);
+
+    std::vector<SerialCodeEntry> m_codes;
+    std::vector<SerialJobEntry> m_jobs;
+    std::vector<SerialFormatEntry> m_formats;
+    int m_nTargetNumber = 0;
+    int m_nDriveIndex = -1;  // the PC drive of the running download
+    TreeItem m_hPortItem = nullptr;
+    TreeItem m_hInstrumentItem = nullptr;
+    DownloadTarget m_target;        // the PC file of the running download
+    std::string m_strCodeDatabase;  // the code-list database a code download goes into
+    std::string m_strTempFile;      // a converted upload or the raw code download
+    std::string m_strCodeErase;     // the erase of a moved code list, sent after its import
+};
+
+}  // namespace travan
