@@ -110,7 +110,7 @@ TEST_F(K7Road, JobsTravelBetweenThePanesUnderTheLauncher) {
 
     const std::string destination = home_ + "/Jobs/ROAD1.crd";
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(destination) && GetActiveFlag() == 1; }))
-        << "no " << destination;
+        << "no " << destination << ShownWindows();
     ASSERT_TRUE(WaitUntil([&] { return WaitForWindowGone("Progress", 100); }));
     bool matched = true;
     ASSERT_TRUE(platform::WriteFileAtomically(tools_ + "/received.xml", kPoints));
@@ -177,6 +177,75 @@ TEST_F(K7Road, JobsTravelBetweenThePanesUnderTheLauncher) {
     ASSERT_NE(form, commands.rend());
     EXPECT_NE(std::find(commands.rbegin(), form, "JOB/SND/COORD/1"), form)
         << "the job went before its form";
+    EXPECT_TRUE(fs::is_empty(temp_));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace road_test;
+
+// Off for now: under the launcher the program answers this download with "Conversion error" /
+// "Conversion aborted" and writes no database, where the driver's own test of the same
+// transfer in one process passes; the upload half has not run yet.
+TEST_F(K7Road, DISABLED_ACodeListGoesToAPcFolderAsDatabaseAndBackAsExchangeFile) {
+    ASSERT_NO_FATAL_FAILURE(StartTravan());
+    ASSERT_TRUE(OpenFirst(kInstruments));
+    ASSERT_TRUE(WaitUntil([&] { return Sent("CODE/CONF/LIST"); })) << "the driver did not list";
+    ASSERT_TRUE(OpenFirst(kInstruments));
+    ASSERT_TRUE(Select(kInstruments, "codelists"));
+    OpenSelected();
+
+    // Down to the PC folder: the name proposed kept.
+    ASSERT_TRUE(OpenFirst(kPc));
+    const auto jobs = Select(kPc, "jobs");
+    ASSERT_TRUE(jobs);
+    auto code = Select(kInstruments, "code 1: roads");
+    ASSERT_TRUE(code);
+    Drag(*code, *jobs);
+    const WindowId download = WaitForWindow("Data download");
+    ASSERT_NE(download, 0u) << "no download dialog";
+    EXPECT_EQ(GetActiveFlag(), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, download); }));
+    Key(XK_Return);
+    ASSERT_TRUE(WaitForWindowGone("Data download"));
+    const std::string database = home_ + "/Jobs/ROADS.crf";
+    ASSERT_TRUE(WaitUntil([&] {
+        return fs::exists(database) && GetActiveFlag() == 1 && WaitForWindowGone("Progress", 100);
+    })) << "no "
+        << database << ShownWindows();
+    EXPECT_TRUE(fs::is_empty(temp_)) << "a temporary file was left";
+    const std::string stored = platform::ReadFile(database).value_or("");
+    EXPECT_TRUE(stored.starts_with(std::string("SQLite format 3\0", 16)))
+        << "not a code-list database";
+
+    // Back onto the code list: the target list taken as it is.
+    ASSERT_EQ(Select(kPc, "jobs"), jobs);
+    Key(XK_KP_Subtract);  // closed and opened again: read anew
+    OpenSelected();
+    code = Select(kInstruments, "code 1: roads");
+    ASSERT_TRUE(code);
+    const auto file = Select(kPc, "roads.crf");  // the type-ahead ignores case
+    ASSERT_TRUE(file);
+    const size_t before = sim_.Snapshot().commands.size();
+    Drag(*file, *code);
+    WindowId target = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (WindowId w : x11_.FindByProcess(pid_))
+            if (w != window_ && x11_.Title(w) != "Progress") target = w;
+        return target != 0;
+    })) << "no target list dialog";
+    EXPECT_EQ(GetActiveFlag(), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, target); }));
+    Key(XK_Return);
+    ASSERT_TRUE(WaitUntil([&] { return Sent("CODE/SND/1") && GetActiveFlag() == 1; }))
+        << "the code list did not go out";
+    const auto commands = sim_.Snapshot().commands;
+    const auto form = std::find(commands.begin() + long(before), commands.end(), "FORM/SET/1");
+    ASSERT_NE(form, commands.end());
+    EXPECT_NE(std::find(form, commands.end(), "CODE/SND/1"), commands.end())
+        << "the list went before its form";
     EXPECT_TRUE(fs::is_empty(temp_));
 }
 

@@ -222,6 +222,14 @@ protected:
                          ms);
     }
 
+    // For failure messages: the program's windows by title, and a picture of its frame.
+    std::string ShownWindows() const {
+        std::string out;
+        for (WindowId w : x11_.FindByProcess(pid_)) out += " [" + x11_.Title(w) + "]";
+        brevant::testing::SaveScreenPicture(Frame(), "road_failure");
+        return out;
+    }
+
     // Drags from the selection `from` to the selection `to`, as the user's hand does it.
     void Drag(const Band& from, const Band& to) {
         brevant::testing::DragPointer(x11_, OnScreen(from), OnScreen(to));
