@@ -118,7 +118,7 @@ TEST_F(K7Road, JobsTravelBetweenThePanesUnderTheLauncher) {
         tools_ + "/received.xml", travan::kK7Tpc, travan::kK7PartFixedPoints, destination, matched);
     ASSERT_TRUE(expected);
     EXPECT_EQ(platform::ReadFile(destination).value_or("<missing>"), *expected);
-    EXPECT_TRUE(fs::is_empty(temp_)) << "a temporary file was left";
+    EXPECT_EQ(TemporaryFilesLeft(), "");
 
     // The PC pane lists the new file once: one row below the folder, then a row that is not.
     ASSERT_EQ(Select(kPc, "jobs"), jobs);
@@ -177,7 +177,7 @@ TEST_F(K7Road, JobsTravelBetweenThePanesUnderTheLauncher) {
     ASSERT_NE(form, commands.rend());
     EXPECT_NE(std::find(commands.rbegin(), form, "JOB/SND/COORD/1"), form)
         << "the job went before its form";
-    EXPECT_TRUE(fs::is_empty(temp_));
+    EXPECT_EQ(TemporaryFilesLeft(), "");
 }
 
 }  // namespace
@@ -215,7 +215,7 @@ TEST_F(K7Road, DISABLED_ACodeListGoesToAPcFolderAsDatabaseAndBackAsExchangeFile)
         return fs::exists(database) && GetActiveFlag() == 1 && WaitForWindowGone("Progress", 100);
     })) << "no "
         << database << ShownWindows();
-    EXPECT_TRUE(fs::is_empty(temp_)) << "a temporary file was left";
+    EXPECT_EQ(TemporaryFilesLeft(), "");
     const std::string stored = platform::ReadFile(database).value_or("");
     EXPECT_TRUE(stored.starts_with(std::string("SQLite format 3\0", 16)))
         << "not a code-list database";
@@ -246,7 +246,7 @@ TEST_F(K7Road, DISABLED_ACodeListGoesToAPcFolderAsDatabaseAndBackAsExchangeFile)
     ASSERT_NE(form, commands.end());
     EXPECT_NE(std::find(form, commands.end(), "CODE/SND/1"), commands.end())
         << "the list went before its form";
-    EXPECT_TRUE(fs::is_empty(temp_));
+    EXPECT_EQ(TemporaryFilesLeft(), "");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/ui/snapshot.h"
 #include "settings/af_ini.h"
 
 // Last: only the key names of Xlib.
@@ -53,6 +54,9 @@ protected:
         platform::MakeDirs(home_ + "/Jobs");
         platform::MakeDirs(temp_);
         platform::MakeDirs(memory_);
+        // The pictures stay where the run keeps them, apart from the private temporary folder.
+        pictures_env_.emplace("SUITE_TEST_OUTPUT_DIR",
+                              platform::ui::SnapshotFolder().toStdString());
         home_env_.emplace("HOME", home_);
         temp_env_.emplace("TMPDIR", temp_);
         colours_ = brevant::testing::SelectionColours();
@@ -222,6 +226,21 @@ protected:
                          ms);
     }
 
+    // Whether the program's private temporary folder is empty, once its last transfer has
+    // tidied up (the files go just after the transfer's end); what is left otherwise.
+    std::string TemporaryFilesLeft() {
+        std::string left;
+        WaitUntil(
+            [&] {
+                left.clear();
+                for (const auto& entry : fs::recursive_directory_iterator(temp_))
+                    if (!entry.is_directory()) left += " " + entry.path().string();
+                return left.empty();
+            },
+            5000);
+        return left;
+    }
+
     // For failure messages: the program's windows by title, and a picture of its frame.
     std::string ShownWindows() const {
         std::string out;
@@ -237,7 +256,7 @@ protected:
 
     std::string home_, temp_, memory_, install_;  // in the test's folder
 
-    std::optional<platform::testing::ScopedEnv> home_env_, temp_env_;
+    std::optional<platform::testing::ScopedEnv> pictures_env_, home_env_, temp_env_;
     std::optional<brevant::testing::LauncherProgram> run_;
     long pid_ = 0;
     WindowId window_ = 0;

@@ -106,7 +106,7 @@ TEST_F(SerialRoad, MeasurementsDraggedOntoAPcFolderArriveByteForByte) {
         },
         60000))
         << "arrived: " << arrived.size() << " bytes";
-    EXPECT_TRUE(fs::is_empty(temp_)) << "a temporary file was left";
+    EXPECT_EQ(TemporaryFilesLeft(), "");
 }
 
 }  // namespace
