@@ -4,14 +4,22 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
+#include <cctype>
+
+#include "platform/clock.h"
 
 #include "platform/ui/snapshot.h"
 
 // Last: Xlib's macros (None, Bool, KeyPress...) would clash with Qt's names.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace brevant::testing {
 namespace {
@@ -85,6 +93,118 @@ bool SaveScreenPicture(const platform::desktop::Rect& r, const QString& name) {
     picture.setContentsMargins(0, 0, 0, 0);
     picture.resize(r.width, r.height);
     return !platform::ui::SaveSnapshot(&picture, name).isEmpty();
+}
+
+bool HasTestExtension(const X11Display& x) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XTestQueryExtension(D(x), &event, &error, &major, &minor);
+}
+
+void MovePointer(const X11Display& x, Point p) {
+    XTestFakeMotionEvent(D(x), -1, p.x, p.y, CurrentTime);
+    XSync(D(x), False);
+}
+
+void PressButton(const X11Display& x, bool down) {
+    XTestFakeButtonEvent(D(x), 1, down, CurrentTime);
+    XSync(D(x), False);
+}
+
+void Click(const X11Display& x, Point p) {
+    MovePointer(x, p);
+    platform::Sleep(30);
+    PressButton(x, true);
+    platform::Sleep(30);
+    PressButton(x, false);
+    platform::Sleep(30);
+}
+
+void DragPointer(const X11Display& x, Point from, Point to) {
+    MovePointer(x, from);
+    platform::Sleep(50);
+    PressButton(x, true);
+    platform::Sleep(100);
+    constexpr int kSteps = 20;
+    for (int i = 1; i <= kSteps; ++i) {
+        MovePointer(x,
+                    {from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+        platform::Sleep(25);
+    }
+    MovePointer(x, {to.x + 2, to.y});  // a last move over the target, as a hand settles
+    platform::Sleep(150);
+    PressButton(x, false);
+    platform::Sleep(50);
+}
+
+void TapKey(const X11Display& x, unsigned long keysym, unsigned long held) {
+    Display* d = D(x);
+    const KeyCode code = XKeysymToKeycode(d, keysym);
+    if (code == 0) return;
+    const KeyCode held_code = held ? XKeysymToKeycode(d, held) : 0;
+    if (held_code) XTestFakeKeyEvent(d, held_code, True, CurrentTime);
+    // The keysym on the key's second level needs Shift.
+    const bool shift =
+        XkbKeycodeToKeysym(d, code, 0, 0) != keysym && XkbKeycodeToKeysym(d, code, 0, 1) == keysym;
+    const KeyCode shift_code = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(d, shift_code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(d, shift_code, False, CurrentTime);
+    if (held_code) XTestFakeKeyEvent(d, held_code, False, CurrentTime);
+    XSync(d, False);
+    platform::Sleep(20);
+}
+
+bool GiveFocus(const X11Display& x, WindowId w) {
+    XSetInputFocus(D(x), w, RevertToParent, CurrentTime);
+    XSync(D(x), False);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(D(x), &focus, &revert);
+    return focus == w;
+}
+
+void TypeText(const X11Display& x, const std::string& text) {
+    // Printable ASCII keysyms are the characters' codes.
+    for (unsigned char c : text)
+        if (std::isprint(c)) TapKey(x, KeySym(c));
+}
+
+std::optional<Band> FindBand(const X11Display& x, WindowId w, const platform::desktop::Rect& area,
+                             const std::vector<unsigned>& colours, int min_width) {
+    XImage* image = XGetImage(D(x), w, area.x, area.y, unsigned(area.width), unsigned(area.height),
+                              AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    std::optional<Band> band;
+    for (int y = 0; y < area.height; ++y) {
+        int count = 0, left = -1;
+        for (int column = 0; column < area.width; ++column) {
+            const unsigned pixel = unsigned(XGetPixel(image, column, y)) & 0xFFFFFFu;
+            if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) continue;
+            ++count;
+            if (left < 0) left = column;
+        }
+        if (count >= min_width) {
+            if (!band)
+                band = Band{area.y + y, area.y + y, area.x + left};
+            else if (band->bottom == area.y + y - 1)
+                band->bottom = area.y + y, band->left = std::min(band->left, area.x + left);
+            else
+                break;  // the first band only
+        } else if (band) {
+            break;
+        }
+    }
+    XDestroyImage(image);
+    return band;
+}
+
+std::vector<unsigned> SelectionColours() {
+    const QPalette palette = QGuiApplication::palette();
+    std::vector<unsigned> out;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        out.push_back(unsigned(palette.color(group, QPalette::Highlight).rgb()) & 0xFFFFFFu);
+    return out;
 }
 
 }  // namespace brevant::testing

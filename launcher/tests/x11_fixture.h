@@ -164,6 +164,42 @@ WindowId WindowTitled(const X11Display& x, long pid, const std::string& title);
 // process in it, written as the snapshots of the suite are; false when nothing was written.
 bool SaveScreenPicture(const platform::desktop::Rect& r, const QString& name);
 
+// The user's pointer and keyboard through the X server's test extension: the events reach the
+// window under the pointer or the one with the keyboard focus, whatever process shows it, as a
+// user's would. Points are in root coordinates.
+struct Point {
+    int x = 0, y = 0;
+};
+bool HasTestExtension(const X11Display& x);
+void MovePointer(const X11Display& x, Point p);
+void PressButton(const X11Display& x, bool down);  // the left button
+void Click(const X11Display& x, Point p);
+// Presses at `from`, moves to `to` in small steps, paused as a hand would, and releases there.
+void DragPointer(const X11Display& x, Point from, Point to);
+// A key press and release, with Shift held when the keymap needs it for `keysym`, and with
+// the key `held` (a modifier's keysym, 0 for none) held down meanwhile.
+void TapKey(const X11Display& x, unsigned long keysym, unsigned long held = 0);
+// The keyboard focus, as a window manager hands it to the window the user clicks; whether the
+// window has it now.
+bool GiveFocus(const X11Display& x, WindowId w);
+// Types printable ASCII text.
+void TypeText(const X11Display& x, const std::string& text);
+
+// The rows of a window where the item views' selection highlight lies, in window coordinates:
+// the highlight's first and last row and its leftmost column.
+struct Band {
+    int top = 0, bottom = 0, left = 0;
+    int Middle() const { return (top + bottom) / 2; }
+    bool operator==(const Band&) const = default;
+};
+// The topmost band in `area` of window `w` drawn in one of `colours` (0xRRGGBB) at least
+// `min_width` pixels wide; nullopt when there is none.
+std::optional<Band> FindBand(const X11Display& x, WindowId w, const platform::desktop::Rect& area,
+                             const std::vector<unsigned>& colours, int min_width = 24);
+// The colours the test's own application draws selections in (active and inactive): those of
+// the programs it starts, which run with the same style on the same display.
+std::vector<unsigned> SelectionColours();
+
 // A test whose launcher window hosts copies of programs in a folder of the test's own, with
 // the launcher's "Active" and "BeClosed" left at 1 and every copy ended afterwards.
 class HostingFixture : public ::testing::Test {

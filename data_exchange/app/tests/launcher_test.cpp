@@ -49,6 +49,7 @@ using brevant::testing::AsksForNoDecorations;
 using brevant::testing::BelowTabStrip;
 using brevant::testing::ClickTab;
 using brevant::testing::Describe;
+using brevant::testing::GiveFocus;
 using brevant::testing::HasWindowType;
 using brevant::testing::Lower;
 using brevant::testing::SaveScreenPicture;
@@ -64,21 +65,6 @@ constexpr char kClassName[] = "Travan Class";
 
 Display* D(const X11Display& x) {
     return static_cast<Display*>(x.Native());
-}
-
-// The window that has the keyboard focus, 0 for none.
-WindowId FocusedWindow(const X11Display& x) {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(D(x), &focus, &revert);
-    return focus == PointerRoot ? 0 : focus;
-}
-
-// The keyboard focus, as a window manager hands it to the window the user clicks.
-bool GiveFocus(const X11Display& x, WindowId w) {
-    XSetInputFocus(D(x), w, RevertToParent, CurrentTime);
-    XSync(D(x), False);
-    return FocusedWindow(x) == w;
 }
 
 // A key press and release as the X server delivers them to the focused window; `state` holds

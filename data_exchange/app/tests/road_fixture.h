@@ -1,0 +1,272 @@
+#pragma once
+// What the end-to-end tests of the main road share: the real launcher program starts the real
+// program over an installation with one instrument registered on COM3, a pseudo-terminal with
+// the simulated instrument on its far end, and the test works the program's panes and dialogs
+// from outside with the X server's pointer and keys, as a user would. Items are found by the
+// selection highlight the keyboard moves through a pane: the program has no hooks for tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosting/active_flags.h"
+#include "launcher/tests/x11_fixture.h"
+#include "platform/clock.h"
+#include "platform/deadline.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/registry_keys.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/ui/snapshot.h"
+#include "settings/af_ini.h"
+
+// Last: only the key names of Xlib.
+#include <X11/keysym.h>
+
+namespace road_test {
+
+namespace fs = std::filesystem;
+using brevant::testing::Band;
+using brevant::testing::Point;
+using platform::desktop::Rect;
+using platform::desktop::WindowId;
+
+inline constexpr char kClassName[] = "Travan Class";
+enum Side { kInstruments = 0, kPc = 1 };
+
+class MainRoad : public brevant::testing::HostingFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SetUpTools(PerTest("road-")));
+        ASSERT_TRUE(brevant::testing::HasTestExtension(x11_)) << "the X server has no XTEST";
+        home_ = tools_ + "/home";
+        temp_ = tools_ + "/tmp";
+        memory_ = tools_ + "/memory";
+        install_ = tools_ + "/suite";
+        fs::remove(platform::WindowsDir() + "/Brevant.INI");
+        SetLauncherActiveFlag(1);
+        SetBeClosedFlag(1);
+        platform::MakeDirs(home_ + "/Jobs");
+        platform::MakeDirs(temp_);
+        platform::MakeDirs(memory_);
+        // The pictures stay where the run keeps them, apart from the private temporary folder.
+        pictures_env_.emplace("SUITE_TEST_OUTPUT_DIR",
+                              platform::ui::SnapshotFolder().toStdString());
+        home_env_.emplace("HOME", home_);
+        temp_env_.emplace("TMPDIR", temp_);
+        colours_ = brevant::testing::SelectionColours();
+    }
+    void TearDown() override {
+        run_.reset();  // the launcher and the program end first: they hold the port
+        TearDownTools({});
+        fs::remove(platform::WindowsDir() + "/ports.ini");
+        fs::remove(platform::WindowsDir() + "/Brevant.INI");
+        shared_key_.Delete();
+        programs_key_.Delete();
+        CAfIni::m_csPath.clear();
+        CAfIni::m_bInit = 0;
+    }
+
+    // The installation knows `instrument` from `af_ini` with its line `settings`, COM3 is
+    // `device`.
+    void Install(const std::string& af_ini, const std::string& instrument, const SETTINGS& settings,
+                 const std::string& device) {
+        ASSERT_TRUE(platform::MakeDirs(install_ + "/Global"));
+        ASSERT_TRUE(platform::WriteFileAtomically(install_ + "/Global/af.ini", af_ini));
+        shared_key_.SetString(platform::keys::kSharedPath, install_);
+        programs_key_.SetString(platform::keys::kApplicationPath, install_);
+        CAfIni::m_csPath.clear();
+        CAfIni::m_bInit = 0;
+        ASSERT_TRUE(CAfIni::StoreSettings(instrument, settings));
+        ASSERT_TRUE(platform::WriteFileAtomically(platform::WindowsDir() + "/ports.ini",
+                                                  "[Ports]\nCOM3=" + device + "\n"));
+    }
+
+    // The user starts the launcher; it starts the program, whose frame is shown and drawn.
+    void StartTravan() {
+        run_.emplace();
+        ASSERT_TRUE(run_->brevant.Start(BREVANT, {}));
+        std::optional<platform::RegisteredWindow>& travan = run_->tool;
+        ASSERT_TRUE(WaitUntil([&] {
+            travan = platform::FindWindowClass(kClassName);
+            return travan && travan->window_id != 0 && x11_.IsShown(travan->window_id);
+        })) << "the launcher did not start travan";
+        // Laid over the launcher's tab area: the place the test's pointer works in.
+        Rect client;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (WindowId w : x11_.FindByProcess(run_->brevant.Pid()))
+                if (x11_.Title(w) == "Brevant" && x11_.Geometry(w, client) &&
+                    x11_.Geometry(travan->window_id, frame_) &&
+                    frame_ == brevant::testing::BelowTabStrip(client))
+                    return true;
+            return false;
+        })) << "travan's frame "
+            << brevant::testing::Describe(frame_);
+        pid_ = travan->pid;
+        window_ = travan->window_id;
+        // The launcher may still move its window (and the frame with it) once shown.
+        Rect settled = frame_;
+        for (int still = 0; still < 10;) {
+            platform::Sleep(100);
+            x11_.Geometry(window_, frame_);
+            still = frame_ == settled ? still + 1 : 0;
+            settled = frame_;
+        }
+    }
+
+    static bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
+        return brevant::testing::WaitUntil(done, ms);
+    }
+
+    // A pane's half of the frame, in the frame's coordinates.
+    Rect Pane(Side side) const {
+        const int half = frame_.width / 2;
+        return side == kInstruments ? Rect{0, 0, half, frame_.height}
+                                    : Rect{half, 0, frame_.width - half, frame_.height};
+    }
+    std::optional<Band> Selection(Side side) const {
+        return brevant::testing::FindBand(x11_, window_, Pane(side), colours_);
+    }
+    // The selection once the program has drawn it after the last key.
+    std::optional<Band> SettledSelection(Side side) const {
+        std::optional<Band> last = Selection(side);
+        for (int i = 0; i < 50; ++i) {
+            platform::Sleep(60);
+            const std::optional<Band> now = Selection(side);
+            if (now == last) return now;
+            last = now;
+        }
+        return last;
+    }
+    // Where the frame is on the screen now.
+    Rect Frame() const {
+        Rect now = frame_;
+        x11_.Geometry(window_, now);
+        return now;
+    }
+    Point OnScreen(const Band& band) const {
+        const Rect frame = Frame();
+        return {frame.x + band.left + 8, frame.y + band.Middle()};
+    }
+
+    // The keyboard focus in the frame and in pane `side`: a click on the pane away from its
+    // selection (a click on the selected item would start renaming it).
+    void FocusPane(Side side) {
+        brevant::testing::GiveFocus(x11_, window_);
+        const Rect pane = Pane(side);
+        int y = pane.height / 2;
+        if (const auto band = Selection(side); band && y >= band->top - 4 && y <= band->bottom + 4)
+            y = band->bottom + 3 * (band->bottom - band->top + 1);
+        const Rect frame = Frame();
+        brevant::testing::Click(x11_, {frame.x + pane.x + pane.width * 3 / 4, frame.y + y});
+    }
+    void Key(unsigned long keysym, unsigned long held = 0) {
+        brevant::testing::TapKey(x11_, keysym, held);
+    }
+
+    // Selects the row of pane `side` whose label starts with `prefix` by typing it after Home
+    // (the type-ahead looks from the row after the current one); waits while the tree fills.
+    std::optional<Band> Select(Side side, const std::string& prefix, int ms = 20000) {
+        FocusPane(side);
+        const platform::Deadline deadline{uint64_t(ms)};
+        while (!deadline.Expired()) {
+            brevant::testing::GiveFocus(x11_, window_);
+            FirstRow();
+            const std::optional<Band> first = SettledSelection(side);
+            platform::Sleep(500);  // a new search, not the last one's continuation
+            brevant::testing::TypeText(x11_, prefix);
+            const std::optional<Band> found = SettledSelection(side);
+            if (first && found && !(*found == *first)) return found;
+            platform::Sleep(300);
+        }
+        return std::nullopt;
+    }
+    // The first row of the focused pane selected: the click away from the items may have
+    // cleared the selection and left the first row current, which Home alone would not select.
+    void FirstRow() {
+        Key(XK_End);
+        Key(XK_Home);
+    }
+    // Whether the selected row, a closed one, lies right below `parent` in pane `side`: Left
+    // moves to a closed row's parent. The row that is selected then stays so.
+    bool UnderParent(Side side, const Band& parent) {
+        Key(XK_Left);
+        const std::optional<Band> now = SettledSelection(side);
+        return now && now->top == parent.top;
+    }
+    // The first row of pane `side` selected and opened.
+    // Again while the program is still filling its panes after the start.
+    std::optional<Band> OpenFirst(Side side) {
+        std::optional<Band> band;
+        WaitUntil([&] {
+            FocusPane(side);
+            FirstRow();
+            band = SettledSelection(side);
+            return band.has_value();
+        });
+        Key(XK_KP_Add);
+        return band ? SettledSelection(side) : band;
+    }
+    // The selected row opened (never closed: the keypad's plus).
+    void OpenSelected() { Key(XK_KP_Add); }
+
+    // The first shown window of the program titled `title`, 0 when none comes.
+    WindowId WaitForWindow(const std::string& title, int ms = 20000) {
+        WindowId w = 0;
+        WaitUntil([&] { return (w = brevant::testing::WindowTitled(x11_, pid_, title)) != 0; }, ms);
+        return w;
+    }
+    bool WaitForWindowGone(const std::string& title, int ms = 20000) {
+        return WaitUntil([&] { return brevant::testing::WindowTitled(x11_, pid_, title) == 0; },
+                         ms);
+    }
+
+    // Whether the program's private temporary folder is empty, once its last transfer has
+    // tidied up (the files go just after the transfer's end); what is left otherwise.
+    std::string TemporaryFilesLeft() {
+        std::string left;
+        WaitUntil(
+            [&] {
+                left.clear();
+                for (const auto& entry : fs::recursive_directory_iterator(temp_))
+                    if (!entry.is_directory()) left += " " + entry.path().string();
+                return left.empty();
+            },
+            5000);
+        return left;
+    }
+
+    // For failure messages: the program's windows by title, and a picture of its frame.
+    std::string ShownWindows() const {
+        std::string out;
+        for (WindowId w : x11_.FindByProcess(pid_)) out += " [" + x11_.Title(w) + "]";
+        brevant::testing::SaveScreenPicture(Frame(), "road_failure");
+        return out;
+    }
+
+    // Drags from the selection `from` to the selection `to`, as the user's hand does it.
+    void Drag(const Band& from, const Band& to) {
+        brevant::testing::DragPointer(x11_, OnScreen(from), OnScreen(to));
+    }
+
+    std::string home_, temp_, memory_, install_;  // in the test's folder
+
+    std::optional<platform::testing::ScopedEnv> pictures_env_, home_env_, temp_env_;
+    std::optional<brevant::testing::LauncherProgram> run_;
+    long pid_ = 0;
+    WindowId window_ = 0;
+    Rect frame_;
+    std::vector<unsigned> colours_;
+
+    const platform::RegistryKey shared_key_{platform::RegRoot::LocalMachine,
+                                            platform::keys::kShared};
+    const platform::RegistryKey programs_key_{platform::RegRoot::LocalMachine,
+                                              platform::keys::kSondrix};
+};
+
+}  // namespace road_test
