@@ -16,6 +16,7 @@
 #include "codelist_editor/ui/layer_view.h"
 #include "codelist_editor/ui/main_view.h"
 #include "hosting/active_flags.h"
+#include "platform/app_profile.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -468,6 +469,30 @@ TEST_F(ListViews, ExitAsksAndCancelKeepsEverything) {
     EXPECT_TRUE(main_->isVisible());
     EXPECT_EQ(Om()->GetCodelistName(0), "ROADS");
     EXPECT_TRUE(files_.Shown().empty());
+}
+
+// Leaving keeps the column widths, also when nothing changed or the lists are not saved.
+TEST_F(ListViews, ExitWritesTheColumnWidths) {
+    const platform::AppProfile profile{"Tervik\\Sondrix", "Kelmo"};
+    platform::AppProfile::SetCurrent(profile);
+    const struct {
+        const char* what;
+        bool changed;
+        int answer;
+    } cases[] = {{"nothing changed", false, 0}, {"changes not saved", true, platform::IDNO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        if (c.changed) TypeInto(Grid(), 1, 1, "ROADS");
+        Grid().SetColumnWidth(1, 4 * 37);
+        boxes_.Clear();
+        if (c.changed) boxes_.Answer(c.answer);
+        List()->OnCommand(ID_APP_EXIT);
+        EXPECT_EQ(boxes_.Shown().size(), c.changed ? 1u : 0u);
+        EXPECT_EQ(profile.GetInt("KELMOListCtrlWidthes", "CodelistName", 0), 37);
+        profile.WriteInt("KELMOListCtrlWidthes", "CodelistName", 13);
+        main_.reset();
+    }
 }
 
 }  // namespace
