@@ -323,6 +323,8 @@ void CKELMOFormView::OnSaveAll() {
 void CKELMOFormView::OnAppExit() {
     QWidget* main = window();
     const auto close = [this, main] {
+        // The widths are the user's too, however the lists were left.
+        SaveColumnWidths();
         // The lists have been asked about: the document does not ask again.
         if (auto* document = dynamic_cast<CKELMOulvDoc*>(GetDocument()))
             document->SetCloseAnswered();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "codelist_editor/model/kelmo_strings.h"
@@ -447,6 +448,40 @@ TEST_F(AttributeViewTest, AddedAttributeStartsAsACopyOfTheLastOne) {
     view->OnCmdMsg(int(ID_ATTRIBUTE_NEW));
     EXPECT_EQ(seen, std::vector<std::string>{"Integer"});
     EXPECT_EQ(Column(view->AttributeGrid(), 1), (std::vector<std::string>{"Height", "Depth", ""}));
+}
+
+// Beyond the template's counts: the capacity message, and neither the lists nor the grid change.
+TEST_F(AttributeViewTest, CodesAndAttributesBeyondTheTemplatesCountsAreRefused) {
+    auto view = OpenFor("CodeMaxCount=2\r\nAttrMaxCount=1\r\n");
+    AddAttribute("Height", "Real", "None", "", "");
+    view->Refill();
+    auto codes = Open<CKELMOCodeView>();
+    const struct {
+        const char* what;
+        std::function<void()> attempt;
+        std::function<std::vector<std::string>()> rows;
+    } cases[] = {
+        {"code typed", [&] { TypeInto(codes->CodeGrid(), 3, 1, "K3"); },
+         [&] { return Column(codes->CodeGrid(), 1); }},
+        {"code added", [&] { codes->OnCmdMsg(int(ID_CODE_NEW)); },
+         [&] { return Column(codes->CodeGrid(), 1); }},
+        {"attribute typed", [&] { TypeInto(view->AttributeGrid(), 2, 1, "Width"); },
+         [&] { return Column(view->AttributeGrid(), 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> before = c.rows();
+        boxes_.Clear();
+        c.attempt();
+        ASSERT_EQ(boxes_.Shown().size(), 1u);
+        EXPECT_EQ(boxes_.Shown()[0].text.rfind("Cannot add ", 0), 0u) << boxes_.Shown()[0].text;
+        EXPECT_EQ(c.rows(), before);
+        om_->SelectLayer("Kerbs");
+        EXPECT_EQ(om_->GetCodeCount(), 2);
+        om_->SelectCode("K1");
+        EXPECT_EQ(om_->GetAttributeCount(), 1);
+    }
+    EXPECT_EQ(tree_.FindCodeItem("K3"), nullptr);
 }
 
 TEST_F(AttributeViewTest, HiddenColumnsKeepTheirStoredWidths) {

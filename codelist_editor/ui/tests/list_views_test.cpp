@@ -16,6 +16,7 @@
 #include "codelist_editor/ui/layer_view.h"
 #include "codelist_editor/ui/main_view.h"
 #include "hosting/active_flags.h"
+#include "platform/app_profile.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -321,6 +322,38 @@ TEST_F(ListViews, LayerMenusAndDelete) {
     EXPECT_EQ(TreeNames(*Tree()), std::vector<std::string>{"ROADS"});
 }
 
+TEST_F(ListViews, LayerBeyondTheTemplatesCountIsRefusedAndChangesNothing) {
+    std::optional<std::string> text = platform::ReadFile(KELMO_TPL);
+    ASSERT_TRUE(text);
+    const size_t at = text->find("LayerMaxCount=500");
+    ASSERT_NE(at, std::string::npos);
+    text->replace(at, 17, "LayerMaxCount=1");
+    std::string error;
+    ASSERT_TRUE(
+        platform::WriteFileAtomically(dir_.path() + "/Templates/Codelist/KELMO.tpl", *text, &error))
+        << error;
+    Start();
+    TypeInto(Grid(), 1, 1, "ROADS");
+    CKELMOLayerView* view = ShowLayers("ROADS");
+    ASSERT_NE(view, nullptr);
+    CKELMOGridCtrl& grid = *view->Grid();
+    TypeInto(grid, 1, 1, "Kerbs");
+
+    // Typed into the entry row, then through Add: each time the capacity message, nothing added.
+    const std::function<void()> attempts[] = {[&] { TypeInto(grid, 2, 1, "Signs"); },
+                                              [&] { view->OnCommand(ID_LAYER_NEW); }};
+    for (const auto& attempt : attempts) {
+        boxes_.Clear();
+        attempt();
+        ASSERT_EQ(boxes_.Shown().size(), 1u);
+        EXPECT_EQ(boxes_.Shown()[0].text.rfind("Cannot add ", 0), 0u) << boxes_.Shown()[0].text;
+        EXPECT_NE(boxes_.Shown()[0].text.find("maximum capacity"), std::string::npos);
+        EXPECT_EQ(Column1(grid), (std::vector<std::string>{"Kerbs", ""}));
+        EXPECT_EQ(Om()->GetLayerCount(), 1);
+        EXPECT_EQ(TreeNames(*Tree()), (std::vector<std::string>{"ROADS", "Kerbs"}));
+    }
+}
+
 // The dialog of Add and Insert, as a user answers it: OK after naming the new object.
 TreeDialogs NamingDialogs(std::vector<int>& answers, std::vector<std::string>& names) {
     TreeDialogs dialogs;
@@ -436,6 +469,30 @@ TEST_F(ListViews, ExitAsksAndCancelKeepsEverything) {
     EXPECT_TRUE(main_->isVisible());
     EXPECT_EQ(Om()->GetCodelistName(0), "ROADS");
     EXPECT_TRUE(files_.Shown().empty());
+}
+
+// Leaving keeps the column widths, also when nothing changed or the lists are not saved.
+TEST_F(ListViews, ExitWritesTheColumnWidths) {
+    const platform::AppProfile profile{"Tervik\\Sondrix", "Kelmo"};
+    platform::AppProfile::SetCurrent(profile);
+    const struct {
+        const char* what;
+        bool changed;
+        int answer;
+    } cases[] = {{"nothing changed", false, 0}, {"changes not saved", true, platform::IDNO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        if (c.changed) TypeInto(Grid(), 1, 1, "ROADS");
+        Grid().SetColumnWidth(1, 4 * 37);
+        boxes_.Clear();
+        if (c.changed) boxes_.Answer(c.answer);
+        List()->OnCommand(ID_APP_EXIT);
+        EXPECT_EQ(boxes_.Shown().size(), c.changed ? 1u : 0u);
+        EXPECT_EQ(profile.GetInt("KELMOListCtrlWidthes", "CodelistName", 0), 37);
+        profile.WriteInt("KELMOListCtrlWidthes", "CodelistName", 13);
+        main_.reset();
+    }
 }
 
 }  // namespace
