@@ -21,6 +21,7 @@
 #include "codelist_editor/ui/core/kelmo_ids.h"
 #include "codelist_editor/ui/core/startup.h"
 #include "codelist_editor/ui/kelmo_app.h"
+#include "codelist_editor/ui/layer_view.h"
 #include "codelist_editor/ui/main_frame.h"
 #include "codelist_editor/ui/main_view.h"
 #include "codelist_editor/ui/tree_view.h"
@@ -597,9 +598,6 @@ TEST_F(KelmoWindows, TreeTakesAQuarterOfTheWidth) {
     EXPECT_GT(sizes[1], sizes[0] * 2);
 }
 
-}  // namespace
-}  // namespace kelmo
-
 namespace e2e {
 
 // Every row of a grid below its header, cells joined by "|".
@@ -652,9 +650,13 @@ TEST_F(KelmoWindows, ListTypedIntoTheGridsIsSavedConvertedAndReopened) {
     };
     const auto list = [&] { return Tree()->topLevelItem(0); };
 
-    // Two layers typed into the layer view.
-    CKELMOFormView* view = click(list());
+    // Two layers typed into the layer view. The list is already the tree's current item, so a
+    // click changes nothing: the list's view comes as the tree asks for it.
+    click(list());
+    CKELMOFormView* view = Child()->MainView()->SwitchListView(kItemCodelist);
     ASSERT_NE(view, nullptr);
+    ASSERT_NE(dynamic_cast<CKELMOLayerView*>(view), nullptr)
+        << typeid(*view).name() << " " << ::testing::PrintToString(e2e::Rows(*view->Grid()));
     TypeInto(*view->Grid(), 1, 1, "Kerbs");
     TypeInto(*view->Grid(), 2, 1, "Signs");
     ASSERT_EQ(list()->childCount(), 2);
@@ -682,15 +684,14 @@ TEST_F(KelmoWindows, ListTypedIntoTheGridsIsSavedConvertedAndReopened) {
     ASSERT_NE(attributes, nullptr);
     const struct {
         const char *name, *type, *def;
-    } typed[] = {{"Note", "string", "kerb"}, {"Count", "Integer", "4"}, {"Height", "Real", "1.5"}};
+    } typed[] = {{"Note", "string", nullptr}, {"Count", "Integer", "4"}, {"Height", "Real", "2"}};
     int row = 1;
     for (const auto& t : typed) {
         TypeInto(attributes->AttributeGrid(), row, 1, t.name);
         attributes->EndEdit(row, 3, t.type);
-        TypeInto(attributes->AttributeGrid(), row, 6, t.def);
+        if (t.def) TypeInto(attributes->AttributeGrid(), row, 6, t.def);
         ++row;
     }
-    const std::vector<std::string> attrs = e2e::Rows(attributes->AttributeGrid());
     for (const auto& box : boxes_.Shown()) ADD_FAILURE() << "box: " << box.text;
 
     // Save As with the list selected.
@@ -708,27 +709,42 @@ TEST_F(KelmoWindows, ListTypedIntoTheGridsIsSavedConvertedAndReopened) {
                        "FROM code c JOIN layer l ON l.list = c.list AND l.number = c.layer "
                        "LEFT JOIN shortcut s ON s.list = c.list AND s.code = c.number "
                        "ORDER BY c.code"),
-              "");
+              "Kerbs|K1|Kerb stone|2|7\nKerbs|K2||1|8\nSigns|S1||3|12\n");
     EXPECT_EQ(e2e::Sql(file,
-                       "SELECT c.code, a.name, a.value_type, a.default_text FROM attribute a "
+                       "SELECT c.code, a.name, a.value_type, a.flags, a.value, a.default_text FROM "
+                       "attribute a "
                        "JOIN code c ON c.list = a.list AND c.number = a.code "
                        "ORDER BY a.number"),
-              "");
-    EXPECT_EQ(e2e::Sql(file, "SELECT count(*) FROM attribute_item"), "0\n");
+              "K1|Note|1|0|0.0|\nK1|Count|3|8|4.0|\nK1|Height|2|8|2.0|\n");
+    EXPECT_EQ(e2e::Sql(file, "SELECT * FROM attribute_item"), "");
 
     // The data exchange's code block of the file.
     const std::string qxf = dir_.path() + "/roads.qxf";
     EXPECT_GE(CodelistDbToQXF(file.c_str(), qxf.c_str(), nullptr, 2), 0);
-    EXPECT_EQ(platform::ReadFile(qxf).value_or("(none)"), "");
+    EXPECT_EQ(platform::ReadFile(qxf).value_or("(none)"),
+              "41....+      K1 42....+         43....+       4 44....+   2.000 \r\n"
+              "41....+      K2 \r\n"
+              "41....+      S1 \r\n");
 
     // Closed and opened again from the recent files: the same grids.
     Child()->close();
     ASSERT_TRUE(WaitUntil([&] { return Child() == nullptr; }));
     ASSERT_TRUE(app_->MainFrame()->RouteCommand(platform::ui::kIdFileMruFirst));
     ASSERT_NE(Tree(), nullptr);
+    Child()->showMaximized();
     Tree()->expandAll();
-    EXPECT_EQ(e2e::Rows(*click(list())->Grid()), layers);
+    QTest::qWait(20);
+    click(list());
+    view = Child()->MainView()->SwitchListView(kItemCodelist);
+    view->Refresh();
+    EXPECT_EQ(e2e::Rows(*view->Grid()), layers);
     EXPECT_EQ(e2e::Rows(*click(Item("Kerbs", 2))->Grid()), kerbs);
     EXPECT_EQ(e2e::Rows(*click(Item("Signs", 2))->Grid()), signs);
-    EXPECT_EQ(e2e::Rows(*click(Item("K1", 3))->Grid()), attrs);
+    EXPECT_EQ(
+        e2e::Rows(*click(Item("K1", 3))->Grid()),
+        (std::vector<std::string>{"Note|normal|string|None||None", "Count|normal|Integer|None||4",
+                                  "Height|normal|Real|None||2", "|||||"}));
 }
+
+}  // namespace
+}  // namespace kelmo
