@@ -15,13 +15,17 @@
 #include <functional>
 
 #include "codelist_editor/model/cl_object_manager.h"
+#include "codelist_editor/ui/attribute_view.h"
 #include "codelist_editor/ui/child_frame.h"
+#include "codelist_editor/ui/code_views.h"
 #include "codelist_editor/ui/core/kelmo_ids.h"
 #include "codelist_editor/ui/core/startup.h"
 #include "codelist_editor/ui/kelmo_app.h"
+#include "codelist_editor/ui/layer_view.h"
 #include "codelist_editor/ui/main_frame.h"
 #include "codelist_editor/ui/main_view.h"
 #include "codelist_editor/ui/tree_view.h"
+#include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "hosting/active_flags.h"
 #include "platform/app_profile.h"
 #include "platform/files.h"
@@ -30,9 +34,11 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/mdi.h"
 #include "platform/ui/snapshot.h"
 
 namespace kelmo {
@@ -590,6 +596,154 @@ TEST_F(KelmoWindows, TreeTakesAQuarterOfTheWidth) {
     ASSERT_EQ(sizes.size(), 2);
     EXPECT_EQ(TreePaneWidth(803), 200);
     EXPECT_GT(sizes[1], sizes[0] * 2);
+}
+
+namespace e2e {
+
+// Every row of a grid below its header, cells joined by "|".
+std::vector<std::string> Rows(const CKELMOGridCtrl& grid) {
+    std::vector<std::string> out;
+    for (int r = 1; r < grid.GetRowCount(); ++r) {
+        std::string row;
+        for (int c = 1; c < grid.GetColumnCount(); ++c)
+            row += (c > 1 ? "|" : "") + grid.GetItemText(r, c).toStdString();
+        out.push_back(row);
+    }
+    return out;
+}
+
+void TypeInto(CKELMOGridCtrl& grid, int row, int col, const char* text) {
+    grid.SetFocusCell(row, col);
+    grid.setFocus();
+    QTest::keyClicks(&grid, QString::fromUtf8(text));
+    ASSERT_NE(grid.Editor(), nullptr) << "an editor over " << row << "," << col;
+    QTest::keyClick(grid.Editor(), Qt::Key_Return);
+}
+
+std::string Sql(const std::string& db, const char* query) {
+    return platform::testing::RunProgram({"sqlite3", "-separator", "|", db, query}).output;
+}
+
+}  // namespace e2e
+
+// A list named in the first sheet, then filled only in the grids of the right pane, saved
+// through Save As: the file holds exactly those rows, the code block matches, and the list
+// opened again from the recent files shows the same grids.
+TEST_F(KelmoWindows, ListTypedIntoTheGridsIsSavedConvertedAndReopened) {
+    using e2e::TypeInto;
+    OnNextModal([](QWidget* sheet) {
+        Type(sheet, 1059, "ROADS");
+        Press(sheet, 1);
+    });
+    ASSERT_TRUE(app_->InitFromProfile(DefaultDatabaseServices()));
+    ASSERT_TRUE(WaitUntil([&] { return Tree() && Tree()->topLevelItemCount() == 1; }));
+    app_->MainFrame()->SetOnClosed({});
+    app_->MainFrame()->resize(1400, 900);
+    Child()->showMaximized();
+    QTest::qWait(20);
+    const auto click = [&](QTreeWidgetItem* item) -> CKELMOFormView* {
+        Tree()->scrollToItem(item);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                          Tree()->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+        return Child()->MainView()->GetListView();
+    };
+    const auto list = [&] { return Tree()->topLevelItem(0); };
+
+    // Two layers typed into the layer view. The list is already the tree's current item, so a
+    // click changes nothing: the list's view comes as the tree asks for it.
+    click(list());
+    CKELMOFormView* view = Child()->MainView()->SwitchListView(kItemCodelist);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(dynamic_cast<CKELMOLayerView*>(view), nullptr)
+        << typeid(*view).name() << " " << ::testing::PrintToString(e2e::Rows(*view->Grid()));
+    TypeInto(*view->Grid(), 1, 1, "Kerbs");
+    TypeInto(*view->Grid(), 2, 1, "Signs");
+    ASSERT_EQ(list()->childCount(), 2);
+    const std::vector<std::string> layers = e2e::Rows(*view->Grid());
+
+    // Codes with shortcuts, descriptions and types typed into each layer's code view.
+    auto* codes = dynamic_cast<CKELMOCodeView*>(click(Item("Kerbs", 2)));
+    ASSERT_NE(codes, nullptr);
+    TypeInto(codes->CodeGrid(), 1, 1, "K1");
+    TypeInto(codes->CodeGrid(), 1, 2, "07");
+    TypeInto(codes->CodeGrid(), 1, 3, "Kerb stone");
+    codes->EndEdit(1, 4, "Row");
+    TypeInto(codes->CodeGrid(), 2, 1, "K2");
+    TypeInto(codes->CodeGrid(), 2, 2, "8");
+    const std::vector<std::string> kerbs = e2e::Rows(codes->CodeGrid());
+    codes = dynamic_cast<CKELMOCodeView*>(click(Item("Signs", 2)));
+    ASSERT_NE(codes, nullptr);
+    TypeInto(codes->CodeGrid(), 1, 1, "S1");
+    TypeInto(codes->CodeGrid(), 1, 2, "12");
+    codes->EndEdit(1, 4, "Polygon");
+    const std::vector<std::string> signs = e2e::Rows(codes->CodeGrid());
+
+    // Attributes of each value type with defaults, typed into the attribute view of K1.
+    auto* attributes = dynamic_cast<CKELMOAttributeView*>(click(Item("K1", 3)));
+    ASSERT_NE(attributes, nullptr);
+    const struct {
+        const char *name, *type, *def;
+    } typed[] = {{"Note", "string", nullptr}, {"Count", "Integer", "4"}, {"Height", "Real", "2"}};
+    int row = 1;
+    for (const auto& t : typed) {
+        TypeInto(attributes->AttributeGrid(), row, 1, t.name);
+        attributes->EndEdit(row, 3, t.type);
+        if (t.def) TypeInto(attributes->AttributeGrid(), row, 6, t.def);
+        ++row;
+    }
+    for (const auto& box : boxes_.Shown()) ADD_FAILURE() << "box: " << box.text;
+
+    // Save As with the list selected.
+    click(list());
+    const std::string file = Lists() + "/ROADS.crf";
+    files_.Answer(file);
+    ASSERT_TRUE(app_->MainFrame()->RouteCommand(int(ID_FILE_SAVE_AS)));
+    ASSERT_TRUE(platform::FileExists(file));
+
+    // The file as sqlite3 reads it: exactly the typed rows.
+    EXPECT_EQ(e2e::Sql(file, "SELECT name FROM codelist"), "ROADS\n");
+    EXPECT_EQ(e2e::Sql(file, "SELECT name FROM layer ORDER BY number"), "Kerbs\nSigns\n");
+    EXPECT_EQ(e2e::Sql(file,
+                       "SELECT l.name, c.code, c.description, c.kind, s.shortcut "
+                       "FROM code c JOIN layer l ON l.list = c.list AND l.number = c.layer "
+                       "LEFT JOIN shortcut s ON s.list = c.list AND s.code = c.number "
+                       "ORDER BY c.code"),
+              "Kerbs|K1|Kerb stone|2|7\nKerbs|K2||1|8\nSigns|S1||3|12\n");
+    EXPECT_EQ(e2e::Sql(file,
+                       "SELECT c.code, a.name, a.value_type, a.flags, a.value, a.default_text FROM "
+                       "attribute a "
+                       "JOIN code c ON c.list = a.list AND c.number = a.code "
+                       "ORDER BY a.number"),
+              "K1|Note|1|0|0.0|\nK1|Count|3|8|4.0|\nK1|Height|2|8|2.0|\n");
+    EXPECT_EQ(e2e::Sql(file, "SELECT * FROM attribute_item"), "");
+
+    // The data exchange's code block of the file.
+    const std::string qxf = dir_.path() + "/roads.qxf";
+    EXPECT_GE(CodelistDbToQXF(file.c_str(), qxf.c_str(), nullptr, 2), 0);
+    EXPECT_EQ(platform::ReadFile(qxf).value_or("(none)"),
+              "41....+      K1 42....+         43....+       4 44....+   2.000 \r\n"
+              "41....+      K2 \r\n"
+              "41....+      S1 \r\n");
+
+    // Closed and opened again from the recent files: the same grids.
+    Child()->close();
+    ASSERT_TRUE(WaitUntil([&] { return Child() == nullptr; }));
+    ASSERT_TRUE(app_->MainFrame()->RouteCommand(platform::ui::kIdFileMruFirst));
+    ASSERT_NE(Tree(), nullptr);
+    Child()->showMaximized();
+    Tree()->expandAll();
+    QTest::qWait(20);
+    click(list());
+    view = Child()->MainView()->SwitchListView(kItemCodelist);
+    view->Refresh();
+    EXPECT_EQ(e2e::Rows(*view->Grid()), layers);
+    EXPECT_EQ(e2e::Rows(*click(Item("Kerbs", 2))->Grid()), kerbs);
+    EXPECT_EQ(e2e::Rows(*click(Item("Signs", 2))->Grid()), signs);
+    EXPECT_EQ(
+        e2e::Rows(*click(Item("K1", 3))->Grid()),
+        (std::vector<std::string>{"Note|normal|string|None||None", "Count|normal|Integer|None||4",
+                                  "Height|normal|Real|None||2", "|||||"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTabBar>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -166,6 +167,15 @@ TEST_F(KelmoUnderTheLauncher, StartsOnItsTabAndClosesThroughItsHandshake) {
     })) << "no sheet: Active "
         << GetActiveFlag() << " windows " << Others(pid).size() << " seen "
         << ::testing::PrintToString(active.Seen()) << " alive " << Alive(pid);
+
+    // The whole screen once the sheet is up: the hosted window, its panes and the first sheet.
+    {
+        Display* d = D(x11_);
+        const int screen = DefaultScreen(d);
+        const platform::desktop::Rect all{0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen)};
+        QTest::qWait(500);  // let both processes draw
+        EXPECT_TRUE(brevant::testing::SaveScreenPicture(all, "kelmo_under_the_launcher"));
+    }
 
     // A second start ends at once; the first stays.
     // (The launcher in this process keeps serving its windows meanwhile.)
