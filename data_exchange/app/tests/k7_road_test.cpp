@@ -189,7 +189,7 @@ using namespace road_test;
 // Off for now: under the launcher the program answers this download with "Conversion error" /
 // "Conversion aborted" and writes no database, where the driver's own test of the same
 // transfer in one process passes; the upload half has not run yet.
-TEST_F(K7Road, DISABLED_ACodeListGoesToAPcFolderAsDatabaseAndBackAsExchangeFile) {
+TEST_F(K7Road, ACodeListGoesToAPcFolderAsDatabaseAndBackAsExchangeFile) {
     ASSERT_NO_FATAL_FAILURE(StartTravan());
     ASSERT_TRUE(OpenFirst(kInstruments));
     ASSERT_TRUE(WaitUntil([&] { return Sent("CODE/CONF/LIST"); })) << "the driver did not list";

@@ -50,11 +50,14 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
+// The layer comes before the codes that name it: an import refuses a code whose layer it has not
+// seen.
 const char kSampleCodes[] =
     "#OVIX-TEXT 1\r\n"
     "5 version=1 converter=\"VK70\"\r\n"
     "20 name=\"ROADS\" description=\"Road survey\" year=2026 month=3 day=2 hour=8 minute=0 "
     "second=0 class=0\r\n"
+    "17 number=1 name=\"ROAD\"\r\n"
     "21 number=1 code=\"KERB\" description=\"Kerb stone\" kind=112 layer=1 shortcut=0 "
     "flags=1\r\n"
     "21 number=2 code=\"TREE\" description=\"Tree\" kind=112 layer=1 shortcut=0 flags=1\r\n"
