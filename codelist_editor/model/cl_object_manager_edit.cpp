@@ -9,6 +9,14 @@
 namespace kelmo {
 namespace {
 
+// Kind, value type, value region and default from the template: a named copy left them unset,
+// and a region that is none of the three keeps a string default out of the stored row.
+std::unique_ptr<CCLAttribute> NamedAttribute(CCLModelOwner* owner, const std::string& name) {
+    auto attribute = std::make_unique<CCLAttribute>(owner);
+    attribute->SetName(name);
+    return attribute;
+}
+
 using E = CCLObjectException;
 
 constexpr char kForbidden[] = "?*;\\<>/|";
@@ -354,7 +362,7 @@ void CCLObjectManager::AddAttributeTo(const std::string& name, CCLCodelist* code
         RaiseObjectError(E::kAttribute, E::kMaxCapacity, name);
     if (IsBlankText(name)) RaiseObjectError(E::kAttribute, E::kInvalid, name);
     if (code->FindAttribute(name)) RaiseObjectError(E::kAttribute, E::kAlreadyExists, name);
-    if (!code->AddAttribute(std::make_unique<CCLAttribute>(this, name, -1)))
+    if (!code->AddAttribute(NamedAttribute(this, name)))
         RaiseObjectError(E::kAttribute, E::kOutOfMemory, name);
     codelist->MarkModified();
     code->SetState(CL_STATE_CHANGED);
@@ -371,7 +379,7 @@ void CCLObjectManager::InsertAttribute(const std::string& name, const std::strin
     if (code_->GetAttributeCount() >= template_.AttrMaxCount().GetValue())
         RaiseObjectError(E::kAttribute, E::kMaxCapacity, name);
     const CCLAttribute* before = code_->FindAttribute(beforeName);
-    if (!code_->InsertAttribute(std::make_unique<CCLAttribute>(this, name, -1), before))
+    if (!code_->InsertAttribute(NamedAttribute(this, name), before))
         RaiseObjectError(E::kAttribute, E::kOutOfMemory, name);
     MarkCodelist();
     MarkCode();

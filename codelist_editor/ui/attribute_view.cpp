@@ -381,6 +381,8 @@ void CKELMOAttributeView::EditValueType(int row, const std::string& text) {
             }
         }
         m_grid.SetItemText(row, 3, FromBytes(text));
+        // Or the default would still be typed by the old type's rules: letters refused.
+        m_grid.MatchDefaultToValueType(row);
     }
     try {
         om->SetCurrentAttributeValueType(ToBytes(m_grid.GetValueTypeText(row)));

@@ -151,6 +151,30 @@ TEST_F(StoreTest, SavedListReopensTheSameWithItsLocation) {
     EXPECT_EQ(m->GetCodelistName(1), "");
 }
 
+// A new attribute starts with the template's kind, value type and region, so a string default
+// set on its own (as the attribute grid does) is stored and comes back.
+TEST_F(StoreTest, StringDefaultOfANewAttributeIsSavedAndReopened) {
+    {
+        auto m = Make();
+        Build(*m);
+        m->SelectLayer("Trees");
+        m->SelectCode("TR");
+        m->NewAttribute("Remark");
+        m->SelectAttribute("Remark");
+        m->SetCurrentAttributeDefault("kerb");
+        ASSERT_TRUE(m->SaveCurrentCodelist());
+    }
+    auto m = Make();
+    ASSERT_TRUE(m->OpenCodelistFile(PathOf("SURVEY")));
+    m->SelectCodelist("SURVEY");
+    m->SelectLayer("Trees");
+    m->SelectCode("TR");
+    m->SelectAttribute("Remark");
+    EXPECT_EQ(m->GetCurrentAttributeValueTypeName(), "string");
+    EXPECT_EQ(m->GetCurrentAttributeValueRegionName(), "None");
+    EXPECT_EQ(m->GetCurrentAttributeDefault(), "kerb");
+}
+
 TEST_F(StoreTest, WorkingSetIsReadFromTheLocations) {
     {
         auto m = Make();

@@ -143,6 +143,10 @@ void CAttributeGridCtrl::FillRow(int row, const std::vector<std::string>& values
     const std::string defaultText = values.size() > 5 ? values[5] : std::string();
     SetItemText(row, 6, defaultText.empty() ? Text(IDS_REGION_NONE) : FromBytes(defaultText));
     SetRowHeight(row, kDefaultRowHeight);
+    MatchDefaultToValueType(row);
+}
+
+void CAttributeGridCtrl::MatchDefaultToValueType(int row) {
     const QString valueType = GetItemText(row, 3);
     if (valueType == Text(IDS_VALUE_REAL))
         SetItemValueType(row, 6, 1);

@@ -60,6 +60,8 @@ public:
     QString GetValueRegionText(int row) const { return GetItemText(row, 4); }
     QString GetDefaultText(int row) const { return GetItemText(row, 6); }
     void SetDefaultText(int row, const QString& text) { SetItemText(row, 6, text); }
+    // The default cell takes the entry kind of the row's value type text.
+    void MatchDefaultToValueType(int row);
 
 protected:
     void LimitEmptyRow(int row) override;

@@ -375,6 +375,28 @@ TEST_F(AttributeViewTest, DefaultTypedInPlaceIsStored) {
     EXPECT_EQ(om_->GetCurrentAttributeDefault(), "2.5");
 }
 
+// The default cell is typed by the value type the row has after a change in place, not the one
+// it was filled with: a point was refused in a row filled as Integer.
+TEST_F(AttributeViewTest, DefaultIsTypedByTheValueTypeChangedInPlace) {
+    const struct {
+        const char *from, *to, *typed, *stored;
+    } cases[] = {{"Integer", "Real", "1.5", "1.5"},
+                 {"Integer", "string", "kerb", "kerb"},
+                 {"Real", "Integer", "1.5", "15"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        auto view = OpenFor();
+        AddAttribute("A", c.from, "None", "", "");
+        view->Refill();
+        view->EndEdit(1, 3, c.to);
+        TypeInto(view->AttributeGrid(), 1, 6, c.typed);
+        EXPECT_EQ(view->AttributeGrid().GetDefaultText(1), c.stored);
+        om_->SelectAttribute("A");
+        EXPECT_EQ(om_->GetCurrentAttributeDefault(), c.stored);
+        om_->DeleteCurrentAttribute();
+    }
+}
+
 TEST_F(AttributeViewTest, ValueTypeChangeAsksWhenItWouldDeleteSomething) {
     const struct {
         const char* region;

@@ -684,7 +684,7 @@ TEST_F(KelmoWindows, ListTypedIntoTheGridsIsSavedConvertedAndReopened) {
     ASSERT_NE(attributes, nullptr);
     const struct {
         const char *name, *type, *def;
-    } typed[] = {{"Note", "string", nullptr}, {"Count", "Integer", "4"}, {"Height", "Real", "2"}};
+    } typed[] = {{"Note", "string", "kerb"}, {"Count", "Integer", "4"}, {"Height", "Real", "1.5"}};
     int row = 1;
     for (const auto& t : typed) {
         TypeInto(attributes->AttributeGrid(), row, 1, t.name);
@@ -715,14 +715,14 @@ TEST_F(KelmoWindows, ListTypedIntoTheGridsIsSavedConvertedAndReopened) {
                        "attribute a "
                        "JOIN code c ON c.list = a.list AND c.number = a.code "
                        "ORDER BY a.number"),
-              "K1|Note|1|0|0.0|\nK1|Count|3|8|4.0|\nK1|Height|2|8|2.0|\n");
+              "K1|Note|1|8|1.0|kerb\nK1|Count|3|8|4.0|\nK1|Height|2|8|1.5|\n");
     EXPECT_EQ(e2e::Sql(file, "SELECT * FROM attribute_item"), "");
 
     // The data exchange's code block of the file.
     const std::string qxf = dir_.path() + "/roads.qxf";
     EXPECT_GE(CodelistDbToQXF(file.c_str(), qxf.c_str(), nullptr, 2), 0);
     EXPECT_EQ(platform::ReadFile(qxf).value_or("(none)"),
-              "41....+      K1 42....+         43....+       4 44....+   2.000 \r\n"
+              "41....+      K1 42....+    kerb 43....+       4 44....+   1.500 \r\n"
               "41....+      K2 \r\n"
               "41....+      S1 \r\n");
 
@@ -742,8 +742,8 @@ TEST_F(KelmoWindows, ListTypedIntoTheGridsIsSavedConvertedAndReopened) {
     EXPECT_EQ(e2e::Rows(*click(Item("Signs", 2))->Grid()), signs);
     EXPECT_EQ(
         e2e::Rows(*click(Item("K1", 3))->Grid()),
-        (std::vector<std::string>{"Note|normal|string|None||None", "Count|normal|Integer|None||4",
-                                  "Height|normal|Real|None||2", "|||||"}));
+        (std::vector<std::string>{"Note|normal|string|None||kerb", "Count|normal|Integer|None||4",
+                                  "Height|normal|Real|None||1.5", "|||||"}));
 }
 
 }  // namespace
