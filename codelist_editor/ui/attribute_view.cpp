@@ -25,20 +25,7 @@ std::string Text(unsigned id) {
     return Strings().Load(id);
 }
 
-std::string Trimmed(const QString& text) {
-    return std::string(platform::Trim(ToBytes(text)));
-}
-
-class NoRedraw {
-public:
-    explicit NoRedraw(grid::CGridCtrl& grid) : grid_(grid) { grid_.SetRedraw(false); }
-    ~NoRedraw() { grid_.SetRedraw(true); }
-    NoRedraw(const NoRedraw&) = delete;
-    NoRedraw& operator=(const NoRedraw&) = delete;
-
-private:
-    grid::CGridCtrl& grid_;
-};
+using grid::NoRedraw;
 
 }  // namespace
 

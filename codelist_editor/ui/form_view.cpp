@@ -21,6 +21,7 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/mdi.h"
 #include "platform/ui/posted_message.h"
+#include "platform/text.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelmo {
@@ -83,6 +84,10 @@ const char* ClassName(CKELMOFormView::Class kind) {
 }
 
 }  // namespace
+
+std::string Trimmed(const QString& text) {
+    return std::string(platform::Trim(platform::ui::ToBytes(text)));
+}
 
 CKELMOFormView::CKELMOFormView(Class kind, int form_id, QWidget* parent)
     : QWidget(parent),

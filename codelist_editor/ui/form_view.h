@@ -22,6 +22,9 @@ class CCLObjectManager;
 class CKELMOGridCtrl;
 class CPopUpMenu;
 
+// A cell's text as the model takes it: UTF-8 bytes, blanks cut from both ends.
+std::string Trimmed(const QString& text);
+
 class CKELMOFormView : public QWidget, public platform::ui::View {
 public:
     // The five classes the main view picks from, in the order of its class table.

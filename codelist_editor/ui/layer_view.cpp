@@ -15,24 +15,7 @@ namespace {
 using platform::ui::FromBytes;
 using platform::ui::ToBytes;
 
-std::string Trimmed(const QString& text) {
-    std::string s = ToBytes(text);
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const size_t last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
-
-class NoRedraw {
-public:
-    explicit NoRedraw(grid::CGridCtrl& grid) : grid_(grid) { grid_.SetRedraw(false); }
-    ~NoRedraw() { grid_.SetRedraw(true); }
-    NoRedraw(const NoRedraw&) = delete;
-    NoRedraw& operator=(const NoRedraw&) = delete;
-
-private:
-    grid::CGridCtrl& grid_;
-};
+using grid::NoRedraw;
 
 }  // namespace
 

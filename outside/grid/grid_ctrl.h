@@ -143,4 +143,16 @@ private:
     RightButtonFn right_button_;
 };
 
+// Redrawing off for a scope; on again however the scope ends (an exception too).
+class NoRedraw {
+public:
+    explicit NoRedraw(CGridCtrl& grid) : grid_(grid) { grid_.SetRedraw(false); }
+    ~NoRedraw() { grid_.SetRedraw(true); }
+    NoRedraw(const NoRedraw&) = delete;
+    NoRedraw& operator=(const NoRedraw&) = delete;
+
+private:
+    CGridCtrl& grid_;
+};
+
 }  // namespace grid
