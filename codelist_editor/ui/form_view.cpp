@@ -15,13 +15,14 @@
 #include "codelist_editor/ui/dialogs/grid_ctrls.h"
 #include "codelist_editor/ui/dialogs/pop_up_menu.h"
 #include "codelist_editor/ui/kelmo_doc.h"
+#include "codelist_editor/ui/menu_popup.h"
 #include "codelist_editor/ui/save_as_dialog.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
+#include "platform/text.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/mdi.h"
 #include "platform/ui/posted_message.h"
-#include "platform/text.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelmo {
@@ -34,12 +35,6 @@ std::function<void(QMenu*)>& MenuHook() {
 
 std::string Text(unsigned id) {
     return Strings().Load(id);
-}
-
-std::vector<MenuItemTemplate> ToTemplate(const std::vector<MenuEntry>& entries) {
-    std::vector<MenuItemTemplate> items;
-    for (const MenuEntry& e : entries) items.push_back({e.id, e.text, ToTemplate(e.sub)});
-    return items;
 }
 
 void RegisterListMenus() {
@@ -55,12 +50,6 @@ void RegisterListMenus() {
     }();
     (void)registered;
 }
-
-struct PopUpRules {
-    CPopUpMenu& menu;
-    void RemoveCommand(unsigned id) { menu.RemoveItem(id, MF_BYCOMMAND); }
-    void RemoveFirst() { menu.RemoveItem(0, MF_BYPOSITION); }
-};
 
 // The forms' sizes in dialog units.
 QSize FormSize(int form_id) {

@@ -14,6 +14,7 @@
 #include "codelist_editor/ui/dialogs/pop_up_menu.h"
 #include "codelist_editor/ui/kelmo_doc.h"
 #include "codelist_editor/ui/list_views.h"
+#include "codelist_editor/ui/menu_popup.h"
 #include "codelist_editor/ui/save_as_dialog.h"
 #include "codelist_editor/ui/tree_view.h"
 #include "hosting/active_bracket.h"
@@ -46,12 +47,6 @@ void CKELMOTreeView::SetMenuHook(std::function<void(QMenu*)> hook) {
 
 namespace {
 
-std::vector<MenuItemTemplate> ToTemplate(const std::vector<MenuEntry>& entries) {
-    std::vector<MenuItemTemplate> items;
-    for (const MenuEntry& e : entries) items.push_back({e.id, e.text, ToTemplate(e.sub)});
-    return items;
-}
-
 // The tree's menu resources, each one pop-up.
 void RegisterTreeMenus() {
     static const bool registered = [] {
@@ -62,24 +57,6 @@ void RegisterTreeMenus() {
     }();
     (void)registered;
 }
-
-// The removal rules' view of a pop-up menu.
-struct PopUpRules {
-    CPopUpMenu& menu;
-    void RemoveCommand(unsigned id) { menu.RemoveItem(id, MF_BYCOMMAND); }
-    void RemoveFirst() { menu.RemoveItem(0, MF_BYPOSITION); }
-    void RemoveWithPrevious(unsigned id) {
-        QMenu* sub = menu.SubMenu();
-        if (!sub) return;
-        const QList<QAction*> items = sub->actions();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (items[i]->menu() || items[i]->objectName() != QString::number(id)) continue;
-            menu.RemoveItem(unsigned(i), MF_BYPOSITION);
-            if (i > 0) menu.RemoveItem(unsigned(i - 1), MF_BYPOSITION);
-            return;
-        }
-    }
-};
 
 }  // namespace
 
