@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/testing/qt_app.h"
@@ -46,6 +48,7 @@ void WhenModal(std::function<void(T*)> act) {
 
 // Types `path` into a file dialog's name field, as the user would.
 inline void TypeFileName(QFileDialog* dialog, const std::string& path) {
+    dialog->selectFile(QString::fromStdString(path));  // no earlier pick left in the list
     if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         field->setText(QString::fromStdString(path));
 }
@@ -86,6 +89,8 @@ public:
         platform::testing::QtApp("ostrin_app_tests");
         shared_.SetString(platform::keys::kSharedPath, dir.path());
         platform::MakeDirs(dir.path() + "/Templates/ostrin");
+        // Each test starts from the shipped settings, not from the previous test's.
+        std::remove(platform::ResolveProfilePath("Ostrin.INI").c_str());
     }
     ~Editor() {
         app.reset();

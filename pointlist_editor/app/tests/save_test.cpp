@@ -182,20 +182,24 @@ TEST(OstrinSave, BadLinesAnsweredYesAreLeftOutOfTheFile) {
     EXPECT_EQ(ostrin::FieldText(back.rows[1].point_id), "P2");
 }
 
-TEST(OstrinSave, ARefusedSaveKeepsTheOldFileTheRowsAndTheModifiedFlag) {
+TEST(OstrinSave, ARefusedSaveAsKeepsTheNameTheRowsAndTheModifiedFlag) {
     Saving t;
-    ASSERT_TRUE(t.OpenRows({Point("P1", 1, 2, 0, 1)}, ostrin::kKindQxf8));
+    ASSERT_TRUE(t.OpenRows({Point("P1", 1, 2, 0, 1)}, ostrin::kKindQxf16));
     const std::string before = Read(t.file);
-    // A pasted easting of 10^14 m: 17 digits at 3 decimals, more than a 16-digit word holds.
-    t.view->Grid().SetFocusCell(1, 3);
-    QApplication::clipboard()->setText("1e14");
-    t.view->OnCmdMsg(COstrinView::ID_EDIT_PASTE);
-    ASSERT_DOUBLE_EQ(t.doc->DataManager().rows[0].east, 1e14);
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE);  // in place, 16-character words
+    // 123456.789 m at 3 decimals is 9 digits: more than an 8-digit word holds.
+    t.Type(1, 3, "123456.789");
+    const std::string target = t.dir.File("eight.qxf");
+    Saving::AnswerSaveAs(1, target);
+    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE_AS);
     EXPECT_NE(t.boxes.Shown().back().text.find("Line 1"), std::string::npos);
-    EXPECT_EQ(Read(t.file), before);
+    EXPECT_EQ(Read(target), "<missing>");
     EXPECT_TRUE(t.view->IsModified());
-    EXPECT_DOUBLE_EQ(t.doc->DataManager().rows[0].east, 1e14);
+    EXPECT_DOUBLE_EQ(t.doc->DataManager().rows[0].east, 123456.789);
+    // The document is still the old file: Save writes it there, in 16-character words.
+    EXPECT_EQ(t.doc->DataManager().path, t.file);
+    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE);
+    EXPECT_NE(Read(t.file), before);
+    EXPECT_FALSE(t.view->IsModified());
 }
 
 TEST(OstrinSave, AQxf8FileEditedSavedAsQxf16ReopensWithTheSameRows) {

@@ -119,9 +119,9 @@ TEST(OstrinGrid, FeetShowTheStoredMetresAndTypedFeetAreStoredAsMetres) {
     EXPECT_DOUBLE_EQ(t.Rows()[0].east, 100.0);  // a unit change converts nothing stored
     EXPECT_EQ(t.app->MainFrame()->StatusPane(1)->text(), "ft (US)");
     EXPECT_EQ(platform::AppProfile::Current().GetString("", "", ""), "2/3");
-    t.Type(1, 3, "328.083");
-    EXPECT_NEAR(t.Rows()[0].east, 99.99990, 1e-5);
-    EXPECT_NE(t.Rows()[0].east, 100.0);
+    t.Type(1, 3, "1000");
+    EXPECT_NEAR(t.Rows()[0].east, 304.8006096, 1e-7);
+    EXPECT_EQ(t.Cell(1, 3), "1000.000");
 }
 
 TEST(OstrinGrid, InsertEnterAppendAndDeleteKeepLinesAndRecordsTogether) {
@@ -135,7 +135,7 @@ TEST(OstrinGrid, InsertEnterAppendAndDeleteKeepLinesAndRecordsTogether) {
     EXPECT_FALSE(t.view->IsModified());  // an empty line is no change
     t.ExpectLinesMatchRecords();
 
-    // Enter walks along the visible columns (point id, N, E, code: 4), then the next line.
+    // Enter walks along the visible columns (point id, N, E, H, code: 5), then the next line.
     t.view->Grid().SetFocusCell(2, 3);
     t.view->OnGridEnter();
     EXPECT_EQ(t.view->Grid().GetFocusCell(), (grid::CCellID{2, 4}));
@@ -143,8 +143,8 @@ TEST(OstrinGrid, InsertEnterAppendAndDeleteKeepLinesAndRecordsTogether) {
     t.view->OnGridEnter();
     EXPECT_EQ(t.view->Grid().GetFocusCell(), (grid::CCellID{2, 1}));
     // At the last visible column of the last line it appends a line.
-    EXPECT_EQ(t.view->VisibleColumns(), 4);
-    t.view->Grid().SetFocusCell(2, 4);
+    EXPECT_EQ(t.view->VisibleColumns(), 5);
+    t.view->Grid().SetFocusCell(2, 5);
     t.view->OnGridEnter();
     EXPECT_EQ(t.Rows().size(), 3u);
     EXPECT_EQ(t.view->Grid().GetFocusCell(), (grid::CCellID{3, 1}));
@@ -204,8 +204,13 @@ TEST(OstrinGrid, PasteAppendsLinesAndStoresTheCells) {
 
 TEST(OstrinGrid, HeadingClicksSortAscendingThenDescending) {
     Grid t;
-    ASSERT_TRUE(t.OpenRows({Point("10", 1, 5, 0, 1), Point("", 2, 6, 0, 1, "X"),
+    ASSERT_TRUE(t.OpenRows({Point("10", 1, 5, 0, 1), Point("Z", 2, 6, 0, 1, "X"),
                             Point("9", 3, 4, 0, 1)}));
+    // A QXF file has no line without an id: the second one loses it in the grid.
+    t.view->Grid().SetSelectedRange(2, 1, 2, 1);
+    t.view->Grid().setFocus();
+    QTest::keyClick(&t.view->Grid(), Qt::Key_Delete);
+    ASSERT_EQ(ostrin::FieldText(t.Rows()[1].point_id), "");
     QHeaderView* header = t.view->Grid().horizontalHeader();
     auto click = [&](int col) {
         const QPoint at(header->sectionViewportPosition(col - 1) + 5, header->height() / 2);
