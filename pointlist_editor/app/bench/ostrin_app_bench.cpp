@@ -84,7 +84,7 @@ void CoreReaderAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(ostrin::ReadQxfFile(dm, in.file));
     }
 }
-BENCHMARK(CoreReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CoreReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void OpenIntoTheGridAndPaint(benchmark::State& state) {
     Installation& in = Shared();
@@ -96,7 +96,7 @@ void OpenIntoTheGridAndPaint(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(OpenIntoTheGridAndPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpenIntoTheGridAndPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void PaintAlone(benchmark::State& state) {
     Installation& in = Shared();
@@ -133,6 +133,12 @@ void SortByPointId(benchmark::State& state) {
 }
 BENCHMARK(SortByPointId)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Bytes handed out by the allocator, the large blocks it maps on their own included.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void MemoryAboveAnEmptyDocument(benchmark::State& state) {
     Installation& in = Shared();
     double ratio = 0;
@@ -141,10 +147,10 @@ void MemoryAboveAnEmptyDocument(benchmark::State& state) {
         auto docs = in.app.DocumentTemplate()->GetDocuments();
         COstrinDoc* empty = static_cast<COstrinDoc*>(docs.back());
         in.Paint();
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = HeapInUse();
         COstrinDoc* doc = in.Open();
         in.Paint();
-        const size_t after = mallinfo2().uordblks;
+        const size_t after = HeapInUse();
         const double table = double(doc->DataManager().rows.capacity() * sizeof(ostrin::SpreadColumns));
         ratio = double(after - before) / table;
         in.app.DocumentTemplate()->CloseDocument(doc);

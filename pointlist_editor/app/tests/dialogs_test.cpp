@@ -61,6 +61,8 @@ TEST(OstrinStart, OnlyTheLauncherStartsItAndNoDocumentAtFirst) {
     EXPECT_EQ(t.NewDocument()->GetTitle(), "Ostrin1");
     EXPECT_EQ(t.NewDocument()->GetTitle(), "Ostrin2");
     t.app->MainFrame()->resize(900, 500);
+    t.app->MainFrame()->show();
+    QApplication::processEvents();
     EXPECT_FALSE(platform::ui::SaveSnapshot(t.app->MainFrame(), "ostrin_new_documents").isEmpty());
 }
 
@@ -167,6 +169,7 @@ TEST(OstrinSettings, TheDialogListsMatchTheRecordAndStoreTheDefault) {
     CDlgSettings again(&four);
     EXPECT_EQ(again.Precision()->currentText(), "0.0001");
     CDlgColumns columns;
+    for (int i = 0; i < 11; ++i) columns.Box(i)->setChecked(columns.m_nState[i] != 0);
     columns.resize(columns.sizeHint());
     EXPECT_FALSE(platform::ui::SaveSnapshot(&columns, "ostrin_columns").isEmpty());
 }
