@@ -287,7 +287,9 @@ public:
     }
 
 private:
-    static uint64_t Key(int row, int col) { return (uint64_t(uint32_t(row)) << 32) | uint32_t(col); }
+    static uint64_t Key(int row, int col) {
+        return (uint64_t(uint32_t(row)) << 32) | uint32_t(col);
+    }
     // Moves the sparse cells of rows >= `from` by `by` rows.
     void Shift(int from, int by) {
         std::vector<std::pair<uint64_t, Sparse>> moved;
@@ -406,8 +408,7 @@ const CGridCellBase* CGridCtrl::RulesOf(int row, int col) const {
 
 void CGridCtrl::EnableSelection(bool b) {
     selectable_ = b;
-    setSelectionMode(b ? QAbstractItemView::ExtendedSelection
-                       : QAbstractItemView::SingleSelection);
+    setSelectionMode(b ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 void CGridCtrl::SetFixedRowSelection(bool b) {
@@ -502,7 +503,8 @@ void CGridCtrl::RevertRow(int row) {
     if (row >= fixed_rows_ && row < GetRowCount()) {
         const int r = row - fixed_rows_;
         if (model_->columnCount() > 0)
-            emit model_->dataChanged(model_->index(r, 0), model_->index(r, model_->columnCount() - 1));
+            emit model_->dataChanged(model_->index(r, 0),
+                                     model_->index(r, model_->columnCount() - 1));
         emit model_->headerDataChanged(Qt::Vertical, r, r);
     }
 }

@@ -151,7 +151,8 @@ void MemoryAboveAnEmptyDocument(benchmark::State& state) {
         COstrinDoc* doc = in.Open();
         in.Paint();
         const size_t after = HeapInUse();
-        const double table = double(doc->DataManager().rows.capacity() * sizeof(ostrin::SpreadColumns));
+        const double table =
+            double(doc->DataManager().rows.capacity() * sizeof(ostrin::SpreadColumns));
         ratio = double(after - before) / table;
         in.app.DocumentTemplate()->CloseDocument(doc);
         in.app.DocumentTemplate()->CloseDocument(empty);

@@ -23,8 +23,8 @@ QString TextOf(unsigned id) {
 // OK "Confirm" (1) and Cancel (2) under a dialog's controls.
 QDialogButtonBox* Buttons(QDialog* dialog, const QString& ok) {
     auto* box = new QDialogButtonBox(dialog);
-    QPushButton* confirm = platform::ui::WithId(box->addButton(ok, QDialogButtonBox::AcceptRole),
-                                                platform::IDOK);
+    QPushButton* confirm =
+        platform::ui::WithId(box->addButton(ok, QDialogButtonBox::AcceptRole), platform::IDOK);
     confirm->setDefault(true);
     platform::ui::WithId(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole),
                          platform::IDCANCEL);
@@ -75,7 +75,8 @@ CDlgSettings::CDlgSettings(ostrin::DisplaySettings* settings, QWidget* parent)
     layout->addWidget(Buttons(this, QStringLiteral("Confirm")));
 
     if (m_pSettings) {
-        if (m_pSettings->unit == 0 || m_pSettings->precision == 0) *m_pSettings = *GetDefaultSettings();
+        if (m_pSettings->unit == 0 || m_pSettings->precision == 0)
+            *m_pSettings = *GetDefaultSettings();
         m_units->addItem(TextOf(ostrin::IDS_METERS), 1);
         m_units->addItem(TextOf(ostrin::IDS_FEET_US), 2);
         m_units->setCurrentIndex(m_units->findData(int(m_pSettings->unit)));
@@ -115,8 +116,8 @@ CDlgColumns::CDlgColumns() : HookedDialog(nullptr) {
                               "property 2", "property 3", "property 4", "property 5",
                               "property 6", "property 7", "property 8"};
     for (int i = 0; i < 11; ++i)
-        m_boxes[i] = platform::ui::WithId(new QCheckBox(QString::fromUtf8(labels[i]), this),
-                                          IDC_FIRST + i);
+        m_boxes[i] =
+            platform::ui::WithId(new QCheckBox(QString::fromUtf8(labels[i]), this), IDC_FIRST + i);
     auto group = [&](const char* title, int from, int to) {
         auto* box = new QGroupBox(QString::fromUtf8(title), this);
         auto* inner = new QVBoxLayout(box);

@@ -15,10 +15,13 @@ using platform::ui::FromBytes;
 using platform::ui::ToBytes;
 
 CExportASCIIGenPropPage::CExportASCIIGenPropPage(const std::string& ini)
-    : PropertyPage(QStringLiteral("Overall")), m_values(ostrin::ReadExportGeneral(ini)), m_ini(ini) {
+    : PropertyPage(QStringLiteral("Overall")),
+      m_values(ostrin::ReadExportGeneral(ini)),
+      m_ini(ini) {
     setObjectName(platform::ui::ControlName(IDD));
     auto* layout = new QFormLayout(this);
-    m_heading = platform::ui::WithId(new QCheckBox(QStringLiteral("Column header"), this), IDC_HEADING);
+    m_heading =
+        platform::ui::WithId(new QCheckBox(QStringLiteral("Column header"), this), IDC_HEADING);
     m_header = platform::ui::WithId(new QLineEdit(this), IDC_HEADER);
     m_footer = platform::ui::WithId(new QLineEdit(this), IDC_FOOTER);
     layout->addRow(m_heading);
@@ -56,8 +59,8 @@ CExportASCIIPointsPropPage::CExportASCIIPointsPropPage(const std::string& ini)
                               "property 2", "property 3", "property 4", "property 5",
                               "property 6", "property 7", "property 8"};
     for (int i = 0; i < 11; ++i)
-        m_boxes[i] = platform::ui::WithId(new QCheckBox(QString::fromUtf8(labels[i]), this),
-                                          IDC_FIRST + i);
+        m_boxes[i] =
+            platform::ui::WithId(new QCheckBox(QString::fromUtf8(labels[i]), this), IDC_FIRST + i);
     auto* layout = new QVBoxLayout(this);
     auto group = [&](const char* title, int from, int to) {
         auto* box = new QGroupBox(QString::fromUtf8(title), this);

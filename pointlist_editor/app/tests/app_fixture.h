@@ -62,8 +62,8 @@ struct FixtureHost : ostrin::OstrinHost {
     bool ShowSaveAs(std::string&, int&) override { return false; }
 };
 
-inline ostrin::SpreadColumns Point(std::string_view id, double e, double n, double h,
-                                   uint8_t kind, std::string_view code = {}) {
+inline ostrin::SpreadColumns Point(std::string_view id, double e, double n, double h, uint8_t kind,
+                                   std::string_view code = {}) {
     ostrin::SpreadColumns r{};
     ostrin::SetFieldText(r.point_id, id);
     ostrin::SetFieldText(r.code, code);

@@ -40,9 +40,9 @@ std::vector<std::string> Ids(const RowTable& rows) {
 
 TEST(DisplaySettings, StoredDefaultReadsOnlyOfferedPairs) {
     const std::pair<const char*, DisplaySettings> cases[] = {
-        {"2/4", {4, 2}}, {"2", {3, 2}},   {"", {3, 1}},    {"1/5", {5, 1}}, {"1/9", {3, 1}},
-        {"2/5", {3, 1}}, {"3/3", {3, 1}}, {"x/y", {3, 1}}, {"/4", {3, 1}},  {"260/3", {3, 1}},
-        {"1//4", {4, 1}},
+        {"2/4", {4, 2}}, {"2", {3, 2}},     {"", {3, 1}},     {"1/5", {5, 1}},
+        {"1/9", {3, 1}}, {"2/5", {3, 1}},   {"3/3", {3, 1}},  {"x/y", {3, 1}},
+        {"/4", {3, 1}},  {"260/3", {3, 1}}, {"1//4", {4, 1}},
     };
     for (const auto& [text, want] : cases) {
         const DisplaySettings got = ParseStoredDefault(text);
@@ -70,8 +70,9 @@ TEST(PointCells, KindFollowsTheCoordinateTexts) {
         bool n, e, h;
         int kind;
     };
-    const Case cases[] = {{true, false, false, 4}, {false, true, false, 5}, {true, true, false, 1},
-                          {true, true, true, 3},   {false, false, true, 2}, {false, false, false, 0},
+    const Case cases[] = {{true, false, false, 4}, {false, true, false, 5},
+                          {true, true, false, 1},  {true, true, true, 3},
+                          {false, false, true, 2}, {false, false, false, 0},
                           {true, false, true, 6},  {false, true, true, 7}};
     for (const Case& c : cases) EXPECT_EQ(KindFromPresence(c.n, c.e, c.h), c.kind);
 
@@ -94,8 +95,9 @@ TEST(ColumnSettings, KeysSwitchFlagsOnOnly) {
     platform::testing::ScopedTempDir dir("ostrin-cols");
     const std::string ini = dir.File("Ostrin.INI");
     ASSERT_TRUE(platform::WriteFileAtomically(
-        ini, "[UsedColumns]\r\nColumn5Used=0\r\nColumn7Used=5\r\nColumn6Used=1\r\n"
-             "Column2Used=junk\r\nColumn4Used=-5\r\n"));
+        ini,
+        "[UsedColumns]\r\nColumn5Used=0\r\nColumn7Used=5\r\nColumn6Used=1\r\n"
+        "Column2Used=junk\r\nColumn4Used=-5\r\n"));
     ColumnFlags flags;
     LoadColumnSettings(ini, flags);
     EXPECT_EQ(flags.used[4], 1);  // code shown whatever its key says
@@ -158,19 +160,23 @@ TEST(RowSort, CodesByTextWithoutRegardToCase) {
 
 TEST(DataCheck, LinesAndTheirTests) {
     RowTable rows{
-        Point("A", 1, 0, 0, kKindEast),           // E 1.000, N empty: bad
-        Point("B", 0, 0, 5, kKindHeight),         // H only: good
-        Point("", 0, 0, 0, kKindNone, "TREE"),    // no id but a code: bad
-        SpreadColumns{},                          // unused: good
-        Point("C", 1, 2, 0, kKindEastNorth),      // good
+        Point("A", 1, 0, 0, kKindEast),         // E 1.000, N empty: bad
+        Point("B", 0, 0, 5, kKindHeight),       // H only: good
+        Point("", 0, 0, 0, kKindNone, "TREE"),  // no id but a code: bad
+        SpreadColumns{},                        // unused: good
+        Point("C", 1, 2, 0, kKindEastNorth),    // good
     };
-    std::vector<LineCoordinates> texts{{"", "1.000", ""}, {"", "", "5.000"}, {}, {}, {"2", "1", ""}};
+    std::vector<LineCoordinates> texts{
+        {"", "1.000", ""}, {"", "", "5.000"}, {}, {}, {"2", "1", ""}};
     const auto bad = CheckData(rows, [&](int line) { return texts[size_t(line - 1)]; });
     EXPECT_EQ(bad, (std::vector<int>{1, 3}));
     // E and N both too long: listed twice.
     RowTable one{Point("D", 1, 1, 0, 1)};
     const std::string longer(17, '1');
-    EXPECT_EQ(CheckData(one, [&](int) { return LineCoordinates{longer, longer, ""}; }),
+    EXPECT_EQ(CheckData(one,
+                        [&](int) {
+                            return LineCoordinates{longer, longer, ""};
+                        }),
               (std::vector<int>{1, 1}));
 }
 
@@ -211,9 +217,12 @@ TEST(SaveAsFilters, OrderKindsAndExtensions) {
     EXPECT_EQ(GetFilterExtension(3, 2), "qxf");
     EXPECT_EQ(GetFilterExtension(1, 7), "txt");
     const std::pair<const char*, const char*> names[] = {
-        {"points.txt", "points.qxf"},   {"a.b.c", "a.b.qxf"},
-        {"points", "points.qxf"},       {"/home/dir.v1/points", "/home/dir.v1/points.qxf"},
-        {"/home/dir.v1/p.txt", "/home/dir.v1/p.qxf"}, {"", ""},
+        {"points.txt", "points.qxf"},
+        {"a.b.c", "a.b.qxf"},
+        {"points", "points.qxf"},
+        {"/home/dir.v1/points", "/home/dir.v1/points.qxf"},
+        {"/home/dir.v1/p.txt", "/home/dir.v1/p.qxf"},
+        {"", ""},
     };
     for (const auto& [in, out] : names) EXPECT_EQ(WithFilterExtension(in, "qxf"), out) << in;
 }
@@ -242,7 +251,8 @@ TEST(PrintLayout, PagesAndLines) {
     EXPECT_EQ(m.lines_per_page, 1);
     EXPECT_EQ(m.page_count, 3);
     EXPECT_EQ(ComputePrintMetrics(0, 0, 0, 0).page_count, 1);
-    EXPECT_EQ(ColumnHeading(), "Point Id        Y               X               H               Code            ");
+    EXPECT_EQ(ColumnHeading(),
+              "Point Id        Y               X               H               Code            ");
 }
 
 TEST(PrintLayout, PointLineFields) {
@@ -270,8 +280,10 @@ TEST(ExportSettingsStore, DefaultsAndStoredValues) {
     EXPECT_TRUE(p.coordinates && p.height && p.code);
     EXPECT_FALSE(p.properties[0]);
     ASSERT_TRUE(platform::WriteFileAtomically(
-        ini, "[AsciiLastExportedColumns]\r\nHeadingExp=2\r\nColumn23Exp=5\r\nColumn6Exp=5\r\n"
-             "Column7Exp=1\r\nExpHeading=" + std::string(300, 'h') + "\r\n"));
+        ini,
+        "[AsciiLastExportedColumns]\r\nHeadingExp=2\r\nColumn23Exp=5\r\nColumn6Exp=5\r\n"
+        "Column7Exp=1\r\nExpHeading=" +
+            std::string(300, 'h') + "\r\n"));
     g = ReadExportGeneral(ini);
     p = ReadExportPoints(ini);
     EXPECT_FALSE(g.heading);
