@@ -13,6 +13,7 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "pointlist_editor/app/frame/main_frame.h"
+#include "pointlist_editor/app/logic/quiet_host.h"
 #include "pointlist_editor/app/ostrin_app.h"
 #include "pointlist_editor/app/ostrin_doc.h"
 #include "pointlist_editor/app/view/ostrin_view.h"
@@ -23,17 +24,9 @@ namespace {
 
 constexpr int kPoints = 100000;
 
-struct QuietHost : ostrin::OstrinHost {
-    int Box(std::string_view, unsigned) override { return 1; }
-    std::string TemplateFilePath() const override { return "ostrin.tpl"; }
-    int RunImportWizard(const std::string&, ostrin::UserAsciiFile&) override { return 2; }
-    bool ShowExportSettings(ostrin::ExportSettings&) override { return false; }
-    bool ShowSaveAs(std::string&, int&) override { return false; }
-};
-
 struct Installation {
     Installation() {
-        QuietHost host;
+        ostrin::QuietHost host;
         ostrin::CDataManager dm(host);
         for (int i = 0; i < kPoints; ++i) {
             ostrin::SpreadColumns r{};
@@ -78,7 +71,7 @@ Installation& Shared() {
 
 void CoreReaderAlone(benchmark::State& state) {
     Installation& in = Shared();
-    QuietHost host;
+    ostrin::QuietHost host;
     for (auto _ : state) {
         ostrin::CDataManager dm(host);
         benchmark::DoNotOptimize(ostrin::ReadQxfFile(dm, in.file));
