@@ -72,7 +72,14 @@ TEST_F(OstrinUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEndsWithEdits)
     WaitUntil([] { return false; }, 1000);
     brevant::testing::TypeText(x11_, "p1");
     brevant::testing::TapKey(x11_, XK_Return);
-    WaitUntil([] { return false; }, 500);
+    WaitUntil([] { return false; }, 1500);  // drawn
+    // The new list's grid fills the frame: its selected cells show below the tool bar.
+    platform::desktop::Rect tool;
+    ASSERT_TRUE(x11_.Geometry(frame, tool));
+    EXPECT_TRUE(brevant::testing::FindBand(x11_, frame, {0, 0, tool.width, tool.height},
+                                           brevant::testing::SelectionColours())
+                    .has_value())
+        << "no grid drawn in the frame";
     const QRect outer = dialog.frameGeometry();
     brevant::testing::SaveScreenPicture({outer.x(), outer.y(), outer.width(), outer.height()},
                                         "launcher_with_ostrin");
