@@ -28,7 +28,8 @@ public:
         unsigned state = 0;
     };
 
-    explicit GridModel(CGridCtrl* grid) : grid_(grid) {}
+    // Owned by the grid, which deletes it with itself.
+    explicit GridModel(CGridCtrl* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : std::max(0, Rows() - grid_->GetFixedRowCount());
