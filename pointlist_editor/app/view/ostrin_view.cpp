@@ -201,6 +201,9 @@ void COstrinView::StoreCells(const std::vector<grid::CCellID>& cells) {
 }
 
 int COstrinView::StoreSelection() {
+    // A cell still being edited ends first: its text counts before a sort moves the rows or a
+    // close asks whether anything changed. Its end calls this again, through hook 1.
+    if (grid::CInPlaceEdit* editor = m_Grid.Editor()) editor->EndEdit();
     if (m_Grid.GetModified()) {
         m_bModified = 1;
         const std::vector<grid::CCellID> cells = m_Grid.GetModifiedCells();
