@@ -165,6 +165,27 @@ TEST(OstrinGrid, InsertEnterAppendAndDeleteKeepLinesAndRecordsTogether) {
     t.ExpectLinesMatchRecords();
 }
 
+TEST(OstrinGrid, TheLineNumberColumnChangesWidthOnlyThroughTheCommands) {
+    Grid t;
+    std::vector<ostrin::SpreadColumns> rows;
+    for (int i = 0; i < 999; ++i) rows.push_back(Point("P" + std::to_string(i), i, i, 0, 1));
+    ASSERT_TRUE(t.OpenRows(rows));
+    grid::CGridCtrl& g = t.view->Grid();
+    EXPECT_EQ(g.GetColumnWidth(0), 40);
+    g.SetFocusCell(1, 1);
+    t.view->OnInsertLine();  // 1000 lines
+    EXPECT_EQ(g.GetColumnWidth(0), 30);
+    t.boxes.Answer(platform::IDYES);
+    g.SetSelectedRange(1, 1, 1, 13);
+    t.view->OnDeleteLines();
+    EXPECT_EQ(g.GetColumnWidth(0), 20);
+    // A list of a thousand lines or more opens with the set-up's width.
+    rows.emplace_back(Point("P999", 1, 1, 0, 1));
+    COstrinView* big = t.ViewOf(t.Open(t.Write("big.qxf", ostrin_test::QxfText(rows, 2))));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->Grid().GetColumnWidth(0), 40);
+}
+
 TEST(OstrinGrid, DeleteKeyOnWholeLinesAnsweredNoShowsTheRecordsAgain) {
     Grid t;
     ASSERT_TRUE(t.OpenRows({Point("A", 1, 2, 3, 3, "TREE"), Point("B", 4, 5, 6, 3)}));

@@ -136,7 +136,6 @@ void COstrinView::OnUpdate(platform::ui::View*, intptr_t) {
     } else {
         m_Grid.SetRowCount(m_nDataRows + 1);
     }
-    SetLineNumberWidth(0, m_nDataRows);
     RefillGrid();
     ApplyDisplaySettings();
 }
@@ -244,13 +243,6 @@ void COstrinView::UpdateStatusPanes() {
     const QString resolution = QString::fromStdString(ostrin::ResolutionText(m_nPrecision));
     frame->SetPaneText(1, unit, fontMetrics().horizontalAdvance(unit));
     frame->SetPaneText(2, resolution, fontMetrics().horizontalAdvance(resolution));
-}
-
-void COstrinView::SetLineNumberWidth(int before, int after) {
-    if (after >= 1000 && before < 1000)
-        m_Grid.SetColumnWidth(0, 30);
-    else if (before >= 1000 && after < 1000)
-        m_Grid.SetColumnWidth(0, 20);
 }
 
 void COstrinView::resizeEvent(QResizeEvent* event) {
