@@ -546,6 +546,7 @@ int CGridCtrl::InsertRow(const QString& heading, int before) {
 }
 
 void CGridCtrl::OnEditCopy() {
+    if (editor_) editor_->EndEdit();  // what is being typed is the cell's text
     const CCellRange range = GetSelectedCellRange();
     if (!range.IsValid()) return;
     std::vector<std::vector<std::string>> rows;

@@ -271,6 +271,10 @@ TEST(OstrinGrid, ACellStillBeingEditedCountsAtTheSavePromptAndBeforeASort) {
     EXPECT_FALSE(t.doc->SaveModified());
     EXPECT_EQ(t.BoxIds(), (std::vector<unsigned>{ostrin::IDS_SAVE_QUESTION}));
     EXPECT_EQ(ostrin::FieldText(t.Rows()[0].code), "WALL");
+    // Copy from the menu while typing copies what was typed.
+    ASSERT_NO_FATAL_FAILURE(type_open(2, 5, "BUSH"));
+    t.view->OnCmdMsg(COstrinView::ID_EDIT_COPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), "BUSH\r\n");
     // A heading click on the column being edited: the typed id goes into its own record before
     // the rows move.
     ASSERT_NO_FATAL_FAILURE(type_open(1, 1, "C"));
@@ -280,7 +284,7 @@ TEST(OstrinGrid, ACellStillBeingEditedCountsAtTheSavePromptAndBeforeASort) {
     EXPECT_FALSE(g.Editor());
     ASSERT_EQ(t.Rows().size(), 2u);
     EXPECT_EQ(ostrin::FieldText(t.Rows()[0].point_id), "A");
-    EXPECT_EQ(ostrin::FieldText(t.Rows()[0].code), "a");
+    EXPECT_EQ(ostrin::FieldText(t.Rows()[0].code), "BUSH");
     EXPECT_EQ(ostrin::FieldText(t.Rows()[1].point_id), "C");
     EXPECT_EQ(ostrin::FieldText(t.Rows()[1].code), "WALL");
     t.ExpectLinesMatchRecords();
