@@ -1,6 +1,7 @@
 #include "data_exchange/drivers/card/card_names.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "data_exchange/app/core/confirm_delete.h"
 #include "data_exchange/app/core/file_utils.h"
@@ -42,15 +43,23 @@ bool CardPathOf(const std::string& path, std::string& card_path) {
 }
 
 std::string MakeCardFileName(const std::string& destination_name, const std::string& source) {
-    std::string name = destination_name.empty() ? FileNameOf(source) : destination_name;
+    const std::string name = destination_name.empty() ? FileNameOf(source) : destination_name;
     const size_t dot = name.rfind('.');
-    std::string base;
-    for (char c : name.substr(0, dot))
-        if (c != '.' && c != ' ') base += c;  // neither may stand in an 8.3 base
-    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    if (base.size() > 8) base.resize(8);
-    if (extension.size() > 4) extension.resize(4);  // the dot and three characters
-    return base + extension;
+    // Only what an 8.3 name may hold: a separator or a wildcard from a PC name would name
+    // another place on the card.
+    const auto kept = [](std::string_view part, size_t most) {
+        std::string out;
+        for (unsigned char c : part)
+            if (out.size() < most && c > 0x20 && c != 0x7F &&
+                std::string_view("\"*+,./:;<=>?[\\]|").find(char(c)) == std::string_view::npos)
+                out += char(c);
+        return out;
+    };
+    const std::string base = kept(std::string_view(name).substr(0, dot), 8);
+    const std::string extension =
+        dot == std::string::npos ? std::string() : kept(std::string_view(name).substr(dot + 1), 3);
+    if (base.empty()) return {};
+    return extension.empty() ? base : base + "." + extension;
 }
 
 bool IsSafeCardEntryName(const std::string& name) {

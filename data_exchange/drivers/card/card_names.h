@@ -19,9 +19,9 @@ inline constexpr short kCardPathRefused = 3888;
 bool CardPathOf(const std::string& path, std::string& card_path);
 
 // The 8.3 name a PC file gets on the card: `destination_name`, or else the name of the PC file
-// `source`. The base (up to the last dot) loses its dots and blanks and is cut to 8
-// characters, the extension to 3, as the card keeps no other names; empty when there is no
-// name.
+// `source`. The base (up to the last dot) and the extension keep only the characters an 8.3
+// name may hold (no blank, dot, separator or wildcard) and are cut to 8 and 3 characters, as
+// the card keeps no other names; empty when no base is left.
 std::string MakeCardFileName(const std::string& destination_name, const std::string& source);
 
 // Whether a card entry's name may become part of a PC path or of a card path the drivers

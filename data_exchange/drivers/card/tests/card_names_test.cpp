@@ -28,6 +28,11 @@ TEST(CardNames, ACardFileNameIsEightThree) {
         {"", "/home/ann/JOB.QXFDATA", "JOB.QXF"},         // the extension cut to three
         {"", "/home/ann/archive.tar.gz", "archivet.gz"},  // the base up to the last dot
         {"", "/home/ann/my job.qxf", "myjob.qxf"},
+        {"", "/home/ann/..\\..\\AUTO.QXF", "AUTO.QXF"},  // a separator in a PC name
+        {"", "/home/ann/a*b?.q|", "ab.q"},
+        {"", "/home/ann/...", ""},
+        {"", "/home/ann/.profile", ""},
+        {"", "/home/ann/", ""},
         {"", "/home/ann/ABCDEFGHIJKLMNOPQRSTUVWXYZ.Q", "ABCDEFGH.Q"},
     };
     for (const auto& c : cases)
