@@ -169,6 +169,9 @@ const platform::StringTable& Strings() {
         {IDS_READ_DATA, "Read data"},
         {IDS_RECEIVE, "Receive"},
         {IDS_SEND, "Send"},
+        // The LVQ level.
+        {IDS_MEMORY_CARD, "Memory card"},
+        {IDS_INTERNAL_MEMORY, "Internal Memory"},
     };
     return table;
 }

@@ -170,6 +170,9 @@ enum StringId : unsigned {
     IDS_READ_DATA = 371,
     IDS_RECEIVE = 61209,
     IDS_SEND = 61210,
+    // The LVQ level's tree.
+    IDS_MEMORY_CARD = 287,
+    IDS_INTERNAL_MEMORY = 62300,
 };
 
 const platform::StringTable& Strings();
