@@ -15,6 +15,18 @@
 
 namespace travan {
 
+namespace {
+constexpr uint32_t DIF_FOLDER = 0x08;
+constexpr uint32_t DIF_MEDIUM = 0x10;
+}  // namespace
+
+std::string TargetFolder(const std::string& target, unsigned target_flags) {
+    if (target_flags & (DIF_FOLDER | DIF_MEDIUM)) return target;
+    const size_t separator = target.find_last_of('/');
+    if (separator == std::string::npos) return target;
+    return separator == 0 ? std::string("/") : target.substr(0, separator);
+}
+
 bool CKRV100::Command(const std::string& command, uint32_t extra_wait_ms) {
     return SendCommand(true, command, extra_wait_ms) && !IsErrorReply(m_reply);
 }

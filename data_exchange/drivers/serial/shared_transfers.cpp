@@ -16,8 +16,6 @@ namespace travan {
 
 namespace {
 
-constexpr uint32_t DIF_FOLDER = 0x08;
-constexpr uint32_t DIF_MEDIUM = 0x10;
 constexpr uint32_t DIF_INSTRUMENT = 0x400;
 
 // The last element of an instrument path: behind the last backslash ("/" belongs to labels such
@@ -42,13 +40,6 @@ void ActiveBox(unsigned id) {
 }
 
 }  // namespace
-
-std::string TargetFolder(const std::string& target, unsigned target_flags) {
-    if (target_flags & (DIF_FOLDER | DIF_MEDIUM)) return target;
-    const size_t separator = target.find_last_of('/');
-    if (separator == std::string::npos) return target;
-    return separator == 0 ? std::string("/") : target.substr(0, separator);
-}
 
 bool CKRV100new::Transfer(std::string source, unsigned source_flags, std::string target,
                           unsigned target_flags, intptr_t instrument_item, int move) {

@@ -28,9 +28,9 @@ std::optional<int> WholeJobErase(std::string_view line) {
 }  // namespace
 
 LevelInstrument::LevelInstrument(std::string folder)
-    : serial_(SerialModel::LVQ, folder), card_(folder) {
-    card_.Install(rpc_);
-    if (card_.Get("name") == "KRV1000") card_.Set("name", "LVQ1");
+    : serial_(SerialModel::LVQ, folder), model_(folder) {
+    model_.Install(rpc_);
+    if (model_.Get("name") == "KRV1000") model_.Set("name", "LVQ1");
 }
 
 void LevelInstrument::SetEndMark(std::string end_mark) {
@@ -122,7 +122,7 @@ void LevelInstrument::SeedSample() {
         memory.Write(Area::Jobs, 3, "measurements", "ST FP7 1.500\nPT 300 1.2345 2.3456 3.456\n");
     }
     namespace fs = std::filesystem;
-    const fs::path card = card_.Folder() / "card";
+    const fs::path card = model_.Card().Root('A');
     std::error_code error;
     if (!fs::is_empty(card, error) || error) return;
     fs::create_directories(card / "JOBS", error);

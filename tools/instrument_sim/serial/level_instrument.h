@@ -37,7 +37,8 @@ public:
 
     SerialCommandInstrument& Serial() { return serial_; }
     rpc::RpcInstrument& RemoteCalls() { return rpc_; }
-    rpc::RpcModel& Card() { return card_; }
+    rpc::RpcModel& Model() { return model_; }
+    rpc::RpcCard& Card() { return model_.Card(); }
 
     enum class Protocol { Serial, RemoteCall };
     // The protocol of the last line that arrived.
@@ -58,7 +59,7 @@ private:
 
     SerialCommandInstrument serial_;
     rpc::RpcInstrument rpc_;
-    rpc::RpcModel card_;
+    rpc::RpcModel model_;
     mutable std::mutex mutex_;
     std::string end_mark_ = "\r\n";
     std::string pending_;  // bytes of the line not ended yet
