@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data_exchange/drivers/krv.h"
-#include "data_exchange/drivers/serial/download_target.h"
+#include "data_exchange/drivers/download_target.h"
 #include "data_exchange/drivers/serial/serial_protocol.h"
 #include "platform/serial_port.h"
 
