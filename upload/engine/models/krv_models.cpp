@@ -225,7 +225,8 @@ std::string CKRV100::CutReply(std::string_view reply) {
 }
 
 void CKRV100::ShowInitCom() {
-    if (!m_pInitComDlg) m_pInitComDlg = CurrentEngineHost()->MakeInitComWindow(false);
+    if (!m_pInitComDlg)
+        m_pInitComDlg = CurrentEngineHost()->MakeInitComWindow(m_owner == Owner::MainWindow);
     if (m_pInitComDlg)
         m_pInitComDlg->ShowMessage(IDS_INITIALIZE_COMMUNICATIONS, IDS_PLEASE_WAIT, false);
 }
