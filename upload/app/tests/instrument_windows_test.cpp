@@ -143,6 +143,8 @@ protected:
 };
 
 TEST_F(InstrumentWindowsTest, TheContentSheetShowsWhatTheInstrumentHolds) {
+    // A program that claims five languages: three records come, three are shown.
+    programs_->SetProgram(3, P("MANY", 1, 0, {0, 1, 0, 1, 1}));
     StartWith("KRV1000");
     model_->Set("device_options", std::to_string(0x8));  // QLK fitted
     model_->Set("qlk_major", "1");
@@ -158,6 +160,8 @@ TEST_F(InstrumentWindowsTest, TheContentSheetShowsWhatTheInstrumentHolds) {
             << software;
         EXPECT_NE(software.find("STAKE OUT\t733452\nV 1.05\t\tENGLISH\n"), std::string::npos);
         EXPECT_NE(software.find("COGO\t733453\nV 3.01\t\tDEUTSCH\n"), std::string::npos);
+        EXPECT_NE(software.find("MANY\t0\nV 1.00\t\tENGLISH\n\t\tDEUTSCH\n\t\tENGLISH\n-"),
+                  std::string::npos);
         EXPECT_NE(software.find(std::string(74, '-')), std::string::npos);
         platform::ui::SaveSnapshot(sheet, "ulmar_content_kind0_software");
         Click(sheet, platform::ui::PropertySheet::kHelp);
