@@ -74,6 +74,11 @@ TEST_F(ProgressWindowsTest, TheGaugeShowsEachPhaseAndItsCancelReachesTheEngine) 
         EXPECT_EQ(Shown(gauge, CDLGGasGauge::IconName(CDLGGasGauge::IDI_PROGRAM)), p.program);
         EXPECT_EQ(Shown(gauge, CDLGGasGauge::IDC_PROGRESS), p.bar);
         EXPECT_EQ(Control<QPushButton>(gauge, platform::IDCANCEL)->isEnabled(), p.cancel);
+        if (!p.cancel) {
+            gauge->close();  // the close box does nothing while Cancel is disabled
+            EXPECT_EQ(engine.m_bContinue, 1);
+            EXPECT_TRUE(gauge->isVisible());
+        }
         if (!p.caption.empty()) {
             EXPECT_EQ(gauge->windowTitle().toStdString(), p.caption);
         }
@@ -97,21 +102,6 @@ TEST_F(ProgressWindowsTest, TheGaugeShowsEachPhaseAndItsCancelReachesTheEngine) 
     g_pRunningEngine = nullptr;
     EXPECT_EQ(View()->m_pGauge, nullptr);
     EXPECT_TRUE(gauge.isNull());
-}
-
-TEST_F(ProgressWindowsTest, TheGaugeIgnoresCancelWhileItIsDisabled) {
-    Register("KRV1000");
-    ASSERT_TRUE(Start());
-    CKRVDownload engine;
-    engine.Init(3, 9600, kKindKRV1000, "");
-    g_pRunningEngine = &engine;
-    engine.OpenGauge();
-    engine.StartPhase(2, "Delete:SURVEY", 1);
-    View()->m_pGauge->close();  // the close box
-    EXPECT_EQ(engine.m_bContinue, 1);
-    EXPECT_TRUE(View()->m_pGauge->isVisible());
-    engine.CloseGauge();
-    g_pRunningEngine = nullptr;
 }
 
 TEST_F(ProgressWindowsTest, TheTransferDialogTakesReportsFromItsWorkerThread) {

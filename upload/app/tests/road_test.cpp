@@ -10,17 +10,15 @@
 #include <string>
 
 #include "hosting/active_flags.h"
+#include "launcher/tests/suite_installation.h"
 #include "launcher/tests/x11_fixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "platform/registry.h"
-#include "platform/registry_keys.h"
 #include "platform/single_instance.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/ui/snapshot.h"
-#include "settings/af_ini.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/rpc/model.h"
@@ -70,17 +68,9 @@ protected:
         pictures_env_.emplace("SUITE_TEST_OUTPUT_DIR",
                               platform::ui::SnapshotFolder().toStdString());
 
-        ASSERT_TRUE(platform::MakeDirs(install_ + "/Global"));
-        ASSERT_TRUE(platform::WriteFileAtomically(install_ + "/Global/af.ini", kIni));
-        shared_key_.SetString(platform::keys::kSharedPath, install_);
-        programs_key_.SetString(platform::keys::kApplicationPath, install_);
-        CAfIni::m_csPath.clear();
-        CAfIni::m_bInit = 0;
         SETTINGS settings;
         settings.baudRate = "9600";
-        ASSERT_TRUE(CAfIni::StoreSettings("KRV1000", settings));
-        ASSERT_TRUE(platform::WriteFileAtomically(platform::WindowsDir() + "/ports.ini",
-                                                  "[Ports]\nCOM3=" + pty_.SlavePath() + "\n"));
+        ASSERT_TRUE(installation_.Install(install_, kIni, "KRV1000", settings, pty_.SlavePath()));
 
         model_.emplace(tools_ + "/instrument");
         programs_.emplace(*model_);
@@ -97,12 +87,8 @@ protected:
         run_.reset();  // the launcher and the program end first: they hold the port
         runner_.Stop();
         TearDownTools({});
-        fs::remove(platform::WindowsDir() + "/ports.ini");
         fs::remove(platform::WindowsDir() + "/Brevant.INI");
-        shared_key_.Delete();
-        programs_key_.Delete();
-        CAfIni::m_csPath.clear();
-        CAfIni::m_bInit = 0;
+        installation_.Remove();
     }
 
     // The user starts the launcher; it starts the program, whose frame is shown.
@@ -175,10 +161,7 @@ protected:
 
     std::string install_;
     std::optional<platform::testing::ScopedEnv> pictures_env_;
-    const platform::RegistryKey shared_key_{platform::RegRoot::LocalMachine,
-                                            platform::keys::kShared};
-    const platform::RegistryKey programs_key_{platform::RegRoot::LocalMachine,
-                                              platform::keys::kSondrix};
+    brevant::testing::SuiteInstallation installation_;
     instrument_sim::PtyPair pty_;
     instrument_sim::rpc::RpcInstrument sim_;
     std::optional<instrument_sim::rpc::RpcModel> model_;
