@@ -45,6 +45,7 @@ void CRosmetFlagsReportView::AddItem(const char16_t* name, int value) {
 
 void CRosmetFlagsReportView::AttachToPage(QWidget* page, int placeholder_id, bool initial_update) {
     if (QWidget* placeholder = platform::ui::Control(page, placeholder_id)) placeholder->hide();
+    show();  // in the placeholder's stead, on a page that may already be showing
     if (initial_update) OnInitialUpdate();
 }
 

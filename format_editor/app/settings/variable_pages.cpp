@@ -319,8 +319,8 @@ void CROSMETExpVarPage::InitUnits() {
         m_bExplicitUnit = false;
         m_checkInstrument->setChecked(true);
     } else {
-        const int at = m_unitList->findData(m_nUnit);
-        m_unitList->setCurrentIndex(at >= 0 ? at : (m_unitList->count() > 0 ? 0 : -1));
+        // A unit its type does not list shows no entry and stays unless one is picked.
+        m_unitList->setCurrentIndex(m_unitList->findData(m_nUnit));
     }
 }
 
@@ -358,9 +358,9 @@ bool CROSMETExpVarPage::OnApply() {
     v.FillCharacter = o.fill;
     v.AlternateFormat = o.alternate;
     if (!m_bNoUnit)
-        v.m_nWidthClass = m_bExplicitUnit && m_unitList->currentIndex() >= 0
-                              ? m_unitList->currentData().toInt()
-                              : 1;
+        v.m_nWidthClass = !m_bExplicitUnit                  ? 1
+                          : m_unitList->currentIndex() >= 0 ? m_unitList->currentData().toInt()
+                                                            : m_nUnit;
     if ((v.GetConversionSpec() != spec || v.GetCodeString() != group) && RosmetSheet())
         RosmetSheet()->NoteChange();
     return true;

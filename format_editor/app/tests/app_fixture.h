@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -107,7 +108,9 @@ public:
 };
 
 struct Editor : Installation {
-    Editor() {
+    // `prepare` changes the installation's files before they are written.
+    explicit Editor(const std::function<void(Installation&)>& prepare = {}) {
+        if (prepare) prepare(*this);
         WriteFiles();
         EXPECT_TRUE(Start());
         NewDocument();
@@ -133,6 +136,21 @@ struct Editor : Installation {
         list->setCurrentRow(index);
         platform::ui::Control<QPushButton>(insert, 2085)->click();
         QApplication::processEvents();  // the posted WM_USER + 100
+    }
+    // The insert window's variable of that name.
+    void InsertVariable(const QString& name) {
+        CDlgVariableInsert* insert = tree->GetVariableInsertDialog();
+        ASSERT_NE(insert, nullptr);
+        auto* list = platform::ui::Control<QListWidget>(insert, 2003);
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        InsertVariable(list->row(found.front()));
+    }
+    // The document's texts of a string.
+    std::array<rosmet::WString, 3> Stored(long code) const {
+        std::array<rosmet::WString, 3> t;
+        doc->GetDocFormat().GetFormatString(static_cast<uint32_t>(code), t[0], t[1], t[2]);
+        return t;
     }
     int Image(long code) const {
         CUTreeItem* item = tree->GetTree()->FindByCode(static_cast<uint32_t>(code));

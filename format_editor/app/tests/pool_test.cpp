@@ -14,6 +14,7 @@
 
 #include "format_editor/app/pool/dlg_pool_mgr.h"
 #include "format_editor/app/pool/dlg_pool_mgr_prop.h"
+#include "format_editor/app/rosmet_doc.h"
 #include "format_editor/app/tests/app_fixture.h"
 #include "format_editor/model/doc_format.h"
 #include "format_editor/model/string_pool.h"
@@ -444,6 +445,48 @@ TEST(PoolCommands, StringsOfOtherTemplatesLoadWhenTheVariablePoolKnowsTheirVaria
     load("KRV500_Basic", "northing");
     EXPECT_EQ(BoxIds(f.boxes), std::vector<unsigned>{1150});
     EXPECT_EQ(f.edit->toPlainText(), QString::fromUtf8("N\u00abNorthing\u00bb"));
+}
+
+TEST(RosmetEndToEnd, APooledStringReachesAnotherFormatAfterARestart) {
+    Editor e;
+    ASSERT_NE(e.tree, nullptr);
+    e.Select(kMeasure1);
+    QTest::keyClicks(e.edit, "P=");
+    e.InsertVariable(QStringLiteral("PointId"));
+    PoolDialogAnswers("point");
+    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_POOL_SAVE);
+    const auto pooled = platform::ReadFile(e.PoolPath());
+    ASSERT_TRUE(pooled);
+
+    // The program ends without saving the format and starts again.
+    e.doc->SetModifiedFlag(false);
+    e.app.reset();
+    ASSERT_TRUE(e.Start());
+    e.NewDocument();
+    ASSERT_NE(e.tree, nullptr);
+    e.Select(kMeasure2);
+    PoolDialogAnswers("point");
+    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_POOL_LOAD);
+    EXPECT_TRUE(e.boxes.Shown().empty());
+    EXPECT_EQ(e.edit->toPlainText(), QString::fromUtf8("P=\u00abPointId\u00bb"));
+    e.Select(kMeasure1);
+    e.Select(kMeasure2);
+    rosmet_test::AssignAllWhenAsked();
+    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    const std::string file = e.FormatFolder() + "/pooled.frt";
+    e.dialogs.Answer(file);
+    e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSaveAs);
+    EXPECT_TRUE(e.boxes.Shown().empty());
+    ASSERT_FALSE(e.doc->IsModified());
+    EXPECT_EQ(e.Stored(kMeasure2), (std::array<WString, 3>{u"P=%-10.0s", u"100011011", u"102101"}));
+
+    // The files hold exactly what the model writes; loading changed nothing in the pool.
+    std::filesystem::create_directories(e.dir.path() + "/copy");
+    const std::string copy = e.dir.path() + "/copy/pooled.frt";
+    ASSERT_TRUE(e.doc->GetDocFormat().SaveFormat(copy));
+    EXPECT_EQ(platform::ReadFile(file), platform::ReadFile(copy));
+    EXPECT_EQ(platform::ReadFile(e.PoolPath()), pooled);
+    EXPECT_EQ(*pooled, e.app->m_pStringPool->Serialize());
 }
 
 }  // namespace
