@@ -208,6 +208,7 @@ CReportView::CReportView() {
     list->setModel(model_);
     list->header()->setSectionsClickable(true);
     list->header()->setSortIndicatorShown(true);
+    list->header()->setSortIndicator(-1, Qt::AscendingOrder);  // none until a sort
     list->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -236,6 +237,10 @@ CReportView::~CReportView() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     // The lines may be gone already (they are the owner's); only the tree is told.
     if (tree_) tree_->ForgetItemsOf(this);
+    // The list outlives this part of the view while the widget goes: it must not ask the
+    // model for columns that are gone.
+    editor_ = nullptr;
+    ListCtrl()->setModel(nullptr);
 }
 
 void CReportView::ColumnLabels(const MenuTable& menu, const std::vector<int>& widths,
@@ -615,7 +620,12 @@ void CReportView::CreatePropertyView(int line, const int* columns) {
     property_columns_.clear();
     for (const int* c = columns; *c >= 0; ++c) property_columns_.push_back(*c);
     FillPropertyView();
-    property_->show();
+    if (property_->isHidden()) {
+        property_->show();
+        // Shown again, the pane gets its share of the height back.
+        const int height = std::max(Splitter()->height(), 100);
+        Splitter()->setSizes({height * 3 / 5, height * 2 / 5});
+    }
 }
 
 void CReportView::FillPropertyView() {

@@ -17,22 +17,6 @@
 
 namespace merrow_views::testing {
 
-namespace {
-
-// Runs `step` every 20 ms until it answers true.
-void Poll(std::function<bool()> step) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (!step()) return;
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start();
-}
-
-}  // namespace
-
 TestDatabase::TestDatabase() : env_("SUITE_PROJDB_DIR", dir_.path() + "/db") {
     db_ = GetIProjDb();
 }
@@ -182,66 +166,6 @@ platform::ui::MdiChildFrame* ViewsHost::FrameOf(QWidget* view) const {
     for (QWidget* w = view; w; w = w->parentWidget())
         if (auto* frame = dynamic_cast<platform::ui::MdiChildFrame*>(w)) return frame;
     return nullptr;
-}
-
-void OnNextModal(std::function<void(QWidget*)> act) {
-    Poll([act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return false;
-        act(modal);
-        return true;
-    });
-}
-
-void ChooseFromNextMenu(unsigned id, std::map<unsigned, bool>* enabled) {
-    Poll([id, enabled] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible()) return false;
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->isSeparator()) continue;
-            const unsigned command = action->objectName().toUInt();
-            if (enabled) (*enabled)[command] = action->isEnabled();
-            if (command == id && action->isEnabled()) chosen = action;
-        }
-        if (chosen) menu->setActiveAction(chosen), chosen->trigger();
-        menu->close();
-        return true;
-    });
-}
-
-void Pump(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (timer.elapsed() < ms);
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void TypeInto(QWidget* window, int id, const std::string& text) {
-    auto* edit = platform::ui::Control<QLineEdit>(window, id);
-    if (!edit) return;
-    edit->setFocus();
-    edit->selectAll();
-    if (text.empty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, platform::ui::FromBytes(text));
-}
-
-void Press(QWidget* window, int id) {
-    if (auto* button = platform::ui::Control<QAbstractButton>(window, id)) button->click();
 }
 
 }  // namespace merrow_views::testing

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/class_extensions/tests/support/ui_driver.h"
 #include "platform/runtime_class.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
@@ -77,19 +78,18 @@ private:
     std::vector<platform::ui::DocTemplate*> templates_;
 };
 
-// Runs `act` on the next modal window once it is up.
-void OnNextModal(std::function<void(QWidget*)> act);
-// Picks command `id` from the next pop-up menu once it is up; `enabled` (optional) receives
-// the enabled state of every command shown (id -> enabled), `shown` whether `id` was there.
-void ChooseFromNextMenu(unsigned id, std::map<unsigned, bool>* enabled = nullptr);
-// Lets queued events and timers run for `ms` milliseconds.
-void Pump(int ms = 0);
-// Runs the event loop until `done` holds or `ms` pass; whether it held.
-bool WaitFor(const std::function<bool()>& done, int ms = 5000);
-
-// Types `text` into the edit of control `id` below `window` (replacing what it holds).
-void TypeInto(QWidget* window, int id, const std::string& text);
-// Presses the button of control `id` below `window`.
-void Press(QWidget* window, int id);
+// The drivers of the class-extension tests: menus, modal windows, fields, right clicks.
+using class_extensions::testing::ChooseFromNextMenu;
+using class_extensions::testing::FinishInPlaceEdit;
+using class_extensions::testing::InPlaceEditOf;
+using class_extensions::testing::IsEnabled;
+using class_extensions::testing::OnNextModal;
+using class_extensions::testing::Press;
+using class_extensions::testing::Pump;
+using class_extensions::testing::RightClick;
+using class_extensions::testing::RightClickHeader;
+using class_extensions::testing::RightClickLine;
+using class_extensions::testing::TypeInto;
+using class_extensions::testing::WaitFor;
 
 }  // namespace merrow_views::testing
