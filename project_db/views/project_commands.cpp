@@ -18,11 +18,6 @@
 
 using namespace merrow_views;
 
-void CProjectView::DropServiceAndReport(const CDatabaseTaskException& exception) {
-    DropService(m_pProjDb);
-    Report(exception);
-}
-
 bool CProjectView::CreateProject() {
     const VerificationSuspension suspended;
     CProjectPropSheet sheet(IDS_NEW_PROJECT, nullptr, 0);
@@ -57,14 +52,14 @@ bool CProjectView::EditProject(int line, int page) {
         if (GetTreeView()) GetTreeView()->RedrawTree(1, 1, 0);
         return true;
     } catch (const CDatabaseTaskException& e) {
-        DropServiceAndReport(e);
+        Report(e);
         return false;
     }
 }
 
 namespace {
 
-bool CopyOrMove(CProjectView* view, IProjDb*& db, CProjectViewItem* item, bool copy) {
+bool CopyOrMove(CProjectView* view, IProjDb* db, CProjectViewItem* item, bool copy) {
     const VerificationSuspension suspended;
     const QString title = platform::ui::FromUtf8(copy ? LoadString(IDS_COPY_TO, "Copy To")
                                                       : LoadString(IDS_MOVE_TO, "Move To"));
@@ -87,7 +82,6 @@ bool CopyOrMove(CProjectView* view, IProjDb*& db, CProjectViewItem* item, bool c
         Require(done != 0, 2);
         return true;
     } catch (const CDatabaseTaskException& e) {
-        DropService(db);
         Report(e);
         return false;
     }
@@ -113,7 +107,7 @@ void CProjectView::OnDeleteItem(bool begin) {
             m_bDeleteSuspended = true;
             ReleasePropertyView();
         } catch (const CDatabaseTaskException& e) {
-            DropServiceAndReport(e);
+            Report(e);
         }
         return;
     }
@@ -133,7 +127,7 @@ bool CProjectView::OnDeleteItem(IProject* project, const ProjDb::_projectSETTING
         const int32_t status = project->Erase();
         return status == 0 || status == -905;
     } catch (const CDatabaseTaskException& e) {
-        DropServiceAndReport(e);
+        Report(e);
         return false;
     }
 }
@@ -151,7 +145,7 @@ bool CProjectView::OnUpdateItem(IProject* project) {
         TellAllProjectViews();
         return true;
     } catch (const CDatabaseTaskException& e) {
-        DropServiceAndReport(e);
+        Report(e);
         return false;
     }
 }
@@ -178,7 +172,7 @@ bool CProjectView::OnUpdateItem(IProject* project, const ProjDb::_projectSETTING
         TellAllProjectViews();
         return true;
     } catch (const CDatabaseTaskException& e) {
-        DropServiceAndReport(e);
+        Report(e);
         return false;
     }
 }
@@ -190,7 +184,7 @@ bool CProjectView::ReloadProject(IProject* project) {
         Require(project->Refresh() != 0, 2);
         return true;
     } catch (const CDatabaseTaskException& e) {
-        DropServiceAndReport(e);
+        Report(e);
         return false;
     }
 }

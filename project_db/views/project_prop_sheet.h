@@ -24,7 +24,7 @@ public:
         struct _GENERAL_DATA {
             std::string name;
             std::string location;
-            double time_zone = 100.0;  // days; 10.0: not set
+            double time_zone = 10.0;  // days; 10.0: not set
             double created = 0;
             double last_used = 0;
             double last_archived = 0;

@@ -142,7 +142,6 @@ bool CProjectView::FillProjectList(bool reload) {
         m_lines.clear();
         if (m_pProjects) m_pProjects->Release();
         m_pProjects = nullptr;
-        DropService(m_pProjDb);
         Report(e);
         return false;
     }

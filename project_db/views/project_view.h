@@ -99,8 +99,6 @@ private:
     void TellAllProjectViews();
     // The steps after Copy and Move: reload, redraw the tree, tell the others.
     void RefreshAfterChange();
-    // A failed step: reports it and lets go of the service.
-    void DropServiceAndReport(const CDatabaseTaskException& exception);
     int PropertiesPage() const;
     CProjectViewItem* LineItem(int line) const;
     CProjectViewItem* ItemOf(CReportViewItem* item) const;

@@ -2,7 +2,7 @@
 // The one way the views fail a database step and hold what a step takes: a failure cancels the
 // running transaction and raises the database-task exception (1: something missing, 2: an
 // operation failed); a use of the database and a task interface are given back on every path
-// out, so a handler only reports and lets go of the service.
+// out, so a handler only reports.
 #include <memory>
 #include <utility>
 

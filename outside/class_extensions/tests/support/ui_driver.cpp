@@ -38,6 +38,9 @@ void OnNextModal(std::function<void(QWidget*)> act) {
     Poll([act] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return false;
+        // The modal window takes the focus as it would on a desktop.
+        modal->activateWindow();
+        if (!QTest::qWaitForWindowActive(modal, 1000)) return false;
         act(modal);
         return true;
     });
@@ -81,6 +84,7 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     while (!done()) {
         if (timer.elapsed() > ms) return false;
         QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
@@ -113,7 +117,9 @@ void RightClickLine(CReportView* view, int line, int position) {
     QPoint pos;
     if (line >= 0) {
         const int section = list->header()->logicalIndex(position);
-        pos = list->visualRect(list->model()->index(line, section)).center();
+        const QModelIndex cell = list->model()->index(line, section);
+        list->scrollTo(cell);
+        pos = list->visualRect(cell).center();
     } else {
         pos = QPoint(
             list->header()->sectionViewportPosition(list->header()->logicalIndex(position)) + 5,

@@ -20,9 +20,10 @@ void OnNextModal(std::function<void(QWidget*)> act);
 // enabled state of every command shown (id -> enabled); `texts` (optional) the texts shown.
 void ChooseFromNextMenu(unsigned id, std::map<unsigned, bool>* enabled = nullptr,
                         std::vector<std::string>* texts = nullptr);
-// Lets queued events and timers run for `ms` milliseconds.
+// Lets queued events and timers run for `ms` milliseconds; windows closed meanwhile go.
 void Pump(int ms = 0);
-// Runs the event loop until `done` holds or `ms` pass; whether it held.
+// Runs the event loop until `done` holds or `ms` pass; whether it held. Windows closed
+// meanwhile go.
 bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 
 // Types `text` (bytes) into the edit of control `id` below `window`, replacing what it holds.
