@@ -142,8 +142,17 @@ void CCTranDlg::OnBnClickedCancel() {
 
 void CCTranDlg::Pressed() {
     if (const auto events = ulmar::K7Events()) events->cancel.Set();
-    hide();
-    SetLauncherActiveFlag(1);
+    const auto close = [this] {
+        hide();
+        SetLauncherActiveFlag(1);
+    };
+    // The K7 worker runs the OK handler itself after its last wait; the window is left to its
+    // own thread.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, close, Qt::QueuedConnection);
+        return;
+    }
+    close();
 }
 
 int CCTranDlg::DoModal() {

@@ -31,6 +31,7 @@ public:
     // 0x7E8 and 0x7E9 as the worker sends them; from any thread.
     void OnStatus(int code, const std::string& text) { ShowStatus(code, text); }
     void OnProgress(int percent);
+    // OK and Cancel; from any thread (the window changes on its own).
     void OnBnClickedOk();
     void OnBnClickedCancel();
     // Without the K7 event block at once; else until OK or Cancel signalled its cancel event,
