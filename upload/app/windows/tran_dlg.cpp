@@ -132,18 +132,39 @@ void CCTranDlg::ApplyProgress(int percent) {
 
 void CCTranDlg::OnBnClickedOk() {
     m_bOK = 1;
-    Pressed();
+    Pressed(true);
 }
 
 void CCTranDlg::OnBnClickedCancel() {
     m_bCancel = 1;
-    Pressed();
+    Pressed(false);
 }
 
-void CCTranDlg::Pressed() {
-    if (const auto events = ulmar::K7Events()) events->cancel.Set();
+void CCTranDlg::Pressed(bool ok) {
+    if (press_)
+        press_(ok);
+    else if (const auto events = ulmar::K7Events())
+        events->cancel.Set();
     hide();
     SetLauncherActiveFlag(1);
+}
+
+bool CCTranDlg::event(QEvent* event) {
+    using platform::ui::PostedMessage;
+    if (event->type() == PostedMessage::TypeOf(WM_TRANSFER_STATUS)) {
+        const auto* status = dynamic_cast<TransferStatusMessage*>(event);
+        if (status) {
+            const unsigned id = unsigned(status->lparam());
+            ApplyStatus(int(status->wparam()),
+                        id ? FromTable(id) : platform::ui::FromUtf8(status->text()));
+        }
+        return true;
+    }
+    if (event->type() == PostedMessage::TypeOf(WM_TRANSFER_PROGRESS)) {
+        ApplyProgress(int(static_cast<PostedMessage*>(event)->wparam()));
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 int CCTranDlg::DoModal() {
