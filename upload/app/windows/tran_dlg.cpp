@@ -1,5 +1,6 @@
 #include "upload/app/windows/tran_dlg.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMetaObject>
@@ -109,6 +110,9 @@ void CCTranDlg::ApplyStatus(int code, const QString& text) {
     }
     status_->show();
     status_->setText(text);
+    // A text of more lines than the last one gets the room it needs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    adjustSize();
     repaint();
 }
 
