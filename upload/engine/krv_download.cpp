@@ -203,7 +203,8 @@ short CKRVDownload::ReorganizeMemory(int reorganize) {
         if (code == 7) code = 0;
     } else {
         code = MEM_ReorganizeMemory();
-        if (code != 16 && code != 1543) code = 0;
+        // The instrument's other answers count as done; a line that went did not reorganise.
+        if (code != 16 && code != 1543 && !LineLost(code)) code = 0;
     }
     RestoreTimeOut();
     return code;

@@ -78,7 +78,8 @@ public:
     // the last call.
     short GetMemoryInfo(uint32_t& used, uint32_t& free_bytes, uint32_t& largest);
     // Re-initialises (0) or reorganises (1) the instrument's memory; the code, of which only 16
-    // and 1543 are reorganisation failures. Connects first and leaves the connection open.
+    // and 1543 (and a lost line) are reorganisation failures. Connects first and leaves the
+    // connection open.
     short ReorganizeMemory(int reorganize);
     // COM_Local; a failure is reported under "COM_Local".
     virtual void SetLocalMode();

@@ -1,7 +1,6 @@
 #include "tools/instrument_sim/rpc/programs.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "platform/c_locale.h"
 
@@ -14,14 +13,6 @@ constexpr uint16_t kLanguagesFull = 2563;
 constexpr uint16_t kUnknownCharSet = 2307;
 constexpr uint16_t kInvalid = 2;
 constexpr int kLanguageSlots = 3;
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::stringstream in(s);
-    std::string item;
-    while (std::getline(in, item, sep)) out.push_back(item);
-    return out;
-}
 
 int ToInt(const std::string& text) {
     return int(platform::LeadingInt(text));

@@ -62,7 +62,8 @@ CPPSysEnvView::CPPSysEnvView()
     grid->addWidget(field(IDC_EDM, QStringLiteral("not loaded")), row++, 2);
     grid->addWidget(label(QStringLiteral("search firmware:"), IDC_SEARCH_LABEL), row, 0);
     grid->addWidget(field(IDC_SEARCH, QStringLiteral("not loaded")), row++, 2);
-    grid->addWidget(label(QStringLiteral("EDM-type："), IDC_EDM_TYPE_LABEL), row, 0);
+    grid->addWidget(label(QStringLiteral("EDM-type："), IDC_EDM_TYPE_LABEL), row, 0,
+                    Qt::AlignLeft | Qt::AlignTop);
     QLabel* edm_type = field(IDC_EDM_TYPE, QStringLiteral("not loaded"));
     edm_type->setMinimumHeight(edm_type->fontMetrics().lineSpacing() * 3);
     edm_type->setAlignment(Qt::AlignLeft | Qt::AlignTop);
