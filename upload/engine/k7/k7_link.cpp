@@ -205,7 +205,7 @@ int K7Link::ExchangeUsb(std::string_view request, std::string* reply, uint32_t t
         int count = 0;
         const int ok = ReadPordexDataPackage(p, int(size), &count);
         *n = ok && count > 0 ? size_t(count) : 0;
-        if (ok && count == 0) WaitPordexData(5);
+        if (ok && count == 0) WaitPordexData(50);
         return ok != 0;
     };
     io.write_timeout_line = ",WritePordexDataPackage() timeout\n";
