@@ -28,13 +28,7 @@ short CK7BootDL::PrepareFile(int /*file_index*/) {
 }
 
 BlockPhaseConfig CK7BootDL::BlockConfig(uint32_t block_size) const {
-    BlockPhaseConfig config;
-    config.request = kBootBlocks;
-    config.block_size = block_size;
-    config.repeat_limit = 3;
-    config.restart_on_29959 = false;
-    config.crc_frames = false;
-    return config;
+    return ShortFrameConfig(kBootBlocks, block_size);
 }
 
 CodeText CK7BootDL::BlockFailureText(int code) const {

@@ -475,6 +475,16 @@ std::string CK7Download::PadToBlocks(std::string image) {
     return image;
 }
 
+BlockPhaseConfig CK7Download::ShortFrameConfig(int request, uint32_t block_size) {
+    BlockPhaseConfig config;
+    config.request = request;
+    config.block_size = block_size;
+    config.repeat_limit = 3;
+    config.restart_on_29959 = false;
+    config.crc_frames = false;
+    return config;
+}
+
 CodeText CK7Download::ShortFrameFailureText(int code) {
     if (code == kCeError || code == kLowBattery) return TextForCode(code);
     return TextForCode(kNoTag);  // "Unknown error code", 29953 and 29959 included

@@ -43,13 +43,7 @@ short CK7SMMDL::PrepareFile(int /*file_index*/) {
 }
 
 BlockPhaseConfig CK7SMMDL::BlockConfig(uint32_t block_size) const {
-    BlockPhaseConfig config;
-    config.request = kSensorBlocks;
-    config.block_size = block_size;
-    config.repeat_limit = 3;
-    config.restart_on_29959 = false;
-    config.crc_frames = false;
-    return config;
+    return ShortFrameConfig(kSensorBlocks, block_size);
 }
 
 CodeText CK7SMMDL::BlockFailureText(int code) const {

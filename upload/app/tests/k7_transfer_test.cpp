@@ -15,6 +15,7 @@
 #include "hosting/launch_argument.h"
 #include "platform/message_box.h"
 #include "platform/testing/main_args.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/scaled_clock.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
@@ -34,19 +35,6 @@
 #include "upload/engine/tests/settings_install.h"
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = new QApplication(argc_, argv_); }
-    void TearDown() override { delete app_; }
-
-private:
-    int argc_ = 1;
-    char name_[24] = "ulmar_k7_transfer_tests";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
-};
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 QString Utf8(unsigned id) {
     return QString::fromUtf8(ulmar::Strings().Load(id).c_str());
@@ -80,7 +68,8 @@ protected:
         // The real engines, with their log in the test's folder.
         previous_ = ulmar::SetEngineFactory({nullptr, [this](int kind) {
                                                  auto engine = MakeK7Engine(kind);
-                                                 if (engine) engine->m_strLogPath = tmp_.File("ulmar.log");
+                                                 if (engine)
+                                                     engine->m_strLogPath = tmp_.File("ulmar.log");
                                                  return engine;
                                              }});
         args_ = std::make_unique<platform::testing::MainArgs>(
@@ -113,6 +102,9 @@ protected:
     instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
     ulmar::EngineFactory previous_;
     std::unique_ptr<platform::testing::MainArgs> args_;
+    // The one QApplication, made before the application object: the program then installs no
+    // box backend of its own and the scripted one answers.
+    QApplication& qt_ = platform::testing::QtApp("ulmar_k7_transfer_tests");
     CSwdlApp app_;
 };
 
@@ -125,7 +117,8 @@ TEST_F(K7Transfer, TheDialogFollowsTheWorkerAndItsOkReleasesIt) {
     View().OnStartTransfer();
     EXPECT_EQ(Doc().m_pK7Engine.get(), engine);
 
-    ASSERT_TRUE(PumpUntil([&] { return StatusText() == Utf8(ulmar::IDS_SYSTEM_SOFTWARE_UPLOADED); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return StatusText() == Utf8(ulmar::IDS_SYSTEM_SOFTWARE_UPLOADED); }));
     CCTranDlg* dialog = View().m_pTransferDialog;
     EXPECT_TRUE(dialog->isVisible());
     auto* ok = Control<QAbstractButton>(dialog, 1);
@@ -180,8 +173,7 @@ TEST(K7TransferDialog, EachStatusCodeShowsItsParts) {
         } else {
             QCoreApplication::postEvent(&dialog, new TransferStatusMessage(c.code, c.text, {}));
         }
-        if (c.code == 5)
-            platform::ui::PostMessage(&dialog, CCTranDlg::WM_TRANSFER_PROGRESS, 43);
+        if (c.code == 5) platform::ui::PostMessage(&dialog, CCTranDlg::WM_TRANSFER_PROGRESS, 43);
         QCoreApplication::processEvents();
         EXPECT_EQ(Control<QAbstractButton>(&dialog, 1)->isVisible(), c.ok);
         EXPECT_EQ(Control<QAbstractButton>(&dialog, 2)->isVisible(), c.cancel);

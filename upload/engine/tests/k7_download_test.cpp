@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "hosting/active_flags.h"
 #include "platform/c_locale.h"
 #include "upload/engine/k7/firmware_file.h"
@@ -17,13 +15,6 @@ namespace {
 using instrument_sim::K7Instrument;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string RandomBytes(size_t size, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string bytes(size, '\0');
-    for (auto& c : bytes) c = char(rng());
-    return bytes;
-}
 
 // A firmware file whose whole length is `length` bytes.
 std::string Firmware(size_t length, unsigned seed = 1) {

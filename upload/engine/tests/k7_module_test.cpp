@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "platform/c_locale.h"
 #include "platform/testing/run_program.h"
 #include "upload/engine/k7/k7_protocol.h"
@@ -19,13 +17,6 @@ namespace {
 using instrument_sim::K7Instrument;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string RandomBytes(size_t size, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string bytes(size, '\0');
-    for (auto& c : bytes) c = char(rng());
-    return bytes;
-}
 
 class K7ModuleTest : public K7EngineTest {
 protected:
