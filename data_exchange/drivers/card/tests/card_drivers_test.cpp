@@ -235,6 +235,20 @@ TEST_F(CardDriverTest, ASecondCardDriverTakesTheLibraryOver) {
     EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"LATE.QXF"});
 }
 
+TEST_F(CardDriverTest, AFailedCloseLeavesNoConnectionBehind) {
+    Put("JOBS/A.QXF", "a");
+    ASSERT_TRUE(Open("KRV1000"));
+    ASSERT_TRUE(driver_->Connect());
+    EXPECT_TRUE(remote::ConnectionOpen());
+    COM_End();  // the library went under the connection: its close fails
+    EXPECT_NE(remote::CloseConnection(), 0);
+    EXPECT_FALSE(remote::ConnectionOpen()) << "a later connection would be refused for good";
+    driver_->ClosePort();
+    ASSERT_TRUE(Open("KRV1000"));
+    ASSERT_TRUE(driver_->FillTree(&tree_, port_));
+    EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"JOBS"}) << Boxes();
+}
+
 // ---- the tree ----------------------------------------------------------------------------
 
 TEST_F(CardDriverTest, TheCardTreeListsFoldersFirstByAbsolutePathsAndKeepsItsItems) {
