@@ -11,9 +11,9 @@
 #include <fstream>
 #include <thread>
 
+#include "data_exchange/app/browser/tests/pane_fixture.h"
 #include "data_exchange/app/browser/travan_view.h"
 #include "data_exchange/app/driver_link/qt_driver_link.h"
-#include "data_exchange/app/tree/tests/dnd_fixture.h"
 #include "data_exchange/app/windows/delete_dlg.h"
 #include "data_exchange/app/windows/progress_dlg.h"
 #include "data_exchange/drivers/card/tests/card_fixture.h"
@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         App();
         ASSERT_TRUE(sim_.pty.Ok());
-        travan::testing::RegisterCardInstrument(install_, "KRV1000");
+        ASSERT_TRUE(travan::testing::RegisterCardInstrument(install_, "KRV1000"));
         SETTINGS settings;
         settings.baudRate = "9600";
         ASSERT_TRUE(CAfIni::StoreSettings("KRV1000", settings));
@@ -53,34 +53,12 @@ protected:
         Put("JOBS/SITE2/OLD/NOTES.TXT", "notes\r\n");
         Put("CODES.CRF", "codes");
 
-        auto* layout = new QVBoxLayout(&window_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* splitter = new QSplitter;
-        layout->addWidget(splitter);
-        ports_ = new CTravanView;
-        ports_->SetViewFlags(0x70);
-        ports_->SetDriveSources(pc_.sources);
-        ports_->SetPortList({"COM3"});
-        ports_->SetPortProbe([] { return std::vector<std::string>{"COM3"}; });
-        ports_->SetPortOpenCheck([](const std::string&) { return true; });
-        pcs_ = new CTravanView;
-        pcs_->SetViewFlags(0x2F);
-        pcs_->SetDriveSources(pc_.sources);
-        splitter->addWidget(ports_);
-        splitter->addWidget(pcs_);
-        window_.resize(760, 460);
-        host_ = std::make_unique<travan::ui::QtDriverHost>(&window_, &window_);
-        ports_->OnInitialUpdate();
-        pcs_->OnInitialUpdate();
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        Pump(20);
+        panes_.emplace(pc_);
+        ports_ = panes_->ports;
+        pcs_ = panes_->pcs;
     }
     void TearDown() override {
-        window_.hide();
-        delete ports_;
-        delete pcs_;
-        host_.reset();
+        panes_.reset();
         CAfIni::m_csPath.clear();
         CAfIni::m_bInit = 0;
     }
@@ -94,7 +72,7 @@ protected:
         return platform::ReadFile((sim_.Card().Root('A') / relative).string())
             .value_or("<missing>");
     }
-    QTreeWidgetItem* Port() const { return ports_->topLevelItem(0); }
+    QTreeWidgetItem* Port() const { return panes_->Port(); }
     QTreeWidgetItem* Card() const { return Child(Port(), "Memory card"); }
     // The user opens the port, then every folder of the card.
     void OpenCard() {
@@ -106,30 +84,12 @@ protected:
         ports_->expandAll();
         Pump(20);
     }
-    QTreeWidgetItem* Jobs() {
-        QTreeWidgetItem* home = pcs_->topLevelItem(FakePc::kHome);
-        Open(*pcs_, home);
-        return Child(home, "Jobs");
+    QTreeWidgetItem* Jobs() { return panes_->Jobs(); }
+    static void Drag(CDriveViewEx& source, QTreeWidgetItem* from, CDriveViewEx& target,
+                     QTreeWidgetItem* to) {
+        ProgramPanes::Drag(source, from, target, to);
     }
-    void Drag(CDriveViewEx& source, QTreeWidgetItem* from, CDriveViewEx& target,
-              QTreeWidgetItem* to) {
-        const QPoint start = At(source, from);
-        const QPoint end = At(target, to);
-        Press(source.viewport(), start);
-        MoveTo(source.viewport(), start + QPoint(0, QApplication::startDragDistance() + 2));
-        MoveTo(target.viewport(), end);
-        MoveTo(target.viewport(), end + QPoint(2, 0));
-        Release(target.viewport(), end + QPoint(2, 0));
-    }
-    bool Idle() {
-        return WaitUntil(
-            [&] {
-                Pump(5);
-                const auto* driver = ports_->DriverOf("COM3");
-                return driver && !driver->IsWorkerRunning() && !driver->IsBusy();
-            },
-            30000);
-    }
+    bool Idle() { return panes_->Idle(); }
     // The worker stops at its next box until the test has looked at the windows.
     void HoldAtTheNextBox() {
         boxes_.WhileShown([this](const platform::MessageBoxRequest&) {
@@ -151,10 +111,9 @@ protected:
     platform::ScriptedMessageBoxes boxes_;
     std::atomic<bool> box_up_{false}, looked_{false};
     std::atomic<int> asked_{0};
-    Mailbox window_;
+    std::optional<ProgramPanes> panes_;
     CTravanView* ports_ = nullptr;
     CTravanView* pcs_ = nullptr;
-    std::unique_ptr<travan::ui::QtDriverHost> host_;
 };
 
 TEST_F(CardPaneTest, AFileTravelsByDragFromTheCardToAPcFolderAndBack) {
@@ -163,7 +122,7 @@ TEST_F(CardPaneTest, AFileTravelsByDragFromTheCardToAPcFolderAndBack) {
     QTreeWidgetItem* jobs = Child(Card(), "JOBS");
     EXPECT_EQ(ChildNames(jobs), (std::vector<std::string>{"SITE2", "ROAD1.QXF"}));
     EXPECT_EQ(ChildNames(Child(jobs, "SITE2")), (std::vector<std::string>{"OLD", "POINTS.CRD"}));
-    EXPECT_FALSE(platform::ui::SaveSnapshot(&window_, "card_tree").isEmpty());
+    EXPECT_FALSE(platform::ui::SaveSnapshot(&panes_->window, "card_tree").isEmpty());
 
     QTreeWidgetItem* target = Jobs();
     ASSERT_NE(target, nullptr);

@@ -64,7 +64,7 @@ protected:
     // The driver the factory makes for `name`, opened on COM3 for an instrument that calls
     // itself `instrument` and is registered as `name`.
     bool Open(const std::string& name, std::string instrument = "") {
-        testing::RegisterCardInstrument(dir_.File("suite"), name);
+        if (!testing::RegisterCardInstrument(dir_.File("suite"), name)) return false;
         sim_->model.Set("name", instrument.empty() ? name : instrument);
         std::unique_ptr<CKRV> made = InstrumentFactory::Instance().Create(name);
         driver_.reset(dynamic_cast<CKRV1000*>(made.release()));
@@ -134,7 +134,7 @@ protected:
         const TreeItem item = Item(card_item);
         const bool started = driver_->Transfer(TreePath(card_item), tree_.ItemData(item), pc_target,
                                                target_flags, intptr_t(item), mode);
-        EXPECT_TRUE(testing::WaitForCardWorker(*driver_));
+        EXPECT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
         return started;
     }
     // A drag of a PC file or folder onto a card folder item, waited for.
@@ -143,7 +143,7 @@ protected:
         const TreeItem item = Item(card_item);
         const bool started = driver_->Transfer(pc_source, source_flags, TreePath(card_item),
                                                tree_.ItemData(item), intptr_t(item), mode);
-        EXPECT_TRUE(testing::WaitForCardWorker(*driver_));
+        EXPECT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
         return started;
     }
 
@@ -185,7 +185,7 @@ protected:
 // ---- opening the port ------------------------------------------------------------------
 
 TEST_F(CardDriverTest, OpenPortRefusesWhatItCannotReachWithoutTheLibrary) {
-    testing::RegisterCardInstrument(dir_.File("suite"), "KRV1000");
+    ASSERT_TRUE(testing::RegisterCardInstrument(dir_.File("suite"), "KRV1000"));
     const struct {
         const char* port;
         const char* baud;
@@ -676,7 +676,7 @@ TEST_F(CardDriverTest, DeleteTakesFoldersFromTheInsideOutAndAsksFirst) {
     OpenAndList();
     boxes_.Answer(platform::IDNO);
     ASSERT_TRUE(driver_->Delete(TreePath("Memory card\\JOBS"), Item("Memory card\\JOBS")));
-    ASSERT_TRUE(testing::WaitForCardWorker(*driver_));
+    ASSERT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
     EXPECT_TRUE(CardHas("JOBS/SUB/B.QXF")) << "declined";
     EXPECT_FALSE(remote::ConnectionOpen());
     EXPECT_EQ(host_.delete_window, nullptr) << "no window for a declined deletion";
@@ -684,7 +684,7 @@ TEST_F(CardDriverTest, DeleteTakesFoldersFromTheInsideOutAndAsksFirst) {
     sim_->Card().ClearCalls();
     boxes_.Answer(platform::IDYES);
     ASSERT_TRUE(driver_->Delete(TreePath("Memory card\\JOBS"), Item("Memory card\\JOBS")));
-    ASSERT_TRUE(testing::WaitForCardWorker(*driver_));
+    ASSERT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
     EXPECT_EQ(driver_->LastResult(), kCardDone);
     EXPECT_FALSE(CardHas("JOBS"));
     EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"KEEP.QXF"});
@@ -705,7 +705,7 @@ TEST_F(CardDriverTest, DeleteTakesFoldersFromTheInsideOutAndAsksFirst) {
     sim_->Card().FailOn(7004, "A:\\KEEP.QXF", 3887);
     boxes_.Answer(platform::IDYES);
     ASSERT_TRUE(driver_->Delete(TreePath("Memory card"), Item("Memory card")));
-    ASSERT_TRUE(testing::WaitForCardWorker(*driver_));
+    ASSERT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
     EXPECT_EQ(driver_->LastResult(), kCardIncomplete);
     EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"KEEP.QXF"});
     EXPECT_TRUE(fs::is_directory(sim_->Card().Root('A')));
