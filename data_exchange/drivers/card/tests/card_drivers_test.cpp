@@ -346,6 +346,19 @@ TEST_F(CardDriverTest, EntriesWhoseNamesCannotBeUsedAreRefusedAndReported) {
     ASSERT_TRUE(driver_->FillTree(&tree_, port_));
     EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"GOOD.QXF"});
     EXPECT_NE(Boxes().find("cannot be used: A:\\..\\AUTO1.QXF"), std::string::npos) << Boxes();
+
+    // The whole card downloaded: the entry never becomes a PC name, the rest arrives.
+    boxes_.Clear();
+    fs::create_directories(pc_ / "whole/inner");
+    ASSERT_TRUE(Download("Memory card", (pc_ / "whole/inner").string(), kPcFolder));
+    EXPECT_EQ(driver_->LastResult(), kCardIncomplete);
+    EXPECT_EQ(OnPc("whole/inner/GOOD.QXF"), "g");
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(pc_ / "whole"))
+        written.push_back(entry.path().lexically_relative(pc_).string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"whole/inner", "whole/inner/GOOD.QXF"}));
+    EXPECT_NE(Boxes().find("cannot be used: A:\\..\\AUTO1.QXF"), std::string::npos) << Boxes();
 }
 
 // ---- transfers ---------------------------------------------------------------------------
