@@ -30,7 +30,9 @@
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "tools/instrument_sim/rpc/model.h"
+#include "tools/instrument_sim/rpc/programs.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
+#include "tools/instrument_sim/serial/level_instrument.h"
 #include "tools/instrument_sim/serial/serial_instrument.h"
 #include "tools/instrument_sim/stakeout/stakeout_instrument.h"
 
@@ -88,8 +90,9 @@ int Usage(const char* self) {
                  "  --silent         do not answer the probe\n"
                  "  --hang-up-after N  hang up after N bytes of a download (or N uploaded lines)\n"
                  "serial command instrument (--protocol serial):\n"
-                 "  --model VKS600|KX600/800|RQN700  (default VKS600); its memory is --folder,\n"
-                 "                   filled with a sample when empty\n"
+                 "  --model VKS600|KX600/800|RQN700|LVQ  (default VKS600); its memory is\n"
+                 "                   --folder, filled with a sample when empty; the LVQ level\n"
+                 "                   answers remote calls too, with its memory card in card/\n"
                  "  --end-mark CRLF|CR  (default CRLF)   --stop-bits 1|2  (default 1)\n"
                  "  --parity      answers only at even parity\n",
                  self);
@@ -166,6 +169,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<instrument_sim::Instrument> instrument;
     std::unique_ptr<instrument_sim::rpc::RpcModel> model;
+    std::unique_ptr<instrument_sim::rpc::ProgramModel> programs;
     std::string folder = options->folder;
     if (folder.empty() && options->protocol != "echo") {
         std::string tmpl = platform::TempDir() + "/instrument-sim-XXXXXX";
@@ -180,6 +184,8 @@ int main(int argc, char** argv) {
         rpc->SetLine({options->baud, options->parity, false});
         model = std::make_unique<instrument_sim::rpc::RpcModel>(folder);
         model->Install(*rpc);
+        programs = std::make_unique<instrument_sim::rpc::ProgramModel>(*model);
+        programs->Install(*rpc);
         if (!options->name.empty()) model->Set("name", options->name);
         model->Card().AddSamplesIfEmpty();
         if (options->no_card) model->Card().RemoveCard();
@@ -205,6 +211,13 @@ int main(int argc, char** argv) {
         }
         std::printf("folder: %s\n", folder.c_str());
         instrument = std::move(stakeout);
+    } else if (options->protocol == "serial" && options->model == "LVQ") {
+        auto level = std::make_unique<instrument_sim::LevelInstrument>(folder);
+        level->SetEndMark(options->end_mark == "CR" ? "\r" : "\r\n");
+        level->SetLine({options->baud, options->two_stop_bits, options->parity, false});
+        level->SeedSample();
+        std::printf("LVQ memory and card: %s\n", folder.c_str());
+        instrument = std::move(level);
     } else if (options->protocol == "serial") {
         auto serial = std::make_unique<instrument_sim::SerialCommandInstrument>(
             *instrument_sim::SerialModelFromName(options->model), folder);
