@@ -160,7 +160,9 @@ int CKRV1000::OnTransferFinished(WorkerParams* params, int result) {
     if (m_pDeleteWindow) m_pDeleteWindow->Hide();
     if (m_pProgress) m_pProgress->End();
     if (block && block->temporary) RemoveTempFile(block->sourcePath);
-    const bool recursive = m_nMove != 0;
+    // A move changed the folders below; a deletion that stopped halfway left a folder whose
+    // remaining entries are listed again too.
+    const bool recursive = m_nMove != 0 || (block && block->work == CardWork::Delete);
     const int refreshed = platform::Prompt(
         [&] {
             RefreshTree(1, recursive);

@@ -92,7 +92,7 @@ void BM_CardUploadAgainstBareWrites(benchmark::State& state) {
         auto start = Clock::now();
         if (!card.driver.Transfer(source, 0, card.tree.ItemPath(root), card.tree.ItemData(root),
                                   intptr_t(root), 2) ||
-            !travan::testing::WaitForCardWorker(card.driver, 600) ||
+            !travan::testing::WaitForWorkerEnd(card.driver, 600) ||
             card.driver.LastResult() != travan::kCardDone || fs::file_size(on_card) != kMiB) {
             state.SkipWithError("the upload failed");
             break;
