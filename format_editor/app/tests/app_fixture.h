@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -107,6 +108,17 @@ public:
     int argc = 0;
 };
 
+// Answers the assignment dialog once it is up: every free application, then Confirm.
+inline void AssignAllWhenAsked() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<CDlgApplAssign*>(w); d && d->isVisible()) {
+                platform::ui::Control<QPushButton>(d, CDlgApplAssign::IDC_ADD_ALL)->click();
+                platform::ui::Control<QPushButton>(d, 1)->click();
+            }
+    });
+}
+
 struct Editor : Installation {
     // `prepare` changes the installation's files before they are written.
     explicit Editor(const std::function<void(Installation&)>& prepare = {}) {
@@ -114,6 +126,14 @@ struct Editor : Installation {
         WriteFiles();
         EXPECT_TRUE(Start());
         NewDocument();
+    }
+    // String `code` handed to the document (the selection moves to `elsewhere` and back) and
+    // assigned to every free application, as the user does.
+    void AssignAll(long code, long elsewhere) {
+        Select(elsewhere);
+        Select(code);
+        AssignAllWhenAsked();
+        app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
     }
     void NewDocument() {
         app->MainFrame()->Command(CROSMETApp::ID_FILE_NEW)->trigger();
@@ -172,15 +192,12 @@ struct Editor : Installation {
     platform::ui::ScriptedFileDialogs dialogs;
 };
 
-// Answers the assignment dialog once it is up: every free application, then Confirm.
-inline void AssignAllWhenAsked() {
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<CDlgApplAssign*>(w); d && d->isVisible()) {
-                platform::ui::Control<QPushButton>(d, CDlgApplAssign::IDC_ADD_ALL)->click();
-                platform::ui::Control<QPushButton>(d, 1)->click();
-            }
-    });
+// Picks the entry `text` of `combo` as the user does.
+inline void Choose(QComboBox* combo, const QString& text) {
+    const int at = combo->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
 }
 
 // Runs `act` on the next modal window of type T once it is up (other than `outer`), from

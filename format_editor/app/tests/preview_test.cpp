@@ -247,10 +247,7 @@ TEST(OutputPreviewCommand, ShowsTheFormatWithTheStringBeingEditedAndPrintsIt) {
     c.Select(kMeasure1);
     QTest::keyClicks(c.edit, "P=");
     c.InsertVariable(QStringLiteral("PointId"));
-    c.Select(kMeasure2);  // stored: now it can be assigned to the applications
-    c.Select(kMeasure1);
-    rosmet_test::AssignAllWhenAsked();
-    c.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    c.AssignAll(kMeasure1, kMeasure2);
     c.doc->SetModifiedFlag(false);
     platform::ui::MdiChildFrame* format_frame = c.app->MainFrame()->MDIGetActive();
     // The string is still being edited: the preview takes it as the editor shows it.
