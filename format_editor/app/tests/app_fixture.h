@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -39,6 +40,12 @@
 #include "platform/ui/file_dialog.h"
 
 namespace rosmet_test {
+
+// Where the launcher's "Active" and "BeClosed" lie.
+inline const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
+// The first two output data-block strings of type 10 ("Measure").
+constexpr long kMeasure1 = 11010001;
+constexpr long kMeasure2 = 11010002;
 
 inline std::string ModelFixture(const std::string& name) {
     return platform::testing::ReadFixture("format_editor/model", name);
@@ -201,9 +208,10 @@ inline void Choose(QComboBox* combo, const QString& text) {
 }
 
 // Runs `act` on the next modal window of type T once it is up (other than `outer`), from
-// inside that window's modal loop.
+// inside that window's modal loop. The watch goes once it has acted; a test that expects no
+// such window deletes the watch it is given, so that it cannot act in a later test.
 template <typename T>
-void OnModal(std::function<void(T&)> act, QWidget* outer = nullptr) {
+QPointer<QTimer> OnModal(std::function<void(T&)> act, QWidget* outer = nullptr) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act, outer] {
@@ -214,6 +222,7 @@ void OnModal(std::function<void(T&)> act, QWidget* outer = nullptr) {
         act(*modal);
     });
     timer->start();
+    return timer;
 }
 
 }  // namespace rosmet_test

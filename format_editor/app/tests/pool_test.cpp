@@ -28,11 +28,11 @@ using rosmet::WString;
 using rosmet_test::BoxIds;
 using rosmet_test::Choose;
 using rosmet_test::Editor;
+using rosmet_test::kLauncher;
+using rosmet_test::kMeasure1;
+using rosmet_test::kMeasure2;
 using rosmet_test::OnModal;
 
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
-constexpr long kMeasure1 = 11010001;
-constexpr long kMeasure2 = 11010002;
 const rosmet::FormatStringKey kMeasureKey{1, 1, 10, 0};
 
 struct Pooled {
@@ -330,15 +330,14 @@ TEST(PoolCommands, SaveWritesThePoolAtOnceWithTheStringsKeyAndNoApplications) {
 
     // An empty string is not pooled: a warning and no dialog.
     e.Select(kMeasure2);
-    OnModal<CDlgPoolMgr>([](CDlgPoolMgr& d) {
+    const QPointer<QTimer> watch = OnModal<CDlgPoolMgr>([](CDlgPoolMgr& d) {
         ADD_FAILURE() << "no dialog for an empty string";
         d.reject();
     });
     e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_POOL_SAVE);
     EXPECT_EQ(BoxIds(e.boxes), std::vector<unsigned>{1110});
     EXPECT_EQ(e.boxes.Shown()[0].type, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    QWidget* stray = QApplication::activeModalWidget();
-    if (stray) stray->close();
+    delete watch.data();
 }
 
 TEST(PoolCommands, APoolThatCannotBeWrittenIsReportedAndKeptInMemory) {

@@ -34,11 +34,11 @@ using rosmet_test::BoxIds;
 using rosmet_test::Choose;
 using rosmet_test::Editor;
 using rosmet_test::Installation;
+using rosmet_test::kLauncher;
+using rosmet_test::kMeasure1;
+using rosmet_test::kMeasure2;
 using rosmet_test::OnModal;
 
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
-constexpr long kMeasure1 = 11010001;
-constexpr long kMeasure2 = 11010002;
 constexpr long kCoord1 = 11011001;
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
