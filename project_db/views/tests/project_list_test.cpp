@@ -58,8 +58,12 @@ protected:
 
 TEST_F(ProjectListTest, ShowsEveryProjectByNameWithItsSettingsMadeWhenMissing) {
     Open();
-    // strcmp order: capitals first.
+    // strcmp order: capitals first; the tree in the list's order.
     EXPECT_EQ(LineNames(list_), (Names{"Bridge", "Canal", "airfield"}));
+    HTREEITEM root = window_.tree->GetRootItem();
+    ASSERT_EQ(root->childCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(root->child(i)->text(0).toStdString(), LineNames(list_)[size_t(i)]);
     EXPECT_EQ(Cell(list_, 0, kColLocation), db_.Path("jobs/Bridge/"));
     EXPECT_EQ(Cell(list_, 0, kColTimeZone), "-") << "not set";
     EXPECT_EQ(Cell(list_, 2, kColLastArchived), "-");
