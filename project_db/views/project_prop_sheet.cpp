@@ -246,13 +246,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
         return made;
     } catch (const CDatabaseTaskException& e) {
         // A project whose creation failed after its record was added goes again.
-        if (made) {
-            try {
-                ServiceUse again(db_);
-                made->Erase();
-            } catch (const CDatabaseTaskException&) {
-            }
-        }
+        if (made) MendQuietly(db_, [made] { made->Erase(); });
         DropService(db_);
         Report(e);
         return nullptr;
@@ -352,13 +346,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
         return true;
     } catch (const CDatabaseTaskException& e) {
         // The project object shows what the database holds, not what was typed.
-        if (record_changed) {
-            try {
-                ServiceUse again(db_);
-                project->Refresh();
-            } catch (const CDatabaseTaskException&) {
-            }
-        }
+        if (record_changed) MendQuietly(db_, [project] { project->Refresh(); });
         DropService(db_);
         Report(e);
         return false;

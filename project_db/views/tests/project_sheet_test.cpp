@@ -143,8 +143,7 @@ TEST_F(ProjectSheetTest, NewProjectsAreStoredWithTheirSettingsAndSeedTheNextShee
     ASSERT_EQ(window.tree->GetRootItem()->childCount(), 1);
     EXPECT_EQ(window.tree->GetRootItem()->child(0)->text(0).toStdString(), "River");
 
-    // The next sheet starts from these values; a taken name keeps OK disabled; Cancel
-    // stores nothing.
+    // The next sheet starts from these values; a taken name keeps OK disabled.
     std::string location_at_start, proposed, manager, system;
     bool ok_with_taken_name = true;
     NewProject(window.list, [&](QWidget* modal) {
@@ -156,16 +155,29 @@ TEST_F(ProjectSheetTest, NewProjectsAreStoredWithTheirSettingsAndSeedTheNextShee
         proposed = Control<CPicEdit>(general, IDC_LOCATION)->Bytes();
         system = Control<QComboBox>(Page(modal, 1), IDC_COORD_SYSTEMS)->currentText().toStdString();
         manager = Control<CPicEdit>(Page(modal, 2), IDC_MANAGER)->Bytes();
-        Press(modal, platform::IDCANCEL);
+        Press(modal, platform::IDOK);
     });
     EXPECT_EQ(location_at_start, work + "/");
     EXPECT_FALSE(ok_with_taken_name);
     EXPECT_EQ(proposed, work + "/Lake");
     EXPECT_EQ(system, "Gauss Zone 3");
     EXPECT_EQ(manager, "Ann");
-    EXPECT_EQ(db_.ProjectNames(), std::vector<std::string>{"River"});
-    EXPECT_EQ(db_.Blob("", kRecentValuesBlob, kRecentValuesBlobType), recent);
-    EXPECT_EQ(Tasks().coord_systems()->uses_log.size(), 1u);
+    EXPECT_EQ(db_.ProjectNames(), (std::vector<std::string>{"Lake", "River"}));
+    EXPECT_EQ(LineNames(window.list), (std::vector<std::string>{"Lake", "River"}));
+    EXPECT_EQ(window.list->SelectedLines(), std::vector<int>{0}) << "the new one";
+    EXPECT_EQ(TextAt(db_.Blob("Lake", kSettingsBlob, kSettingsBlobType), 0), "Gauss Zone 3");
+
+    // Cancel stores nothing.
+    const std::string recent_now = db_.Blob("", kRecentValuesBlob, kRecentValuesBlobType);
+    NewProject(window.list, [&](QWidget* modal) {
+        TypeInto(Page(modal, 0), IDC_NAME, "Pond");
+        TypeInto(Page(modal, 2), IDC_MANAGER, "Bob");
+        Press(modal, platform::IDCANCEL);
+    });
+    EXPECT_EQ(db_.ProjectNames(), (std::vector<std::string>{"Lake", "River"}));
+    EXPECT_EQ(db_.Blob("", kRecentValuesBlob, kRecentValuesBlobType), recent_now);
+    EXPECT_EQ(Tasks().coord_systems()->uses_log.size(), 2u);
+    EXPECT_TRUE(Tasks().AllReleased());
 }
 
 TEST_F(ProjectSheetTest, LocationMustNameAFolderBelowTheRoot) {

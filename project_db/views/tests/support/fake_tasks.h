@@ -27,7 +27,7 @@ public:
     }
     int BeginChange(int, int) override { return 1; }
     int RemoveData(const char* path, const char* file) override {
-        return Step("remove", false, [&] { data.erase(Key(path, file)); });
+        return Step("remove", refuse_remove, [&] { data.erase(Key(path, file)); });
     }
     int RenameData(const char* path, const char* new_file, const char* old_file) override {
         return Step("rename", false, [&] {
@@ -74,6 +74,7 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> opened;
     bool refuse_create = false;
+    bool refuse_remove = false;
     bool refuse_open = false;
     int uses = 0;
     int released = 0;
