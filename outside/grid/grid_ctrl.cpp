@@ -232,17 +232,27 @@ public:
     void Changed(int row, int col) {
         const int r = row - grid_->GetFixedRowCount();
         const int c = col - grid_->GetFixedColumnCount();
-        if (r < 0 || c < 0) {
-            emit headerDataChanged(r < 0 ? Qt::Horizontal : Qt::Vertical, 0,
-                                   std::max(0, r < 0 ? columnCount() - 1 : rowCount() - 1));
+        // A heading cell repaints its own section; the corner belongs to no section.
+        if (r < 0 && c >= 0) {
+            emit headerDataChanged(Qt::Horizontal, c, c);
             return;
         }
+        if (r >= 0 && c < 0) {
+            emit headerDataChanged(Qt::Vertical, r, r);
+            return;
+        }
+        if (r < 0) return;
         emit dataChanged(index(r, c), index(r, c));
     }
     void ChangedAll() {
         if (rowCount() > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-        emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+        // The row headings: one section's signal makes the header measure itself again, and
+        // a repaint shows the rest; a signal over every row would walk all the sections, a
+        // cost that grows with the rows and not with what is shown.
+        if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, 0);
+        if (grid_->verticalHeader()) grid_->verticalHeader()->viewport()->update();
     }
 
     // Every cell marked modified, by row then column.
@@ -277,7 +287,9 @@ public:
     }
 
 private:
-    static uint64_t Key(int row, int col) { return (uint64_t(uint32_t(row)) << 32) | uint32_t(col); }
+    static uint64_t Key(int row, int col) {
+        return (uint64_t(uint32_t(row)) << 32) | uint32_t(col);
+    }
     // Moves the sparse cells of rows >= `from` by `by` rows.
     void Shift(int from, int by) {
         std::vector<std::pair<uint64_t, Sparse>> moved;
@@ -396,8 +408,7 @@ const CGridCellBase* CGridCtrl::RulesOf(int row, int col) const {
 
 void CGridCtrl::EnableSelection(bool b) {
     selectable_ = b;
-    setSelectionMode(b ? QAbstractItemView::ExtendedSelection
-                       : QAbstractItemView::SingleSelection);
+    setSelectionMode(b ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 void CGridCtrl::SetFixedRowSelection(bool b) {
@@ -492,7 +503,8 @@ void CGridCtrl::RevertRow(int row) {
     if (row >= fixed_rows_ && row < GetRowCount()) {
         const int r = row - fixed_rows_;
         if (model_->columnCount() > 0)
-            emit model_->dataChanged(model_->index(r, 0), model_->index(r, model_->columnCount() - 1));
+            emit model_->dataChanged(model_->index(r, 0),
+                                     model_->index(r, model_->columnCount() - 1));
         emit model_->headerDataChanged(Qt::Vertical, r, r);
     }
 }

@@ -47,7 +47,9 @@ struct CCellRange {
     int minCol = -1;
     int maxRow = -1;
     int maxCol = -1;
-    bool IsValid() const { return minRow >= 0 && minCol >= 0 && maxRow >= minRow && maxCol >= minCol; }
+    bool IsValid() const {
+        return minRow >= 0 && minCol >= 0 && maxRow >= minRow && maxCol >= minCol;
+    }
 };
 
 // The texts of a grid whose data rows are not stored: the owner's rows are the grid's rows

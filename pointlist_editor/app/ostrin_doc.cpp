@@ -44,8 +44,8 @@ bool COstrinDoc::SaveModified() {
         }
         if (!modified) return true;
         platform::MessageBoxRequest request;
-        request.text = std::string(ostrin::Text(ostrin::IDS_SAVE_QUESTION)) + " " + GetTitle() +
-                       " ?";
+        request.text =
+            std::string(ostrin::Text(ostrin::IDS_SAVE_QUESTION)) + " " + GetTitle() + " ?";
         request.type = platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION;
         request.string_id = ostrin::IDS_SAVE_QUESTION;
         switch (platform::MessageBox(request)) {

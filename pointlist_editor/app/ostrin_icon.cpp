@@ -116,7 +116,8 @@ QIcon ButtonIcon(int id) {
                 p.drawRect(13, 12, 15, 17);
             });
         case 32776:  // settings
-            return GridIcon([](QPainter& p) { Letters(p, QStringLiteral(".001"), QColor(40, 40, 140), 11); });
+            return GridIcon(
+                [](QPainter& p) { Letters(p, QStringLiteral(".001"), QColor(40, 40, 140), 11); });
         case 32779:  // data check
             return GridIcon([](QPainter& p) {
                 Table(p);
@@ -133,7 +134,8 @@ QIcon ButtonIcon(int id) {
                 p.drawRect(12, 4, 8, 24);
             });
         case 57664:  // about
-            return GridIcon([](QPainter& p) { Letters(p, QStringLiteral("?"), QColor(40, 40, 140), 22); });
+            return GridIcon(
+                [](QPainter& p) { Letters(p, QStringLiteral("?"), QColor(40, 40, 140), 22); });
         default:
             return {};
     }

@@ -94,8 +94,8 @@ TEST(InPlaceRules, PrecisionEditor) {
         {"nine digits, no point: refused", "123456789", 9, 9, '5', "123456789", 9},
         {"eight digits, no point: taken", "12345678", 8, 8, '5', "123456785", 9},
         {"minus and eight digits: refused", "-12345678", 9, 9, '5', "-12345678", 9},
-        {"nine digits and point: before the point taken", "123456789.5", 9, 9, '1',
-         "1234567891.5", 10},
+        {"nine digits and point: before the point taken", "123456789.5", 9, 9, '1', "1234567891.5",
+         10},
         {"ten digits and point: before the point refused", "1234567891.5", 9, 9, '1',
          "1234567891.5", 9},
         {"ten digits and point: after the point taken", "1234567891.5", 12, 12, '2',
@@ -123,7 +123,7 @@ TEST(InPlaceRules, PrecisionEditor) {
 
 TEST(InPlaceRules, PrecisionEndOfEdit) {
     const std::pair<const char*, const char*> cases[] = {
-        {"12.5", "12.500"}, {"", ""},        {"-", "0.000"},        {"  7", "7.000"},
+        {"12.5", "12.500"},  {"", ""},          {"-", "0.000"},      {"  7", "7.000"},
         {"1e3", "1000.000"}, {"-.5", "-0.500"}, {"3.0006", "3.001"}, {"abc", "0.000"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(PrecisionNumericEndText(in, 3), out) << in;

@@ -124,7 +124,8 @@ int CCustomFileDialog::DoModal() {
 
 COstrinBrowseDlg::COstrinBrowseDlg(const std::string& template_file, const std::string& filter,
                                    QWidget* parent)
-    : CCustomFileDialog(IDD_TEMPLATE, parent), m_templates(ostrin::LoadTemplateList(template_file)) {
+    : CCustomFileDialog(IDD_TEMPLATE, parent),
+      m_templates(ostrin::LoadTemplateList(template_file)) {
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
     setDefaultSuffix(QStringLiteral("qxf"));
@@ -134,8 +135,8 @@ COstrinBrowseDlg::COstrinBrowseDlg(const std::string& template_file, const std::
         setDirectory(FromBytes(platform::ui::FileDialogStartFolder()));
 
     // The child template: the "Template" label and the list, laid under the dialog's rows.
-    m_pLabel = platform::ui::WithId(new QLabel(FromBytes(ostrin::Text(ostrin::IDS_TEMPLATE_LABEL)), this),
-                                    IDC_TEMPLATE_LABEL);
+    m_pLabel = platform::ui::WithId(
+        new QLabel(FromBytes(ostrin::Text(ostrin::IDS_TEMPLATE_LABEL)), this), IDC_TEMPLATE_LABEL);
     m_pCombo = new CUserAsciiTemplateComboBox(this, this);
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         const int row = grid->rowCount();

@@ -70,11 +70,13 @@ void CMainFrame::CreateCommands() {
     for (const auto& [id, sequences] : keys) NewCommand(id, QString())->setShortcuts(sequences);
     for (int id : {kIdToolBar, kIdStatusBar}) Command(id)->setCheckable(true);
     SetCommandHandler(kIdToolBar, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
-    SetUpdateHandler(kIdToolBar,
-                     [this](platform::ui::CmdUI& ui) { ui.SetCheck(m_wndToolBar->isVisibleTo(this)); });
+    SetUpdateHandler(kIdToolBar, [this](platform::ui::CmdUI& ui) {
+        ui.SetCheck(m_wndToolBar->isVisibleTo(this));
+    });
     SetCommandHandler(kIdStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-    SetUpdateHandler(kIdStatusBar,
-                     [this](platform::ui::CmdUI& ui) { ui.SetCheck(statusBar()->isVisibleTo(this)); });
+    SetUpdateHandler(kIdStatusBar, [this](platform::ui::CmdUI& ui) {
+        ui.SetCheck(statusBar()->isVisibleTo(this));
+    });
     // Undo has no handler: it stays greyed.
     SetUpdateHandler(57643, [](platform::ui::CmdUI& ui) { ui.Enable(false); });
 }
@@ -103,7 +105,8 @@ void CMainFrame::CreateStatusBar() {
         m_panes[i] = platform::ui::WithId(new QLabel(bar), ids[i]);
         bar->addPermanentWidget(m_panes[i]);
     }
-    m_panes[3]->setMinimumWidth(m_panes[3]->fontMetrics().horizontalAdvance(QStringLiteral("CAP")) + 8);
+    m_panes[3]->setMinimumWidth(m_panes[3]->fontMetrics().horizontalAdvance(QStringLiteral("CAP")) +
+                                8);
     // The two panes' commands are always enabled.
     for (int id : {kIdUnitPane, kIdResolutionPane})
         SetUpdateHandler(id, [](platform::ui::CmdUI& ui) { ui.Enable(); });

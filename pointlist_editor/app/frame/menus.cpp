@@ -40,26 +40,26 @@ const std::vector<Menu>& PointListMenu() {
           {32778, "&Delete selected lines"}}},
         {"View", {{59392, "ToolBar"}, {59393, "StatusBar"}}},
         {"Option", {{32779, "&Data check"}, {32776, "Settings"}, {32786, "Column"}}},
-        {"(&W)Windows", {{57650, "(&D)Overlay"}, {57651, "(&T)Arrange"}, {57649, "(&R)Arrange icons"}}},
+        {"(&W)Windows",
+         {{57650, "(&D)Overlay"}, {57651, "(&T)Arrange"}, {57649, "(&R)Arrange icons"}}},
         {"Help", {{57664, "About..."}}},
     };
     return menu;
 }
 
 const std::vector<int>& ToolBarButtons() {
-    static const std::vector<int> buttons{57600, 57601, 57604, 57609, 57607, 0,     57635, 57634,
-                                          57637, 0,     32776, 32779, 32786, 0,     57664};
+    static const std::vector<int> buttons{57600, 57601, 57604, 57609, 57607, 0, 57635, 57634,
+                                          57637, 0,     32776, 32779, 32786, 0, 57664};
     return buttons;
 }
 
 const std::vector<Accelerator>& Accelerators() {
     // Undo (Ctrl+Z, Alt+Backspace) has no command; F6 and Shift+F6 move between panes.
     static const std::vector<Accelerator> keys{
-        {57600, "Ctrl+N"},         {57601, "Ctrl+O"},        {57603, "Ctrl+S"},
-        {57607, "Ctrl+P"},         {57643, "Ctrl+Z"},        {57643, "Alt+Backspace"},
-        {57635, "Ctrl+X"},         {57635, "Shift+Del"},     {57634, "Ctrl+C"},
-        {57634, "Ctrl+Ins"},       {57637, "Ctrl+V"},        {57637, "Shift+Ins"},
-        {57680, "F6"},             {57681, "Shift+F6"},
+        {57600, "Ctrl+N"}, {57601, "Ctrl+O"},        {57603, "Ctrl+S"}, {57607, "Ctrl+P"},
+        {57643, "Ctrl+Z"}, {57643, "Alt+Backspace"}, {57635, "Ctrl+X"}, {57635, "Shift+Del"},
+        {57634, "Ctrl+C"}, {57634, "Ctrl+Ins"},      {57637, "Ctrl+V"}, {57637, "Shift+Ins"},
+        {57680, "F6"},     {57681, "Shift+F6"},
     };
     return keys;
 }

@@ -17,10 +17,10 @@ bool ZeroBytes(const T& v) {
 // Every field zero bytes (an unused line); the padding between fields does not count.
 bool AllZero(const SpreadColumns& r) {
     return ZeroBytes(r.east) && ZeroBytes(r.north) && ZeroBytes(r.height) &&
-           ZeroBytes(r.point_id) && ZeroBytes(r.code) && ZeroBytes(r.attributes) &&
-           r.kind == 0 && ZeroBytes(r.target_east) && ZeroBytes(r.target_north) &&
-           ZeroBytes(r.target_height) && ZeroBytes(r.station_east) &&
-           ZeroBytes(r.station_north) && ZeroBytes(r.station_height) && ZeroBytes(r.word_flags);
+           ZeroBytes(r.point_id) && ZeroBytes(r.code) && ZeroBytes(r.attributes) && r.kind == 0 &&
+           ZeroBytes(r.target_east) && ZeroBytes(r.target_north) && ZeroBytes(r.target_height) &&
+           ZeroBytes(r.station_east) && ZeroBytes(r.station_north) && ZeroBytes(r.station_height) &&
+           ZeroBytes(r.word_flags);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ enum StringId : unsigned {
     IDS_E = 104,
     IDS_N = 105,
     IDS_H = 106,
-    IDR_MAINFRAME = 128,  // the title
+    IDR_MAINFRAME = 128,   // the title
     IDR_OSTRINTYPE = 129,  // the document string
     IDS_POINT_ID_HEADING = 169,
     IDS_METERS = 61450,

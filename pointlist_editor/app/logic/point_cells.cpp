@@ -31,7 +31,9 @@ double DisplayFactor(int document_unit, int display_unit) {
 std::string CoordinateText(double value, double factor, int precision) {
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, value * factor, std::chars_format::fixed,
-                                 precision < 0 ? 0 : precision > 20 ? 20 : precision);
+                                 precision < 0    ? 0
+                                 : precision > 20 ? 20
+                                                  : precision);
     return r.ec == std::errc() ? std::string(buf, size_t(r.ptr - buf)) : std::string();
 }
 
@@ -53,8 +55,8 @@ std::string CellText(const SpreadColumns& r, int col, double factor, int precisi
     }
 }
 
-void StoreCellText(SpreadColumns& r, int col, std::string_view text, double factor, bool n,
-                   bool e, bool h) {
+void StoreCellText(SpreadColumns& r, int col, std::string_view text, double factor, bool n, bool e,
+                   bool h) {
     auto store_text = [&](char(&field)[kTextField]) {
         if (FieldText(field) != text.substr(0, kTextField)) SetFieldText(field, text);
     };

@@ -28,8 +28,7 @@ std::string Field16(std::string_view s) {
 
 }  // namespace
 
-PrintMetrics ComputePrintMetrics(int line_height, int page_height, int page_width,
-                                 int line_count) {
+PrintMetrics ComputePrintMetrics(int line_height, int page_height, int page_width, int line_count) {
     PrintMetrics m;
     m.line_height = std::max(1, line_height);
     m.page_height = page_height;

@@ -19,8 +19,7 @@ struct PrintMetrics {
 
 // Lines per page: page height / line height - 13, but at least one, so that every page holds
 // a point line and the page count is defined (a line count of 0 still gives one page).
-PrintMetrics ComputePrintMetrics(int line_height, int page_height, int page_width,
-                                 int line_count);
+PrintMetrics ComputePrintMetrics(int line_height, int page_height, int page_width, int line_count);
 
 struct PrintedText {
     int x = 0;

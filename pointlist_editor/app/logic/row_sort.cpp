@@ -62,9 +62,8 @@ void SortRows(RowTable& rows, int col, bool ascending) {
         });
     switch (col) {
         case kColId: {
-            const bool by_number = std::all_of(rows.begin(), last, [](const SpreadColumns& r) {
-                return IdNumber(r) != 0;
-            });
+            const bool by_number = std::all_of(
+                rows.begin(), last, [](const SpreadColumns& r) { return IdNumber(r) != 0; });
             if (by_number)
                 SortBy(rows.begin(), last, ascending, IdNumber);
             else
@@ -72,13 +71,16 @@ void SortRows(RowTable& rows, int col, bool ascending) {
             break;
         }
         case kColN:
-            SortBy(rows.begin(), last, ascending, [](const SpreadColumns& r) { return Ordered(r.north); });
+            SortBy(rows.begin(), last, ascending,
+                   [](const SpreadColumns& r) { return Ordered(r.north); });
             break;
         case kColE:
-            SortBy(rows.begin(), last, ascending, [](const SpreadColumns& r) { return Ordered(r.east); });
+            SortBy(rows.begin(), last, ascending,
+                   [](const SpreadColumns& r) { return Ordered(r.east); });
             break;
         case kColH:
-            SortBy(rows.begin(), last, ascending, [](const SpreadColumns& r) { return Ordered(r.height); });
+            SortBy(rows.begin(), last, ascending,
+                   [](const SpreadColumns& r) { return Ordered(r.height); });
             break;
         default:
             SortByText(rows.begin(), last, col, ascending);

@@ -65,7 +65,10 @@ TEST(OstrinPrint, PagesReadBackFromThePdf) {
     EXPECT_EQ(second.find("P1 "), std::string::npos);
     // The first page as a picture.
     const std::string png = platform::ui::SnapshotFolder().toStdString() + "/ostrin_printed_page";
-    EXPECT_EQ(std::system(("pdftoppm -f 1 -l 1 -r 60 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
+    EXPECT_EQ(
+        std::system(
+            ("pdftoppm -f 1 -l 1 -r 60 -png -singlefile '" + pdf + "' '" + png + "'").c_str()),
+        0);
 }
 
 }  // namespace

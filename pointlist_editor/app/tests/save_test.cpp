@@ -49,7 +49,8 @@ struct Saving : ostrin_test::Editor {
         if (g.Editor()) QTest::keyClick(g.Editor(), Qt::Key_Return);
     }
     // Answers the next save-as dialog: entry `index` (from 1) and the name typed.
-    static void AnswerSaveAs(int index, const std::string& name, std::vector<std::string>* seen = nullptr,
+    static void AnswerSaveAs(int index, const std::string& name,
+                             std::vector<std::string>* seen = nullptr,
                              std::string* field_after = nullptr) {
         WhenModal<CSaveAsDialog>([=](CSaveAsDialog* dialog) {
             if (seen)
@@ -94,7 +95,8 @@ TEST(OstrinSave, PromptWithActiveAndBeClosed) {
     ASSERT_TRUE(t.OpenRows({Point("P1", 1, 2, 0, 1)}, ostrin::kKindQxf8));
     t.Type(1, 5, "TREE");
     std::vector<unsigned> active_seen;
-    t.boxes.WhileShown([&](const platform::MessageBoxRequest&) { active_seen.push_back(GetActiveFlag()); });
+    t.boxes.WhileShown(
+        [&](const platform::MessageBoxRequest&) { active_seen.push_back(GetActiveFlag()); });
     // Cancel keeps the document and refuses the close.
     t.boxes.Answer(platform::IDCANCEL);
     EXPECT_FALSE(t.doc->SaveModified());
@@ -125,10 +127,12 @@ TEST(OstrinSave, SaveInPlaceForQxfAndSaveAsOrderFollowsTheLastFormat) {
     t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE);
     EXPECT_EQ(Read(t.file).substr(0, 2), "*1");
     EXPECT_FALSE(t.view->IsModified());
-    EXPECT_EQ(platform::GetProfileString(t.app->SettingsFile(), "LastUsedData", "LastUsedExtension", ""),
-              "qxf16");
-    EXPECT_EQ(platform::GetProfileString(t.app->SettingsFile(), "LastUsedData", "LastUsedDirectory", ""),
-              t.dir.path());
+    EXPECT_EQ(
+        platform::GetProfileString(t.app->SettingsFile(), "LastUsedData", "LastUsedExtension", ""),
+        "qxf16");
+    EXPECT_EQ(
+        platform::GetProfileString(t.app->SettingsFile(), "LastUsedData", "LastUsedDirectory", ""),
+        t.dir.path());
 
     // Save As lists QXF-16 first now; the second entry is QXF-8 and the name's extension follows.
     std::vector<std::string> filters;
@@ -204,9 +208,9 @@ TEST(OstrinSave, ARefusedSaveAsKeepsTheNameTheRowsAndTheModifiedFlag) {
 
 TEST(OstrinSave, AQxf8FileEditedSavedAsQxf16ReopensWithTheSameRows) {
     Saving t;
-    ASSERT_TRUE(t.OpenRows({Point("P1", 1234.567, 98.7, 0, 1, "TREE"),
-                            Point("P2", 10, 20, 30.5, 3, "FENCE")},
-                           ostrin::kKindQxf8, "eight.qxf"));
+    ASSERT_TRUE(t.OpenRows(
+        {Point("P1", 1234.567, 98.7, 0, 1, "TREE"), Point("P2", 10, 20, 30.5, 3, "FENCE")},
+        ostrin::kKindQxf8, "eight.qxf"));
     t.Type(1, 3, "1000.25");
     t.Type(2, 5, "WALL");
     const std::string target = t.dir.File("sixteen.qxf");
@@ -250,7 +254,8 @@ TEST(OstrinSave, AsciiExportThroughItsSheetByteForByte) {
     {
         WhenModal<CExpASCIIPropSheet>([&](CExpASCIIPropSheet* sheet) {
             sheet_seen = true;
-            auto* header = platform::ui::Control<QLineEdit>(sheet, CExportASCIIGenPropPage::IDC_HEADER);
+            auto* header =
+                platform::ui::Control<QLineEdit>(sheet, CExportASCIIGenPropPage::IDC_HEADER);
             header->setText(QStringLiteral("HEAD"));
             platform::ui::SaveSnapshot(sheet, "ostrin_export_sheet");
             sheet->SetActivePage(1);
@@ -266,7 +271,8 @@ TEST(OstrinSave, AsciiExportThroughItsSheetByteForByte) {
               "P1\t1.000\t2.000\t\tTREE\t\r\n"
               "H1\t\t\t3.000\t\t\r\n");
     const std::string ini = t.app->SettingsFile();
-    EXPECT_EQ(platform::GetProfileString(ini, "AsciiLastExportedColumns", "ExpHeading", ""), "HEAD");
+    EXPECT_EQ(platform::GetProfileString(ini, "AsciiLastExportedColumns", "ExpHeading", ""),
+              "HEAD");
     EXPECT_EQ(platform::GetProfileString(ini, "AsciiLastExportedColumns", "Column5Exp", ""), "1");
     EXPECT_EQ(platform::GetProfileString(ini, "LastUsedData", "LastUsedExtension", ""), "txt");
 }

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -204,8 +204,8 @@ TEST(OstrinGrid, PasteAppendsLinesAndStoresTheCells) {
 
 TEST(OstrinGrid, HeadingClicksSortAscendingThenDescending) {
     Grid t;
-    ASSERT_TRUE(t.OpenRows({Point("10", 1, 5, 0, 1), Point("Z", 2, 6, 0, 1, "X"),
-                            Point("9", 3, 4, 0, 1)}));
+    ASSERT_TRUE(
+        t.OpenRows({Point("10", 1, 5, 0, 1), Point("Z", 2, 6, 0, 1, "X"), Point("9", 3, 4, 0, 1)}));
     // A QXF file has no line without an id: the second one loses it in the grid.
     t.view->Grid().SetSelectedRange(2, 1, 2, 1);
     t.view->Grid().setFocus();

@@ -45,7 +45,8 @@ QString Heading(int col) {
         case 5:
             return FromBytes(ostrin::Text(ostrin::IDS_CODE_HEADING));
         default:
-            return FromBytes(ostrin::Text(ostrin::IDS_ATTRIBUTE_HEADING)) + QString::number(col - 5);
+            return FromBytes(ostrin::Text(ostrin::IDS_ATTRIBUTE_HEADING)) +
+                   QString::number(col - 5);
     }
 }
 
@@ -257,11 +258,14 @@ void COstrinView::resizeEvent(QResizeEvent* event) {
 QMenu* COstrinView::ContextMenu() {
     if (!PopupSlot()) {
         auto* menu = new QMenu;
-        const std::pair<int, const char*> items[] = {
-            {ID_EDIT_CUT, "Cut"},          {ID_EDIT_COPY, "Copy"},
-            {ID_EDIT_PASTE, "Paste"},      {ID_INSERT_LINE, "&Insert line"},
-            {ID_DELETE_LINES, "&Delete selected lines"}, {ID_DATA_CHECK, "&Data check"},
-            {ID_SETTINGS, "Settings"},     {ID_COLUMN_POPUP, "Column"}};
+        const std::pair<int, const char*> items[] = {{ID_EDIT_CUT, "Cut"},
+                                                     {ID_EDIT_COPY, "Copy"},
+                                                     {ID_EDIT_PASTE, "Paste"},
+                                                     {ID_INSERT_LINE, "&Insert line"},
+                                                     {ID_DELETE_LINES, "&Delete selected lines"},
+                                                     {ID_DATA_CHECK, "&Data check"},
+                                                     {ID_SETTINGS, "Settings"},
+                                                     {ID_COLUMN_POPUP, "Column"}};
         for (const auto& [id, text] : items)
             platform::ui::WithId(menu->addAction(QString::fromUtf8(text)), id);
         PopupSlot() = menu;

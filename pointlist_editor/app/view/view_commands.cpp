@@ -236,8 +236,9 @@ bool COstrinView::SaveDocument(bool ask_for_name) {
         dm->rows.swap(kept);
     }
     bool saved = false;
-    const bool in_place = !ask_for_name && !dm->path.empty() &&
-                          (dm->file_kind == ostrin::kKindQxf8 || dm->file_kind == ostrin::kKindQxf16);
+    const bool in_place =
+        !ask_for_name && !dm->path.empty() &&
+        (dm->file_kind == ostrin::kKindQxf8 || dm->file_kind == ostrin::kKindQxf16);
     if (in_place) {
         saved = dm->Save();
     } else {

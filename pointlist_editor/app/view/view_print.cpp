@@ -8,10 +8,10 @@
 #include <QPrinter>
 #include <ctime>
 
+#include "platform/ui/qt_text.h"
 #include "pointlist_editor/app/ostrin_app.h"
 #include "pointlist_editor/app/ostrin_doc.h"
 #include "pointlist_editor/app/view/ostrin_view.h"
-#include "platform/ui/qt_text.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ int COstrinView::Print(QPrinter& printer) {
         last = std::min(m.page_count, printer.toPage() > 0 ? printer.toPage() : m.page_count);
     }
     if (first > last) return 0;
-    ostrin::PrintSource source{&dm->rows, dm->decimals, dm->data_unit, dm->document_unit,
-                               dm->path, PrintDate()};
+    ostrin::PrintSource source{&dm->rows,         dm->decimals, dm->data_unit,
+                               dm->document_unit, dm->path,     PrintDate()};
     QPainter p;
     if (!p.begin(&printer)) return 0;
     p.setFont(PrintFont());
@@ -90,7 +90,8 @@ void COstrinView::OnFilePrint(bool with_dialog) {
     const QPrinter& setup = PrinterSetup();
     if (!setup.printerName().isEmpty()) printer.setPrinterName(setup.printerName());
     printer.setPageLayout(setup.pageLayout());
-    if (COstrinDoc* doc = GetDocument()) printer.setDocName(QString::fromStdString(doc->GetTitle()));
+    if (COstrinDoc* doc = GetDocument())
+        printer.setDocName(QString::fromStdString(doc->GetTitle()));
     {
         const NestedActiveBracket active;
         if (Chooser()) {
@@ -109,6 +110,7 @@ void COstrinView::OnFilePrintPreview() {
     printer.setPageLayout(PrinterSetup().pageLayout());
     const NestedActiveBracket active;
     QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { Print(*p); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* p) { Print(*p); });
     dialog.exec();
 }
