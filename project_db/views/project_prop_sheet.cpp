@@ -78,6 +78,16 @@ bool CProjectPropSheet::OnInitDialog() {
     return CPropertySheetEx::OnInitDialog();
 }
 
+void CProjectPropSheet::FetchAllProjects() {
+    db_ = GetIProjDb();
+    Require(db_ != nullptr, 1);
+    Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
+    const OpenedUse opened{db_};
+    projects_ = db_->GetProjects();
+    Require(projects_ != nullptr, 1);
+    owns_projects_ = true;
+}
+
 bool CProjectPropSheet::ValidProjectName(const std::string& name) {
     if (name.empty()) return false;
     if (project_ && name == project_->GetData()->SZPROJECTNAME) return true;
@@ -142,13 +152,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
     try {
         if (!projects_) {
             GetIDatabaseTask()->StartUp(qApp);
-            db_ = GetIProjDb();
-            Require(db_ != nullptr, 1);
-            Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-            OpenedUse opened{db_};
-            projects_ = db_->GetProjects();
-            Require(projects_ != nullptr, 1);
-            owns_projects_ = true;
+            FetchAllProjects();
         } else {
             db_ = GetIProjDb();
             Require(db_ != nullptr, 1);
@@ -257,13 +261,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
     if (!project) Fail(1);
     project_ = project;
     try {
-        db_ = GetIProjDb();
-        Require(db_ != nullptr, 1);
-        Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-        OpenedUse opened{db_};
-        projects_ = db_->GetProjects();
-        Require(projects_ != nullptr, 1);
-        owns_projects_ = true;
+        FetchAllProjects();
     } catch (const CDatabaseTaskException& e) {
         DropService(db_);
         projects_ = nullptr;
