@@ -220,7 +220,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
             CTransAction transaction;
             Held<IDbBlob> blob{made->CreateBlob(kSettingsBlob, kSettingsBlobType)};
             Require(blob != nullptr, 1);
-            blob->Write(&settings, sizeof settings);
+            Require(blob->Write(&settings, sizeof settings) != 0, 2);
             blob.reset();
 
             _projectRECENTVALUES next;
@@ -234,7 +234,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
             Held<IDbBlob> values{db_->GetBlob(kRecentValuesBlob, kRecentValuesBlobType)};
             if (!values) values.reset(db_->CreateBlob(kRecentValuesBlob, kRecentValuesBlobType));
             Require(values != nullptr, 1);
-            values->Write(&next, sizeof next);
+            Require(values->Write(&next, sizeof next) != 0, 2);
             values.reset();
 
             const bool named = systems && !IsDefaultSystem(systems, system);
@@ -313,7 +313,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
             CopyText(record->SZMAPREF, d.map_reference.c_str());
             TakePageSettings(settings);
             Require(project->Update() == 0, 2);
-            blob->Write(&settings, sizeof settings);
+            Require(blob->Write(&settings, sizeof settings) != 0, 2);
         }
         TaskRef<ICorePointTask> points(kCorePointTask);
         points.Open(record->SZPROJECTPATH, record->SZPROJECTFILENAME);
@@ -333,7 +333,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
                 else if (systems && !IsDefaultSystem(systems, chosen_system))
                     ChangeProjectUse(systems, chosen_system, record, false);
                 CopyText(settings.szCoordSystem, kept.c_str());
-                blob->Write(&settings, sizeof settings);
+                Require(blob->Write(&settings, sizeof settings) != 0, 2);
                 chosen = false;
             }
         }
