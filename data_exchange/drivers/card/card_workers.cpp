@@ -487,7 +487,8 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
             Fail();
             return;
         }
-        const size_t count = code == kEndOfFile ? 0 : std::min<size_t>(buffer.count, kBlock);
+        // "End of file reached." may come with the file's last bytes.
+        const size_t count = std::min<size_t>(buffer.count, kBlock);
         if (count && std::fwrite(buffer.data, 1, count, file.get()) != count) {
             // The PC file stops here; the card file stays.
             FIL_Close(handle);
@@ -498,7 +499,7 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
         }
         total += count;
         Counter(WM_USER + 1, total, size);
-        full = count == kBlock;
+        full = code == 0 && count == kBlock;
     }
     FIL_Close(handle);
     if (!target.Finish(true, file)) {

@@ -409,6 +409,27 @@ TEST_F(CardDriverTest, FilesGoInBlocksOfFourHundredFiftyBytesBothWays) {
     EXPECT_TRUE(boxes_.Shown().empty()) << Boxes();
 }
 
+TEST_F(CardDriverTest, AnEndOfFileThatComesWithTheLastBlockKeepsItsBytes) {
+    // This instrument answers the read that reaches the end with 3924 and the block's bytes.
+    const struct {
+        size_t size;
+        size_t reads;
+    } cases[] = {{901, 3}, {900, 2}, {10, 1}};
+    for (const auto& c : cases) Put("E" + std::to_string(c.size) + ".QXF", Bytes(c.size));
+    sim_->Card().SetEndOfFileWithLastBlock(true);
+    OpenAndList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string name = "E" + std::to_string(c.size) + ".QXF";
+        sim_->instrument.ClearLog();
+        ASSERT_TRUE(Download("Memory card\\" + name, pc_.string(), kPcFolder));
+        EXPECT_EQ(driver_->LastResult(), kCardDone);
+        EXPECT_EQ(OnPc(name), Bytes(c.size));
+        EXPECT_EQ(sim_->Count(kRead), c.reads) << "the end ends the loop";
+    }
+    EXPECT_TRUE(boxes_.Shown().empty()) << Boxes();
+}
+
 TEST_F(CardDriverTest, APcFileGetsAnEightThreeNameAndItsKindText) {
     OpenAndList();
     const struct {
