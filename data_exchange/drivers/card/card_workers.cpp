@@ -462,7 +462,7 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
     DownloadTarget target;
     platform::UniqueFile file;
     if (!target.Open(pc_path, mode, file)) {
-        CKRV::ShowError(IDS_COMM_ERROR_TITLE, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
+        CKRV::ShowError(IDS_ERROR, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
         Fail();
         return;
     }
@@ -493,7 +493,7 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
             // The PC file stops here; the card file stays.
             FIL_Close(handle);
             target.Finish(false, file);
-            CKRV::ShowError(IDS_COMM_ERROR_TITLE, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
+            CKRV::ShowError(IDS_ERROR, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
             Fail();
             return;
         }
@@ -503,7 +503,7 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
     }
     FIL_Close(handle);
     if (!target.Finish(true, file)) {
-        CKRV::ShowError(IDS_COMM_ERROR_TITLE, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
+        CKRV::ShowError(IDS_ERROR, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
         Fail();
         return;
     }

@@ -15,6 +15,7 @@
 #include "data_exchange/drivers/card/tests/card_fixture.h"
 #include "instrument_rpc/tests/link_fixture.h"
 #include "platform/message_box.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/scoped_env.h"
 
 namespace travan {
@@ -658,6 +659,48 @@ TEST_F(CardDriverTest, ExistingFilesAreAskedForAndKeptWhenAnythingFails) {
     boxes_.Answer(platform::IDYES);
     ASSERT_TRUE(Upload((pc_ / "A.QXF").string(), kPcFile, "Memory card"));
     EXPECT_EQ(OnCard("A.QXF"), "new");
+}
+
+TEST_F(CardDriverTest, APcWriteThatFailsStopsThatFileAndKeepsTheCardFile) {
+    Put("JOBS/ADD.QXF", Bytes(20000, 'm'));
+    Put("JOBS/LAST.QXF", "L");
+    Put("JOBS/NEW.QXF", Bytes(20000, 'n'));
+    Put("JOBS/OLD.QXF", Bytes(20000, 'o'));
+    OpenAndList();
+    PutPc("in/JOBS/ADD.QXF", "pc add");
+    PutPc("in/JOBS/OLD.QXF", "pc old");
+    host_.Answer(kAppend);     // ADD.QXF
+    host_.Answer(kOverwrite);  // OLD.QXF
+    {
+        // The PC's disk fills up: no PC file may grow past 8000 bytes.
+        const platform::testing::FileSizeLimit disk_full(8000);
+        ASSERT_TRUE(Download("Memory card\\JOBS", (pc_ / "in").string(), kPcFolder, kMove));
+    }
+    EXPECT_EQ(driver_->LastResult(), kCardIncomplete);
+    // Each file that could not be written stops with the message; the PC keeps what it had.
+    EXPECT_EQ(OnPc("in/JOBS/ADD.QXF"), "pc add") << "an appended file is cut back";
+    EXPECT_EQ(OnPc("in/JOBS/OLD.QXF"), "pc old") << "an overwritten file stays as it was";
+    EXPECT_FALSE(fs::exists(pc_ / "in/JOBS/NEW.QXF")) << "a new file goes";
+    EXPECT_EQ(OnPc("in/JOBS/LAST.QXF"), "L") << "the walk goes on";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(pc_ / "in/JOBS"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"ADD.QXF", "LAST.QXF", "OLD.QXF"}))
+        << "nothing written aside is left";
+    const std::string message = "Error: Communication error\nGeneral Error. Please try again!\n";
+    const std::string boxes = Boxes();
+    size_t shown = 0;
+    for (size_t at = boxes.find(message); at != std::string::npos; at = boxes.find(message, at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 3u) << boxes;
+    // The move takes only the file that arrived; the others and their folder stay on the card.
+    EXPECT_FALSE(CardHas("JOBS/LAST.QXF"));
+    EXPECT_EQ(OnCard("JOBS/ADD.QXF"), Bytes(20000, 'm'));
+    EXPECT_EQ(OnCard("JOBS/NEW.QXF"), Bytes(20000, 'n'));
+    EXPECT_EQ(OnCard("JOBS/OLD.QXF"), Bytes(20000, 'o'));
+    EXPECT_EQ(Names("Memory card\\JOBS"),
+              (std::vector<std::string>{"ADD.QXF", "NEW.QXF", "OLD.QXF"}));
 }
 
 const std::string kOvixHead = "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n";
