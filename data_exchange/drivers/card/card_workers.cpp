@@ -247,15 +247,26 @@ void CardWalk::UploadFolder(const std::string& pc_folder, const std::string& car
         return;
     }
     if (entries.skipped) Fail();  // a link or a device is not copied: the source stays
+    // One card name for each entry of the folder, files and folders alike: two PC names that
+    // cut to the same 8.3 name must not land on one card entry.
+    std::vector<std::string> pc_names = entries.files;
+    pc_names.insert(pc_names.end(), entries.folders.begin(), entries.folders.end());
+    const std::vector<std::string> card_names = MakeCardFileNames(pc_names);
     const std::string source_label = block_.sourceLabel, target_label = block_.targetLabel;
-    for (const std::string& name : entries.files) {
+    for (size_t i = 0; i < entries.files.size(); ++i) {
         if (Cancelled()) break;
+        const std::string& name = entries.files[i];
         block_.sourceLabel = CKRV::JoinPath(source_label, name);
-        UploadCardFile(CKRV::JoinPath(pc_folder, name), card_folder, "");
+        if (card_names[i].empty()) {
+            Fail();  // no card name can be made of it
+            continue;
+        }
+        UploadCardFile(CKRV::JoinPath(pc_folder, name), card_folder, card_names[i]);
     }
-    for (const std::string& name : entries.folders) {
+    for (size_t i = 0; i < entries.folders.size(); ++i) {
         if (Cancelled()) break;
-        const std::string card_name = MakeCardFileName(name, "");
+        const std::string& name = entries.folders[i];
+        const std::string& card_name = card_names[entries.files.size() + i];
         std::string card_sub;
         if (!Below(card_folder, card_name, card_sub)) continue;
         FIL_MkDir(card_sub.c_str());

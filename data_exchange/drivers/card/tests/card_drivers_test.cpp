@@ -457,6 +457,33 @@ TEST_F(CardDriverTest, APcFileGetsAnEightThreeNameAndItsKindText) {
     EXPECT_EQ(start.file.target_label, pc_.string());
 }
 
+TEST_F(CardDriverTest, FilesOfOneFolderThatShareAnEightThreeNameStayApart) {
+    // Long names alike, and names that differ only in case, which the card does not tell apart.
+    PutPc("site/Measurements 01.MDT", "first");
+    PutPc("site/Measurements 02.MDT", "second");
+    PutPc("site/a.qxf", "small");
+    PutPc("site/A.QXF", "capital");
+    PutPc("site/Jobs of May 1/x.qxf", "x");
+    PutPc("site/Jobs of May 2/x.qxf", "other x");
+    OpenAndList();
+    boxes_.Answer(platform::IDYES);  // whatever would be asked
+    ASSERT_TRUE(Upload((pc_ / "site").string(), kPcFolder, "Memory card", kMove));
+    EXPECT_EQ(driver_->LastResult(), kCardDone);
+    EXPECT_TRUE(boxes_.Shown().empty()) << Boxes();
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(sim_->Card().Root('A') / "site"))
+        if (entry.is_regular_file())
+            contents.push_back(
+                OnCard(entry.path().lexically_relative(sim_->Card().Root('A')).string()));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents,
+              (std::vector<std::string>{"capital", "first", "other x", "second", "small", "x"}));
+    EXPECT_EQ(Names("Memory card\\site"),
+              (std::vector<std::string>{"JobsofMa", "Jobsof~1", "A.QXF", "Measurem.MDT",
+                                        "Measur~1.MDT", "a~1.qxf"}));
+    EXPECT_FALSE(fs::exists(pc_ / "site")) << "moved, as every file arrived";
+}
+
 TEST_F(CardDriverTest, FolderTreesGoUpAndDownByAbsolutePaths) {
     PutPc("site/a.qxf", "A");
     PutPc("site/sub folder/b.crd", Bytes(451));
