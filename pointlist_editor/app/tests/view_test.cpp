@@ -179,6 +179,24 @@ TEST(OstrinGrid, TheLineNumberColumnChangesWidthOnlyThroughTheCommands) {
     g.SetSelectedRange(1, 1, 1, 13);
     t.view->OnDeleteLines();
     EXPECT_EQ(g.GetColumnWidth(0), 20);
+    // Enter's append and the paste's count the lines before the new one: 1000 widens it.
+    const int v = t.view->VisibleColumns();
+    g.SetFocusCell(999, v);
+    t.view->OnGridEnter();  // 1000 lines
+    EXPECT_EQ(g.GetColumnWidth(0), 20);
+    t.view->AppendRow();  // 1001
+    EXPECT_EQ(g.GetColumnWidth(0), 30);
+    t.boxes.Answer(platform::IDYES);
+    g.SetSelectedRange(1, 1, 2, 13);
+    t.view->OnDeleteLines();  // 999
+    EXPECT_EQ(g.GetColumnWidth(0), 20);
+    t.view->AppendRow();  // 1000
+    EXPECT_EQ(g.GetColumnWidth(0), 20);
+    g.SetFocusCell(1000, v);
+    t.view->OnGridEnter();  // 1001
+    EXPECT_EQ(g.GetColumnWidth(0), 30);
+    EXPECT_EQ(t.Rows().size(), 1001u);
+    t.ExpectLinesMatchRecords();
     // A list of a thousand lines or more opens with the set-up's width.
     rows.emplace_back(Point("P999", 1, 1, 0, 1));
     COstrinView* big = t.ViewOf(t.Open(t.Write("big.qxf", ostrin_test::QxfText(rows, 2))));
