@@ -7,9 +7,40 @@
 // Each file ends as done, skipped, failed or cancelled. A cancel stops the whole walk at once;
 // a failure or a skip lets it go on, but keeps a move from removing its source: a PC source
 // goes only when every file and folder arrived, a card folder only when every entry in it did.
-#include "data_exchange/drivers/card/krv1000.h"
+// Shared by the remote-call card drivers and the level's card.
+#include <string>
+
+#include "data_exchange/drivers/krv.h"
+#include "data_exchange/drivers/transfer_windows.h"
 
 namespace travan {
+
+// What a card worker does, and so the message its end posts to the main frame.
+enum class CardWork { Upload, Download, Delete };
+
+// The block a card worker gets; the worker updates the labels as it walks.
+struct CARD_WORKER_PARAMS : WorkerParams {
+    CardWork work = CardWork::Upload;
+    TransferWindowLink* dialog = nullptr;  // the progress or delete window; null: none
+    TRANSFER_EVENTS* events = nullptr;
+    CKRV* driver = nullptr;  // the driver that started it
+    // Upload: the PC file or folder to read, or the temporary file a conversion made;
+    // download and delete: the tree path of the card item.
+    std::string sourcePath;
+    // Upload: the name the file gets on the card (empty for a folder); download: a complete PC
+    // file name when the caller gave one, else empty.
+    std::string destinationName;
+    std::string sourceLabel;    // the current file's path inside a walk
+    std::string targetLabel;    // the destination folder: a tree path (upload), a PC folder
+    unsigned kindText = 0;      // string id of the file's kind for the progress window
+    int move = 0;               // 1 moves, 2 copies, 0 otherwise
+    bool contentsOnly = false;  // upload: a PC drive's root, whose contents go, not itself
+    bool temporary = false;     // upload: sourcePath is a conversion's file, removed at the end
+};
+
+// How a worker's walk ended: every file arrived, or some were skipped or failed, or the user
+// stopped it. The worker's result (OnTransferFinished).
+enum CardWalkResult : int { kCardDone = 0, kCardCancelled = 1, kCardIncomplete = 2 };
 
 // The walk of the block's work; its CardWalkResult.
 int RunCardWorker(CARD_WORKER_PARAMS& block);

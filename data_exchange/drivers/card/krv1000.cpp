@@ -12,9 +12,6 @@
 namespace travan {
 namespace {
 
-constexpr short kNoMedium = 3964;
-constexpr short kFreshlyInserted = 3966;
-
 bool StartsWith(const std::string& text, const std::string& head) {
     return text.compare(0, head.size(), head) == 0;
 }
@@ -96,9 +93,10 @@ bool CKRV1000::Disconnect() {
 }
 
 bool CKRV1000::CheckMedium() {
-    const short code = FIL_Medium("A:");
-    m_bCardPresent = code != kNoMedium;
-    if (code == 0 || code == kFreshlyInserted || code == kNoMedium) return true;
+    bool present = false;
+    const short code = CheckCardSlot(present);
+    m_bCardPresent = present || code != 0;
+    if (code == 0) return true;
     ReportConnectionError(code);
     return false;
 }
