@@ -10,6 +10,7 @@
 // Shared by the remote-call card drivers and the level's card.
 #include <string>
 
+#include "data_exchange/drivers/driver_host.h"
 #include "data_exchange/drivers/krv.h"
 #include "data_exchange/drivers/transfer_windows.h"
 
@@ -41,6 +42,20 @@ struct CARD_WORKER_PARAMS : WorkerParams {
 // How a worker's walk ended: every file arrived, or some were skipped or failed, or the user
 // stopped it. The worker's result (OnTransferFinished).
 enum CardWalkResult : int { kCardDone = 0, kCardCancelled = 1, kCardIncomplete = 2 };
+
+// The message a worker's end posts to the main frame: WM_USER+5 after an upload, WM_USER+2
+// after a download, WM_USER+10 after a delete.
+inline unsigned CardEndMessage(CardWork work) {
+    switch (work) {
+        case CardWork::Upload:
+            return WM_SEND_ENDED;
+        case CardWork::Download:
+            return WM_RECEIVE_ENDED;
+        case CardWork::Delete:
+            return WM_CARD_DELETE_ENDED;
+    }
+    return WM_SEND_ENDED;
+}
 
 // The walk of the block's work; its CardWalkResult.
 int RunCardWorker(CARD_WORKER_PARAMS& block);

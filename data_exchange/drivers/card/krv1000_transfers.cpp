@@ -22,18 +22,6 @@ constexpr unsigned kFileNameFlag = 0x800;
 constexpr int kProgressTemplate = 104;
 constexpr int kDeleteTemplate = 114;
 
-unsigned EndMessageOf(CardWork work) {
-    switch (work) {
-        case CardWork::Upload:
-            return WM_SEND_ENDED;
-        case CardWork::Download:
-            return WM_RECEIVE_ENDED;
-        case CardWork::Delete:
-            return WM_CARD_DELETE_ENDED;
-    }
-    return WM_SEND_ENDED;
-}
-
 }  // namespace
 
 bool CKRV1000::Transfer(std::string source, unsigned source_flags, std::string target,
@@ -175,7 +163,7 @@ int CKRV1000::OnTransferFinished(WorkerParams* params, int result) {
     if (const short code = remote::CloseConnection()) ReportConnectionError(code);
     CKRV::OnTransferFinished(params, result);
     if (DriverHost* host = CurrentDriverHost())
-        host->PostToMainFrame(EndMessageOf(block ? block->work : CardWork::Upload), 0);
+        host->PostToMainFrame(CardEndMessage(block ? block->work : CardWork::Upload), 0);
     return 1;
 }
 

@@ -29,11 +29,23 @@ int PositionOf(const List& list, int number) {
 // ---- the drop
 
 bool CQVLnew::Transfer(std::string source, unsigned source_flags, std::string target,
-                       unsigned target_flags, intptr_t, int move) {
+                       unsigned target_flags, intptr_t item, int move) {
     m_nMove = move;
-    const bool started = (source_flags & DIF_INSTRUMENT)
-                             ? DispatchDownload(source, source_flags, target, target_flags)
-                             : DispatchUpload(source, target, target_flags);
+    const bool download = (source_flags & DIF_INSTRUMENT) != 0;
+    // Between two items of the level nothing goes.
+    if (download && (target_flags & DIF_INSTRUMENT)) return false;
+    bool started = false;
+    if (PlaceOf(download ? source : target, download ? source_flags : target_flags).kind ==
+        Place::Card) {
+        m_hCardTarget = reinterpret_cast<TreeItem>(item);
+        m_nDriveIndex = PcDriveIndexOf(download ? target : source);
+        HoldDrive(m_nDriveIndex);
+        started = download ? DownloadFromCard(source, source_flags, target, target_flags)
+                           : UploadToCard(source, source_flags, target, target_flags);
+    } else {
+        started = download ? DispatchDownload(source, source_flags, target, target_flags)
+                           : DispatchUpload(source, target, target_flags);
+    }
     // Every hold of a PC drive ends: a transfer that did not start releases it now.
     if (!started) {
         ReleaseDrive();
@@ -308,6 +320,8 @@ bool CQVLnew::ReceiveObservations(std::string target, unsigned target_flags, int
 // ---- the end of a transfer
 
 int CQVLnew::OnTransferFinished(WorkerParams* params, int result) {
+    if (auto* card = dynamic_cast<CARD_WORKER_PARAMS*>(params))
+        return FinishCardWork(*card, result);
     result = FinishFileTransfer(dynamic_cast<SERIAL_WORKER_PARAMS*>(params), result);
     return CQVL::OnTransferFinished(params, result);
 }

@@ -216,6 +216,7 @@ bool CQVLnew::FillTree(DriverTree* view, TreeItem port_item) {
     m_hInstrument = m_pView->InsertItem(port_item, Text(IDS_INTERNAL_MEMORY), -1, kReadingData);
     const bool listed =
         ReadAndFill(QvlList::Codes) && ReadAndFill(QvlList::Jobs) && ReadAndFill(QvlList::Formats);
+    m_hCardRoot = nullptr;
     if (listed) {
         m_pView->SetItemText(m_hInstrument, InstrumentLabel());
         m_pView->SetItemData(m_hInstrument, kInstrumentData);
@@ -225,7 +226,27 @@ bool CQVLnew::FillTree(DriverTree* view, TreeItem port_item) {
         m_hInstrument = m_hCodeGroup = m_hJobGroup = m_hFormatGroup = nullptr;
     }
     ClosePortHandle();
+    if (listed) RefreshCard();
     return listed;
+}
+
+void CQVLnew::RefreshCard() {
+    ShowInitCom();
+    SetInitComStatus(IDS_READ_MEMORY_CARD);
+    // A level that does not answer remote calls shows no card root.
+    if (OpenCardConnection(false)) {
+        if (CheckCardMedium()) {
+            FillCardTree(0, 1);
+        } else if (m_hCardRoot) {
+            m_pView->DeleteItem(m_hCardRoot);
+            m_hCardRoot = nullptr;
+        }
+        CloseCardConnection();
+    } else if (m_hCardRoot) {
+        m_pView->DeleteItem(m_hCardRoot);
+        m_hCardRoot = nullptr;
+    }
+    CloseInitCom();
 }
 
 bool CQVLnew::RefreshTree(int mode, int) {
@@ -252,6 +273,7 @@ bool CQVLnew::RefreshTree(int mode, int) {
     const bool read =
         ReadAndFill(QvlList::Codes) && ReadAndFill(QvlList::Jobs) && ReadAndFill(QvlList::Formats);
     ClosePortHandle();
+    if (read) RefreshCard();
     return read;
 }
 

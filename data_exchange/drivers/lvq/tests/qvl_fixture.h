@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data_exchange/drivers/card/tests/card_fixture.h"
 #include "data_exchange/drivers/lvq/qvl_new.h"
 #include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "platform/clock.h"
@@ -37,6 +38,28 @@ public:
 
 private:
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// The serial dialogs of DialogHost and the card windows as records.
+class LevelHost : public DialogHost {
+public:
+    std::unique_ptr<CardProgressWindow> MakeCardProgressWindow(WorkerControl&,
+                                                               int template_id) override {
+        progress_template = template_id;
+        auto window = std::make_unique<CardHost::Window>(progress);
+        window->on_counter = [this] {
+            if (progress_hook) progress_hook();
+        };
+        return window;
+    }
+    std::unique_ptr<DeleteWindow> MakeDeleteWindow(WorkerControl&, int template_id) override {
+        delete_template = template_id;
+        return std::make_unique<CardHost::Window>(delete_window);
+    }
+    RecordingCardWindow* progress = nullptr;
+    RecordingCardWindow* delete_window = nullptr;
+    int progress_template = 0, delete_template = 0;
+    std::function<void()> progress_hook;  // on the worker's thread at each byte counter
 };
 
 class QvlTest : public ::testing::Test {
@@ -118,7 +141,7 @@ protected:
     const platform::testing::ScopedEnv windows_{"SUITE_WINDOWS_DIR", dir_.path()};
     QuickPauses pauses_;
     platform::ScriptedMessageBoxes boxes_;
-    DialogHost host_;
+    LevelHost host_;
     FakeTree tree_;
     instrument_sim::PtyPair pty_;
     std::unique_ptr<instrument_sim::LevelInstrument> level_;

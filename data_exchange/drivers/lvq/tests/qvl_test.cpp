@@ -83,7 +83,7 @@ TEST_F(QvlTest, TreeShowsTheInternalMemoryWithItsItemData) {
     level_->Serial().Memory().SetName(Area::Codes, 12, "");
     level_->Serial().Memory().SetName(Area::Jobs, 0, "");  // a free job, listed first
     ASSERT_NO_FATAL_FAILURE(OpenAndList());
-    ExpectChildren(Port(), {{"COM3: LVQ1", 0x441}});
+    ExpectChildren(Port(), {{"COM3: LVQ1", 0x441}, {"Memory card", 0x46B}});
     ExpectChildren(Instrument(), {{"Codelists", 0x449}, {"Jobs", 0x441}, {"Format group", 0x449}});
     // A code list line ",12,0" is the entry "<empty>" with number 12 and count 0.
     ExpectChildren(Group(0), {{" 1: TOPO: 3 ", 0x00010443},
