@@ -8,6 +8,9 @@
 // a failure or a skip lets it go on, but keeps a move from removing its source: a PC source
 // goes only when every file and folder arrived, a card folder only when every entry in it did.
 // Shared by the remote-call card drivers and the level's card.
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "data_exchange/drivers/driver_host.h"
@@ -59,5 +62,57 @@ inline unsigned CardEndMessage(CardWork work) {
 
 // The walk of the block's work; its CardWalkResult.
 int RunCardWorker(CARD_WORKER_PARAMS& block);
+
+// What a card worker is started with: the work, the progress window's title, and what the
+// block carries (CARD_WORKER_PARAMS).
+struct CardWalkStart {
+    CardWork work = CardWork::Upload;
+    unsigned title_id = 0;
+    std::string source_path;
+    std::string destination_name;
+    std::string source_label;
+    std::string target_label;
+    unsigned kind = 0;
+    int move = 0;
+    bool contents_only = false;
+    bool temporary = false;
+};
+
+// What a card driver keeps for its workers, and their start and end: the progress and the
+// delete window (made through the host by the first transfer or delete, then kept), and the
+// listing a worker's end had to leave to the idle pass.
+class CardWalks {
+public:
+    // The driver's StartWorker.
+    using StartWorkerFn =
+        std::function<bool(std::unique_ptr<WorkerParams>, std::function<int(WorkerParams&)>)>;
+
+    CardWalks(int progress_template, int delete_template);
+    ~CardWalks();
+
+    // Shows the window of the work (the progress window titled `title_id`, or the delete
+    // window), fills the block for `driver` and starts its walk through `start_worker`. When
+    // it does not start, the window goes again and a conversion's temporary file is removed.
+    bool Start(CardWalkStart start, CKRV& driver, const StartWorkerFn& start_worker);
+    // At a worker's end, on its thread: the windows are hidden, a conversion's temporary file
+    // is removed, and `list` runs on the user-interface thread with `recursive`. When it
+    // cannot run there now (that thread waits for the worker), it is left for TakePending.
+    void Finish(const CARD_WORKER_PARAMS* block, bool recursive,
+                const std::function<void(bool)>& list);
+    // A listing left over: true once, with its recursion flag.
+    bool TakePending(bool& recursive);
+    bool Pending() const { return pending_; }
+    void ClearPending() { pending_ = false; }
+    // Destroys the windows (no worker may run).
+    void Close();
+
+private:
+    int progress_template_;
+    int delete_template_;
+    std::unique_ptr<CardProgressWindow> progress_;
+    std::unique_ptr<DeleteWindow> delete_;
+    std::atomic<bool> pending_{false};
+    std::atomic<bool> pending_recursive_{false};
+};
 
 }  // namespace travan

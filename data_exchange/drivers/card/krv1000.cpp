@@ -34,8 +34,7 @@ CKRV1000::CKRV1000() = default;
 CKRV1000::~CKRV1000() {
     // The worker posts to the windows below: it ends before they go.
     if (IsWorkerRunning()) CancelWorkerAndWait();
-    m_pProgress.reset();
-    m_pDeleteWindow.reset();
+    m_walks.Close();
 }
 
 bool CKRV1000::SetPortNumber(int port) {
@@ -142,7 +141,7 @@ bool CKRV1000::OpenPort(const std::string& port_name, const SETTINGS& settings) 
 
 void CKRV1000::ClosePort() {
     CKRV::ClosePort();  // empties the queue, cancels and joins a worker
-    m_bRefreshPending = false;
+    m_walks.ClearPending();
     m_bErrorDisplay = false;
     ReleaseLibrary();
     HideConnectWindow();
@@ -189,7 +188,7 @@ bool CKRV1000::FillTree(DriverTree* view, TreeItem port_item) {
 }
 
 bool CKRV1000::RefreshTree(int partial, int recursive) {
-    if (IsWorkerRunning() && !partial && !m_bRefreshPending) {
+    if (IsWorkerRunning() && !partial && !m_walks.Pending()) {
         ShowError(0, IDS_COMM_ERROR, IDS_PORT_IN_USE);
         return false;
     }

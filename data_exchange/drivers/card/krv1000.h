@@ -103,12 +103,9 @@ protected:
     COM_BAUD_RATE m_nBaudCode = COM_BAUD_9600;
     bool m_bErrorDisplay = false;
     std::atomic<bool> m_bCardPresent{true};
-    std::unique_ptr<CardProgressWindow> m_pProgress;  // made by the first transfer, kept
-    std::unique_ptr<DeleteWindow> m_pDeleteWindow;    // made by the first deletion, kept
+    // The progress window (dialog 104) and the delete window (114) of the workers.
+    CardWalks m_walks{104, 114};
     TreeItem m_hCardRoot = nullptr;
-    // A partial refresh the worker's end left to the idle pass.
-    std::atomic<bool> m_bRefreshPending{false};
-    bool m_bPendingRecursive = false;
 };
 
 // KRV1100: the card and the internal memory with its "CODE" folder, which takes code lists

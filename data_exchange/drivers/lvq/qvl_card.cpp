@@ -12,7 +12,6 @@
 #include "data_exchange/drivers/card/remote_turn.h"
 #include "data_exchange/drivers/lvq/qvl_new.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
-#include "platform/prompt.h"
 
 namespace travan {
 namespace {
@@ -23,8 +22,6 @@ constexpr uint32_t kFolderBit = 0x08;
 constexpr uint32_t kMediumFlag = 0x10;
 constexpr uint32_t kFolderFlags = kFolderBit | kMediumFlag;
 constexpr uint32_t kFileNameFlag = 0x800;
-constexpr int kProgressTemplate = 182;
-constexpr int kDeleteTemplate = 183;
 
 // A tree path of the level's port ("COM3\Memory card\...") rather than a PC path.
 bool IsPortPath(const std::string& path) {
@@ -91,7 +88,7 @@ bool CQVLnew::BeginCardOperation(const std::string& path, unsigned empty_caption
 
 void CQVLnew::ClosePort() {
     CQVL::ClosePort();  // a worker ends first; its end closes its connection
-    m_bCardRefreshPending = false;
+    m_cardWalks.ClearPending();
     if (remote::ConnectionOwner() == this) CloseCardConnection();
 }
 
@@ -222,68 +219,22 @@ bool CQVLnew::DeleteOnCard(std::string path, TreeItem item) {
 bool CQVLnew::StartCardWorker(CardWork work, unsigned title_id, std::string source_path,
                               std::string destination_name, unsigned kind, bool contents_only,
                               bool temporary) {
-    DriverHost* host = CurrentDriverHost();
-    TransferWindowLink* link = nullptr;
-    if (work == CardWork::Delete) {
-        if (!m_pCardDelete && host)
-            m_pCardDelete = host->MakeDeleteWindow(Control(), kDeleteTemplate);
-        if (m_pCardDelete) {
-            m_pCardDelete->Begin();
-            link = &m_pCardDelete->Link();
-        }
-    } else {
-        if (!m_pCardProgress && host)
-            m_pCardProgress = host->MakeCardProgressWindow(Control(), kProgressTemplate);
-        if (m_pCardProgress) {
-            m_pCardProgress->Begin(title_id);
-            link = &m_pCardProgress->Link();
-        }
-    }
-    auto block = std::make_unique<CARD_WORKER_PARAMS>();
-    block->work = work;
-    block->dialog = link;
-    block->events = Events();
-    block->driver = this;
-    block->sourcePath = std::move(source_path);
-    block->destinationName = std::move(destination_name);
-    block->sourceLabel = m_strCardSource;
-    block->targetLabel = m_strCardTarget;
-    block->kindText = kind;
-    block->move = m_nMove;
-    block->contentsOnly = contents_only;
-    block->temporary = temporary;
-    const bool temporary_source = block->temporary;
-    const std::string source_file = block->sourcePath;
-    const bool started = StartWorker(std::move(block), [](WorkerParams& params) {
-        return RunCardWorker(static_cast<CARD_WORKER_PARAMS&>(params));
-    });
-    if (!started) {
-        if (m_pCardProgress) m_pCardProgress->End();
-        if (m_pCardDelete) m_pCardDelete->Hide();
-        if (temporary_source) RemoveTempFile(source_file);
-        CloseCardConnection();
-    }
+    const bool started = m_cardWalks.Start(
+        CardWalkStart{work, title_id, std::move(source_path), std::move(destination_name),
+                      m_strCardSource, m_strCardTarget, kind, m_nMove, contents_only, temporary},
+        *this,
+        [this](std::unique_ptr<WorkerParams> params, std::function<int(WorkerParams&)> body) {
+            return StartWorker(std::move(params), std::move(body));
+        });
+    if (!started) CloseCardConnection();
     return started;
 }
 
 int CQVLnew::FinishCardWork(CARD_WORKER_PARAMS& block, int result) {
-    // Every end, a cancelled one too, hides the window and gives the launcher back.
-    if (m_pCardDelete) m_pCardDelete->Hide();
-    if (m_pCardProgress) m_pCardProgress->End();
-    if (block.temporary) RemoveTempFile(block.sourcePath);
     // The tree belongs to the user-interface thread; while it waits for this worker the idle
     // pass lists the folder later, on a connection of its own.
-    const bool recursive = m_nMove != 0;
-    const int listed = platform::Prompt(
-        [&] {
-            FillCardTree(1, recursive);
-            return 1;
-        },
-        0);
-    if (!listed) {
-        m_bCardRefreshRecursive = recursive;
-        m_bCardRefreshPending = true;
-    }
+    m_cardWalks.Finish(&block, m_nMove != 0,
+                       [this](bool recursive) { FillCardTree(1, recursive); });
     CloseCardConnection();
     CQVL::OnTransferFinished(&block, result);
     if (DriverHost* host = CurrentDriverHost())
@@ -293,11 +244,11 @@ int CQVLnew::FinishCardWork(CARD_WORKER_PARAMS& block, int result) {
 
 bool CQVLnew::RunQueuedJob() {
     bool ran = false;
+    bool recursive = false;
     // Another driver's connection is left alone: the listing waits for its turn.
-    if (m_bCardRefreshPending && !IsWorkerRunning() && !remote::ConnectionOpen()) {
-        m_bCardRefreshPending = false;
+    if (!IsWorkerRunning() && !remote::ConnectionOpen() && m_cardWalks.TakePending(recursive)) {
         if (OpenCardConnection(false)) {
-            FillCardTree(1, m_bCardRefreshRecursive);
+            FillCardTree(1, recursive);
             CloseCardConnection();
         }
         ran = true;

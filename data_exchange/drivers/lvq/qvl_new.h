@@ -151,11 +151,8 @@ protected:
     std::string m_strCardSource;
     std::string m_strCardTarget;
     TreeItem m_hCardTarget = nullptr;
-    std::unique_ptr<CardProgressWindow> m_pCardProgress;  // made by the first card transfer
-    std::unique_ptr<DeleteWindow> m_pCardDelete;          // made by the first card delete
-    // The listing a card worker's end could not do (the user-interface thread waited for it).
-    std::atomic<bool> m_bCardRefreshPending{false};
-    bool m_bCardRefreshRecursive = false;
+    // The card's progress window (dialog 182) and delete window (183).
+    CardWalks m_cardWalks{182, 183};
 };
 
 }  // namespace travan

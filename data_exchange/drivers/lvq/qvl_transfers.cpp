@@ -6,6 +6,7 @@
 #include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/drivers/lvq/qvl_new.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
+#include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
@@ -322,7 +323,8 @@ bool CQVLnew::ReceiveObservations(std::string target, unsigned target_flags, int
 int CQVLnew::OnTransferFinished(WorkerParams* params, int result) {
     if (auto* card = dynamic_cast<CARD_WORKER_PARAMS*>(params))
         return FinishCardWork(*card, result);
-    result = FinishFileTransfer(dynamic_cast<SERIAL_WORKER_PARAMS*>(params), result);
+    result = FinishFileTransfer(dynamic_cast<SERIAL_WORKER_PARAMS*>(params), result,
+                                FileTransferEnd{OVIXToCodelistDb});
     return CQVL::OnTransferFinished(params, result);
 }
 
