@@ -59,27 +59,12 @@ protected:
         return path.string();
     }
 
-    // The item below the port at `path` ("Memory card\JOBS"), null when there is none.
-    TreeItem Item(const std::string& path) const {
-        TreeItem item = port_;
-        for (size_t from = 0; item && from <= path.size();) {
-            const size_t cut = std::min(path.find('\\', from), path.size());
-            const std::string name = path.substr(from, cut - from);
-            TreeItem child = tree_.FirstChild(item);
-            while (child && tree_.ItemText(child) != name) child = tree_.NextSibling(child);
-            item = child;
-            from = cut + 1;
-        }
-        return item;
-    }
+    TreeItem Item(const std::string& path) const { return ItemAt(tree_, port_, path); }
     std::string TreePath(const std::string& below_port) const { return "COM3\\" + below_port; }
     std::vector<std::string> Names(const std::string& path) const {
-        std::vector<std::string> names;
         const TreeItem item = path.empty() ? port_ : Item(path);
         if (!item) return {"<no item " + path + ">"};
-        for (TreeItem child = tree_.FirstChild(item); child; child = tree_.NextSibling(child))
-            names.push_back(tree_.ItemText(child));
-        return names;
+        return ChildTexts(tree_, item);
     }
     size_t Requests(uint16_t number) const {
         size_t n = 0;
