@@ -179,12 +179,16 @@ bool CKRV1000::FillTree(DriverTree* view, TreeItem port_item) {
         return false;
     }
     m_pView = view;
-    m_hCardRoot = view->InsertItem(port_item, Strings().Load(IDS_MEMORY_CARD), kTreeImageFolders,
-                                   kCardRootData);
+    InsertMemoryItems(port_item);
     RefreshTree(0, 1);
     view->SetItemText(port_item, GetPortLabel());
-    m_bErrorDisplay = true;
+    m_bErrorDisplay = ReportsRemoteErrors();
     return true;
+}
+
+void CKRV1000::InsertMemoryItems(TreeItem port_item) {
+    m_hCardRoot = m_pView->InsertItem(port_item, Strings().Load(IDS_MEMORY_CARD), kTreeImageFolders,
+                                      kCardRootData);
 }
 
 bool CKRV1000::RefreshTree(int partial, int recursive) {

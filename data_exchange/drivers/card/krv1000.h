@@ -38,6 +38,8 @@ public:
     bool SetPortNumber(int port) override;
     bool OpenPort(const std::string& port_name, const SETTINGS& settings) override;
     void ClosePort() override;
+    // Inserts the memories' items below the port item, lists them, names the port item and
+    // turns the error display on where the instrument kind has it.
     bool FillTree(DriverTree* view, TreeItem port_item) override;
     // `partial` 0: a full refresh that connects and disconnects itself; otherwise the
     // folders of the latest operation, over the connection the caller holds.
@@ -88,6 +90,10 @@ protected:
     bool StartCardWorker(CardWork work, unsigned title_id, std::string source_path,
                          std::string destination_name, unsigned kind, bool contents_only,
                          bool temporary);
+    // The items of the instrument's memories below the port item (the view is set).
+    virtual void InsertMemoryItems(TreeItem port_item);
+    // Whether failed remote calls are shown once the tree is filled.
+    virtual bool ReportsRemoteErrors() const { return true; }
     void ShowConnectWindow(unsigned first_id, unsigned second_id);
     void HideConnectWindow();
     // The full refresh's listing over the open connection: the card below "Memory card".
@@ -112,12 +118,12 @@ protected:
 // only. Its failed remote calls are not shown (the operations still fail).
 class CKRV1000E : public CKRV1000 {
 public:
-    bool FillTree(DriverTree* view, TreeItem port_item) override;
-
     TreeItem InternalMemoryItem() const { return m_hInternalMemory; }
     TreeItem CodeItem() const { return m_hCode; }
 
 protected:
+    void InsertMemoryItems(TreeItem port_item) override;
+    bool ReportsRemoteErrors() const override { return false; }
     // The card, then "C:\CODE" (listed also without a card).
     bool RefreshMemories() override;
     // A file for the internal memory ("C:") must be a code list; a code-list text file or an
@@ -134,8 +140,11 @@ private:
 // WMC1100: the remote-control unit shows "<empty>" below its port; no card is listed.
 class CWMC1100 : public CKRV1000 {
 public:
-    bool FillTree(DriverTree* view, TreeItem port_item) override;
     bool RefreshTree(int partial, int recursive) override;
+
+protected:
+    void InsertMemoryItems(TreeItem port_item) override;
+    bool ReportsRemoteErrors() const override { return false; }
 };
 
 }  // namespace travan

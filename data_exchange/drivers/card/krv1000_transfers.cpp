@@ -111,8 +111,11 @@ bool CKRV1000::StartCardWorker(CardWork work, unsigned title_id, std::string sou
 
 int CKRV1000::OnTransferFinished(WorkerParams* params, int result) {
     auto* block = dynamic_cast<CARD_WORKER_PARAMS*>(params);
-    // The idle pass refreshes what the user-interface thread could not.
-    m_walks.Finish(block, m_nMove != 0, [this](bool recursive) { RefreshTree(1, recursive); });
+    // A move changed the folders below; a deletion that stopped halfway left a folder whose
+    // remaining entries are listed again too. The idle pass refreshes what the user-interface
+    // thread could not.
+    const bool recursive = m_nMove != 0 || (block && block->work == CardWork::Delete);
+    m_walks.Finish(block, recursive, [this](bool deep) { RefreshTree(1, deep); });
     if (const short code = remote::CloseConnection()) ReportConnectionError(code);
     CKRV::OnTransferFinished(params, result);
     if (DriverHost* host = CurrentDriverHost())

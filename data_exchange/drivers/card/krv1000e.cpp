@@ -12,20 +12,11 @@ namespace travan {
 
 // ---- CKRV1000E ---------------------------------------------------------------------------
 
-bool CKRV1000E::FillTree(DriverTree* view, TreeItem port_item) {
-    if (IsWorkerRunning()) {
-        ShowError(0, IDS_COMM_ERROR, IDS_PORT_IN_USE);
-        return false;
-    }
-    m_pView = view;
-    m_hCardRoot = view->InsertItem(port_item, Strings().Load(IDS_MEMORY_CARD), kTreeImageFolders,
-                                   kCardRootData);
-    m_hInternalMemory = view->InsertItem(port_item, Strings().Load(IDS_INTERNAL_MEMORY),
-                                         kTreeImageFolders, kInternalMemoryData);
-    m_hCode = view->InsertItem(m_hInternalMemory, "CODE", kTreeImageFolders, kCodeFolderData);
-    RefreshTree(0, 1);
-    view->SetItemText(port_item, GetPortLabel());
-    return true;
+void CKRV1000E::InsertMemoryItems(TreeItem port_item) {
+    CKRV1000::InsertMemoryItems(port_item);
+    m_hInternalMemory = m_pView->InsertItem(port_item, Strings().Load(IDS_INTERNAL_MEMORY),
+                                            kTreeImageFolders, kInternalMemoryData);
+    m_hCode = m_pView->InsertItem(m_hInternalMemory, "CODE", kTreeImageFolders, kCodeFolderData);
 }
 
 bool CKRV1000E::RefreshMemories() {
@@ -93,16 +84,8 @@ bool CKRV1000E::PrepareUploadFile(const std::string& source, const std::string& 
 
 // ---- CWMC1100 ----------------------------------------------------------------------------
 
-bool CWMC1100::FillTree(DriverTree* view, TreeItem port_item) {
-    if (IsWorkerRunning()) {
-        ShowError(0, IDS_COMM_ERROR, IDS_PORT_IN_USE);
-        return false;
-    }
-    m_pView = view;
-    view->InsertItem(port_item, Strings().Load(IDS_EMPTY_PORT), kTreeImageNoCard, kEmptyData);
-    RefreshTree(0, 1);
-    view->SetItemText(port_item, GetPortLabel());
-    return true;
+void CWMC1100::InsertMemoryItems(TreeItem port_item) {
+    m_pView->InsertItem(port_item, Strings().Load(IDS_EMPTY_PORT), kTreeImageNoCard, kEmptyData);
 }
 
 bool CWMC1100::RefreshTree(int, int) {

@@ -233,7 +233,9 @@ bool CQVLnew::StartCardWorker(CardWork work, unsigned title_id, std::string sour
 int CQVLnew::FinishCardWork(CARD_WORKER_PARAMS& block, int result) {
     // The tree belongs to the user-interface thread; while it waits for this worker the idle
     // pass lists the folder later, on a connection of its own.
-    m_cardWalks.Finish(&block, m_nMove != 0,
+    // A move changed the folders below; a delete that stopped half-way left a folder whose
+    // remaining entries are listed again too.
+    m_cardWalks.Finish(&block, m_nMove != 0 || block.work == CardWork::Delete,
                        [this](bool recursive) { FillCardTree(1, recursive); });
     CloseCardConnection();
     CQVL::OnTransferFinished(&block, result);

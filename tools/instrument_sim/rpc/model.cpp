@@ -9,6 +9,14 @@
 namespace instrument_sim::rpc {
 namespace fs = std::filesystem;
 
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    std::string item;
+    while (std::getline(in, item, sep)) out.push_back(item);
+    return out;
+}
+
 namespace {
 
 const std::map<std::string, std::string> kDefaults = {
@@ -41,14 +49,6 @@ const std::map<std::string, std::string> kDefaults = {
     {"battery", "7.2"},
     {"temperature", "21.5"},
 };
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::stringstream in(s);
-    std::string item;
-    while (std::getline(in, item, sep)) out.push_back(item);
-    return out;
-}
 
 bool SafeComponent(const std::string& c) {
     if (c.empty() || c == "." || c == "..") return false;

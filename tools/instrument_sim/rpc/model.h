@@ -18,6 +18,9 @@
 
 namespace instrument_sim::rpc {
 
+// The fields of a value of model.txt, as `separator` parts them ("a,b" gives "a" and "b").
+std::vector<std::string> Split(const std::string& value, char separator);
+
 class RpcModel {
 public:
     explicit RpcModel(std::filesystem::path folder);

@@ -64,7 +64,7 @@ protected:
     // The driver the factory makes for `name`, opened on COM3 for an instrument that calls
     // itself `instrument` and is registered as `name`.
     bool Open(const std::string& name, std::string instrument = "") {
-        testing::RegisterCardInstrument(dir_.File("suite"), name);
+        if (!testing::RegisterCardInstrument(dir_.File("suite"), name)) return false;
         sim_->model.Set("name", instrument.empty() ? name : instrument);
         std::unique_ptr<CKRV> made = InstrumentFactory::Instance().Create(name);
         driver_.reset(dynamic_cast<CKRV1000*>(made.release()));
@@ -119,7 +119,7 @@ protected:
         const TreeItem item = Item(card_item);
         const bool started = driver_->Transfer(TreePath(card_item), tree_.ItemData(item), pc_target,
                                                target_flags, intptr_t(item), mode);
-        EXPECT_TRUE(testing::WaitForCardWorker(*driver_));
+        EXPECT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
         return started;
     }
     // A drag of a PC file or folder onto a card folder item, waited for.
@@ -128,7 +128,7 @@ protected:
         const TreeItem item = Item(card_item);
         const bool started = driver_->Transfer(pc_source, source_flags, TreePath(card_item),
                                                tree_.ItemData(item), intptr_t(item), mode);
-        EXPECT_TRUE(testing::WaitForCardWorker(*driver_));
+        EXPECT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
         return started;
     }
 
@@ -170,7 +170,7 @@ protected:
 // ---- opening the port ------------------------------------------------------------------
 
 TEST_F(CardDriverTest, OpenPortRefusesWhatItCannotReachWithoutTheLibrary) {
-    testing::RegisterCardInstrument(dir_.File("suite"), "KRV1000");
+    ASSERT_TRUE(testing::RegisterCardInstrument(dir_.File("suite"), "KRV1000"));
     const struct {
         const char* port;
         const char* baud;
@@ -218,6 +218,20 @@ TEST_F(CardDriverTest, ASecondCardDriverTakesTheLibraryOver) {
     EXPECT_FALSE(remote::LibraryInitialised());
     ASSERT_TRUE(driver_->RefreshTree(0, 1));
     EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"LATE.QXF"});
+}
+
+TEST_F(CardDriverTest, AFailedCloseLeavesNoConnectionBehind) {
+    Put("JOBS/A.QXF", "a");
+    ASSERT_TRUE(Open("KRV1000"));
+    ASSERT_TRUE(driver_->Connect());
+    EXPECT_TRUE(remote::ConnectionOpen());
+    COM_End();  // the library went under the connection: its close fails
+    EXPECT_NE(remote::CloseConnection(), 0);
+    EXPECT_FALSE(remote::ConnectionOpen()) << "a later connection would be refused for good";
+    driver_->ClosePort();
+    ASSERT_TRUE(Open("KRV1000"));
+    ASSERT_TRUE(driver_->FillTree(&tree_, port_));
+    EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"JOBS"}) << Boxes();
 }
 
 // ---- the tree ----------------------------------------------------------------------------
@@ -316,6 +330,19 @@ TEST_F(CardDriverTest, EntriesWhoseNamesCannotBeUsedAreRefusedAndReported) {
     });
     ASSERT_TRUE(driver_->FillTree(&tree_, port_));
     EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"GOOD.QXF"});
+    EXPECT_NE(Boxes().find("cannot be used: A:\\..\\AUTO1.QXF"), std::string::npos) << Boxes();
+
+    // The whole card downloaded: the entry never becomes a PC name, the rest arrives.
+    boxes_.Clear();
+    fs::create_directories(pc_ / "whole/inner");
+    ASSERT_TRUE(Download("Memory card", (pc_ / "whole/inner").string(), kPcFolder));
+    EXPECT_EQ(driver_->LastResult(), kCardIncomplete);
+    EXPECT_EQ(OnPc("whole/inner/GOOD.QXF"), "g");
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(pc_ / "whole"))
+        written.push_back(entry.path().lexically_relative(pc_).string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"whole/inner", "whole/inner/GOOD.QXF"}));
     EXPECT_NE(Boxes().find("cannot be used: A:\\..\\AUTO1.QXF"), std::string::npos) << Boxes();
 }
 
@@ -647,7 +674,7 @@ TEST_F(CardDriverTest, DeleteTakesFoldersFromTheInsideOutAndAsksFirst) {
     OpenAndList();
     boxes_.Answer(platform::IDNO);
     ASSERT_TRUE(driver_->Delete(TreePath("Memory card\\JOBS"), Item("Memory card\\JOBS")));
-    ASSERT_TRUE(testing::WaitForCardWorker(*driver_));
+    ASSERT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
     EXPECT_TRUE(CardHas("JOBS/SUB/B.QXF")) << "declined";
     EXPECT_FALSE(remote::ConnectionOpen());
     EXPECT_EQ(host_.delete_window, nullptr) << "no window for a declined deletion";
@@ -655,7 +682,7 @@ TEST_F(CardDriverTest, DeleteTakesFoldersFromTheInsideOutAndAsksFirst) {
     sim_->Card().ClearCalls();
     boxes_.Answer(platform::IDYES);
     ASSERT_TRUE(driver_->Delete(TreePath("Memory card\\JOBS"), Item("Memory card\\JOBS")));
-    ASSERT_TRUE(testing::WaitForCardWorker(*driver_));
+    ASSERT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
     EXPECT_EQ(driver_->LastResult(), kCardDone);
     EXPECT_FALSE(CardHas("JOBS"));
     EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"KEEP.QXF"});
@@ -676,7 +703,7 @@ TEST_F(CardDriverTest, DeleteTakesFoldersFromTheInsideOutAndAsksFirst) {
     sim_->Card().FailOn(7004, "A:\\KEEP.QXF", 3887);
     boxes_.Answer(platform::IDYES);
     ASSERT_TRUE(driver_->Delete(TreePath("Memory card"), Item("Memory card")));
-    ASSERT_TRUE(testing::WaitForCardWorker(*driver_));
+    ASSERT_TRUE(testing::WaitForWorkerEnd(*driver_, 30));
     EXPECT_EQ(driver_->LastResult(), kCardIncomplete);
     EXPECT_EQ(Names("Memory card"), std::vector<std::string>{"KEEP.QXF"});
     EXPECT_TRUE(fs::is_directory(sim_->Card().Root('A')));

@@ -15,12 +15,9 @@
 #include "data_exchange/drivers/card/krv1000.h"
 #include "data_exchange/drivers/tests/fakes.h"
 #include "data_exchange/drivers/tests/port_mapping.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/registry.h"
-#include "platform/registry_keys.h"
+#include "data_exchange/drivers/tests/worker_wait.h"
 #include "platform/testing/temp_dir.h"
-#include "settings/af_ini.h"
+#include "settings/tests/install_store.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/rpc/model.h"
@@ -29,10 +26,9 @@
 namespace travan::testing {
 
 // The settings store with the three card instrument classes and `registered` on COM3.
-inline void RegisterCardInstrument(const std::string& install, const std::string& registered) {
-    platform::MakeDirs(install + "/Global");
-    platform::WriteFileAtomically(
-        install + "/Global/af.ini",
+inline bool RegisterCardInstrument(const std::string& install, const std::string& registered) {
+    return InstallStore(
+        install,
         "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n"
         "[INSTRUMENT_CLASSES]\r\nList=KRV1000,KRV1100,WMC1100\r\n"
         "[INSTRUMENTS_KRV1000]\r\nList=KRV1000\r\n[INSTRUMENTS_KRV1100]\r\nList=KRV1100\r\n"
@@ -41,12 +37,6 @@ inline void RegisterCardInstrument(const std::string& install, const std::string
         "[COM]\r\nSelected=3\r\nCOM1=\r\nPortname1=COM1\r\nCOM2=\r\nPortname2=COM2\r\n"
         "COM3=" +
             registered + "\r\nPortname3=COM3\r\n");
-    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
-        .SetString(platform::keys::kSharedPath, install);
-    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
-        .SetString(platform::keys::kApplicationPath, install);
-    CAfIni::m_csPath.clear();
-    CAfIni::m_bInit = 0;
 }
 
 // The instrument: its model (name, card) in `folder`, served on the pseudo-terminal mapped
@@ -188,15 +178,6 @@ inline std::vector<std::string> ChildTexts(const DriverTree& tree, TreeItem item
     for (TreeItem child = tree.FirstChild(item); child; child = tree.NextSibling(child))
         names.push_back(tree.ItemText(child));
     return names;
-}
-
-inline bool WaitForCardWorker(const CKRV& driver, int seconds = 30) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (driver.IsWorkerRunning()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 }  // namespace travan::testing

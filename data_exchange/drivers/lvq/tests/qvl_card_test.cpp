@@ -82,7 +82,7 @@ protected:
         const TreeItem item = Item(card_item);
         const bool started = driver_->Transfer(pc_source, source_flags, TreePath(card_item),
                                                tree_.ItemData(item), intptr_t(item), mode);
-        EXPECT_TRUE(WaitForCardWorker(*driver_));
+        EXPECT_TRUE(WaitForWorkerEnd(*driver_, 30));
         driver_->RunQueuedJob();
         return started;
     }
@@ -90,7 +90,7 @@ protected:
         const TreeItem item = Item(card_item);
         const bool started = driver_->Transfer(TreePath(card_item), tree_.ItemData(item), pc_folder,
                                                kPcFolder, intptr_t(item), mode);
-        EXPECT_TRUE(WaitForCardWorker(*driver_));
+        EXPECT_TRUE(WaitForWorkerEnd(*driver_, 30));
         driver_->RunQueuedJob();
         return started;
     }
@@ -258,7 +258,7 @@ TEST_F(QvlCardTest, ADeleteAsksAndThenEmptiesTheFolderOnTheCard) {
 
     boxes_.Answer(platform::IDYES);
     ASSERT_TRUE(driver_->Delete(TreePath("Memory card\\JOBS"), jobs));
-    ASSERT_TRUE(WaitForCardWorker(*driver_));
+    ASSERT_TRUE(WaitForWorkerEnd(*driver_, 30));
     driver_->RunQueuedJob();
     EXPECT_EQ(driver_->LastResult(), kCardDone) << Boxes();
     EXPECT_FALSE(fs::exists(Card().Root('A') / "JOBS"));

@@ -1,0 +1,129 @@
+#include "upload/app/engine_link/qt_engine_host.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "upload/app/frame/main_frame.h"
+#include "upload/app/swdl_app.h"
+#include "upload/app/swdl_doc.h"
+#include "upload/app/view/swdl_view.h"
+#include "upload/app/windows/gas_gauge.h"
+#include "upload/app/windows/init_com_dlg.h"
+
+namespace ulmar {
+namespace {
+
+// The windows are children of the main window: the engine's handle lets go of one the frame
+// has already destroyed.
+class GuardedGauge : public GaugeWindow {
+public:
+    explicit GuardedGauge(CDLGGasGauge* gauge) : gauge_(gauge) {}
+    ~GuardedGauge() override { delete gauge_.data(); }
+    CDLGGasGauge* Window() const { return gauge_.data(); }
+
+    void EnableProgress() override { Do(&GaugeWindow::EnableProgress); }
+    void Start(unsigned total, const std::string& name) override {
+        if (gauge_) gauge_->Start(total, name);
+    }
+    void SetProgress(unsigned done) override {
+        if (gauge_) gauge_->SetProgress(done);
+    }
+    void SetText(const std::string& text) override {
+        if (gauge_) gauge_->SetText(text);
+    }
+    void ShowConnectIcon(bool show) override { Do(&GaugeWindow::ShowConnectIcon, show); }
+    void ShowDeleteIcon(bool show) override { Do(&GaugeWindow::ShowDeleteIcon, show); }
+    void ShowProgressBar(bool show) override { Do(&GaugeWindow::ShowProgressBar, show); }
+    void ShowProgramIcon(bool show) override { Do(&GaugeWindow::ShowProgramIcon, show); }
+    void EnableCancel(bool enable) override { Do(&GaugeWindow::EnableCancel, enable); }
+    void SetCaption(const std::string& caption) override {
+        if (gauge_) gauge_->SetCaption(caption);
+    }
+    void Redraw() override { Do(&GaugeWindow::Redraw); }
+
+private:
+    template <typename... Args>
+    void Do(void (GaugeWindow::*call)(Args...), Args... args) {
+        if (gauge_) (static_cast<GaugeWindow*>(gauge_.data())->*call)(args...);
+    }
+
+    QPointer<CDLGGasGauge> gauge_;
+};
+
+class GuardedInitCom : public InitComWindow {
+public:
+    explicit GuardedInitCom(CInitComDlg* window) : window_(window) {}
+    ~GuardedInitCom() override { delete window_.data(); }
+    void ShowMessage(unsigned first_id, unsigned second_id, bool with_cancel) override {
+        if (window_) window_->ShowMessage(first_id, second_id, with_cancel);
+    }
+    void Hide() override {
+        if (window_) window_->Hide();
+    }
+
+private:
+    QPointer<CInitComDlg> window_;
+};
+
+}  // namespace
+
+DocumentFacts QtEngineHost::ActiveDocument() const {
+    DocumentFacts facts;
+    if (const CSwdlDoc* doc = app_.Document()) {
+        facts.port = doc->m_nPort;
+        facts.baud_rate = doc->m_nBaudRate;
+        facts.instrument_kind = doc->m_nInstrumentKind;
+    }
+    return facts;
+}
+
+void QtEngineHost::SetDocumentTimeOut(int seconds) {
+    if (CSwdlDoc* doc = app_.Document()) doc->m_nTimeOut = seconds;
+}
+
+bool QtEngineHost::RecoveryMode() const {
+    return app_.m_bRecoveryMode != 0;
+}
+
+void QtEngineHost::SetInstrumentIdentity(const std::string& name, const std::string& number) {
+    app_.m_strInstrumentName = name;
+    app_.m_strInstrumentNumber = number;
+}
+
+CSwdlView* QtEngineHost::ActiveView() const {
+    return app_.View();
+}
+
+std::unique_ptr<GaugeWindow> QtEngineHost::MakeGauge(CSwdlView* view) {
+    auto* gauge = new CDLGGasGauge(view);
+    if (!gauge->Create()) {
+        delete gauge;
+        return nullptr;
+    }
+    return std::make_unique<GuardedGauge>(gauge);
+}
+
+void QtEngineHost::SetViewGauge(CSwdlView* view, GaugeWindow* gauge) {
+    if (!view) return;
+    const auto* guarded = dynamic_cast<GuardedGauge*>(gauge);
+    view->m_pGauge = guarded ? guarded->Window() : nullptr;
+}
+
+std::unique_ptr<InitComWindow> QtEngineHost::MakeInitComWindow(bool main_window_parent) {
+    auto* window = new CInitComDlg(main_window_parent ? app_.MainFrame() : nullptr);
+    window->Create();
+    return std::make_unique<GuardedInitCom>(window);
+}
+
+void QtEngineHost::PumpMessage() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtEngineHost::SetWaitCursor(bool on) {
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+}  // namespace ulmar
