@@ -142,8 +142,6 @@ protected:
     TreeItem m_hFormatGroup = nullptr;
     // The format a job download was last received in, for the jobs of the queue.
     std::string m_strLastFormatName;
-    // A reception copied data: the level holds what it held, nothing to read again.
-    bool m_bAfterReceive = false;
 
     // The card: its root, whether a card is in, the paths and item of the last operation.
     TreeItem m_hCardRoot = nullptr;

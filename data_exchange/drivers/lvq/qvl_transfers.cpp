@@ -261,7 +261,6 @@ bool CQVLnew::ReceiveCodes(std::string target, unsigned target_flags, int number
     m_nDataKind = IDS_CODE;
     m_strCommand = FormatCommand(serial_command::kReceiveCodeList, number);
     m_strFollowUp = m_nMove == 1 ? FormatCommand(serial_command::kEraseCode, number) : "";
-    m_bAfterReceive = m_nMove != 1;
     return StartCodeDownload(target);
 }
 
@@ -306,7 +305,6 @@ bool CQVLnew::ReceiveJobPart(std::string target, unsigned target_flags, int numb
         m_strFollowUp =
             m_nMove == 1 ? FormatCommand(serial_command::kEraseJobCoordinatesMove, number) : "";
     }
-    m_bAfterReceive = m_nMove != 1;
     return StartJobDownload(target);
 }
 

@@ -331,5 +331,35 @@ TEST_F(QvlTest, RenameSendsTheNameUpToItsFirstBlank) {
     EXPECT_FALSE(driver_->IsConnected());
 }
 
+TEST_F(QvlTest, AChangeAfterACopyThatDidNotArriveIsShown) {
+    FastClock fast;
+    const platform::ScopedClock clock(fast);
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    const std::string ovix = dir_.Write("pc/list.ovx", kOvix);
+    ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/codes.crf").c_str(), nullptr, 2), 0);
+    host_.download_name = "codes.crf";
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"the user keeps the PC file", [this] { boxes_.Answer(platform::IDNO); }, "ROADS"},
+        {"the level falls silent", [this] { level_->Serial().SilenceAfterDataLines(1); }, "TRAILS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        Node* code = Child(Group(0), 0);
+        driver_->Transfer(PathOf(code), code->data, dir_.File("pc"), DIF_FOLDER, intptr_t(H(code)),
+                          2);
+        ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+        level_->Serial().SilenceAfterDataLines(std::nullopt);
+        // The rename reads the code lists again: the tree shows the new name.
+        ASSERT_TRUE(driver_->Rename(PathOf(code), std::string("COM3\\") + c.name, H(code)));
+        EXPECT_EQ(Child(Group(0), 0)->text, std::string(" 1: ") + c.name + ": 3 ");
+    }
+}
+
 }  // namespace
 }  // namespace travan::testing
