@@ -33,6 +33,7 @@ protected:
         QvlTest::TearDown();
         EXPECT_FALSE(remote::ConnectionOpen()) << "no connection outlives an operation";
         EXPECT_FALSE(remote::LibraryInitialised());
+        EXPECT_EQ(host_.init_com_from_workers, 0) << "a worker's end touched the window";
     }
     void ListWithCard() {
         ASSERT_NO_FATAL_FAILURE(OpenAndList());

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data_exchange/drivers/card/tests/card_fixture.h"
@@ -40,9 +42,29 @@ private:
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// The serial dialogs of DialogHost and the card windows as records.
+// The serial dialogs of DialogHost and the card windows as records; the initiate-communication
+// window counts the calls that came from another thread than the one that made it (a window
+// belongs to the user-interface thread).
 class LevelHost : public DialogHost {
 public:
+    class InitCom : public InitComWindow {
+    public:
+        explicit InitCom(std::atomic<int>& foreign) : foreign_(foreign) {}
+        void Show(unsigned, unsigned) override { Check(); }
+        void Hide() override { Check(); }
+        void SetStatus(const std::string&) override { Check(); }
+
+    private:
+        void Check() {
+            if (std::this_thread::get_id() != owner_) ++foreign_;
+        }
+        const std::thread::id owner_ = std::this_thread::get_id();
+        std::atomic<int>& foreign_;
+    };
+    std::unique_ptr<InitComWindow> MakeInitComWindow() override {
+        return std::make_unique<InitCom>(init_com_from_workers);
+    }
+    std::atomic<int> init_com_from_workers{0};
     std::unique_ptr<CardProgressWindow> MakeCardProgressWindow(WorkerControl&,
                                                                int template_id) override {
         progress_template = template_id;
