@@ -188,7 +188,7 @@ bool CKRV100::ClosePortHandle() {
 }
 
 bool CKRV100::OpenComPort() {
-    switch (OpenSerialCommandPort(m_port, m_strPortDevice, m_line)) {
+    switch (OpenSerialCommandPort(m_port, m_strPortDevice, m_line, m_portTimeouts)) {
         case SerialOpenError::None:
             m_bConnected = true;
             return true;

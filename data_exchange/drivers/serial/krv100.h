@@ -204,6 +204,7 @@ protected:
     std::string m_strPortDevice;  // the port name given to OpenPort
     std::string m_strEndMark = "\r\n";
     platform::SerialLineSettings m_line;  // baud, byte size, parity, stop bits
+    platform::SerialTimeouts m_portTimeouts = kSerialCommandTimeouts;  // set by OpenComPort
     std::unique_ptr<SerialProgressWindow> m_pProgress;
     std::string m_reply;  // the last exchange's reply on this thread
     int m_nOperation = kReceive;

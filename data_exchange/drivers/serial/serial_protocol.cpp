@@ -225,7 +225,8 @@ std::string SerialDeviceName(const std::string& port_name) {
 }
 
 SerialOpenError OpenSerialCommandPort(platform::SerialPort& port, const std::string& port_name,
-                                      const platform::SerialLineSettings& line) {
+                                      const platform::SerialLineSettings& line,
+                                      const platform::SerialTimeouts& timeouts) {
     // The suite's port map knows every port by its plain name.
     const std::string device = SerialDeviceName(port_name);
     const std::string_view name = device;
@@ -236,12 +237,6 @@ SerialOpenError OpenSerialCommandPort(platform::SerialPort& port, const std::str
         port.Close();
         return SerialOpenError::CannotSetParameters;
     }
-    platform::SerialTimeouts timeouts;
-    timeouts.read_interval_ms = 100;
-    timeouts.read_total_multiplier_ms = 0;
-    timeouts.read_total_constant_ms = 100;
-    timeouts.write_total_multiplier_ms = 2;
-    timeouts.write_total_constant_ms = 1000;
     port.SetTimeouts(timeouts);
     return SerialOpenError::None;
 }

@@ -43,6 +43,14 @@ TEST_F(QvlTest, OpensWakesAndIdentifiesTheLevel) {
               (std::vector<std::string>{"a", "c", "c", "CONF/182", "CONF/136", "GET//WI13"}));
 }
 
+TEST_F(QvlTest, ALevelSlowToAnswerItsWakeUpIsOpened) {
+    // The port waits up to four seconds for a byte; the clearing after the wake-up waits 100 ms
+    // on top of that.
+    level_->AnswerLate("c", 1500);
+    ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+    EXPECT_EQ(driver_->Name(), "LVQ1");
+}
+
 TEST_F(QvlTest, LineSettingsTheLevelHasNoCodeForOpenNothing) {
     struct Case {
         const char* baud;
