@@ -66,59 +66,10 @@ TEST_F(LevelRoad, AFileTravelsByDragFromTheLevelsCardToAPcFolderAndBack) {
     ASSERT_TRUE(port);
     ASSERT_TRUE(Select(kInstruments, "com3: lvq1"));
     EXPECT_TRUE(UnderParent(kInstruments, *port));
-    ASSERT_TRUE(Select(kInstruments, "memory card"));
-    EXPECT_TRUE(UnderParent(kInstruments, *port));
-    const auto card = Select(kInstruments, "memory card");
-    ASSERT_TRUE(card);
-    OpenSelected();
-    ASSERT_TRUE(Select(kInstruments, "jobs"));
-    EXPECT_TRUE(UnderParent(kInstruments, *card));
-    const auto jobs = Select(kInstruments, "jobs");
-    ASSERT_TRUE(jobs);
-    OpenSelected();
-    ASSERT_TRUE(Select(kInstruments, "line1.mdt"));
-    EXPECT_TRUE(UnderParent(kInstruments, *jobs)) << "not in the card's folder";
-
-    // The PC folder first, then the card file; the drag from one to the other.
-    const auto home = OpenFirst(kPc);
-    ASSERT_TRUE(home);
-    const auto pc_jobs = Select(kPc, "jobs");
-    ASSERT_TRUE(pc_jobs);
-    const auto line = Select(kInstruments, "line1.mdt");
-    ASSERT_TRUE(line);
-    ASSERT_TRUE(brevant::testing::SaveScreenPicture(Frame(), "lvq_road_tree"));
-    Drag(*line, *pc_jobs);
-
-    const std::string arrived = home_ + "/Jobs/LINE1.MDT";
-    ASSERT_TRUE(WaitUntil(
-        [&] { return platform::ReadFile(arrived).value_or("") == kLine && GetActiveFlag() == 1; },
-        60000))
-        << "no " << arrived << ShownWindows();
-    ASSERT_TRUE(WaitUntil([&] { return WaitForWindowGone("Progress", 100); }));
-
-    // Back onto the card's CODE folder, a changed copy of it.
     const std::string changed = std::string(kLine) + "PT 101 46.0000 90.0000 23.500\n";
-    ASSERT_TRUE(platform::WriteFileAtomically(arrived, changed));
-    ASSERT_EQ(Select(kPc, "jobs"), pc_jobs);
-    Key(XK_KP_Subtract);  // closed and opened again: read anew
-    OpenSelected();
-    const auto file = Select(kPc, "line1.mdt");
-    ASSERT_TRUE(file);
-    EXPECT_TRUE(UnderParent(kPc, *pc_jobs));
-    const auto file_again = Select(kPc, "line1.mdt");
-    ASSERT_TRUE(file_again);
-    const auto code = Select(kInstruments, "code");
-    ASSERT_TRUE(code);
-    EXPECT_TRUE(UnderParent(kInstruments, *card));
-    const auto target = Select(kInstruments, "code");
-    ASSERT_TRUE(target);
-    Drag(*file_again, *target);
-
-    ASSERT_TRUE(WaitUntil(
-        [&] { return OnCard("CODE/LINE1.MDT") == changed && GetActiveFlag() == 1; }, 60000))
-        << "on the card: " << OnCard("CODE/LINE1.MDT") << ShownWindows();
-    EXPECT_EQ(OnCard("JOBS/LINE1.MDT"), kLine);
-    EXPECT_EQ(TemporaryFilesLeft(), "");
+    ASSERT_NO_FATAL_FAILURE(CardFileThereAndBack(
+        *port, "JOBS", "LINE1.MDT", kLine, changed, "CODE",
+        [&](const std::string& path) { return OnCard(path); }, "lvq_road_tree"));
 }
 
 }  // namespace
