@@ -232,17 +232,27 @@ public:
     void Changed(int row, int col) {
         const int r = row - grid_->GetFixedRowCount();
         const int c = col - grid_->GetFixedColumnCount();
-        if (r < 0 || c < 0) {
-            emit headerDataChanged(r < 0 ? Qt::Horizontal : Qt::Vertical, 0,
-                                   std::max(0, r < 0 ? columnCount() - 1 : rowCount() - 1));
+        // A heading cell repaints its own section; the corner belongs to no section.
+        if (r < 0 && c >= 0) {
+            emit headerDataChanged(Qt::Horizontal, c, c);
             return;
         }
+        if (r >= 0 && c < 0) {
+            emit headerDataChanged(Qt::Vertical, r, r);
+            return;
+        }
+        if (r < 0) return;
         emit dataChanged(index(r, c), index(r, c));
     }
     void ChangedAll() {
         if (rowCount() > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-        emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+        // The row headings: one section's signal makes the header measure itself again, and
+        // a repaint shows the rest; a signal over every row would walk all the sections, a
+        // cost that grows with the rows and not with what is shown.
+        if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, 0);
+        if (grid_->verticalHeader()) grid_->verticalHeader()->viewport()->update();
     }
 
     // Every cell marked modified, by row then column.

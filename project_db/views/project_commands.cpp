@@ -122,18 +122,18 @@ void CProjectView::OnDeleteItem(bool begin) {
 
 bool CProjectView::OnDeleteItem(IProject* project, const ProjDb::_projectSETTINGS&) {
     if (!project) Fail(1);
-    try {
+    return Reported([&] {
         Require(m_pProjDb != nullptr, 1);
         const int32_t status = project->Erase();
-        return status == 0 || status == -905;
-    } catch (const CDatabaseTaskException& e) {
-        Report(e);
-        return false;
-    }
+        if (status == 0) return true;
+        // -905 also answers an erase that changed nothing (the project's files in use): the
+        // project went only when its record cannot be read any more.
+        return status == -905 && !project->Refresh();
+    });
 }
 
 bool CProjectView::OnUpdateItem(IProject* project) {
-    try {
+    return Reported([&] {
         Require(project != nullptr && m_pProjDb != nullptr, 1);
         ServiceUse use(m_pProjDb);
         if (project->Update() != 0) {
@@ -144,17 +144,14 @@ bool CProjectView::OnUpdateItem(IProject* project) {
         use.Close();
         TellAllProjectViews();
         return true;
-    } catch (const CDatabaseTaskException& e) {
-        Report(e);
-        return false;
-    }
+    });
 }
 
 bool CProjectView::OnUpdateItem(IProject* project, const ProjDb::_projectSETTINGS& settings) {
     CProjectViewItem* line = nullptr;
     for (CProjectViewItem& l : m_lines)
         if (l.project == project) line = &l;
-    try {
+    return Reported([&] {
         Require(project != nullptr && m_pProjDb != nullptr, 1);
         ServiceUse use(m_pProjDb);
         Held<IDbBlob> blob{project->GetBlob(kSettingsBlob, kSettingsBlobType)};
@@ -171,27 +168,21 @@ bool CProjectView::OnUpdateItem(IProject* project, const ProjDb::_projectSETTING
         use.Close();
         TellAllProjectViews();
         return true;
-    } catch (const CDatabaseTaskException& e) {
-        Report(e);
-        return false;
-    }
+    });
 }
 
 bool CProjectView::ReloadProject(IProject* project) {
-    try {
+    return Reported([&] {
         Require(project != nullptr && m_pProjDb != nullptr, 1);
         ServiceUse use(m_pProjDb);
         Require(project->Refresh() != 0, 2);
         return true;
-    } catch (const CDatabaseTaskException& e) {
-        Report(e);
-        return false;
-    }
+    });
 }
 
 bool CProjectView::UpdateStatistics(CReportViewItem* item, uint32_t) {
     CProjectViewItem* line = ItemOf(item);
-    try {
+    return Reported([&] {
         Require(line && line->project && m_pProjDb, 1);
         _projectSTATISTICS counts;
         ServiceUse use(m_pProjDb);
@@ -208,8 +199,5 @@ bool CProjectView::UpdateStatistics(CReportViewItem* item, uint32_t) {
         use.Close();
         line->statistics = counts;
         return true;
-    } catch (const CDatabaseTaskException& e) {
-        Report(e);
-        return false;
-    }
+    });
 }

@@ -78,6 +78,16 @@ bool CProjectPropSheet::OnInitDialog() {
     return CPropertySheetEx::OnInitDialog();
 }
 
+void CProjectPropSheet::FetchAllProjects() {
+    db_ = GetIProjDb();
+    Require(db_ != nullptr, 1);
+    Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
+    const OpenedUse opened{db_};
+    projects_ = db_->GetProjects();
+    Require(projects_ != nullptr, 1);
+    owns_projects_ = true;
+}
+
 bool CProjectPropSheet::ValidProjectName(const std::string& name) {
     if (name.empty()) return false;
     if (project_ && name == project_->GetData()->SZPROJECTNAME) return true;
@@ -142,13 +152,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
     try {
         if (!projects_) {
             GetIDatabaseTask()->StartUp(qApp);
-            db_ = GetIProjDb();
-            Require(db_ != nullptr, 1);
-            Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-            OpenedUse opened{db_};
-            projects_ = db_->GetProjects();
-            Require(projects_ != nullptr, 1);
-            owns_projects_ = true;
+            FetchAllProjects();
         } else {
             db_ = GetIProjDb();
             Require(db_ != nullptr, 1);
@@ -216,7 +220,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
             CTransAction transaction;
             Held<IDbBlob> blob{made->CreateBlob(kSettingsBlob, kSettingsBlobType)};
             Require(blob != nullptr, 1);
-            blob->Write(&settings, sizeof settings);
+            Require(blob->Write(&settings, sizeof settings) != 0, 2);
             blob.reset();
 
             _projectRECENTVALUES next;
@@ -230,7 +234,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
             Held<IDbBlob> values{db_->GetBlob(kRecentValuesBlob, kRecentValuesBlobType)};
             if (!values) values.reset(db_->CreateBlob(kRecentValuesBlob, kRecentValuesBlobType));
             Require(values != nullptr, 1);
-            values->Write(&next, sizeof next);
+            Require(values->Write(&next, sizeof next) != 0, 2);
             values.reset();
 
             const bool named = systems && !IsDefaultSystem(systems, system);
@@ -246,13 +250,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
         return made;
     } catch (const CDatabaseTaskException& e) {
         // A project whose creation failed after its record was added goes again.
-        if (made) {
-            try {
-                ServiceUse again(db_);
-                made->Erase();
-            } catch (const CDatabaseTaskException&) {
-            }
-        }
+        if (made) MendQuietly(db_, [made] { made->Erase(); });
         DropService(db_);
         Report(e);
         return nullptr;
@@ -263,13 +261,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
     if (!project) Fail(1);
     project_ = project;
     try {
-        db_ = GetIProjDb();
-        Require(db_ != nullptr, 1);
-        Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-        OpenedUse opened{db_};
-        projects_ = db_->GetProjects();
-        Require(projects_ != nullptr, 1);
-        owns_projects_ = true;
+        FetchAllProjects();
     } catch (const CDatabaseTaskException& e) {
         DropService(db_);
         projects_ = nullptr;
@@ -321,7 +313,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
             CopyText(record->SZMAPREF, d.map_reference.c_str());
             TakePageSettings(settings);
             Require(project->Update() == 0, 2);
-            blob->Write(&settings, sizeof settings);
+            Require(blob->Write(&settings, sizeof settings) != 0, 2);
         }
         TaskRef<ICorePointTask> points(kCorePointTask);
         points.Open(record->SZPROJECTPATH, record->SZPROJECTFILENAME);
@@ -341,7 +333,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
                 else if (systems && !IsDefaultSystem(systems, chosen_system))
                     ChangeProjectUse(systems, chosen_system, record, false);
                 CopyText(settings.szCoordSystem, kept.c_str());
-                blob->Write(&settings, sizeof settings);
+                Require(blob->Write(&settings, sizeof settings) != 0, 2);
                 chosen = false;
             }
         }
@@ -352,13 +344,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
         return true;
     } catch (const CDatabaseTaskException& e) {
         // The project object shows what the database holds, not what was typed.
-        if (record_changed) {
-            try {
-                ServiceUse again(db_);
-                project->Refresh();
-            } catch (const CDatabaseTaskException&) {
-            }
-        }
+        if (record_changed) MendQuietly(db_, [project] { project->Refresh(); });
         DropService(db_);
         Report(e);
         return false;

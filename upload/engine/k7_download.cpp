@@ -465,3 +465,51 @@ short CK7Download::FinishTransfer(int success) {
     link_.CloseLink();
     return kDone;
 }
+
+// --- shared by the boot and module engines ---
+
+std::string CK7Download::PadToBlocks(std::string image) {
+    const uint64_t size = image.size();
+    const uint64_t padded = (size + kUsbBlockSize - 1) / kUsbBlockSize * kUsbBlockSize;
+    image.resize(size_t(padded), '\0');
+    return image;
+}
+
+BlockPhaseConfig CK7Download::ShortFrameConfig(int request, uint32_t block_size) {
+    BlockPhaseConfig config;
+    config.request = request;
+    config.block_size = block_size;
+    config.repeat_limit = 3;
+    config.restart_on_29959 = false;
+    config.crc_frames = false;
+    return config;
+}
+
+CodeText CK7Download::ShortFrameFailureText(int code) {
+    if (code == kCeError || code == kLowBattery) return TextForCode(code);
+    return TextForCode(kNoTag);  // "Unknown error code", 29953 and 29959 included
+}
+
+short CK7Download::FinishWith(int request, int success) {
+    FreeImage();
+    if (!success) {
+        link_.CloseLink();
+        Log(",\n\n");
+        return kFailed;
+    }
+    std::string reply;
+    const std::string finish = FormatRequest(request);
+    if (!Exchange(finish, &reply, kLongTimeOutMs)) {
+        link_.CloseLink();
+        return ExchangeFailure(finish);
+    }
+    int code = kNoTag;
+    if (!ParseReply(reply, &code)) return CodeMessage(code, reply);
+    const std::string close = FormatRequest(kClose);
+    if (!Exchange(close, &reply, kShortTimeOutMs)) {
+        link_.CloseLink();
+        return ExchangeFailure(close);
+    }
+    link_.CloseLink();
+    return kDone;
+}

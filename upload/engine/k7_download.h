@@ -133,6 +133,17 @@ protected:
     // Files above `max_size` bytes fail with 61368 before they are read.
     bool ReadWholeFile(std::string* out, uint64_t max_size);
     void FreeImage();
+    // The image padded with zeros to a multiple of 128 KiB (a length that is one keeps it).
+    static std::string PadToBlocks(std::string image);
+    // The texts of the codes that end a 4-digit block phase: 29958 and 29960 their own, every
+    // other code "Unknown error code".
+    static ulmar::k7::CodeText ShortFrameFailureText(int code);
+    // The 4-digit block phase of the boot and module engines: three repeats of a block, no
+    // restart, no CRC field.
+    static ulmar::k7::BlockPhaseConfig ShortFrameConfig(int request, uint32_t block_size);
+    // The finishing of the boot and module engines: `request` (60 s, code 0), then 30004 (any
+    // reply); without success only the link closed.
+    short FinishWith(int request, int success);
     // The worker's common end: done signalled, the success text and the wait, the event block
     // released, the busy state over.
     void EndWorker(bool success);

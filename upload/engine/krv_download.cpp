@@ -145,8 +145,10 @@ int CKRVDownload::ListLoadedPrograms(std::vector<Program>& out) {
 }
 
 int CKRVDownload::ListPrograms(std::vector<Program>& out) {
-    // A failed connection has been reported by Connect and gives an empty list.
-    const int result = Connect() == 0 ? ListLoadedPrograms(out) : kDone;
+    // A failed connection has been reported by Connect; an empty list would tell the caller
+    // that nothing is loaded.
+    const int connected = Connect();
+    const int result = connected == 0 ? ListLoadedPrograms(out) : connected;
     Disconnect();
     return result;
 }
@@ -203,7 +205,8 @@ short CKRVDownload::ReorganizeMemory(int reorganize) {
         if (code == 7) code = 0;
     } else {
         code = MEM_ReorganizeMemory();
-        if (code != 16 && code != 1543) code = 0;
+        // The instrument's other answers count as done; a line that went did not reorganise.
+        if (code != 16 && code != 1543 && !LineLost(code)) code = 0;
     }
     RestoreTimeOut();
     return code;

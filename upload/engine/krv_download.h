@@ -67,7 +67,7 @@ public:
     // 0 deleted or not loaded; 8 after a reported failure; Connect's result when it failed.
     int DeleteProgram(const std::string& name, int connect);
     // Connects, lists the loaded programs, disconnects: each program's display text followed by
-    // "|". 0, or 8 when the instrument fell silent or the line went while listing (reported).
+    // "|". 0, or 8 when connecting failed or the line went while listing (reported).
     int ListPrograms(std::string& out);
     // The same listing as records, for a list that keeps each program's real name.
     int ListPrograms(std::vector<Program>& out);
@@ -78,7 +78,8 @@ public:
     // the last call.
     short GetMemoryInfo(uint32_t& used, uint32_t& free_bytes, uint32_t& largest);
     // Re-initialises (0) or reorganises (1) the instrument's memory; the code, of which only 16
-    // and 1543 are reorganisation failures. Connects first and leaves the connection open.
+    // and 1543 (and a lost line) are reorganisation failures. Connects first and leaves the
+    // connection open.
     short ReorganizeMemory(int reorganize);
     // COM_Local; a failure is reported under "COM_Local".
     virtual void SetLocalMode();

@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTimer>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,17 +12,10 @@
 #include "format_editor/app/pool/dlg_pool_mgr.h"
 #include "format_editor/app/preview/format_preview.h"
 #include "format_editor/model/doc_format.h"
-#include "format_editor/model/ini.h"
 #include "format_editor/model/output_preview.h"
-#include "format_editor/model/profile.h"
-#include "format_editor/model/rosmet_context.h"
 #include "format_editor/model/rosmet_doc.h"
 #include "format_editor/model/string_pool.h"
-#include "format_editor/model/template_manager.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/testing/scoped_env.h"
-#include "platform/testing/temp_dir.h"
+#include "format_editor/views/bench/bench_installation.h"
 
 namespace {
 
@@ -54,37 +45,9 @@ std::string Template() {
     return t;
 }
 
-class Silent : public platform::MessageBoxBackend {
-public:
-    int Show(const platform::MessageBoxRequest& r) override {
-        return platform::DefaultAnswer(r.type);
-    }
-};
-
 struct World {
     World() {
-        static int argc = 1;
-        static char name[] = "rosmet_app_bench";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-        platform::SetMessageBoxBackend(&silent);
-        App().m_ini = &ini;
-        App().template_path = dir.File("ROSMET.tpl");
-        App().profile_path = dir.File("ROSMET.ini");
-        std::ifstream in(ROSMET_FIXTURES "/ROSMET.ini", std::ios::binary);
-        const std::string ini_text((std::istreambuf_iterator<char>(in)), {});
-        platform::WriteFileAtomically(App().profile_path, ini_text);
-        profile = std::make_unique<CROSMETProfile>();
-        if (!profile->Load()) std::abort();
-        App().m_pProfile = profile.get();
-        platform::WriteFileAtomically(App().template_path, Template());
-        manager = std::make_unique<CFormatTemplateManager>();
-        if (!manager->Load()) std::abort();
-        App().m_pTemplateManager = manager.get();
-        App().m_pActiveTemplate = manager->FindTemplate(u"Big");
-
-        pool = std::make_unique<CFormatStringPool>(dir.File("pool.dat"));
+        pool = std::make_unique<CFormatStringPool>(installation.dir.File("pool.dat"));
         for (int i = 0; i < 10000; ++i) {
             auto r = std::make_unique<PoolStringRecord>();
             r->SetInfo({{u"string " + ToW(i), u"about", u"author", u"2026-01-05", u"Big"}});
@@ -103,13 +66,7 @@ struct World {
                 f.SetFormatString(11000000 + s * 1000 + n, u"A=%12.3f", u"000008101", u"101");
         }
     }
-    platform::testing::ScopedTempDir dir{"rosmet-app-bench"};
-    platform::testing::ScopedEnv registry{"SUITE_REGISTRY_ROOT", dir.File("registry")};
-    Silent silent;
-    CIni ini;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<CROSMETProfile> profile;
-    std::unique_ptr<CFormatTemplateManager> manager;
+    bench::Installation installation{"rosmet_app_bench", Template(), u"Big"};
     std::unique_ptr<CFormatStringPool> pool;
     CROSMETDoc format;
 };

@@ -287,9 +287,7 @@ void CDlgPoolMgr::UpdateControls() {
     }
 }
 
-void CDlgPoolMgr::OnSelChangeTemplate() {
-    m_pProps->template_name = W(m_comboTemplate->currentText());
-    FillList();
+void CDlgPoolMgr::ChooseFirstName() {
     if (m_nMode == kLoad && m_list->count() > 0) {
         const QSignalBlocker block(m_list);
         m_list->setCurrentRow(0);
@@ -299,6 +297,12 @@ void CDlgPoolMgr::OnSelChangeTemplate() {
         m_btnDelete->setEnabled(false);
         m_btnInfos->setEnabled(false);
     }
+}
+
+void CDlgPoolMgr::OnSelChangeTemplate() {
+    m_pProps->template_name = W(m_comboTemplate->currentText());
+    FillList();
+    ChooseFirstName();
     OnSelChangeBlockType();
 }
 
@@ -306,15 +310,7 @@ void CDlgPoolMgr::OnSelChangeBlockType() {
     if (m_comboBlockType->currentIndex() >= 0)
         m_key.block_type = static_cast<uint8_t>(m_comboBlockType->currentData().toInt());
     FillList();
-    if (m_nMode == kLoad && m_list->count() > 0) {
-        const QSignalBlocker block(m_list);
-        m_list->setCurrentRow(0);
-        m_pProps->name = W(m_list->item(0)->text());
-        ShowName();
-    } else {
-        m_btnDelete->setEnabled(false);
-        m_btnInfos->setEnabled(false);
-    }
+    ChooseFirstName();
     UpdateControls();
 }
 

@@ -66,6 +66,9 @@ private:
     // The pool count, the selected string's details and the enabling and default-button rules.
     void UpdateControls();
     void ShowName();
+    // A refilled list: in load mode its first name is chosen; otherwise nothing is selected to
+    // delete or show.
+    void ChooseFirstName();
     void OnSelChangeTemplate();
     void OnSelChangeBlockType();
     void OnSelChangeList();

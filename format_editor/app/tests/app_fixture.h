@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -38,6 +40,12 @@
 #include "platform/ui/file_dialog.h"
 
 namespace rosmet_test {
+
+// Where the launcher's "Active" and "BeClosed" lie.
+inline const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
+// The first two output data-block strings of type 10 ("Measure").
+constexpr long kMeasure1 = 11010001;
+constexpr long kMeasure2 = 11010002;
 
 inline std::string ModelFixture(const std::string& name) {
     return platform::testing::ReadFixture("format_editor/model", name);
@@ -107,6 +115,17 @@ public:
     int argc = 0;
 };
 
+// Answers the assignment dialog once it is up: every free application, then Confirm.
+inline void AssignAllWhenAsked() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<CDlgApplAssign*>(w); d && d->isVisible()) {
+                platform::ui::Control<QPushButton>(d, CDlgApplAssign::IDC_ADD_ALL)->click();
+                platform::ui::Control<QPushButton>(d, 1)->click();
+            }
+    });
+}
+
 struct Editor : Installation {
     // `prepare` changes the installation's files before they are written.
     explicit Editor(const std::function<void(Installation&)>& prepare = {}) {
@@ -114,6 +133,14 @@ struct Editor : Installation {
         WriteFiles();
         EXPECT_TRUE(Start());
         NewDocument();
+    }
+    // String `code` handed to the document (the selection moves to `elsewhere` and back) and
+    // assigned to every free application, as the user does.
+    void AssignAll(long code, long elsewhere) {
+        Select(elsewhere);
+        Select(code);
+        AssignAllWhenAsked();
+        app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
     }
     void NewDocument() {
         app->MainFrame()->Command(CROSMETApp::ID_FILE_NEW)->trigger();
@@ -172,21 +199,19 @@ struct Editor : Installation {
     platform::ui::ScriptedFileDialogs dialogs;
 };
 
-// Answers the assignment dialog once it is up: every free application, then Confirm.
-inline void AssignAllWhenAsked() {
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<CDlgApplAssign*>(w); d && d->isVisible()) {
-                platform::ui::Control<QPushButton>(d, CDlgApplAssign::IDC_ADD_ALL)->click();
-                platform::ui::Control<QPushButton>(d, 1)->click();
-            }
-    });
+// Picks the entry `text` of `combo` as the user does.
+inline void Choose(QComboBox* combo, const QString& text) {
+    const int at = combo->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
 }
 
 // Runs `act` on the next modal window of type T once it is up (other than `outer`), from
-// inside that window's modal loop.
+// inside that window's modal loop. The watch goes once it has acted; a test that expects no
+// such window deletes the watch it is given, so that it cannot act in a later test.
 template <typename T>
-void OnModal(std::function<void(T&)> act, QWidget* outer = nullptr) {
+QPointer<QTimer> OnModal(std::function<void(T&)> act, QWidget* outer = nullptr) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act, outer] {
@@ -197,6 +222,7 @@ void OnModal(std::function<void(T&)> act, QWidget* outer = nullptr) {
         act(*modal);
     });
     timer->start();
+    return timer;
 }
 
 }  // namespace rosmet_test

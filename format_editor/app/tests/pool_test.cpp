@@ -26,12 +26,13 @@ namespace {
 using platform::ui::Control;
 using rosmet::WString;
 using rosmet_test::BoxIds;
+using rosmet_test::Choose;
 using rosmet_test::Editor;
+using rosmet_test::kLauncher;
+using rosmet_test::kMeasure1;
+using rosmet_test::kMeasure2;
 using rosmet_test::OnModal;
 
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
-constexpr long kMeasure1 = 11010001;
-constexpr long kMeasure2 = 11010002;
 const rosmet::FormatStringKey kMeasureKey{1, 1, 10, 0};
 
 struct Pooled {
@@ -63,13 +64,6 @@ QStringList Texts(const QComboBox* combo) {
     QStringList texts;
     for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
     return texts;
-}
-
-void Choose(QComboBox* combo, const QString& text) {
-    const int at = combo->findText(text);
-    ASSERT_GE(at, 0) << text.toStdString();
-    combo->setCurrentIndex(at);
-    emit combo->activated(at);
 }
 
 QPushButton* Button(QWidget* w, int id) {
@@ -315,10 +309,7 @@ TEST(PoolCommands, SaveWritesThePoolAtOnceWithTheStringsKeyAndNoApplications) {
     e.Select(kMeasure1);
     QTest::keyClicks(e.edit, "P=");
     e.InsertVariable(0);  // PointId
-    e.Select(kMeasure2);  // the document has the string: it can be assigned
-    e.Select(kMeasure1);
-    rosmet_test::AssignAllWhenAsked();
-    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    e.AssignAll(kMeasure1, kMeasure2);
     PoolDialogAnswers("point");
     e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_POOL_SAVE);
     rosmet::PoolStringRecord* r = nullptr;
@@ -339,15 +330,14 @@ TEST(PoolCommands, SaveWritesThePoolAtOnceWithTheStringsKeyAndNoApplications) {
 
     // An empty string is not pooled: a warning and no dialog.
     e.Select(kMeasure2);
-    OnModal<CDlgPoolMgr>([](CDlgPoolMgr& d) {
+    const QPointer<QTimer> watch = OnModal<CDlgPoolMgr>([](CDlgPoolMgr& d) {
         ADD_FAILURE() << "no dialog for an empty string";
         d.reject();
     });
     e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_POOL_SAVE);
     EXPECT_EQ(BoxIds(e.boxes), std::vector<unsigned>{1110});
     EXPECT_EQ(e.boxes.Shown()[0].type, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    QWidget* stray = QApplication::activeModalWidget();
-    if (stray) stray->close();
+    delete watch.data();
 }
 
 TEST(PoolCommands, APoolThatCannotBeWrittenIsReportedAndKeptInMemory) {
@@ -378,10 +368,7 @@ TEST(PoolCommands, LoadAsksBeforeReplacingAndKeepsTheStringsApplications) {
     ASSERT_NE(f.pool, nullptr);
     f.Select(kMeasure1);
     QTest::keyClicks(f.edit, "old");
-    f.Select(kMeasure2);
-    f.Select(kMeasure1);
-    rosmet_test::AssignAllWhenAsked();
-    f.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    f.AssignAll(kMeasure1, kMeasure2);
     const WString ids = [&] {
         WString text, variables, ids;
         f.doc->GetDocFormat().GetFormatString(kMeasure1, text, variables, ids);
@@ -469,10 +456,7 @@ TEST(RosmetEndToEnd, APooledStringReachesAnotherFormatAfterARestart) {
     e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_POOL_LOAD);
     EXPECT_TRUE(e.boxes.Shown().empty());
     EXPECT_EQ(e.edit->toPlainText(), QString::fromUtf8("P=\u00abPointId\u00bb"));
-    e.Select(kMeasure1);
-    e.Select(kMeasure2);
-    rosmet_test::AssignAllWhenAsked();
-    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    e.AssignAll(kMeasure2, kMeasure1);
     const std::string file = e.FormatFolder() + "/pooled.frt";
     e.dialogs.Answer(file);
     e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSaveAs);

@@ -23,8 +23,9 @@ using rosmet_preview::PageCount;
 using rosmet_preview::PrintedLines;
 using rosmet_test::Editor;
 using rosmet_test::Installation;
-
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
+using rosmet_test::kLauncher;
+using rosmet_test::kMeasure1;
+using rosmet_test::kMeasure2;
 
 // "line 1" to "line <count>", each ended by a line feed (the last one only with `last_feed`).
 std::u16string Lines(int count, bool last_feed = true) {
@@ -240,17 +241,13 @@ struct PreviewCommand : Editor, PrintCapture {
 TEST(OutputPreviewCommand, ShowsTheFormatWithTheStringBeingEditedAndPrintsIt) {
     PreviewCommand c;
     ASSERT_NE(c.doc, nullptr);
-    constexpr long kMeasure1 = 11010001, kMeasure2 = 11010002;
     constexpr long kSurveySoftware = 13000101;
     c.Select(kSurveySoftware);
     QTest::keyClicks(c.edit, "Survey");
     c.Select(kMeasure1);
     QTest::keyClicks(c.edit, "P=");
     c.InsertVariable(QStringLiteral("PointId"));
-    c.Select(kMeasure2);  // stored: now it can be assigned to the applications
-    c.Select(kMeasure1);
-    rosmet_test::AssignAllWhenAsked();
-    c.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    c.AssignAll(kMeasure1, kMeasure2);
     c.doc->SetModifiedFlag(false);
     platform::ui::MdiChildFrame* format_frame = c.app->MainFrame()->MDIGetActive();
     // The string is still being edited: the preview takes it as the editor shows it.

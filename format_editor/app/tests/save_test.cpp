@@ -37,9 +37,8 @@ using rosmet_test::AssignAllWhenAsked;
 using rosmet_test::BoxIds;
 using rosmet_test::Editor;
 using rosmet_test::Installation;
-
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
-constexpr long kMeasure1 = 11010001;
+using rosmet_test::kLauncher;
+using rosmet_test::kMeasure1;
 
 TEST(CROSMETDoc, SaveAsWithoutSoftwareGives1108AndNoFileDialog) {
     Editor e;

@@ -31,13 +31,14 @@ using platform::ui::Control;
 using platform::ui::PropertySheet;
 using rosmet::WString;
 using rosmet_test::BoxIds;
+using rosmet_test::Choose;
 using rosmet_test::Editor;
 using rosmet_test::Installation;
+using rosmet_test::kLauncher;
+using rosmet_test::kMeasure1;
+using rosmet_test::kMeasure2;
 using rosmet_test::OnModal;
 
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
-constexpr long kMeasure1 = 11010001;
-constexpr long kMeasure2 = 11010002;
 constexpr long kCoord1 = 11011001;
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
@@ -71,13 +72,6 @@ void Ok(PropertySheet& sheet) {
 
 void Cancel(PropertySheet& sheet) {
     sheet.Button(PropertySheet::kCancel)->click();
-}
-
-void Choose(QComboBox* combo, const QString& text) {
-    const int at = combo->findText(text);
-    ASSERT_GE(at, 0) << text.toStdString();
-    combo->setCurrentIndex(at);
-    emit combo->activated(at);
 }
 
 struct Settings : Editor {
@@ -533,10 +527,7 @@ TEST(RosmetEndToEnd, AScaleAndUnitsChangedOnTheSheetAreInTheSavedFormat) {
     ASSERT_NE(s.doc, nullptr);
     s.Select(kMeasure1);
     QTest::keyClicks(s.edit, "A");
-    s.Select(kMeasure2);
-    s.Select(kMeasure1);
-    rosmet_test::AssignAllWhenAsked();
-    s.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    s.AssignAll(kMeasure1, kMeasure2);
     s.FormatSettings([&](PropertySheet& sheet) {
         Type(On(sheet, 0, CFormatScalesPage::IDC_LINEAR), "0.3048");
         Tab(sheet, 1);

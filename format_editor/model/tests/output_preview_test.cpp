@@ -34,14 +34,7 @@ protected:
         test::Replace(tpl_text, "TemplateList=KRV700_Basic,KRV700_Plus",
                       "TemplateList=KRV700_Basic,KRV700_Plus,Sample");
         tpl_text += kSampleTemplate;
-        WriteIni();
-        WriteTpl();
-        profile = std::make_unique<CROSMETProfile>();
-        ASSERT_TRUE(profile->Load());
-        manager = std::make_unique<CFormatTemplateManager>();
-        ASSERT_TRUE(manager->Load());
-        App().m_pProfile = profile.get();
-        App().m_pTemplateManager = manager.get();
+        LoadInstallation();
     }
     std::unique_ptr<CDocFormat> NewFormat(const char16_t* name) {
         auto doc = std::make_unique<CDocFormat>(engine);
@@ -50,8 +43,6 @@ protected:
         doc->NewFormat();
         return doc;
     }
-    std::unique_ptr<CROSMETProfile> profile;
-    std::unique_ptr<CFormatTemplateManager> manager;
     CPSEngineWin32 engine{g_adaptor};
 };
 

@@ -13,6 +13,7 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "pointlist_editor/app/frame/main_frame.h"
+#include "pointlist_editor/app/logic/quiet_host.h"
 #include "pointlist_editor/app/ostrin_app.h"
 #include "pointlist_editor/app/ostrin_doc.h"
 #include "pointlist_editor/app/view/ostrin_view.h"
@@ -23,17 +24,9 @@ namespace {
 
 constexpr int kPoints = 100000;
 
-struct QuietHost : ostrin::OstrinHost {
-    int Box(std::string_view, unsigned) override { return 1; }
-    std::string TemplateFilePath() const override { return "ostrin.tpl"; }
-    int RunImportWizard(const std::string&, ostrin::UserAsciiFile&) override { return 2; }
-    bool ShowExportSettings(ostrin::ExportSettings&) override { return false; }
-    bool ShowSaveAs(std::string&, int&) override { return false; }
-};
-
 struct Installation {
     Installation() {
-        QuietHost host;
+        ostrin::QuietHost host;
         ostrin::CDataManager dm(host);
         for (int i = 0; i < kPoints; ++i) {
             ostrin::SpreadColumns r{};
@@ -78,13 +71,13 @@ Installation& Shared() {
 
 void CoreReaderAlone(benchmark::State& state) {
     Installation& in = Shared();
-    QuietHost host;
+    ostrin::QuietHost host;
     for (auto _ : state) {
         ostrin::CDataManager dm(host);
         benchmark::DoNotOptimize(ostrin::ReadQxfFile(dm, in.file));
     }
 }
-BENCHMARK(CoreReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CoreReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void OpenIntoTheGridAndPaint(benchmark::State& state) {
     Installation& in = Shared();
@@ -96,7 +89,7 @@ void OpenIntoTheGridAndPaint(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(OpenIntoTheGridAndPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpenIntoTheGridAndPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void PaintAlone(benchmark::State& state) {
     Installation& in = Shared();
@@ -133,6 +126,12 @@ void SortByPointId(benchmark::State& state) {
 }
 BENCHMARK(SortByPointId)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Bytes handed out by the allocator, the large blocks it maps on their own included.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void MemoryAboveAnEmptyDocument(benchmark::State& state) {
     Installation& in = Shared();
     double ratio = 0;
@@ -141,10 +140,10 @@ void MemoryAboveAnEmptyDocument(benchmark::State& state) {
         auto docs = in.app.DocumentTemplate()->GetDocuments();
         COstrinDoc* empty = static_cast<COstrinDoc*>(docs.back());
         in.Paint();
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = HeapInUse();
         COstrinDoc* doc = in.Open();
         in.Paint();
-        const size_t after = mallinfo2().uordblks;
+        const size_t after = HeapInUse();
         const double table =
             double(doc->DataManager().rows.capacity() * sizeof(ostrin::SpreadColumns));
         ratio = double(after - before) / table;

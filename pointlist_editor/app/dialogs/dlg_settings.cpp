@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/app_profile.h"
 #include "platform/message_box.h"
@@ -112,22 +113,29 @@ CDlgColumns::CDlgColumns() : HookedDialog(nullptr) {
     setObjectName(platform::ui::ControlName(IDD));
     setWindowTitle(QStringLiteral("Column"));
     auto* layout = new QVBoxLayout(this);
-    const char* labels[11] = {"N,E",        "H",          "Code",       "property 1",
-                              "property 2", "property 3", "property 4", "property 5",
-                              "property 6", "property 7", "property 8"};
-    for (int i = 0; i < 11; ++i)
-        m_boxes[i] =
-            platform::ui::WithId(new QCheckBox(QString::fromUtf8(labels[i]), this), IDC_FIRST + i);
-    auto group = [&](const char* title, int from, int to) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), this);
-        auto* inner = new QVBoxLayout(box);
-        for (int i = from; i <= to; ++i) inner->addWidget(m_boxes[i]);
-        layout->addWidget(box);
-    };
-    group("Show coordinates", 0, 1);
-    group("Show Codes", 2, 2);
-    group("Show properties", 3, 10);
+    const auto boxes = AddColumnChoices(this, layout, IDC_FIRST,
+                                        {"Show coordinates", "Show Codes", "Show properties"});
+    std::copy(boxes.begin(), boxes.end(), m_boxes);
     layout->addWidget(Buttons(this, QStringLiteral("OK")));
+}
+
+std::array<QCheckBox*, 11> AddColumnChoices(QWidget* parent, QVBoxLayout* layout, int first_id,
+                                            const std::array<const char*, 3>& titles) {
+    static const char* const labels[11] = {"N,E",        "H",          "Code",       "property 1",
+                                           "property 2", "property 3", "property 4", "property 5",
+                                           "property 6", "property 7", "property 8"};
+    std::array<QCheckBox*, 11> boxes{};
+    for (int i = 0; i < 11; ++i)
+        boxes[size_t(i)] =
+            platform::ui::WithId(new QCheckBox(QString::fromUtf8(labels[i]), parent), first_id + i);
+    const int groups[3][2] = {{0, 1}, {2, 2}, {3, 10}};
+    for (int g = 0; g < 3; ++g) {
+        auto* box = new QGroupBox(QString::fromUtf8(titles[size_t(g)]), parent);
+        auto* inner = new QVBoxLayout(box);
+        for (int i = groups[g][0]; i <= groups[g][1]; ++i) inner->addWidget(boxes[size_t(i)]);
+        layout->addWidget(box);
+    }
+    return boxes;
 }
 
 int CDlgColumns::DoModal() {

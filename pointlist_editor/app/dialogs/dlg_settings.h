@@ -2,6 +2,8 @@
 // The display settings: the stored default in the program profile, the settings dialog
 // (dialog 131 "Setup": units 1001, precision 1002) and the column dialog (dialog 143 "Column":
 // check boxes 1004 to 1014).
+#include <array>
+
 #include "hosting/ui/hooked_dialog.h"
 #include "pointlist_editor/app/logic/display_settings.h"
 
@@ -33,6 +35,14 @@ private:
     QComboBox* m_units = nullptr;
     QComboBox* m_precision = nullptr;
 };
+
+class QCheckBox;
+class QVBoxLayout;
+
+// The eleven column choices (N,E; H; Code; property 1 to 8), ids from `first_id`, in three
+// groups under `titles` (coordinates, codes, properties), added to `layout`.
+std::array<QCheckBox*, 11> AddColumnChoices(QWidget* parent, QVBoxLayout* layout, int first_id,
+                                            const std::array<const char*, 3>& titles);
 
 class CDlgColumns : public hosting::ui::HookedDialog {
 public:

@@ -5,11 +5,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"
+#include "pointlist_editor/app/dialogs/dlg_settings.h"
 
 using platform::ui::FromBytes;
 using platform::ui::ToBytes;
@@ -55,22 +57,10 @@ bool CExportASCIIGenPropPage::OnApply() {
 CExportASCIIPointsPropPage::CExportASCIIPointsPropPage(const std::string& ini)
     : PropertyPage(QStringLiteral("Point")), m_values(ostrin::ReadExportPoints(ini)), m_ini(ini) {
     setObjectName(platform::ui::ControlName(IDD));
-    const char* labels[11] = {"N,E",        "H",          "Code",       "property 1",
-                              "property 2", "property 3", "property 4", "property 5",
-                              "property 6", "property 7", "property 8"};
-    for (int i = 0; i < 11; ++i)
-        m_boxes[i] =
-            platform::ui::WithId(new QCheckBox(QString::fromUtf8(labels[i]), this), IDC_FIRST + i);
     auto* layout = new QVBoxLayout(this);
-    auto group = [&](const char* title, int from, int to) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), this);
-        auto* inner = new QVBoxLayout(box);
-        for (int i = from; i <= to; ++i) inner->addWidget(m_boxes[i]);
-        layout->addWidget(box);
-    };
-    group("Export coordinates", 0, 1);
-    group("Output code", 2, 2);
-    group("Export properties", 3, 10);
+    const auto boxes = AddColumnChoices(this, layout, IDC_FIRST,
+                                        {"Export coordinates", "Output code", "Export properties"});
+    std::copy(boxes.begin(), boxes.end(), m_boxes);
 }
 
 bool CExportASCIIPointsPropPage::OnInitDialog() {

@@ -23,6 +23,7 @@
 #include "platform/testing/qt_app.h"
 #include "platform/testing/temp_dir.h"
 #include "pointlist_editor/app/frame/main_frame.h"
+#include "pointlist_editor/app/logic/quiet_host.h"
 #include "pointlist_editor/app/ostrin_app.h"
 #include "pointlist_editor/app/ostrin_doc.h"
 #include "pointlist_editor/app/view/ostrin_view.h"
@@ -54,13 +55,7 @@ inline void TypeFileName(QFileDialog* dialog, const std::string& path) {
 }
 
 // A core host for making fixture files.
-struct FixtureHost : ostrin::OstrinHost {
-    int Box(std::string_view, unsigned) override { return platform::IDOK; }
-    std::string TemplateFilePath() const override { return "ostrin.tpl"; }
-    int RunImportWizard(const std::string&, ostrin::UserAsciiFile&) override { return 2; }
-    bool ShowExportSettings(ostrin::ExportSettings&) override { return false; }
-    bool ShowSaveAs(std::string&, int&) override { return false; }
-};
+using FixtureHost = ostrin::QuietHost;
 
 inline ostrin::SpreadColumns Point(std::string_view id, double e, double n, double h, uint8_t kind,
                                    std::string_view code = {}) {

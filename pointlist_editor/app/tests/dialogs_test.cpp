@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 
 #include "hosting/active_flags.h"
 #include "platform/app_profile.h"
@@ -61,6 +63,8 @@ TEST(OstrinStart, OnlyTheLauncherStartsItAndNoDocumentAtFirst) {
     EXPECT_EQ(t.NewDocument()->GetTitle(), "Ostrin1");
     EXPECT_EQ(t.NewDocument()->GetTitle(), "Ostrin2");
     t.app->MainFrame()->resize(900, 500);
+    t.app->MainFrame()->show();
+    QApplication::processEvents();
     EXPECT_FALSE(platform::ui::SaveSnapshot(t.app->MainFrame(), "ostrin_new_documents").isEmpty());
 }
 
@@ -102,6 +106,22 @@ TEST(OstrinOpen, TheTemplateRowFollowsTheFilterAndOpensWithTheChoice) {
     combo->ContextMenu()->DeleteAllAction()->trigger();
     EXPECT_EQ(Entries(combo), (std::vector<std::string>{"<none>"}));
     EXPECT_TRUE(ostrin::LoadTemplateList(t.app->TemplateFilePath()).names.empty());
+}
+
+TEST(OstrinOpen, ATemplateFileOfManyNamesListsTheFirstOnesQuickly) {
+    ostrin_test::Editor t;
+    ASSERT_TRUE(t.Start());
+    std::string names;
+    for (int i = 0; i < 20000; ++i) names += "T" + std::to_string(i) + ",";
+    const std::string path = t.app->TemplateFilePath();
+    ASSERT_TRUE(platform::WriteProfileString(path, "Template_List", "List", names));
+    const auto start = std::chrono::steady_clock::now();
+    COstrinBrowseDlg dialog(path, "QXF file (*.qxf)|*.qxf|all files (*.*)|*.*||");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // The list is read up to its first 1023 characters: "T0" to "T225" and a cut "T22".
+    const std::vector<std::string> entries = Entries(dialog.TemplateCombo());
+    EXPECT_EQ(entries.size(), 228u);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "<none>"), entries.end());
 }
 
 TEST(OstrinOpen, TheOpenCommandHandsKindAndTemplateOnAndAsksAgainWhenRefused) {
@@ -168,6 +188,7 @@ TEST(OstrinSettings, TheDialogListsMatchTheRecordAndStoreTheDefault) {
     CDlgSettings again(&four);
     EXPECT_EQ(again.Precision()->currentText(), "0.0001");
     CDlgColumns columns;
+    for (int i = 0; i < 11; ++i) columns.Box(i)->setChecked(columns.m_nState[i] != 0);
     columns.resize(columns.sizeHint());
     EXPECT_FALSE(platform::ui::SaveSnapshot(&columns, "ostrin_columns").isEmpty());
 }

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTabBar>
-#include <atomic>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "hosting/active_flags.h"
 #include "launcher/brevant_dlg.h"
@@ -27,51 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using brevant::testing::Alive;
+using brevant::testing::BoxAnswerer;
 using brevant::testing::ClickTab;
 using brevant::testing::WaitUntil;
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
-
-std::vector<WindowId> OtherShown(const X11Display& x, long pid, WindowId main) {
-    std::vector<WindowId> out;
-    for (WindowId w : x.FindByProcess(pid))
-        if (w != main && x.IsShown(w)) out.push_back(w);
-    return out;
-}
-
-// From a thread of its own (the launcher waits on the tool meanwhile): once the tool shows a
-// window besides its frame, records "Active", gives it the focus and presses `key`.
-class Answerer {
-public:
-    Answerer(long pid, WindowId frame, unsigned long key)
-        : thread_([=, this] {
-              const X11Display x;
-              const platform::Deadline deadline(30000);
-              while (!deadline.Expired()) {
-                  const auto shown = OtherShown(x, pid, frame);
-                  if (!shown.empty()) {
-                      platform::Sleep(300);
-                      active_ = int(GetActiveFlag());
-                      brevant::testing::GiveFocus(x, shown.back());
-                      brevant::testing::TapKey(x, key);
-                      answered_ = true;
-                      return;
-                  }
-                  platform::Sleep(50);
-              }
-          }) {}
-    ~Answerer() { Join(); }
-    void Join() {
-        if (thread_.joinable()) thread_.join();
-    }
-    bool Answered() const { return answered_; }
-    int ActiveSeen() const { return active_; }
-
-private:
-    std::atomic<bool> answered_{false};
-    std::atomic<int> active_{-1};
-    std::thread thread_;
-};
 
 class OstrinUnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
@@ -107,7 +64,7 @@ TEST_F(OstrinUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEndsWithEdits)
         << "hosted " << dialog.Host().HasTool() << " pid " << dialog.Host().Pid();
     const WindowId frame = dialog.Host().Window();
     EXPECT_TRUE(brevant::testing::AsksForNoDecorations(x11_, frame));
-    EXPECT_TRUE(OtherShown(x11_, ostrin, frame).empty()) << "no box at start";
+    EXPECT_TRUE(brevant::testing::OtherShown(x11_, ostrin, frame).empty()) << "no box at start";
 
     // Ctrl+N, then a point id typed into the first cell.
     ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, frame); }));
@@ -115,14 +72,21 @@ TEST_F(OstrinUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEndsWithEdits)
     WaitUntil([] { return false; }, 1000);
     brevant::testing::TypeText(x11_, "p1");
     brevant::testing::TapKey(x11_, XK_Return);
-    WaitUntil([] { return false; }, 500);
+    WaitUntil([] { return false; }, 1500);  // drawn
+    // The new list's grid fills the frame: its selected cells show below the tool bar.
+    platform::desktop::Rect tool;
+    ASSERT_TRUE(x11_.Geometry(frame, tool));
+    EXPECT_TRUE(brevant::testing::FindBand(x11_, frame, {0, 0, tool.width, tool.height},
+                                           brevant::testing::SelectionColours())
+                    .has_value())
+        << "no grid drawn in the frame";
     const QRect outer = dialog.frameGeometry();
     brevant::testing::SaveScreenPicture({outer.x(), outer.y(), outer.width(), outer.height()},
                                         "launcher_with_ostrin");
 
     // The switch asks; Cancel keeps the tool.
     {
-        Answerer cancel(ostrin, frame, XK_Escape);
+        BoxAnswerer cancel(ostrin, frame, XK_Escape);
         ClickTab(dialog, 1);
         cancel.Join();
         EXPECT_TRUE(cancel.Answered()) << "no save prompt";
@@ -135,7 +99,7 @@ TEST_F(OstrinUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEndsWithEdits)
 
     // No: the tool ends without saving and the other tab's tool starts.
     {
-        Answerer no(ostrin, frame, XK_n);
+        BoxAnswerer no(ostrin, frame, XK_n);
         ClickTab(dialog, 1);
         no.Join();
         EXPECT_TRUE(no.Answered());

@@ -37,6 +37,28 @@ private:
     IProjDb* db_;
 };
 
+// Runs a step; a failure is reported and answers false.
+template <class F>
+bool Reported(F step) {
+    try {
+        return step();
+    } catch (const CDatabaseTaskException& exception) {
+        Report(exception);
+        return false;
+    }
+}
+
+// Mends after a failure, with a use of its own; a failure of the mending is dropped, as the
+// first one is reported.
+template <class F>
+void MendQuietly(IProjDb* db, F mend) {
+    try {
+        ServiceUse use(db);
+        mend();
+    } catch (const CDatabaseTaskException&) {
+    }
+}
+
 // Lets go of a service reference and forgets it.
 inline void DropService(IProjDb*& db) {
     if (db) db->Release();

@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QTreeView>
 
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/testing/scoped_env.h"
@@ -58,8 +59,12 @@ protected:
 
 TEST_F(ProjectListTest, ShowsEveryProjectByNameWithItsSettingsMadeWhenMissing) {
     Open();
-    // strcmp order: capitals first.
+    // strcmp order: capitals first; the tree in the list's order.
     EXPECT_EQ(LineNames(list_), (Names{"Bridge", "Canal", "airfield"}));
+    HTREEITEM root = window_.tree->GetRootItem();
+    ASSERT_EQ(root->childCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(root->child(i)->text(0).toStdString(), LineNames(list_)[size_t(i)]);
     EXPECT_EQ(Cell(list_, 0, kColLocation), db_.Path("jobs/Bridge/"));
     EXPECT_EQ(Cell(list_, 0, kColTimeZone), "-") << "not set";
     EXPECT_EQ(Cell(list_, 2, kColLastArchived), "-");
@@ -230,6 +235,36 @@ TEST_F(ProjectListTest, DeletingAsksOnceAndEveryListFollows) {
     EXPECT_EQ(other.tree->GetRootItem()->childCount(), 1);
     EXPECT_EQ(systems_view.updates, 1);
     EXPECT_FALSE(CProjectView::ProjectVerificationSuspended());
+}
+
+// An erase answering -905 removed the project only when its record went.
+TEST_F(ProjectListTest, DeletionKeepsTheLineOfAProjectThatStays) {
+    Start();
+    db_.AddProject("Kept", db_.Path("jobs/Kept"), 0);
+    const _PROJECT busy = db_.AddProject("Busy", db_.Path("jobs/Busy"), 1);
+    ManagementWindow window = OpenManagement();
+    ASSERT_TRUE(window);
+    platform::ScriptedMessageBoxes boxes;
+    auto remove = [&](const std::string& name) {
+        window.list->ListCtrl()->selectionModel()->clear();
+        window.list->SelectLine(LineOf(window.list, name));
+        boxes.Answer(platform::IDYES);
+        window.list->DeleteSelectedLines();
+    };
+    // Files of the project in use: nothing is erased.
+    const std::string file = std::string(busy.SZPROJECTPATH) + busy.SZPROJECTFILENAME + ".dat";
+    ASSERT_TRUE(platform::WriteFileAtomically(file, "points"));
+    {
+        const auto lock = platform::FileLock::Acquire(file);
+        remove("Busy");
+    }
+    EXPECT_EQ(db_.ProjectNames(), (Names{"Busy", "Kept"}));
+    EXPECT_EQ(LineNames(window.list), (Names{"Busy", "Kept"}));
+    // A task keeps its data, but the record went.
+    Tasks().project_task(7)->refuse_remove = true;
+    remove("Kept");
+    EXPECT_EQ(db_.ProjectNames(), Names{"Busy"});
+    EXPECT_EQ(LineNames(window.list), Names{"Busy"});
 }
 
 TEST_F(ProjectListTest, CopyAndMoveGoThroughTheFolderDialog) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "outside/class_extensions/pic_edit.h"
+#include "outside/database_tasks/trans_action.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/property_sheet.h"
@@ -62,6 +63,17 @@ T At(const std::string& bytes, size_t offset) {
 std::string TextAt(const std::string& bytes, size_t offset) {
     return offset < bytes.size() ? std::string(bytes.c_str() + offset) : std::string();
 }
+
+// A database of a task's own that takes the transactions once the task opens it.
+struct TaskDatabase : ITaskDatabase {
+    bool OpenFile(const std::string&, bool, bool*) override { return false; }
+    bool IsDatabaseOpen() const override { return true; }
+    void CloseDatabase() override {}
+    bool BeginTransaction() override { return true; }
+    bool CommitTransaction() override { return true; }
+    void RollbackTransaction() override {}
+    ~TaskDatabase() { CTransAction::ForgetDatabase(this); }
+};
 
 class ProjectSheetTest : public ViewsTest {
 protected:
@@ -143,8 +155,7 @@ TEST_F(ProjectSheetTest, NewProjectsAreStoredWithTheirSettingsAndSeedTheNextShee
     ASSERT_EQ(window.tree->GetRootItem()->childCount(), 1);
     EXPECT_EQ(window.tree->GetRootItem()->child(0)->text(0).toStdString(), "River");
 
-    // The next sheet starts from these values; a taken name keeps OK disabled; Cancel
-    // stores nothing.
+    // The next sheet starts from these values; a taken name keeps OK disabled.
     std::string location_at_start, proposed, manager, system;
     bool ok_with_taken_name = true;
     NewProject(window.list, [&](QWidget* modal) {
@@ -156,16 +167,29 @@ TEST_F(ProjectSheetTest, NewProjectsAreStoredWithTheirSettingsAndSeedTheNextShee
         proposed = Control<CPicEdit>(general, IDC_LOCATION)->Bytes();
         system = Control<QComboBox>(Page(modal, 1), IDC_COORD_SYSTEMS)->currentText().toStdString();
         manager = Control<CPicEdit>(Page(modal, 2), IDC_MANAGER)->Bytes();
-        Press(modal, platform::IDCANCEL);
+        Press(modal, platform::IDOK);
     });
     EXPECT_EQ(location_at_start, work + "/");
     EXPECT_FALSE(ok_with_taken_name);
     EXPECT_EQ(proposed, work + "/Lake");
     EXPECT_EQ(system, "Gauss Zone 3");
     EXPECT_EQ(manager, "Ann");
-    EXPECT_EQ(db_.ProjectNames(), std::vector<std::string>{"River"});
-    EXPECT_EQ(db_.Blob("", kRecentValuesBlob, kRecentValuesBlobType), recent);
-    EXPECT_EQ(Tasks().coord_systems()->uses_log.size(), 1u);
+    EXPECT_EQ(db_.ProjectNames(), (std::vector<std::string>{"Lake", "River"}));
+    EXPECT_EQ(LineNames(window.list), (std::vector<std::string>{"Lake", "River"}));
+    EXPECT_EQ(window.list->SelectedLines(), std::vector<int>{0}) << "the new one";
+    EXPECT_EQ(TextAt(db_.Blob("Lake", kSettingsBlob, kSettingsBlobType), 0), "Gauss Zone 3");
+
+    // Cancel stores nothing.
+    const std::string recent_now = db_.Blob("", kRecentValuesBlob, kRecentValuesBlobType);
+    NewProject(window.list, [&](QWidget* modal) {
+        TypeInto(Page(modal, 0), IDC_NAME, "Pond");
+        TypeInto(Page(modal, 2), IDC_MANAGER, "Bob");
+        Press(modal, platform::IDCANCEL);
+    });
+    EXPECT_EQ(db_.ProjectNames(), (std::vector<std::string>{"Lake", "River"}));
+    EXPECT_EQ(db_.Blob("", kRecentValuesBlob, kRecentValuesBlobType), recent_now);
+    EXPECT_EQ(Tasks().coord_systems()->uses_log.size(), 2u);
+    EXPECT_TRUE(Tasks().AllReleased());
 }
 
 TEST_F(ProjectSheetTest, LocationMustNameAFolderBelowTheRoot) {
@@ -303,6 +327,27 @@ TEST_F(ProjectSheetTest, RefusedSystemChangeMakesTheProjectFollowItsPoints) {
     EXPECT_EQ(Cell(window.list, 0, kColCoordSystem), "Gauss Zone 3");
     EXPECT_EQ(Tasks().coord_systems()->uses_log,
               (std::vector<std::string>{"add Lambert North Harbour", "add Gauss Zone 3 Harbour"}));
+}
+
+// The settings blob cannot be written (the transaction runs on the database the
+// coordinate-system task made current when it opened it): the edit is reported, not done.
+TEST_F(ProjectSheetTest, EditWhoseSettingsCannotBeWrittenFails) {
+    Start();
+    db_.AddProject("Dune", db_.Path("jobs/Dune"), 1);
+    TaskDatabase systems_database;
+    Tasks().coord_systems()->database = &systems_database;
+    platform::ScriptedMessageBoxes boxes;
+    ManagementWindow window = OpenManagement();
+    ASSERT_TRUE(window);
+    const std::string stored = db_.Blob("Dune", kSettingsBlob, kSettingsBlobType);
+    OnNextModal([&](QWidget* modal) {
+        TypeInto(Page(modal, 1), IDC_HEIGHT_LIMIT, "1.5");
+        Press(modal, platform::IDOK);
+    });
+    EXPECT_FALSE(window.list->EditProject(0, 1));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(db_.Blob("Dune", kSettingsBlob, kSettingsBlobType), stored);
+    EXPECT_EQ(Cell(window.list, 0, kColLimitPos), "0.075");
 }
 
 // Without the coordinate-system task the sheet offers the default system only, and the

@@ -190,6 +190,8 @@ TEST_F(ProjectTreeTest, DeleteKeyTakesTheLineOutOfTheListOnly) {
     EXPECT_EQ(LineNames(window_.list), Texts{"Pond"});
     EXPECT_EQ(db_.ProjectNames(), (Texts{"Mill", "Pond"}));
     EXPECT_EQ(window_.list->PropertyViewItem(), nullptr);
+    window_.tree->RedrawTree(1, 1, 0);
+    EXPECT_EQ(Children(window_.tree->GetRootItem()), Texts{"Pond"}) << "the line stays out";
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "hosting/active_flags.h"
 #include "platform/c_locale.h"
 #include "upload/engine/k7/firmware_file.h"
@@ -17,13 +15,6 @@ namespace {
 using instrument_sim::K7Instrument;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string RandomBytes(size_t size, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string bytes(size, '\0');
-    for (auto& c : bytes) c = char(rng());
-    return bytes;
-}
 
 // A firmware file whose whole length is `length` bytes.
 std::string Firmware(size_t length, unsigned seed = 1) {
@@ -161,13 +152,26 @@ TEST_P(K7DownloadTest, ABlockAskedForElevenTimesEndsTheTransfer) {
     EXPECT_EQ(RequestNumbers().back(), 30006);
 }
 
-// No reply, or the request echoed: the failure text, the link closed, no success.
-TEST_P(K7DownloadTest, UnansweredRequestsFail) {
+// No reply, a garbled reply, or the request echoed: the failure text, no success.
+TEST_P(K7DownloadTest, UnansweredGarbledOrEchoedRepliesFail) {
     const std::string path = File("system.fw", Firmware(3000));
     sim_.FaultRequestReply(30004, K7Instrument::Fault::Drop);
     RunFirmware(path);
     EXPECT_EQ(LastStatus(), "9 " + Text(IDS_K7_TRANSFER_FAILED));
     EXPECT_THAT(LogText(), HasSubstr(",Send string is %K7Q,30004,0:\r\n"));
+
+    // A reply without its tag refuses with the code -1; a garbled block reply ends the block
+    // phase with "unknown error code" and no finishing request.
+    host_.dialog->posts.clear();
+    sim_.FaultRequestReply(30001, K7Instrument::Fault::Corrupt);
+    RunFirmware(path);
+    EXPECT_EQ(LastStatus(), "9 " + Text(IDS_K7_CODE_FAILED) + "Error code:-1！\n");
+    host_.dialog->posts.clear();
+    sim_.FaultFrameReply(int(sim_.Snapshot().frame_blocks.size()), K7Instrument::Fault::Corrupt);
+    const size_t before = RequestNumbers().size();
+    RunFirmware(path);
+    EXPECT_EQ(LastStatus(), "9 " + Text(k7::TextForCode(k7::kNoTag).string_id));
+    EXPECT_EQ(RequestNumbers().size(), before + 4);  // the four opening requests only
 
     host_.dialog->posts.clear();
     sim_.SetEcho(true);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,13 @@ public:
     std::vector<int> commands;
     std::atomic<int> posted_time_out{0};
 };
+
+inline std::string RandomBytes(size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (auto& c : bytes) c = char(rng());
+    return bytes;
+}
 
 enum class Transport { Com, Usb };
 

@@ -347,6 +347,7 @@ TEST_F(KrvLinkTest, ReorganizingReportsOnlyLowPowerAndItsTwin) {
         {kKindKRV1100, "reorganize_answer", "16", 16, 15011},
         {kKindWMC1100, "reorganize_answer", "1543", 1543, 15011},
         {kKindKRV1100, "reorganize_answer", "5", 0, 15011},
+        {kKindKRV1100, "reorganize_answer", "3077", 3077, 15011},  // the line went
         // Firmware before 2.19 of the classic family reorganises by re-initialising.
         {kKindKRV1000, "reinit_answer", "7", 0, 12001},
         {kKindKRV1000, "reinit_answer", "16", 16, 12001},

@@ -10,22 +10,11 @@
 #include "outside/grid/in_place_rules.h"
 #include "pointlist_editor/app/logic/data_check.h"
 #include "pointlist_editor/app/logic/point_cells.h"
+#include "pointlist_editor/app/logic/quiet_host.h"
 #include "pointlist_editor/app/logic/row_sort.h"
 #include "pointlist_editor/core/ascii_export.h"
 #include "pointlist_editor/core/data_manager.h"
 #include "pointlist_editor/core/qxf_writer.h"
-
-namespace {
-
-struct QuietHost : ostrin::OstrinHost {
-    int Box(std::string_view, unsigned) override { return 1; }
-    std::string TemplateFilePath() const override { return "ostrin.tpl"; }
-    int RunImportWizard(const std::string&, ostrin::UserAsciiFile&) override { return 2; }
-    bool ShowExportSettings(ostrin::ExportSettings&) override { return false; }
-    bool ShowSaveAs(std::string&, int&) override { return false; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -35,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double factor = data[1] & 0x80 ? 1.0 / 0.3048006096012192 : 1.0;
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
 
-    QuietHost host;
+    ostrin::QuietHost host;
     ostrin::CDataManager dm(host);
     dm.rows.resize(4);
     const auto block = grid::ParseClipboardBlock(text);

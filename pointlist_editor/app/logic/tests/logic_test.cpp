@@ -16,21 +16,12 @@
 #include "pointlist_editor/app/logic/print_layout.h"
 #include "pointlist_editor/app/logic/row_sort.h"
 #include "pointlist_editor/app/logic/save_as_filters.h"
+#include "pointlist_editor/core/tests/test_host.h"
 
 namespace ostrin {
 namespace {
 
-SpreadColumns Point(std::string_view id, double e, double n, double h, uint8_t kind,
-                    std::string_view code = {}) {
-    SpreadColumns r{};
-    SetFieldText(r.point_id, id);
-    SetFieldText(r.code, code);
-    r.east = e;
-    r.north = n;
-    r.height = h;
-    r.kind = kind;
-    return r;
-}
+using testing::Row;
 
 std::vector<std::string> Ids(const RowTable& rows) {
     std::vector<std::string> ids;
@@ -58,7 +49,7 @@ TEST(DisplaySettings, StoredDefaultReadsOnlyOfferedPairs) {
 
 TEST(PointCells, FeetShowAndStoreThroughTheFactor) {
     const double factor = DisplayFactor(1, 2);
-    SpreadColumns r = Point("P1", 100, 0, 0, kKindEastNorth);
+    SpreadColumns r = Row("P1", 100, 0, 0, kKindEastNorth);
     EXPECT_EQ(CellText(r, kColE, factor, 3), "328.083");
     StoreCellText(r, kColE, "328.083", factor, true, true, false);
     EXPECT_NEAR(r.east, 328.083 * 0.3048006096012192, 1e-9);
@@ -77,7 +68,7 @@ TEST(PointCells, KindFollowsTheCoordinateTexts) {
     for (const Case& c : cases) EXPECT_EQ(KindFromPresence(c.n, c.e, c.h), c.kind);
 
     // A kind-4 row shows N only, whatever its other doubles hold.
-    SpreadColumns r = Point("A", 5, 6, 7, kKindNorth);
+    SpreadColumns r = Row("A", 5, 6, 7, kKindNorth);
     EXPECT_EQ(CellText(r, kColN, 1, 3), "6.000");
     EXPECT_EQ(CellText(r, kColE, 1, 3), "");
     EXPECT_EQ(CellText(r, kColH, 1, 3), "");
@@ -117,10 +108,10 @@ TEST(ColumnSettings, KeysSwitchFlagsOnOnly) {
 }
 
 TEST(RowSort, PointIdsByNumberOnlyWhenEveryIdIsOne) {
-    RowTable rows{Point("10", 0, 0, 0, 1), Point("9", 0, 0, 0, 1), Point("B", 0, 0, 0, 1)};
+    RowTable rows{Row("10", 0, 0, 0, 1), Row("9", 0, 0, 0, 1), Row("B", 0, 0, 0, 1)};
     SortRows(rows, kColId, true);
     EXPECT_EQ(Ids(rows), (std::vector<std::string>{"10", "9", "B"}));
-    RowTable numbers{Point("10", 0, 0, 0, 1), Point("9", 0, 0, 0, 1)};
+    RowTable numbers{Row("10", 0, 0, 0, 1), Row("9", 0, 0, 0, 1)};
     SortRows(numbers, kColId, true);
     EXPECT_EQ(Ids(numbers), (std::vector<std::string>{"9", "10"}));
     SortRows(numbers, kColId, false);
@@ -128,17 +119,17 @@ TEST(RowSort, PointIdsByNumberOnlyWhenEveryIdIsOne) {
 }
 
 TEST(RowSort, RowsWithoutIdStayBehindInTheirOrder) {
-    SpreadColumns empty1 = Point("", 1, 1, 1, 3, "first");
-    SpreadColumns empty2 = Point("", 2, 2, 2, 3, "second");
+    SpreadColumns empty1 = Row("", 1, 1, 1, 3, "first");
+    SpreadColumns empty2 = Row("", 2, 2, 2, 3, "second");
     for (bool ascending : {true, false}) {
         for (int col : {kColId, kColN, kColE, kColH}) {
-            RowTable rows{empty1, Point("3", 3, 9, 5, 3), empty2, Point("1", 7, 2, 6, 3)};
+            RowTable rows{empty1, Row("3", 3, 9, 5, 3), empty2, Row("1", 7, 2, 6, 3)};
             SortRows(rows, col, ascending);
             EXPECT_EQ(FieldText(rows[2].code), "first") << col;
             EXPECT_EQ(FieldText(rows[3].code), "second") << col;
         }
     }
-    RowTable rows{Point("a", 3, 9, 5, 3), Point("b", 7, 2, 6, 3), Point("c", 5, 4, 1, 3)};
+    RowTable rows{Row("a", 3, 9, 5, 3), Row("b", 7, 2, 6, 3), Row("c", 5, 4, 1, 3)};
     SortRows(rows, kColN, true);
     EXPECT_EQ(Ids(rows), (std::vector<std::string>{"b", "c", "a"}));
     SortRows(rows, kColE, false);
@@ -148,8 +139,8 @@ TEST(RowSort, RowsWithoutIdStayBehindInTheirOrder) {
 }
 
 TEST(RowSort, CodesByTextWithoutRegardToCase) {
-    RowTable rows{Point("1", 0, 0, 0, 1, "tree"), Point("2", 0, 0, 0, 1, "Bush"),
-                  Point("", 0, 0, 0, 1, "Apple")};
+    RowTable rows{Row("1", 0, 0, 0, 1, "tree"), Row("2", 0, 0, 0, 1, "Bush"),
+                  Row("", 0, 0, 0, 1, "Apple")};
     SortRows(rows, kColCodeCell, true);  // an empty id takes part here
     EXPECT_EQ(FieldText(rows[0].code), "Apple");
     EXPECT_EQ(FieldText(rows[1].code), "Bush");
@@ -160,18 +151,18 @@ TEST(RowSort, CodesByTextWithoutRegardToCase) {
 
 TEST(DataCheck, LinesAndTheirTests) {
     RowTable rows{
-        Point("A", 1, 0, 0, kKindEast),         // E 1.000, N empty: bad
-        Point("B", 0, 0, 5, kKindHeight),       // H only: good
-        Point("", 0, 0, 0, kKindNone, "TREE"),  // no id but a code: bad
-        SpreadColumns{},                        // unused: good
-        Point("C", 1, 2, 0, kKindEastNorth),    // good
+        Row("A", 1, 0, 0, kKindEast),         // E 1.000, N empty: bad
+        Row("B", 0, 0, 5, kKindHeight),       // H only: good
+        Row("", 0, 0, 0, kKindNone, "TREE"),  // no id but a code: bad
+        SpreadColumns{},                      // unused: good
+        Row("C", 1, 2, 0, kKindEastNorth),    // good
     };
     std::vector<LineCoordinates> texts{
         {"", "1.000", ""}, {"", "", "5.000"}, {}, {}, {"2", "1", ""}};
     const auto bad = CheckData(rows, [&](int line) { return texts[size_t(line - 1)]; });
     EXPECT_EQ(bad, (std::vector<int>{1, 3}));
     // E and N both too long: listed twice.
-    RowTable one{Point("D", 1, 1, 0, 1)};
+    RowTable one{Row("D", 1, 1, 0, 1)};
     const std::string longer(17, '1');
     EXPECT_EQ(CheckData(one,
                         [&](int) {
@@ -195,7 +186,7 @@ TEST(DataCheck, ListOfAHundredAndMore) {
     EXPECT_EQ(SaveInvalidQuestion({3}),
               "Data invalid\n\n line 3  \n\nall lines with invalid data will not be saved! \n "
               "Proceed?");
-    RowTable rows{Point("a", 0, 0, 0, 1), Point("b", 0, 0, 0, 1), Point("c", 0, 0, 0, 1)};
+    RowTable rows{Row("a", 0, 0, 0, 1), Row("b", 0, 0, 0, 1), Row("c", 0, 0, 0, 1)};
     EXPECT_EQ(Ids(RowsWithout(rows, {2, 2, 9})), (std::vector<std::string>{"a", "c"}));
 }
 
@@ -233,7 +224,7 @@ TEST(PrintLayout, PagesAndLines) {
     EXPECT_EQ(m.lines_per_page, 50);
     EXPECT_EQ(m.page_count, 1);
     RowTable rows;
-    for (int i = 1; i <= 51; ++i) rows.push_back(Point(std::to_string(i), i, i, i, 3));
+    for (int i = 1; i <= 51; ++i) rows.push_back(Row(std::to_string(i), i, i, i, 3));
     m = ComputePrintMetrics(h, (50 + 13) * h, 800, 51);
     EXPECT_EQ(m.page_count, 2);
     PrintSource src{&rows, 3, 1, 1, "/data/p.qxf", "December,17,2026"};
@@ -257,15 +248,15 @@ TEST(PrintLayout, PagesAndLines) {
 
 TEST(PrintLayout, PointLineFields) {
     PrintSource feet{nullptr, 2, 2, 1, "", ""};
-    EXPECT_EQ(PointLine(Point("  P1 ", 1, 0, 0, kKindEastNorth, "TREE  "), feet),
+    EXPECT_EQ(PointLine(Row("  P1 ", 1, 0, 0, kKindEastNorth, "TREE  "), feet),
               "P1              3.28            0.00                             TREE           ");
     PrintSource metre{nullptr, 3, 1, 1, "", ""};
     for (uint8_t kind : {4, 5, 6, 7}) {
-        const std::string line = PointLine(Point("X", 1, 2, 3, kind), metre);
+        const std::string line = PointLine(Row("X", 1, 2, 3, kind), metre);
         EXPECT_EQ(line.substr(16, 32), std::string(32, ' ')) << int(kind);
         EXPECT_EQ(line.substr(48, 16), std::string(16, ' ')) << int(kind);  // only kinds 2, 3
     }
-    const std::string cut = PointLine(Point("ABCDEFGHIJKLMNOP", 0, 0, 9, kKindHeight), metre);
+    const std::string cut = PointLine(Row("ABCDEFGHIJKLMNOP", 0, 0, 9, kKindHeight), metre);
     EXPECT_EQ(cut.substr(0, 16), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(cut.substr(48, 16), "9.000           ");
     EXPECT_EQ(cut.size(), 80u);
