@@ -197,15 +197,13 @@ bool CQVLnew::SendCoordinates(std::string source, int number, int file_kind, int
     const QvlEntry* entry = Find(m_jobs, request.job);
     if (!entry) return false;
     m_nFormat = request.format;
+    // The job is named before its points go: a free one as the user says, a named one keeps
+    // its name (asked anew only when the level's command cannot carry it).
     std::string name = entry->name;
-    if (entry->unnamed()) {
-        GetBaseName(source, name);
-        if (!CommandName(name, IDS_NEW_JOB_NAME, true, NamesInUse(m_jobs))) return false;
-    }
+    if (entry->unnamed()) GetBaseName(source, name);
+    if (!CommandName(name, IDS_NEW_JOB_NAME, entry->unnamed(), NamesInUse(m_jobs))) return false;
     if (!OpenAndWake(0)) return false;
-    // A free job is named first; a named one keeps its name.
-    if (entry->unnamed() &&
-        !Command(FormatCommand(serial_command::kRenameJob, name, entry->number), 0))
+    if (!Command(FormatCommand(serial_command::kRenameJob, name, entry->number), 0))
         return ClosePortHandle();
     m_strSourceLabel = source;
     m_strTargetLabel =

@@ -294,6 +294,37 @@ TEST_F(QvlTest, ACodeListIntoAFreeEntryIsNamedFirst) {
     EXPECT_EQ(Child(Group(0), 1)->text.substr(0, 11), " 2: Signs2:");
 }
 
+TEST_F(QvlTest, PointsIntoAJobNameTheJobBeforeTheyGo) {
+    // A named job keeps its name; a free one takes the name the user gives it.
+    struct Case {
+        size_t job;  // its index in the job group
+        int number;
+        const char* name;
+    };
+    for (const Case& c : {Case{1, 2, "SITE2"}, Case{3, 0, "Road9"}}) {
+        SCOPED_TRACE(c.name);
+        level_->Serial().Memory().SetName(Area::Jobs, 0, "");
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
+        dir_.Write("pc/Road9.txt", "FP20 100.000 200.000 10.000\r\n");
+        host_.upload_choice = c.number;
+        host_.new_name = "Road9";
+        Node* points = Child(Child(Group(1), c.job), 0);
+        ASSERT_TRUE(points);
+        ASSERT_TRUE(driver_->Transfer(dir_.File("pc/Road9.txt"), 0, PathOf(points), points->data,
+                                      intptr_t(H(points)), 0));
+        ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+        EXPECT_EQ(driver_->LastResult(), 0);
+        const std::string named = std::string("JOB/SET/") + c.name + "/" + std::to_string(c.number);
+        const auto commands = CommandsFrom(named);
+        ASSERT_GE(commands.size(), 3u);
+        EXPECT_EQ(commands[1], "FORM/SET/1");
+        EXPECT_EQ(commands[2], "JOB/SND/COORD/" + std::to_string(c.number));
+        EXPECT_EQ(level_->Serial().Memory().Name(Area::Jobs, c.number), c.name);
+        EXPECT_EQ(Memory(Area::Jobs, c.number, "fixed"), "FP20 100.000 200.000 10.000\n");
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+}
+
 TEST_F(QvlTest, ErasesFollowTheLevelsRules) {
     struct Case {
         const char* what;
