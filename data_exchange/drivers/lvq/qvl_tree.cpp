@@ -119,8 +119,14 @@ bool CQVLnew::ReadList(QvlList list) {
     std::vector<ListEntry> lines;
     // A line the list cannot hold ends the reading at once.
     const auto accept = [list](const ListEntry& line) { return bool(QvlEntryFrom(list, line)); };
-    if (!ReadInstrumentList(m_port, m_strEndMark, ListCommand(list), true, lines, accept))
-        return ClosePortHandle();
+    bool unreadable = false;
+    if (!ReadInstrumentList(m_port, m_strEndMark, ListCommand(list), true, lines, accept,
+                            &unreadable)) {
+        ClosePortHandle();
+        // A level that answers with lines no list can hold is told apart from a silent one.
+        if (unreadable) ShowError(0, IDS_COMM_ERROR, IDS_LIST_UNREADABLE);
+        return false;
+    }
     for (const ListEntry& line : lines) entries.push_back(*QvlEntryFrom(list, line));
     // Jobs without a name (the free ones) come after the named jobs, which keep their order.
     if (list == QvlList::Jobs)

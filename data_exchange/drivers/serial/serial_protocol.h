@@ -123,10 +123,12 @@ std::optional<ListEntry> ParseListEntry(std::string_view line);
 // "?" for each further entry until a 0x1A reply or a repeat of the previous entry. False on a
 // failed exchange, a second "?", an error reply, an entry that does not parse or that `accept`
 // (when given) refuses, or a list that does not end (4096 entries); nothing more is asked then.
+// `unreadable` (when given) tells whether it was a line that does not parse or is refused.
 bool ReadInstrumentList(platform::SerialPort& port, std::string_view end_mark,
                         std::string_view list_command, bool patient,
                         std::vector<ListEntry>& entries,
-                        const std::function<bool(const ListEntry&)>& accept = {});
+                        const std::function<bool(const ListEntry&)>& accept = {},
+                        bool* unreadable = nullptr);
 
 // --- the commands (format strings of the program) ---
 namespace serial_command {

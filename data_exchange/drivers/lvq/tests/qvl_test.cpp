@@ -124,7 +124,7 @@ TEST_F(QvlTest, TreeShowsTheInternalMemoryWithItsItemData) {
     EXPECT_FALSE(driver_->IsConnected());
 }
 
-TEST_F(QvlTest, AListLineTheLevelCannotHoldFailsTheListingAndShowsNothing) {
+TEST_F(QvlTest, AListLineTheLevelCannotHoldFailsTheListingWithABoxAndShowsNothing) {
     struct Case {
         const char* command;
         const char* line;
@@ -141,9 +141,14 @@ TEST_F(QvlTest, AListLineTheLevelCannotHoldFailsTheListingAndShowsNothing) {
         level_->Serial().QueueReplies(c.command, {c.line});
         CQVLnew driver;
         ASSERT_TRUE(driver.OpenPort("COM3", LineSettings()));
+        boxes_.Clear();
         EXPECT_FALSE(driver.FillTree(&tree_, port_));
         EXPECT_TRUE(Port()->children.empty());
         EXPECT_FALSE(driver.IsConnected());
+        const auto shown = boxes_.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text,
+                  "Communication error\nThe instrument sent a list that cannot be read.");
     }
 }
 
