@@ -165,6 +165,7 @@ const platform::StringTable& Strings() {
         {IDS_KIND_MEASUREMENT_FILE, "Measurement file"},
         {IDS_NO_CONNECTION, "no connection!"},
         {IDS_CONNECTION_FAILED, "Connection failed"},
+        {IDS_LIST_UNREADABLE, "The instrument sent a list that cannot be read."},
         {IDS_DELETE_DATA, "Delete data"},
         {IDS_READ_DATA, "Read data"},
         {IDS_RECEIVE, "Receive"},

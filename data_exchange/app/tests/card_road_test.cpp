@@ -70,59 +70,10 @@ TEST_F(CardRoad, AFileTravelsByDragFromTheCardToAPcFolderAndBack) {
     ASSERT_TRUE(WaitUntil([&] { return Listed(); }, 60000)) << "the driver did not list";
     const auto port = OpenFirst(kInstruments);  // opened after the connection
     ASSERT_TRUE(port);
-    ASSERT_TRUE(Select(kInstruments, "memory card"));
-    EXPECT_TRUE(UnderParent(kInstruments, *port));
-    const auto card = Select(kInstruments, "memory card");
-    ASSERT_TRUE(card);
-    OpenSelected();
-    ASSERT_TRUE(Select(kInstruments, "jobs"));
-    EXPECT_TRUE(UnderParent(kInstruments, *card));
-    const auto jobs = Select(kInstruments, "jobs");
-    ASSERT_TRUE(jobs);
-    OpenSelected();
-    ASSERT_TRUE(Select(kInstruments, "road1.qxf"));
-    EXPECT_TRUE(UnderParent(kInstruments, *jobs)) << "not in the card's folder";
-
-    // The PC folder first, then the card file; the drag from one to the other.
-    const auto home = OpenFirst(kPc);
-    ASSERT_TRUE(home);
-    const auto pc_jobs = Select(kPc, "jobs");
-    ASSERT_TRUE(pc_jobs);
-    const auto road = Select(kInstruments, "road1.qxf");
-    ASSERT_TRUE(road);
-    ASSERT_TRUE(brevant::testing::SaveScreenPicture(Frame(), "card_road_tree"));
-    Drag(*road, *pc_jobs);
-
-    const std::string arrived = home_ + "/Jobs/ROAD1.QXF";
-    ASSERT_TRUE(WaitUntil(
-        [&] { return platform::ReadFile(arrived).value_or("") == kRoad && GetActiveFlag() == 1; },
-        60000))
-        << "no " << arrived << ShownWindows();
-    ASSERT_TRUE(WaitUntil([&] { return WaitForWindowGone("Progress", 100); }));
-
-    // Back onto the card's QXF folder, a changed copy of it.
     const std::string changed = std::string(kRoad) + "110002+00000P2 81..10+00003000 \r\n";
-    ASSERT_TRUE(platform::WriteFileAtomically(arrived, changed));
-    ASSERT_EQ(Select(kPc, "jobs"), pc_jobs);
-    Key(XK_KP_Subtract);  // closed and opened again: read anew
-    OpenSelected();
-    const auto file = Select(kPc, "road1.qxf");
-    ASSERT_TRUE(file);
-    EXPECT_TRUE(UnderParent(kPc, *pc_jobs));
-    const auto file_again = Select(kPc, "road1.qxf");
-    ASSERT_TRUE(file_again);
-    const auto qxf = Select(kInstruments, "qxf");
-    ASSERT_TRUE(qxf);
-    EXPECT_TRUE(UnderParent(kInstruments, *card));
-    const auto target = Select(kInstruments, "qxf");
-    ASSERT_TRUE(target);
-    Drag(*file_again, *target);
-
-    ASSERT_TRUE(WaitUntil(
-        [&] { return OnCard("QXF/ROAD1.QXF") == changed && GetActiveFlag() == 1; }, 60000))
-        << "on the card: " << OnCard("QXF/ROAD1.QXF") << ShownWindows();
-    EXPECT_EQ(OnCard("JOBS/ROAD1.QXF"), kRoad);
-    EXPECT_EQ(TemporaryFilesLeft(), "");
+    ASSERT_NO_FATAL_FAILURE(CardFileThereAndBack(
+        *port, "JOBS", "ROAD1.QXF", kRoad, changed, "QXF",
+        [&](const std::string& path) { return OnCard(path); }, "card_road_tree"));
 }
 
 }  // namespace

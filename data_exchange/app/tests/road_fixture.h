@@ -6,6 +6,7 @@
 // selection highlight the keyboard moves through a pane: the program has no hooks for tests.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -241,6 +242,75 @@ protected:
     // Drags from the selection `from` to the selection `to`, as the user's hand does it.
     void Drag(const Band& from, const Band& to) {
         brevant::testing::DragPointer(x11_, OnScreen(from), OnScreen(to));
+    }
+
+    // A card file's road both ways, from the opened port item `port` on: the port's "Memory
+    // card" and its folder `folder` opened, the card file `name` dragged onto the PC folder
+    // Jobs, where it arrives as `bytes`; that PC file changed to `changed`, read anew and
+    // dragged onto the card's folder `back`, where `on_card` (a path below the card) finds it so,
+    // while the card file in `folder` stays `bytes`. `picture` is the tree before the drag.
+    void CardFileThereAndBack(const Band& port, const std::string& folder, const std::string& name,
+                              const std::string& bytes, const std::string& changed,
+                              const std::string& back,
+                              const std::function<std::string(const std::string&)>& on_card,
+                              const std::string& picture) {
+        const auto lower = [](std::string text) {
+            for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
+        ASSERT_TRUE(Select(kInstruments, "memory card"));
+        EXPECT_TRUE(UnderParent(kInstruments, port));
+        const auto card = Select(kInstruments, "memory card");
+        ASSERT_TRUE(card);
+        OpenSelected();
+        ASSERT_TRUE(Select(kInstruments, lower(folder)));
+        EXPECT_TRUE(UnderParent(kInstruments, *card));
+        const auto from = Select(kInstruments, lower(folder));
+        ASSERT_TRUE(from);
+        OpenSelected();
+        ASSERT_TRUE(Select(kInstruments, lower(name)));
+        EXPECT_TRUE(UnderParent(kInstruments, *from)) << "not in the card's folder";
+
+        // The PC folder first, then the card file; the drag from one to the other.
+        const auto home = OpenFirst(kPc);
+        ASSERT_TRUE(home);
+        const auto pc_jobs = Select(kPc, "jobs");
+        ASSERT_TRUE(pc_jobs);
+        const auto file = Select(kInstruments, lower(name));
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(brevant::testing::SaveScreenPicture(Frame(), QString::fromStdString(picture)));
+        Drag(*file, *pc_jobs);
+
+        const std::string arrived = home_ + "/Jobs/" + name;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return platform::ReadFile(arrived).value_or("") == bytes && GetActiveFlag() == 1;
+            },
+            60000))
+            << "no " << arrived << ShownWindows();
+        ASSERT_TRUE(WaitUntil([&] { return WaitForWindowGone("Progress", 100); }));
+
+        // Back onto the card folder `back`, a changed copy of it.
+        ASSERT_TRUE(platform::WriteFileAtomically(arrived, changed));
+        ASSERT_EQ(Select(kPc, "jobs"), pc_jobs);
+        Key(XK_KP_Subtract);  // closed and opened again: read anew
+        OpenSelected();
+        ASSERT_TRUE(Select(kPc, lower(name)));
+        EXPECT_TRUE(UnderParent(kPc, *pc_jobs));
+        const auto pc_file = Select(kPc, lower(name));
+        ASSERT_TRUE(pc_file);
+        ASSERT_TRUE(Select(kInstruments, lower(back)));
+        EXPECT_TRUE(UnderParent(kInstruments, *card));
+        const auto target = Select(kInstruments, lower(back));
+        ASSERT_TRUE(target);
+        Drag(*pc_file, *target);
+
+        const std::string landed = back + "/" + name;
+        ASSERT_TRUE(
+            WaitUntil([&] { return on_card(landed) == changed && GetActiveFlag() == 1; }, 60000))
+            << "on the card: " << on_card(landed) << ShownWindows();
+        EXPECT_EQ(on_card(folder + "/" + name), bytes);
+        EXPECT_EQ(TemporaryFilesLeft(), "");
     }
 
     std::string home_, temp_, memory_, install_;  // in the test's folder

@@ -1,14 +1,30 @@
 #include "data_exchange/drivers/card/card_listing.h"
 
+#include <cctype>
+
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/card_names.h"
 #include "data_exchange/drivers/krv.h"
+#include "hosting/active_bracket.h"
+#include "platform/message_box.h"
 
 namespace travan {
 namespace {
 
 constexpr uint32_t kFolderBit = 0x08;
 constexpr uint8_t kFolderAttribute = 0x10;
+
+constexpr short kNoMedium = 3964;
+constexpr short kFreshlyInserted = 3966;
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 // The order of the listing: folders first, then names byte by byte.
 bool Before(bool folder, const std::string& name, bool other_folder, const std::string& other) {
@@ -111,6 +127,42 @@ void ReportRefusedCardNames(const std::vector<std::string>& names) {
     std::string shown;
     for (const std::string& name : names) shown += " " + Printable(name);
     CKRV::ShowErrorWithName(0, IDS_ERROR, IDS_CARD_BAD_NAME, shown);
+}
+
+short CheckCardSlot(bool& present) {
+    const short code = FIL_Medium("A:");
+    present = code == 0 || code == kFreshlyInserted;
+    return code == 0 || code == kFreshlyInserted || code == kNoMedium ? 0 : code;
+}
+
+std::string CardFolderOf(const std::string& card_path) {
+    const size_t cut = card_path.rfind('\\');
+    if (cut == std::string::npos) return {};
+    return cut <= 2 ? card_path.substr(0, 3) : card_path.substr(0, cut);
+}
+
+short RenameCardEntry(const std::string& old_card, const std::string& new_card, bool folder) {
+    const std::string where = CardFolderOf(new_card);
+    if (where.empty() || where != CardFolderOf(old_card)) return kCardPathRefused;
+    if (const short code = FIL_SetCurrDir(where.c_str())) return code;
+    const std::string new_name = new_card.substr(new_card.rfind('\\') + 1);
+    FIL_DSTAT entry{};
+    short code = FIL_StartList("*.*", &entry);
+    if (code != 0 && code != kCardNoMatch) return code;
+    for (; code == 0; entry = FIL_DSTAT{}, code = FIL_NextList(&entry))
+        if (SameNoCase(CKRV::CardEntryName(entry), new_name)) break;
+    const bool taken = code == 0;
+    FIL_EndList();
+    if (taken) return kCardNameTaken;
+    return folder ? FIL_RenDir(old_card.c_str(), new_card.c_str())
+                  : FIL_Rename(old_card.c_str(), new_card.c_str());
+}
+
+void ShowCardRenameClash() {
+    const ActiveBracket active;
+    platform::MessageBox(platform::MessageBoxRequest{Strings().Load(IDS_RENAME_CLASH), "",
+                                                     platform::MB_OK | platform::MB_ICONWARNING,
+                                                     IDS_RENAME_CLASH});
 }
 
 }  // namespace travan

@@ -43,4 +43,23 @@ bool ListCardFolder(DriverTree& tree, TreeItem parent, const std::string& folder
 // The "refused and reported" box for entries whose names cannot be used ("Error").
 void ReportRefusedCardNames(const std::vector<std::string>& names);
 
+// The card slot: FIL_Medium ("A:"). 0 when the slot answered, with `present` telling whether
+// a card is in ("No medium existent in device." is no card, "Medium freshly inserted into
+// device." a card); else the code of the check, and `present` false.
+short CheckCardSlot(bool& present);
+
+// The folder that holds a card path: "A:\JOBS" for "A:\JOBS\X", "A:\" for "A:\X"; empty
+// for a path without a backslash.
+std::string CardFolderOf(const std::string& card_path);
+
+// The code of a rename whose new name is in use in its folder, whatever its case.
+inline constexpr short kCardNameTaken = 4010;
+// Renames the card entry `old_card` to `new_card` in the same folder (FIL_RenDir for a folder,
+// FIL_Rename for a file) unless an entry of the folder has the new name already: 0, or
+// kCardNameTaken, or the code of the call that failed. Paths in two folders are refused with
+// kCardPathRefused: a rename moves nothing.
+short RenameCardEntry(const std::string& old_card, const std::string& new_card, bool folder);
+// The box of a rename refused for its name: the clash text in a warning box.
+void ShowCardRenameClash();
+
 }  // namespace travan

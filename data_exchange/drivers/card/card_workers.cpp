@@ -17,6 +17,7 @@
 #include "data_exchange/drivers/card/card_listing.h"
 #include "data_exchange/drivers/card/card_names.h"
 #include "data_exchange/drivers/download_target.h"
+#include "platform/prompt.h"
 #include "platform/unique_fd.h"
 
 namespace travan {
@@ -600,6 +601,80 @@ int RunCardWorker(CARD_WORKER_PARAMS& block) {
             break;
     }
     return walk.Result();
+}
+
+CardWalks::CardWalks(int progress_template, int delete_template)
+    : progress_template_(progress_template), delete_template_(delete_template) {}
+
+CardWalks::~CardWalks() = default;
+
+bool CardWalks::Start(CardWalkStart start, CKRV& driver, const StartWorkerFn& start_worker) {
+    DriverHost* host = CurrentDriverHost();
+    TransferWindowLink* link = nullptr;
+    if (start.work == CardWork::Delete) {
+        if (!delete_ && host) delete_ = host->MakeDeleteWindow(driver.Control(), delete_template_);
+        if (delete_) {
+            delete_->Begin();
+            link = &delete_->Link();
+        }
+    } else {
+        if (!progress_ && host)
+            progress_ = host->MakeCardProgressWindow(driver.Control(), progress_template_);
+        if (progress_) {
+            progress_->Begin(start.title_id);
+            link = &progress_->Link();
+        }
+    }
+    auto block = std::make_unique<CARD_WORKER_PARAMS>();
+    block->work = start.work;
+    block->dialog = link;
+    block->events = driver.Events();
+    block->driver = &driver;
+    block->sourcePath = start.source_path;
+    block->destinationName = std::move(start.destination_name);
+    block->sourceLabel = std::move(start.source_label);
+    block->targetLabel = std::move(start.target_label);
+    block->kindText = start.kind;
+    block->move = start.move;
+    block->contentsOnly = start.contents_only;
+    block->temporary = start.temporary;
+    if (start_worker(std::move(block), [](WorkerParams& params) {
+            return RunCardWorker(static_cast<CARD_WORKER_PARAMS&>(params));
+        }))
+        return true;
+    if (progress_) progress_->End();
+    if (delete_) delete_->Hide();
+    if (start.temporary) CKRV::RemoveTempFile(start.source_path);
+    return false;
+}
+
+void CardWalks::Finish(const CARD_WORKER_PARAMS* block, bool recursive,
+                       const std::function<void(bool)>& list) {
+    // Every end, a cancelled one too, hides the window and gives the launcher back.
+    if (delete_) delete_->Hide();
+    if (progress_) progress_->End();
+    if (block && block->temporary) CKRV::RemoveTempFile(block->sourcePath);
+    const int listed = platform::Prompt(
+        [&] {
+            list(recursive);
+            return 1;
+        },
+        0);
+    if (!listed) {
+        pending_recursive_ = recursive;
+        pending_ = true;
+    }
+}
+
+bool CardWalks::TakePending(bool& recursive) {
+    if (!pending_.exchange(false)) return false;
+    recursive = pending_recursive_;
+    return true;
+}
+
+void CardWalks::Close() {
+    progress_.reset();
+    delete_.reset();
 }
 
 }  // namespace travan

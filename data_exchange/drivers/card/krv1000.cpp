@@ -12,9 +12,6 @@
 namespace travan {
 namespace {
 
-constexpr short kNoMedium = 3964;
-constexpr short kFreshlyInserted = 3966;
-
 bool StartsWith(const std::string& text, const std::string& head) {
     return text.compare(0, head.size(), head) == 0;
 }
@@ -37,8 +34,7 @@ CKRV1000::CKRV1000() = default;
 CKRV1000::~CKRV1000() {
     // The worker posts to the windows below: it ends before they go.
     if (IsWorkerRunning()) CancelWorkerAndWait();
-    m_pProgress.reset();
-    m_pDeleteWindow.reset();
+    m_walks.Close();
 }
 
 bool CKRV1000::SetPortNumber(int port) {
@@ -96,9 +92,10 @@ bool CKRV1000::Disconnect() {
 }
 
 bool CKRV1000::CheckMedium() {
-    const short code = FIL_Medium("A:");
-    m_bCardPresent = code != kNoMedium;
-    if (code == 0 || code == kFreshlyInserted || code == kNoMedium) return true;
+    bool present = false;
+    const short code = CheckCardSlot(present);
+    m_bCardPresent = present || code != 0;
+    if (code == 0) return true;
     ReportConnectionError(code);
     return false;
 }
@@ -144,7 +141,7 @@ bool CKRV1000::OpenPort(const std::string& port_name, const SETTINGS& settings) 
 
 void CKRV1000::ClosePort() {
     CKRV::ClosePort();  // empties the queue, cancels and joins a worker
-    m_bRefreshPending = false;
+    m_walks.ClearPending();
     m_bErrorDisplay = false;
     ReleaseLibrary();
     HideConnectWindow();
@@ -195,7 +192,7 @@ void CKRV1000::InsertMemoryItems(TreeItem port_item) {
 }
 
 bool CKRV1000::RefreshTree(int partial, int recursive) {
-    if (IsWorkerRunning() && !partial && !m_bRefreshPending) {
+    if (IsWorkerRunning() && !partial && !m_walks.Pending()) {
         ShowError(0, IDS_COMM_ERROR, IDS_PORT_IN_USE);
         return false;
     }

@@ -16,39 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "data_exchange/drivers/card/card_workers.h"
 #include "data_exchange/drivers/krv.h"
 #include "instrument_rpc/garvik107.h"
 
 namespace travan {
-
-class CKRV1000;
-
-// What a card worker does, and so the message its end posts to the main frame.
-enum class CardWork { Upload, Download, Delete };
-
-// The block a card worker gets; the worker updates the labels as it walks.
-struct CARD_WORKER_PARAMS : WorkerParams {
-    CardWork work = CardWork::Upload;
-    TransferWindowLink* dialog = nullptr;  // the progress or delete window; null: none
-    TRANSFER_EVENTS* events = nullptr;
-    CKRV1000* driver = nullptr;
-    // Upload: the PC file or folder to read, or the temporary file a conversion made;
-    // download and delete: the tree path of the card item.
-    std::string sourcePath;
-    // Upload: the name the file gets on the card (empty for a folder); download: a complete PC
-    // file name when the caller gave one, else empty.
-    std::string destinationName;
-    std::string sourceLabel;    // the current file's path inside a walk
-    std::string targetLabel;    // the destination folder: a tree path (upload), a PC folder
-    unsigned kindText = 0;      // string id of the file's kind for the progress window
-    int move = 0;               // 1 moves, 2 copies, 0 otherwise
-    bool contentsOnly = false;  // upload: a PC drive's root, whose contents go, not itself
-    bool temporary = false;     // upload: sourcePath is a conversion's file, removed at the end
-};
-
-// How a worker's walk ended: every file arrived, or some were skipped or failed, or the user
-// stopped it. The worker's result (OnTransferFinished).
-enum CardWalkResult : int { kCardDone = 0, kCardCancelled = 1, kCardIncomplete = 2 };
 
 class CKRV1000 : public CKRV {
 public:
@@ -137,12 +109,9 @@ protected:
     COM_BAUD_RATE m_nBaudCode = COM_BAUD_9600;
     bool m_bErrorDisplay = false;
     std::atomic<bool> m_bCardPresent{true};
-    std::unique_ptr<CardProgressWindow> m_pProgress;  // made by the first transfer, kept
-    std::unique_ptr<DeleteWindow> m_pDeleteWindow;    // made by the first deletion, kept
+    // The progress window (dialog 104) and the delete window (114) of the workers.
+    CardWalks m_walks{104, 114};
     TreeItem m_hCardRoot = nullptr;
-    // A partial refresh the worker's end left to the idle pass.
-    std::atomic<bool> m_bRefreshPending{false};
-    bool m_bPendingRecursive = false;
 };
 
 // KRV1100: the card and the internal memory with its "CODE" folder, which takes code lists

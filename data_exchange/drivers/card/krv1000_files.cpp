@@ -1,41 +1,18 @@
 // The card drivers' file operations: delete (on a worker), new folder, rename and the file
 // information, each with its own connection.
-#include <cctype>
-#include <cstring>
-
 #include "data_exchange/app/core/confirm_delete.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/card_listing.h"
 #include "data_exchange/drivers/card/card_names.h"
 #include "data_exchange/drivers/card/krv1000.h"
 #include "data_exchange/drivers/card/remote_turn.h"
-#include "hosting/active_bracket.h"
 #include "platform/c_locale.h"
-#include "platform/message_box.h"
 
 namespace travan {
 namespace {
 
 constexpr uint32_t kFolderBit = 0x08;
 constexpr uint8_t kFolderAttribute = 0x10;
-// The driver's own mark for a name that is taken (no code of the library).
-constexpr short kNameTaken = 4010;
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// "A:\JOBS\X" is in "A:\JOBS"; "A:\X" in "A:\".
-std::string CardFolderOf(const std::string& card_path) {
-    const size_t cut = card_path.rfind('\\');
-    if (cut == std::string::npos) return {};
-    return cut <= 2 ? card_path.substr(0, 3) : card_path.substr(0, cut);
-}
 
 }  // namespace
 
@@ -75,46 +52,21 @@ bool CKRV1000::Rename(std::string old_path, std::string new_path, TreeItem item)
     m_strSourceLabel = old_path;
     std::string old_card, new_card;
     // Both paths on the card, and in one folder: a rename moves nothing.
-    if (!CardPathOf(old_path, old_card) || !CardPathOf(new_path, new_card) ||
-        CardFolderOf(old_card) != CardFolderOf(new_card)) {
+    if (!CardPathOf(old_path, old_card) || !CardPathOf(new_path, new_card)) {
         Disconnect();
         return false;
     }
-    const std::string folder = CardFolderOf(new_card);
-    if (FIL_SetCurrDir(folder.c_str()) != 0) {
-        Disconnect();
-        return false;
-    }
-    const std::string new_name = new_card.substr(new_card.rfind('\\') + 1);
-    FIL_DSTAT entry{};
-    short code = FIL_StartList("*.*", &entry);
-    if (code != 0 && code != kCardNoMatch) {
-        Disconnect();
-        return false;
-    }
-    for (; code == 0; entry = FIL_DSTAT{}, code = FIL_NextList(&entry))
-        if (SameNoCase(CardEntryName(entry), new_name)) break;
-    const bool taken = code == 0;
-    FIL_EndList();
-    if (taken) {
-        code = kNameTaken;
-    } else {
-        const bool is_folder = m_pView && item && (m_pView->ItemData(item) & kFolderBit);
-        code = is_folder ? FIL_RenDir(old_card.c_str(), new_card.c_str())
-                         : FIL_Rename(old_card.c_str(), new_card.c_str());
-    }
+    const bool is_folder = m_pView && item && (m_pView->ItemData(item) & kFolderBit);
+    const short code = RenameCardEntry(old_card, new_card, is_folder);
     bool result = false;
     if (code == 0) {
         m_hItem = item;
         m_nMove = 0;
         RefreshTree(1, 0);
         result = true;
-    } else if (code == kNameTaken) {
-        const ActiveBracket active;
-        platform::MessageBox(platform::MessageBoxRequest{Strings().Load(IDS_RENAME_CLASH), "",
-                                                         platform::MB_OK | platform::MB_ICONWARNING,
-                                                         IDS_RENAME_CLASH});
-    } else {
+    } else if (code == kCardNameTaken) {
+        ShowCardRenameClash();
+    } else if (code != kCardPathRefused) {
         ShowRemoteError(IDS_ERROR, code);
     }
     Disconnect();

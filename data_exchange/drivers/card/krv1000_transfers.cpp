@@ -10,7 +10,6 @@
 #include "data_exchange/drivers/card/card_workers.h"
 #include "data_exchange/drivers/card/krv1000.h"
 #include "data_exchange/drivers/card/remote_turn.h"
-#include "platform/prompt.h"
 
 namespace travan {
 namespace {
@@ -19,20 +18,6 @@ constexpr unsigned kInstrumentFlag = 0x400;
 constexpr unsigned kFolderFlags = 0x08 | 0x10;
 constexpr unsigned kMediumFlag = 0x10;
 constexpr unsigned kFileNameFlag = 0x800;
-constexpr int kProgressTemplate = 104;
-constexpr int kDeleteTemplate = 114;
-
-unsigned EndMessageOf(CardWork work) {
-    switch (work) {
-        case CardWork::Upload:
-            return WM_SEND_ENDED;
-        case CardWork::Download:
-            return WM_RECEIVE_ENDED;
-        case CardWork::Delete:
-            return WM_CARD_DELETE_ENDED;
-    }
-    return WM_SEND_ENDED;
-}
 
 }  // namespace
 
@@ -112,82 +97,39 @@ bool CKRV1000::DownloadFromCard(std::string source, unsigned source_flags, std::
 bool CKRV1000::StartCardWorker(CardWork work, unsigned title_id, std::string source_path,
                                std::string destination_name, unsigned kind, bool contents_only,
                                bool temporary) {
-    DriverHost* host = CurrentDriverHost();
-    TransferWindowLink* link = nullptr;
-    if (work == CardWork::Delete) {
-        if (!m_pDeleteWindow && host)
-            m_pDeleteWindow = host->MakeDeleteWindow(Control(), kDeleteTemplate);
-        if (m_pDeleteWindow) {
-            m_pDeleteWindow->Begin();
-            link = &m_pDeleteWindow->Link();
-        }
-    } else {
-        if (!m_pProgress && host)
-            m_pProgress = host->MakeCardProgressWindow(Control(), kProgressTemplate);
-        if (m_pProgress) {
-            m_pProgress->Begin(title_id);
-            link = &m_pProgress->Link();
-        }
-    }
     m_nProgressTitle = kind;
-    auto block = std::make_unique<CARD_WORKER_PARAMS>();
-    block->work = work;
-    block->dialog = link;
-    block->events = Events();
-    block->driver = this;
-    block->sourcePath = std::move(source_path);
-    block->destinationName = std::move(destination_name);
-    block->sourceLabel = m_strSourceLabel;
-    block->targetLabel = m_strTargetLabel;
-    block->kindText = kind;
-    block->move = m_nMove;
-    block->contentsOnly = contents_only;
-    block->temporary = temporary;
-    const bool started = StartWorker(std::move(block), [](WorkerParams& params) {
-        return RunCardWorker(static_cast<CARD_WORKER_PARAMS&>(params));
-    });
-    if (!started) {
-        if (m_pProgress) m_pProgress->End();
-        if (m_pDeleteWindow) m_pDeleteWindow->Hide();
-        Disconnect();
-    }
+    const bool started = m_walks.Start(
+        CardWalkStart{work, title_id, std::move(source_path), std::move(destination_name),
+                      m_strSourceLabel, m_strTargetLabel, kind, m_nMove, contents_only, temporary},
+        *this,
+        [this](std::unique_ptr<WorkerParams> params, std::function<int(WorkerParams&)> body) {
+            return StartWorker(std::move(params), std::move(body));
+        });
+    if (!started) Disconnect();
     return started;
 }
 
 int CKRV1000::OnTransferFinished(WorkerParams* params, int result) {
     auto* block = dynamic_cast<CARD_WORKER_PARAMS*>(params);
-    // Every end, a cancelled one too, hides the window and gives the launcher back.
-    if (m_pDeleteWindow) m_pDeleteWindow->Hide();
-    if (m_pProgress) m_pProgress->End();
-    if (block && block->temporary) RemoveTempFile(block->sourcePath);
     // A move changed the folders below; a deletion that stopped halfway left a folder whose
-    // remaining entries are listed again too.
+    // remaining entries are listed again too. The idle pass refreshes what the user-interface
+    // thread could not.
     const bool recursive = m_nMove != 0 || (block && block->work == CardWork::Delete);
-    const int refreshed = platform::Prompt(
-        [&] {
-            RefreshTree(1, recursive);
-            return 1;
-        },
-        0);
-    if (!refreshed) {
-        // The user-interface thread waits for this worker: the idle pass refreshes later.
-        m_bPendingRecursive = recursive;
-        m_bRefreshPending = true;
-    }
+    m_walks.Finish(block, recursive, [this](bool deep) { RefreshTree(1, deep); });
     if (const short code = remote::CloseConnection()) ReportConnectionError(code);
     CKRV::OnTransferFinished(params, result);
     if (DriverHost* host = CurrentDriverHost())
-        host->PostToMainFrame(EndMessageOf(block ? block->work : CardWork::Upload), 0);
+        host->PostToMainFrame(CardEndMessage(block ? block->work : CardWork::Upload), 0);
     return 1;
 }
 
 bool CKRV1000::RunQueuedJob() {
     bool ran = false;
+    bool recursive = false;
     // Another driver's connection is left alone: the refresh waits for its turn.
-    if (m_bRefreshPending && !IsWorkerRunning() && !remote::ConnectionOpen()) {
-        m_bRefreshPending = false;
+    if (!IsWorkerRunning() && !remote::ConnectionOpen() && m_walks.TakePending(recursive)) {
         if (Connect()) {
-            RefreshTree(1, m_bPendingRecursive);
+            RefreshTree(1, recursive);
             Disconnect();
         }
         ran = true;

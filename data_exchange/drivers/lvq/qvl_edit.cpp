@@ -23,7 +23,8 @@ struct Erase {
 bool CQVLnew::Delete(std::string path, TreeItem item) {
     if (!m_pView || !item) return false;
     const Place place = PlaceOf(path, m_pView->ItemData(item));
-    if (place.kind == Place::Card || place.kind == Place::None) return false;
+    if (place.kind == Place::Card) return DeleteOnCard(path, item);
+    if (place.kind == Place::None) return false;
     if (IsWorkerRunning()) {
         ShowError(0, IDS_COMM_ERROR, IDS_PORT_IN_USE);
         return false;
@@ -128,7 +129,7 @@ bool CQVLnew::Delete(std::string path, TreeItem item) {
 bool CQVLnew::Rename(std::string path, std::string new_name, TreeItem item) {
     if (!m_pView || !item) return false;
     const Place place = PlaceOf(path, m_pView->ItemData(item));
-    if (place.kind == Place::Card) return false;
+    if (place.kind == Place::Card) return RenameOnCard(path, new_name, item);
     // The new name: behind the last backslash, up to its first blank.
     const size_t slash = new_name.find_last_of('\\');
     std::string name = slash == std::string::npos ? new_name : new_name.substr(slash + 1);

@@ -6,6 +6,7 @@
 #include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/drivers/lvq/qvl_new.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
+#include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
@@ -29,11 +30,23 @@ int PositionOf(const List& list, int number) {
 // ---- the drop
 
 bool CQVLnew::Transfer(std::string source, unsigned source_flags, std::string target,
-                       unsigned target_flags, intptr_t, int move) {
+                       unsigned target_flags, intptr_t item, int move) {
     m_nMove = move;
-    const bool started = (source_flags & DIF_INSTRUMENT)
-                             ? DispatchDownload(source, source_flags, target, target_flags)
-                             : DispatchUpload(source, target, target_flags);
+    const bool download = (source_flags & DIF_INSTRUMENT) != 0;
+    // Between two items of the level nothing goes.
+    if (download && (target_flags & DIF_INSTRUMENT)) return false;
+    bool started = false;
+    if (PlaceOf(download ? source : target, download ? source_flags : target_flags).kind ==
+        Place::Card) {
+        m_hCardTarget = reinterpret_cast<TreeItem>(item);
+        m_nDriveIndex = PcDriveIndexOf(download ? target : source);
+        HoldDrive(m_nDriveIndex);
+        started = download ? DownloadFromCard(source, source_flags, target, target_flags)
+                           : UploadToCard(source, source_flags, target, target_flags);
+    } else {
+        started = download ? DispatchDownload(source, source_flags, target, target_flags)
+                           : DispatchUpload(source, target, target_flags);
+    }
     // Every hold of a PC drive ends: a transfer that did not start releases it now.
     if (!started) {
         ReleaseDrive();
@@ -184,15 +197,13 @@ bool CQVLnew::SendCoordinates(std::string source, int number, int file_kind, int
     const QvlEntry* entry = Find(m_jobs, request.job);
     if (!entry) return false;
     m_nFormat = request.format;
+    // The job is named before its points go: a free one as the user says, a named one keeps
+    // its name (asked anew only when the level's command cannot carry it).
     std::string name = entry->name;
-    if (entry->unnamed()) {
-        GetBaseName(source, name);
-        if (!CommandName(name, IDS_NEW_JOB_NAME, true, NamesInUse(m_jobs))) return false;
-    }
+    if (entry->unnamed()) GetBaseName(source, name);
+    if (!CommandName(name, IDS_NEW_JOB_NAME, entry->unnamed(), NamesInUse(m_jobs))) return false;
     if (!OpenAndWake(0)) return false;
-    // A free job is named first; a named one keeps its name.
-    if (entry->unnamed() &&
-        !Command(FormatCommand(serial_command::kRenameJob, name, entry->number), 0))
+    if (!Command(FormatCommand(serial_command::kRenameJob, name, entry->number), 0))
         return ClosePortHandle();
     m_strSourceLabel = source;
     m_strTargetLabel =
@@ -248,7 +259,6 @@ bool CQVLnew::ReceiveCodes(std::string target, unsigned target_flags, int number
     m_nDataKind = IDS_CODE;
     m_strCommand = FormatCommand(serial_command::kReceiveCodeList, number);
     m_strFollowUp = m_nMove == 1 ? FormatCommand(serial_command::kEraseCode, number) : "";
-    m_bAfterReceive = m_nMove != 1;
     return StartCodeDownload(target);
 }
 
@@ -293,7 +303,6 @@ bool CQVLnew::ReceiveJobPart(std::string target, unsigned target_flags, int numb
         m_strFollowUp =
             m_nMove == 1 ? FormatCommand(serial_command::kEraseJobCoordinatesMove, number) : "";
     }
-    m_bAfterReceive = m_nMove != 1;
     return StartJobDownload(target);
 }
 
@@ -308,7 +317,10 @@ bool CQVLnew::ReceiveObservations(std::string target, unsigned target_flags, int
 // ---- the end of a transfer
 
 int CQVLnew::OnTransferFinished(WorkerParams* params, int result) {
-    result = FinishFileTransfer(dynamic_cast<SERIAL_WORKER_PARAMS*>(params), result);
+    if (auto* card = dynamic_cast<CARD_WORKER_PARAMS*>(params))
+        return FinishCardWork(*card, result);
+    result = FinishFileTransfer(dynamic_cast<SERIAL_WORKER_PARAMS*>(params), result,
+                                FileTransferEnd{OVIXToCodelistDb});
     return CQVL::OnTransferFinished(params, result);
 }
 

@@ -119,8 +119,14 @@ bool CQVLnew::ReadList(QvlList list) {
     std::vector<ListEntry> lines;
     // A line the list cannot hold ends the reading at once.
     const auto accept = [list](const ListEntry& line) { return bool(QvlEntryFrom(list, line)); };
-    if (!ReadInstrumentList(m_port, m_strEndMark, ListCommand(list), true, lines, accept))
-        return ClosePortHandle();
+    bool unreadable = false;
+    if (!ReadInstrumentList(m_port, m_strEndMark, ListCommand(list), true, lines, accept,
+                            &unreadable)) {
+        ClosePortHandle();
+        // A level that answers with lines no list can hold is told apart from a silent one.
+        if (unreadable) ShowError(0, IDS_COMM_ERROR, IDS_LIST_UNREADABLE);
+        return false;
+    }
     for (const ListEntry& line : lines) entries.push_back(*QvlEntryFrom(list, line));
     // Jobs without a name (the free ones) come after the named jobs, which keep their order.
     if (list == QvlList::Jobs)
@@ -216,6 +222,7 @@ bool CQVLnew::FillTree(DriverTree* view, TreeItem port_item) {
     m_hInstrument = m_pView->InsertItem(port_item, Text(IDS_INTERNAL_MEMORY), -1, kReadingData);
     const bool listed =
         ReadAndFill(QvlList::Codes) && ReadAndFill(QvlList::Jobs) && ReadAndFill(QvlList::Formats);
+    m_hCardRoot = nullptr;
     if (listed) {
         m_pView->SetItemText(m_hInstrument, InstrumentLabel());
         m_pView->SetItemData(m_hInstrument, kInstrumentData);
@@ -225,7 +232,27 @@ bool CQVLnew::FillTree(DriverTree* view, TreeItem port_item) {
         m_hInstrument = m_hCodeGroup = m_hJobGroup = m_hFormatGroup = nullptr;
     }
     ClosePortHandle();
+    if (listed) RefreshCard();
     return listed;
+}
+
+void CQVLnew::RefreshCard() {
+    ShowInitCom();
+    SetInitComStatus(IDS_READ_MEMORY_CARD);
+    // A level that does not answer remote calls shows no card root.
+    if (OpenCardConnection(false)) {
+        if (CheckCardMedium()) {
+            FillCardTree(0, 1);
+        } else if (m_hCardRoot) {
+            m_pView->DeleteItem(m_hCardRoot);
+            m_hCardRoot = nullptr;
+        }
+        CloseCardConnection();
+    } else if (m_hCardRoot) {
+        m_pView->DeleteItem(m_hCardRoot);
+        m_hCardRoot = nullptr;
+    }
+    CloseInitCom();
 }
 
 bool CQVLnew::RefreshTree(int mode, int) {
@@ -235,8 +262,9 @@ bool CQVLnew::RefreshTree(int mode, int) {
     }
     if (!m_pView || !m_hInstrument) return false;
     if (mode != 0) {
-        // At the end of a transfer, on the open port: the groups its data touched.
-        if (std::exchange(m_bAfterReceive, false)) return true;
+        // At the end of a transfer, on the open port: the groups its data touched. A copy
+        // that arrived left the level as it was.
+        if (m_nOperation == kReceive && m_nMove != 1) return true;
         const unsigned kind = m_nProgressTitle;
         const bool all = kind == IDS_UNKNOWN_FORMAT;
         bool read = true;
@@ -252,6 +280,7 @@ bool CQVLnew::RefreshTree(int mode, int) {
     const bool read =
         ReadAndFill(QvlList::Codes) && ReadAndFill(QvlList::Jobs) && ReadAndFill(QvlList::Formats);
     ClosePortHandle();
+    if (read) RefreshCard();
     return read;
 }
 

@@ -188,7 +188,7 @@ bool CKRV100::ClosePortHandle() {
 }
 
 bool CKRV100::OpenComPort() {
-    switch (OpenSerialCommandPort(m_port, m_strPortDevice, m_line)) {
+    switch (OpenSerialCommandPort(m_port, m_strPortDevice, m_line, m_portTimeouts)) {
         case SerialOpenError::None:
             m_bConnected = true;
             return true;
@@ -419,7 +419,9 @@ int CKRV100::SendWorker(SERIAL_WORKER_PARAMS& block) {
 
 int CKRV100::OnTransferFinished(WorkerParams* params, int result) {
     auto* block = dynamic_cast<SERIAL_WORKER_PARAMS*>(params);
-    if (!block) CloseInitCom();  // a worker leaves the window to the user-interface thread
+    // A worker (a serial one, or the level's card) leaves the window to the user-interface
+    // thread.
+    if (!params) CloseInitCom();
     // Also after a failure: the window holds "Active" at 0 while it is shown.
     HideProgress();
     ReleaseDrive();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "data_exchange/drivers/krv.h"
 #include "data_exchange/drivers/download_target.h"
+#include "data_exchange/drivers/krv.h"
 #include "data_exchange/drivers/serial/serial_protocol.h"
 #include "platform/serial_port.h"
 
@@ -184,16 +184,27 @@ protected:
     bool StartFormatUpload(const std::string& source, int content, int slot);
     // Opens `path` and starts the send worker; `temp` (a converted file) goes after the upload.
     bool StartFileUpload(const std::string& path, const std::string& temp);
+    // How a model ends a file transfer: the import of a received code list (OVIX or QXF
+    // text), whether the move's erase waits patiently, and the pause after a failed reception
+    // or an upload.
+    struct FileTransferEnd {
+        int (*import)(const char* received, const char* database, const char* unused,
+                      int flags) = nullptr;
+        bool patient_erase = true;
+        uint32_t pause_ms = 0;
+    };
     // The PC side of a worker's end, before the base's part: keeps or undoes the download,
     // imports a code list, sends the move's erase once the file is in place, removes a
     // temporary file. Returns the result to hand on (a download not in place fails).
-    int FinishFileTransfer(const SERIAL_WORKER_PARAMS* block, int result);
+    int FinishFileTransfer(const SERIAL_WORKER_PARAMS* block, int result,
+                           const FileTransferEnd& how);
 
     platform::SerialPort m_port;  // the open port; closed when not open
     int m_nVersion[2] = {0, 0};   // "CONF/182" / 100 and % 100
     std::string m_strPortDevice;  // the port name given to OpenPort
     std::string m_strEndMark = "\r\n";
     platform::SerialLineSettings m_line;  // baud, byte size, parity, stop bits
+    platform::SerialTimeouts m_portTimeouts = kSerialCommandTimeouts;  // set by OpenComPort
     std::unique_ptr<SerialProgressWindow> m_pProgress;
     std::string m_reply;  // the last exchange's reply on this thread
     int m_nOperation = kReceive;

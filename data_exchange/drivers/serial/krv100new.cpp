@@ -338,7 +338,8 @@ bool CKRV100new::ReceiveCodes(std::string target, unsigned target_flags, int num
 // ---- the end of a transfer
 
 int CKRV100new::OnTransferFinished(WorkerParams* params, int result) {
-    result = FinishFileTransfer(dynamic_cast<SERIAL_WORKER_PARAMS*>(params), result);
+    result = FinishFileTransfer(dynamic_cast<SERIAL_WORKER_PARAMS*>(params), result,
+                                FileTransferEnd{OVIXToCodelistDb});
     return CKRV100::OnTransferFinished(params, result);
 }
 

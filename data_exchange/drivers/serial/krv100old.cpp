@@ -467,36 +467,13 @@ bool CKRV100old::SendFormat(std::string source, int number, int, int content) {
 // ---- the end of a transfer
 
 int CKRV100old::OnTransferFinished(WorkerParams* params, int result) {
-    auto* block = dynamic_cast<SERIAL_WORKER_PARAMS*>(params);
-    if (m_nOperation == kReceive && block) {
-        bool in_place = result == 0 && block->complete;
-        if (!in_place) {
-            ClearLine(1);
-            m_target.Finish(false, m_file);
-            result = result == 0 ? 1 : result;
-            platform::Sleep(2500);
-        } else if (!m_target.Finish(true, m_file)) {
-            ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
-            in_place = false;
-            result = 1;
-        } else if (m_nProgressTitle == IDS_CODE && !m_strTempFile.empty()) {
-            const int converted =
-                QXFToCodelistDb(m_strTempFile.c_str(), m_strCodeDatabase.c_str(), nullptr, 2);
-            if (converted != 0) {
-                ShowConversionError(converted);
-                in_place = false;
-            }
-        }
-        if (in_place && !m_strMoveErase.empty()) SendCommand(false, m_strMoveErase, 100);
-        m_strMoveErase.clear();
-    } else if (m_nOperation == kSend && block) {
-        if (result != 0 || !block->complete) ClearLine(1);
-        m_file.Close();
-        platform::Sleep(2500);
-    }
-    if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
-    m_strTempFile.clear();
-    m_nDriveIndex = -1;
+    // The KX's code list comes as QXF text; it answers the erase at once and wants a pause
+    // after a failed reception or an upload.
+    FileTransferEnd how;
+    how.import = QXFToCodelistDb;
+    how.patient_erase = false;
+    how.pause_ms = 2500;
+    result = FinishFileTransfer(dynamic_cast<SERIAL_WORKER_PARAMS*>(params), result, how);
     return CKRV100::OnTransferFinished(params, result);
 }
 

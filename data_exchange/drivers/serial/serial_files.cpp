@@ -12,6 +12,7 @@
 #include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
+#include "platform/clock.h"
 
 namespace travan {
 
@@ -243,7 +244,8 @@ bool CKRV100::StartFileUpload(const std::string& path, const std::string& temp) 
     return true;
 }
 
-int CKRV100::FinishFileTransfer(const SERIAL_WORKER_PARAMS* block, int result) {
+int CKRV100::FinishFileTransfer(const SERIAL_WORKER_PARAMS* block, int result,
+                                const FileTransferEnd& how) {
     if (m_nOperation == kReceive && block) {
         bool in_place = result == 0 && block->complete;
         if (!in_place) {
@@ -253,28 +255,29 @@ int CKRV100::FinishFileTransfer(const SERIAL_WORKER_PARAMS* block, int result) {
                 if (DriverHost* host = CurrentDriverHost())
                     host->PostToMainFrame(WM_DRIVE_CONVERTED, uintptr_t(m_nDriveIndex));
             result = result == 0 ? 1 : result;
+            if (how.pause_ms) platform::Sleep(how.pause_ms);
         } else if (!m_target.Finish(true, m_file)) {
             ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
             in_place = false;
             result = 1;
-        } else if (m_nProgressTitle == IDS_CODE && !m_strTempFile.empty()) {
+        } else if (m_nProgressTitle == IDS_CODE && !m_strTempFile.empty() && how.import) {
             const int converted =
-                OVIXToCodelistDb(m_strTempFile.c_str(), m_strCodeDatabase.c_str(), nullptr, 2);
+                how.import(m_strTempFile.c_str(), m_strCodeDatabase.c_str(), nullptr, 2);
             if (converted != 0) {
                 ShowConversionError(converted);
                 in_place = false;
             }
         }
-        if (in_place && !m_strMoveErase.empty()) SendCommand(true, m_strMoveErase, 100);
-        if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
-        m_strTempFile.clear();
+        if (in_place && !m_strMoveErase.empty())
+            SendCommand(how.patient_erase, m_strMoveErase, 100);
         m_strMoveErase.clear();
     } else if (m_nOperation == kSend && block) {
         if (result != 0 || !block->complete) ClearLine(1);
         m_file.Close();
-        if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
-        m_strTempFile.clear();
+        if (how.pause_ms) platform::Sleep(how.pause_ms);
     }
+    if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
+    m_strTempFile.clear();
     m_nDriveIndex = -1;
     return result;
 }

@@ -225,7 +225,8 @@ std::string SerialDeviceName(const std::string& port_name) {
 }
 
 SerialOpenError OpenSerialCommandPort(platform::SerialPort& port, const std::string& port_name,
-                                      const platform::SerialLineSettings& line) {
+                                      const platform::SerialLineSettings& line,
+                                      const platform::SerialTimeouts& timeouts) {
     // The suite's port map knows every port by its plain name.
     const std::string device = SerialDeviceName(port_name);
     const std::string_view name = device;
@@ -236,12 +237,6 @@ SerialOpenError OpenSerialCommandPort(platform::SerialPort& port, const std::str
         port.Close();
         return SerialOpenError::CannotSetParameters;
     }
-    platform::SerialTimeouts timeouts;
-    timeouts.read_interval_ms = 100;
-    timeouts.read_total_multiplier_ms = 0;
-    timeouts.read_total_constant_ms = 100;
-    timeouts.write_total_multiplier_ms = 2;
-    timeouts.write_total_constant_ms = 1000;
     port.SetTimeouts(timeouts);
     return SerialOpenError::None;
 }
@@ -426,7 +421,8 @@ std::optional<ListEntry> ParseListEntry(std::string_view line) {
 bool ReadInstrumentList(platform::SerialPort& port, std::string_view end_mark,
                         std::string_view list_command, bool patient,
                         std::vector<ListEntry>& entries,
-                        const std::function<bool(const ListEntry&)>& accept) {
+                        const std::function<bool(const ListEntry&)>& accept, bool* unreadable) {
+    if (unreadable) *unreadable = false;
     entries.clear();
     port.Purge(true, true);
     std::string reply;
@@ -444,7 +440,10 @@ bool ReadInstrumentList(platform::SerialPort& port, std::string_view end_mark,
         if (!first && reply == previous) break;
         if (IsErrorReply(reply) || entries.size() >= kMaxListEntries) return false;
         auto entry = ParseListEntry(reply);
-        if (!entry || (accept && !accept(*entry))) return false;
+        if (!entry || (accept && !accept(*entry))) {
+            if (unreadable) *unreadable = true;
+            return false;
+        }
         entries.push_back(std::move(*entry));
         previous = reply;
         first = false;

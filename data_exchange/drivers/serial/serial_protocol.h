@@ -47,12 +47,18 @@ std::optional<SerialCommandLine> MapSerialSettings(const SETTINGS& settings,
 // system expects; the suite's port map resolves both forms.
 std::string SerialDeviceName(const std::string& port_name);
 
+// The port's time-outs of the serial command drivers: read interval 100, read total 0/100,
+// write total 2/1000 ms.
+inline constexpr platform::SerialTimeouts kSerialCommandTimeouts{100, 0, 100, 2, 1000};
+
 // Why OpenSerialCommandPort failed: the string id of the box's second line.
 enum class SerialOpenError { None, CannotOpen, CannotSetParameters };
-// Opens the port for reading and writing, unshared, sets the line and the time-outs (read
-// interval 100, total 0/100, write total 2/1000 ms). No box: the caller shows it.
-SerialOpenError OpenSerialCommandPort(platform::SerialPort& port, const std::string& port_name,
-                                      const platform::SerialLineSettings& line);
+// Opens the port for reading and writing, unshared, sets the line and the time-outs. No box:
+// the caller shows it.
+SerialOpenError OpenSerialCommandPort(
+    platform::SerialPort& port, const std::string& port_name,
+    const platform::SerialLineSettings& line,
+    const platform::SerialTimeouts& timeouts = kSerialCommandTimeouts);
 
 // Everything an exchange needs besides the command.
 struct ExchangeOptions {
@@ -117,10 +123,12 @@ std::optional<ListEntry> ParseListEntry(std::string_view line);
 // "?" for each further entry until a 0x1A reply or a repeat of the previous entry. False on a
 // failed exchange, a second "?", an error reply, an entry that does not parse or that `accept`
 // (when given) refuses, or a list that does not end (4096 entries); nothing more is asked then.
+// `unreadable` (when given) tells whether it was a line that does not parse or is refused.
 bool ReadInstrumentList(platform::SerialPort& port, std::string_view end_mark,
                         std::string_view list_command, bool patient,
                         std::vector<ListEntry>& entries,
-                        const std::function<bool(const ListEntry&)>& accept = {});
+                        const std::function<bool(const ListEntry&)>& accept = {},
+                        bool* unreadable = nullptr);
 
 // --- the commands (format strings of the program) ---
 namespace serial_command {

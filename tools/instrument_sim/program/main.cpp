@@ -93,6 +93,7 @@ int Usage(const char* self) {
                  "  --model VKS600|KX600/800|RQN700|LVQ  (default VKS600); its memory is\n"
                  "                   --folder, filled with a sample when empty; the LVQ level\n"
                  "                   answers remote calls too, with its memory card in card/\n"
+                 "                   (--no-card: taken out)\n"
                  "  --end-mark CRLF|CR  (default CRLF)   --stop-bits 1|2  (default 1)\n"
                  "  --parity      answers only at even parity\n",
                  self);
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
         level->SetEndMark(options->end_mark == "CR" ? "\r" : "\r\n");
         level->SetLine({options->baud, options->two_stop_bits, options->parity, false});
         level->SeedSample();
+        if (options->no_card) level->Card().RemoveCard();
         std::printf("LVQ memory and card: %s\n", folder.c_str());
         instrument = std::move(level);
     } else if (options->protocol == "serial") {

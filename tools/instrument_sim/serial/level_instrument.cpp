@@ -49,6 +49,12 @@ void LevelInstrument::SetFormatEndDelay(uint32_t ms) {
     format_end_delay_ms_ = ms;
 }
 
+void LevelInstrument::AnswerLate(std::string line, uint32_t ms) {
+    std::lock_guard lock(mutex_);
+    late_line_ = std::move(line);
+    late_ms_ = ms;
+}
+
 LevelInstrument::Protocol LevelInstrument::Current() const {
     std::lock_guard lock(mutex_);
     return current_;
@@ -96,10 +102,12 @@ std::string LevelInstrument::SerialLine(const std::string& text, const MasterLin
     if (accepted && text.rfind("FORM/SND/", 0) == 0) upload_ = Upload::Format;
     if (accepted && (text.rfind("CODE/SND/", 0) == 0 || text.rfind("JOB/SND/COORD/", 0) == 0))
         upload_ = Upload::Data;
-    if (end_of_format) {
+    const bool late = !late_line_.empty() && text == late_line_;
+    if (end_of_format || late) {
         held_ = std::move(answer);
-        held_until_ =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(format_end_delay_ms_);
+        held_until_ = std::chrono::steady_clock::now() +
+                      std::chrono::milliseconds(late ? late_ms_ : format_end_delay_ms_);
+        if (late) late_line_.clear();
         return {};
     }
     return answer;

@@ -8,7 +8,8 @@
 //
 // The level's own manners on top of the serial model: a whole-job erase of the job
 // "MEAS&REC" is refused (it goes by its parts), and the answer to the closing Ctrl-Z of a
-// format upload ("FORM/SND/<n>") comes late, as the level stores the format first.
+// format upload ("FORM/SND/<n>") comes late, as the level stores the format first. For tests,
+// the answer to another line can come late too.
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -34,6 +35,8 @@ public:
     void SetLine(const MasterLine& line);
     // How late the answer to a format upload's closing Ctrl-Z comes (default 1500 ms).
     void SetFormatEndDelay(uint32_t ms);
+    // The answer to the next line `line` comes `ms` late, as from a level that is slow to wake.
+    void AnswerLate(std::string line, uint32_t ms);
 
     SerialCommandInstrument& Serial() { return serial_; }
     rpc::RpcInstrument& RemoteCalls() { return rpc_; }
@@ -69,6 +72,8 @@ private:
     enum class Upload { None, Data, Format };
     Upload upload_ = Upload::None;
     uint32_t format_end_delay_ms_ = 1500;
+    std::string late_line_;  // AnswerLate's line, and how late its answer comes
+    uint32_t late_ms_ = 0;
     std::string held_;  // the late answer
     std::chrono::steady_clock::time_point held_until_{};
 };

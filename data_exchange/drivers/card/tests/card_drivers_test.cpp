@@ -104,29 +104,14 @@ protected:
     }
 
     // The tree item below the port at `path` ("Memory card\JOBS"); null when none is.
-    TreeItem Item(const std::string& path) const {
-        TreeItem item = port_;
-        size_t from = 0;
-        while (item && from <= path.size()) {
-            const size_t cut = std::min(path.find('\\', from), path.size());
-            const std::string name = path.substr(from, cut - from);
-            TreeItem child = tree_.FirstChild(item);
-            while (child && tree_.ItemText(child) != name) child = tree_.NextSibling(child);
-            item = child;
-            from = cut + 1;
-        }
-        return item;
-    }
+    TreeItem Item(const std::string& path) const { return testing::ItemAt(tree_, port_, path); }
     std::string TreePath(const std::string& below_port) const {
         return tree_.ItemText(port_) + "\\" + below_port;
     }
     std::vector<std::string> Names(const std::string& path) const {
-        std::vector<std::string> names;
         const TreeItem item = path.empty() ? port_ : Item(path);
         if (!item) return {"<no item " + path + ">"};
-        for (TreeItem child = tree_.FirstChild(item); child; child = tree_.NextSibling(child))
-            names.push_back(tree_.ItemText(child));
-        return names;
+        return testing::ChildTexts(tree_, item);
     }
 
     // A drag from the card onto a PC folder (or a named PC file), waited for.

@@ -2,6 +2,7 @@
 // A simulated remote-call instrument with its memory card on the far end of a pseudo-terminal
 // that the port map names COM3, the settings store registering an instrument there, and a
 // host whose card windows are records. Shared by the card drivers' tests and benchmarks.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -157,5 +158,26 @@ public:
     std::vector<FileInfoTexts> infos;
     int connect_shown = 0, connect_hidden = 0;
 };
+
+// The item at `path` below `top` ("Memory card\JOBS", names joined by backslashes), null when
+// there is none; and the texts of an item's children.
+inline TreeItem ItemAt(const DriverTree& tree, TreeItem top, const std::string& path) {
+    TreeItem item = top;
+    for (size_t from = 0; item && from <= path.size();) {
+        const size_t cut = std::min(path.find('\\', from), path.size());
+        const std::string name = path.substr(from, cut - from);
+        TreeItem child = tree.FirstChild(item);
+        while (child && tree.ItemText(child) != name) child = tree.NextSibling(child);
+        item = child;
+        from = cut + 1;
+    }
+    return item;
+}
+inline std::vector<std::string> ChildTexts(const DriverTree& tree, TreeItem item) {
+    std::vector<std::string> names;
+    for (TreeItem child = tree.FirstChild(item); child; child = tree.NextSibling(child))
+        names.push_back(tree.ItemText(child));
+    return names;
+}
 
 }  // namespace travan::testing

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data_exchange/drivers/card/tests/card_fixture.h"
 #include "data_exchange/drivers/lvq/qvl_new.h"
 #include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "platform/clock.h"
@@ -37,6 +40,48 @@ public:
 
 private:
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// The serial dialogs of DialogHost and the card windows as records; the initiate-communication
+// window counts the calls that came from another thread than the one that made it (a window
+// belongs to the user-interface thread).
+class LevelHost : public DialogHost {
+public:
+    class InitCom : public InitComWindow {
+    public:
+        explicit InitCom(std::atomic<int>& foreign) : foreign_(foreign) {}
+        void Show(unsigned, unsigned) override { Check(); }
+        void Hide() override { Check(); }
+        void SetStatus(const std::string&) override { Check(); }
+
+    private:
+        void Check() {
+            if (std::this_thread::get_id() != owner_) ++foreign_;
+        }
+        const std::thread::id owner_ = std::this_thread::get_id();
+        std::atomic<int>& foreign_;
+    };
+    std::unique_ptr<InitComWindow> MakeInitComWindow() override {
+        return std::make_unique<InitCom>(init_com_from_workers);
+    }
+    std::atomic<int> init_com_from_workers{0};
+    std::unique_ptr<CardProgressWindow> MakeCardProgressWindow(WorkerControl&,
+                                                               int template_id) override {
+        progress_template = template_id;
+        auto window = std::make_unique<CardHost::Window>(progress);
+        window->on_counter = [this] {
+            if (progress_hook) progress_hook();
+        };
+        return window;
+    }
+    std::unique_ptr<DeleteWindow> MakeDeleteWindow(WorkerControl&, int template_id) override {
+        delete_template = template_id;
+        return std::make_unique<CardHost::Window>(delete_window);
+    }
+    RecordingCardWindow* progress = nullptr;
+    RecordingCardWindow* delete_window = nullptr;
+    int progress_template = 0, delete_template = 0;
+    std::function<void()> progress_hook;  // on the worker's thread at each byte counter
 };
 
 class QvlTest : public ::testing::Test {
@@ -118,7 +163,7 @@ protected:
     const platform::testing::ScopedEnv windows_{"SUITE_WINDOWS_DIR", dir_.path()};
     QuickPauses pauses_;
     platform::ScriptedMessageBoxes boxes_;
-    DialogHost host_;
+    LevelHost host_;
     FakeTree tree_;
     instrument_sim::PtyPair pty_;
     std::unique_ptr<instrument_sim::LevelInstrument> level_;

@@ -43,6 +43,14 @@ TEST_F(QvlTest, OpensWakesAndIdentifiesTheLevel) {
               (std::vector<std::string>{"a", "c", "c", "CONF/182", "CONF/136", "GET//WI13"}));
 }
 
+TEST_F(QvlTest, ALevelSlowToAnswerItsWakeUpIsOpened) {
+    // The port waits up to four seconds for a byte; the clearing after the wake-up waits 100 ms
+    // on top of that.
+    level_->AnswerLate("c", 1500);
+    ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+    EXPECT_EQ(driver_->Name(), "LVQ1");
+}
+
 TEST_F(QvlTest, LineSettingsTheLevelHasNoCodeForOpenNothing) {
     struct Case {
         const char* baud;
@@ -83,7 +91,7 @@ TEST_F(QvlTest, TreeShowsTheInternalMemoryWithItsItemData) {
     level_->Serial().Memory().SetName(Area::Codes, 12, "");
     level_->Serial().Memory().SetName(Area::Jobs, 0, "");  // a free job, listed first
     ASSERT_NO_FATAL_FAILURE(OpenAndList());
-    ExpectChildren(Port(), {{"COM3: LVQ1", 0x441}});
+    ExpectChildren(Port(), {{"COM3: LVQ1", 0x441}, {"Memory card", 0x46B}});
     ExpectChildren(Instrument(), {{"Codelists", 0x449}, {"Jobs", 0x441}, {"Format group", 0x449}});
     // A code list line ",12,0" is the entry "<empty>" with number 12 and count 0.
     ExpectChildren(Group(0), {{" 1: TOPO: 3 ", 0x00010443},
@@ -116,7 +124,7 @@ TEST_F(QvlTest, TreeShowsTheInternalMemoryWithItsItemData) {
     EXPECT_FALSE(driver_->IsConnected());
 }
 
-TEST_F(QvlTest, AListLineTheLevelCannotHoldFailsTheListingAndShowsNothing) {
+TEST_F(QvlTest, AListLineTheLevelCannotHoldFailsTheListingWithABoxAndShowsNothing) {
     struct Case {
         const char* command;
         const char* line;
@@ -133,9 +141,14 @@ TEST_F(QvlTest, AListLineTheLevelCannotHoldFailsTheListingAndShowsNothing) {
         level_->Serial().QueueReplies(c.command, {c.line});
         CQVLnew driver;
         ASSERT_TRUE(driver.OpenPort("COM3", LineSettings()));
+        boxes_.Clear();
         EXPECT_FALSE(driver.FillTree(&tree_, port_));
         EXPECT_TRUE(Port()->children.empty());
         EXPECT_FALSE(driver.IsConnected());
+        const auto shown = boxes_.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text,
+                  "Communication error\nThe instrument sent a list that cannot be read.");
     }
 }
 
@@ -286,6 +299,37 @@ TEST_F(QvlTest, ACodeListIntoAFreeEntryIsNamedFirst) {
     EXPECT_EQ(Child(Group(0), 1)->text.substr(0, 11), " 2: Signs2:");
 }
 
+TEST_F(QvlTest, PointsIntoAJobNameTheJobBeforeTheyGo) {
+    // A named job keeps its name; a free one takes the name the user gives it.
+    struct Case {
+        size_t job;  // its index in the job group
+        int number;
+        const char* name;
+    };
+    for (const Case& c : {Case{1, 2, "SITE2"}, Case{3, 0, "Road9"}}) {
+        SCOPED_TRACE(c.name);
+        level_->Serial().Memory().SetName(Area::Jobs, 0, "");
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
+        dir_.Write("pc/Road9.txt", "FP20 100.000 200.000 10.000\r\n");
+        host_.upload_choice = c.number;
+        host_.new_name = "Road9";
+        Node* points = Child(Child(Group(1), c.job), 0);
+        ASSERT_TRUE(points);
+        ASSERT_TRUE(driver_->Transfer(dir_.File("pc/Road9.txt"), 0, PathOf(points), points->data,
+                                      intptr_t(H(points)), 0));
+        ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+        EXPECT_EQ(driver_->LastResult(), 0);
+        const std::string named = std::string("JOB/SET/") + c.name + "/" + std::to_string(c.number);
+        const auto commands = CommandsFrom(named);
+        ASSERT_GE(commands.size(), 3u);
+        EXPECT_EQ(commands[1], "FORM/SET/1");
+        EXPECT_EQ(commands[2], "JOB/SND/COORD/" + std::to_string(c.number));
+        EXPECT_EQ(level_->Serial().Memory().Name(Area::Jobs, c.number), c.name);
+        EXPECT_EQ(Memory(Area::Jobs, c.number, "fixed"), "FP20 100.000 200.000 10.000\n");
+        EXPECT_FALSE(driver_->IsConnected());
+    }
+}
+
 TEST_F(QvlTest, ErasesFollowTheLevelsRules) {
     struct Case {
         const char* what;
@@ -329,6 +373,36 @@ TEST_F(QvlTest, RenameSendsTheNameUpToItsFirstBlank) {
     EXPECT_EQ(level_->Serial().Memory().Name(Area::Codes, 1), "ROADS");
     EXPECT_EQ(Child(Group(0), 0)->text, " 1: ROADS: 3 ");
     EXPECT_FALSE(driver_->IsConnected());
+}
+
+TEST_F(QvlTest, AChangeAfterACopyThatDidNotArriveIsShown) {
+    FastClock fast;
+    const platform::ScopedClock clock(fast);
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    const std::string ovix = dir_.Write("pc/list.ovx", kOvix);
+    ASSERT_EQ(OVIXToCodelistDb(ovix.c_str(), dir_.File("pc/codes.crf").c_str(), nullptr, 2), 0);
+    host_.download_name = "codes.crf";
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"the user keeps the PC file", [this] { boxes_.Answer(platform::IDNO); }, "ROADS"},
+        {"the level falls silent", [this] { level_->Serial().SilenceAfterDataLines(1); }, "TRAILS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        Node* code = Child(Group(0), 0);
+        driver_->Transfer(PathOf(code), code->data, dir_.File("pc"), DIF_FOLDER, intptr_t(H(code)),
+                          2);
+        ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+        level_->Serial().SilenceAfterDataLines(std::nullopt);
+        // The rename reads the code lists again: the tree shows the new name.
+        ASSERT_TRUE(driver_->Rename(PathOf(code), std::string("COM3\\") + c.name, H(code)));
+        EXPECT_EQ(Child(Group(0), 0)->text, std::string(" 1: ") + c.name + ": 3 ");
+    }
 }
 
 }  // namespace

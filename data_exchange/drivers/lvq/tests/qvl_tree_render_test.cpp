@@ -1,5 +1,5 @@
-// A picture of the level's tree as the instrument pane shows it, listed from the simulated
-// level over a pseudo-terminal into a real drive view.
+// A picture of the level's tree (internal memory and card) as the instrument pane shows it,
+// listed from the simulated level over a pseudo-terminal into a real drive view.
 #include <gtest/gtest.h>
 
 #include <QApplication>
