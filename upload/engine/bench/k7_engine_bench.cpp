@@ -210,6 +210,14 @@ void BM_K7EngineBesideBareLoop(benchmark::State& state) {
     const std::string path = stand.dir.Write("system.fw", file);
     const std::string log = stand.dir.File("ulmar.log");
 
+    // One untimed round of each first: the file just written may still be on its way to the
+    // disk, and its first read then costs more than all the frames; a user's file is read once
+    // either way, and the bare loop has its bytes in memory from the start.
+    if (!BareLoop(file) || !EngineRun(stand.host, path, log)) {
+        state.SkipWithError("the warm-up round failed");
+        return;
+    }
+
     // The line's speed varies from round to round on a busy machine, so each round runs both,
     // in turns first, and the figures are the medians of the rounds' ratios.
     std::vector<double> work_ratios, whole_ratios;
