@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -510,6 +511,42 @@ TEST(K7LinkWrite, UndrainedWriteEndsByTimeLimit) {
         EXPECT_NE(log.find(usb ? "WritePordexDataPackage() timeout" : "WriteFile() timeout"),
                   std::string::npos)
             << log;
+        link.CloseLink();
+    }
+}
+
+// A cancel while such a frame is being written ends the exchange without waiting for the time
+// limit: closing the program waits for the worker, and the window must not freeze meanwhile.
+TEST(K7LinkWrite, ACancelEndsAnUndrainedWrite) {
+    for (const bool usb : {false, true}) {
+        ScopedTempDir dir;
+        instrument_sim::PtyPair pty;  // nobody reads the master
+        ASSERT_TRUE(pty.Ok());
+        const ScopedEnv windows("SUITE_WINDOWS_DIR", dir.path());
+        dir.Write("ports.ini",
+                  "[Ports]\r\nCOM1=" + pty.SlavePath() + "\r\nUSB=" + pty.SlavePath() + "\r\n");
+        K7Link link(TransferLog(dir.File("ulmar.log")));
+        platform::Event cancel(platform::Event::Reset::Auto);
+        std::atomic<bool> abort{false};
+        link.SetCancelSource(&cancel, &abort);
+        link.SetUsb(usb);
+        if (usb)
+            ASSERT_NE(CreatePordexConnection(), 0);
+        else
+            ASSERT_EQ(OpenCom(link, 0, SETTINGS{}, 115200), 0);
+        const std::string frame =
+            BuildBlockFrame(nullptr, 0, kUsbBlockSize * 4, true, 0, kImageBlocks);
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancel.Set();
+        });
+        std::string reply;
+        // Without the cancel the write would end by its time limit of a minute.
+        EXPECT_EQ(link.Exchange(frame, &reply, 60000), 0) << usb;
+        canceller.join();
+        EXPECT_TRUE(abort) << usb;
+        const std::string log = platform::ReadFile(dir.File("ulmar.log")).value_or("");
+        EXPECT_NE(log.find("trans thread has been killed"), std::string::npos) << log;
         link.CloseLink();
     }
 }
