@@ -111,6 +111,8 @@ protected:
     void WaitForAcknowledgement();
     // The log line "time = HH:MM:SS" + `rest`.
     void Log(const std::string& rest) const;
+    // A request or reply line as the log shows it: without its line end.
+    static std::string LogForm(std::string_view line);
     int Exchange(std::string_view request, std::string* reply, uint32_t timeout_ms);
 
     // The failure endings, each with its log line; all return 8.

@@ -31,11 +31,6 @@ std::string_view QuotedPart(std::string_view line) {
     return line.substr(first, line.rfind('"') - first + 1);
 }
 
-std::string_view WithoutLineEnd(std::string_view text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 // --- the file kind ---
@@ -224,10 +219,10 @@ short CK7EdmDL::LineFailure(std::string_view request, short result, bool line_lo
     WaitForAcknowledgement();
     if (line_log)
         Log(platform::CFormat(",tran err,nBlock = %d,Send string is %s\n\n", 0,
-                              std::string(WithoutLineEnd(request)).c_str()));
+                              LogForm(request).c_str()));
     else
         Log(",tran err,cause by " + Strings().Load(IDS_K7_EDM_FAILED) + ",Send string is " +
-            std::string(WithoutLineEnd(request)) + "\n\n");
+            LogForm(request) + "\n\n");
     return Aborted() ? kCancelled : result;
 }
 
@@ -273,8 +268,7 @@ short CK7EdmDL::TransferBlocks(const std::string& image, uint64_t length,
         }
         if (code != 0)
             Log(platform::CFormat(",Block ID = %8d,error code = %d,alreadyread = %10u,rev is %s\n",
-                                  0, code, uint32_t(offset),
-                                  std::string(WithoutLineEnd(reply)).c_str()));
+                                  0, code, uint32_t(offset), LogForm(reply).c_str()));
         // The same line goes again, also the last one.
         offset -= line_length;
         count = count >= line_length ? count - line_length : 0;
