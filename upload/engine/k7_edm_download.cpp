@@ -1,12 +1,12 @@
 #include "upload/engine/k7_edm_download.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/c_locale.h"
 #include "platform/clock.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/k7/edm_file.h"
+#include "upload/engine/k7/firmware_file.h"
 #include "upload/engine/k7/k7_protocol.h"
 
 using namespace ulmar;
@@ -164,7 +164,9 @@ short CK7EdmDL::PrepareFile(int /*file_index*/) {
     Status(kStatusWorking, IDS_K7_EDM_INITIALIZING);
     platform::Sleep(10);
     std::string file;
-    if (!ReadWholeFile(&file, std::numeric_limits<uint64_t>::max())) return kFailed;
+    // Not provided for by the file format; the firmware's bound keeps the file from being read
+    // whole whatever its size.
+    if (!ReadWholeFile(&file, kMaxFirmwareFileSize)) return kFailed;
     EdmFile split;
     switch (SplitEdmFile(file, &split)) {
         case EdmFileError::NoKindLine:

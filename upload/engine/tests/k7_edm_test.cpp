@@ -92,6 +92,8 @@ TEST_P(K7EdmTest, BadFilesAreRefusedBeforeConnecting) {
         {"end.sysfw", "sysfw\r\nS0\r\nS9", 670, IDS_K7_FILE_ERROR},
         {"quote.sysfw", EdmFile("sysfw", {"S0\"x"}), 670, IDS_K7_FILE_ERROR},
         {"empty.sysfw", "", 670, IDS_K7_FILE_EMPTY},
+        {"huge.sysfw", EdmFile("sysfw", {}) + std::string(0x1000000, 'A'), 670,
+         IDS_K7_FILE_TOO_LARGE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
