@@ -208,6 +208,24 @@ TEST_P(K7EdmTest, CancelInTheLinePhaseEndsTheTransfer) {
     EXPECT_THAT(host_.commands, ElementsAre(ID_K7_TRANSFER_DONE));
 }
 
+// Deleting the engine while its worker waits for the user (a failure shown) stops the worker
+// before any part of the engine goes: the worker never goes on with another engine's steps.
+TEST_P(K7EdmTest, DeletingARunningEngineStopsItsWorkerFirst) {
+    host_.dialog->ok_on_final = false;
+    sim_.FaultNthRequestReply(k7::kTunnel, 2, K7Instrument::Fault::Drop);  // the first line
+    auto engine = std::make_unique<CK7EdmDL>();
+    engine->m_strLogPath = tmp_.File("ulmar.log");
+    engine->Init(3, 115200, 6, SysFile());
+    engine->SetTargetKind(670);
+    engine->Download(1);
+    WaitUntil([&] { return LastStatus() == "9 " + Text(IDS_K7_EDM_FAILED); });
+    EXPECT_TRUE(engine->WorkerRunning());
+    engine.reset();
+    EXPECT_EQ(LastStatus(), "9 " + Text(IDS_K7_EDM_FAILED));
+    EXPECT_EQ(Posts().back(), "status 9 " + Text(IDS_K7_EDM_FAILED));
+    EXPECT_EQ(Count(1050), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, K7EdmTest, ::testing::Values(Transport::Com, Transport::Usb),
                          TransportName);
 
