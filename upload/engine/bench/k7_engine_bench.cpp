@@ -186,8 +186,14 @@ bool EngineRun(BenchHost& host, const std::string& path, const std::string& log)
         host.dialog->final_code = 0;
     }
     if (engine->Download(1) != 0) return false;
-    while (engine->WorkerRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    engine.reset();
+    // Waits for the final text without polling, as the program's idle window thread does: a
+    // thread woken every millisecond would take its share of a busy machine from the transfer.
+    {
+        std::unique_lock lock(host.dialog->mutex);
+        host.dialog->changed.wait_for(lock, std::chrono::minutes(2),
+                                      [&] { return host.dialog->final_code != 0; });
+    }
+    engine.reset();  // the worker has only its end left; the join is short
     const std::lock_guard lock(host.dialog->mutex);
     return host.dialog->final_code == 10;
 }
