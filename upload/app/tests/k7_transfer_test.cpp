@@ -150,7 +150,7 @@ TEST_F(K7Transfer, AFailureWaitsForItsOk) {
 
 // What each status code shows, posted as a worker posts it.
 TEST(K7TransferDialog, EachStatusCodeShowsItsParts) {
-    platform::testing::QtApp("ulmar_k7_transfer_tests");  // also when run alone
+    platform::testing::QtApp("ulmar_k7_transfer_tests");
     const struct {
         int code;
         unsigned text;
