@@ -76,6 +76,8 @@ TEST_P(K7DownloadTest, BadFilesAreRefusedBeforeConnecting) {
         {"crc.fw", bad_crc, IDS_K7_FILE_ERROR},
         {"marker.fw", bad_marker, IDS_K7_FILE_ERROR},
         {"size.fw", size_field, IDS_K7_FILE_ERROR},
+        // 16 MiB passes the size test (and fails the header); one byte more does not.
+        {"exact.fw", std::string(0x1000000, '\0'), IDS_K7_FILE_ERROR},
         {"large.fw", std::string(0x1000001, '\0'), IDS_K7_FILE_TOO_LARGE},
     };
     for (const auto& c : cases) {
