@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -9,6 +10,7 @@
 
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/modal_result.h"
 
 namespace platform::ui {
 
@@ -27,6 +29,11 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, Style styl
         layout->addWidget(tabs_);
         connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { OnTabChanged(i); });
     } else {
+        heading_ = new QLabel(this);
+        QFont bold = heading_->font();
+        bold.setBold(true);
+        heading_->setFont(bold);
+        layout->addWidget(heading_);
         stack_ = new QStackedWidget(this);
         layout->addWidget(stack_);
     }
@@ -111,15 +118,21 @@ bool PropertySheet::SetActivePage(int index) {
         next->initialized_ = true;
         next->OnInitDialog();
     }
-    if (!next->OnSetActive()) return false;
+    buttons_set_ = false;
+    if (!next->OnSetActive()) {
+        if (buttons_set_) UpdateWizardButtons();
+        return false;
+    }
     active_ = index;
     switching_ = true;
-    if (tabs_)
+    if (tabs_) {
         tabs_->setCurrentIndex(index);
-    else
+    } else {
         stack_->setCurrentIndex(index);
+        heading_->setText(next->Title());
+    }
     switching_ = false;
-    UpdateWizardButtons();
+    if (!buttons_set_) UpdateWizardButtons();
     return true;
 }
 
@@ -141,7 +154,7 @@ int PropertySheet::DoModal() {
     for (auto& p : pages_)
         if (p) p->initialized_ = false;
     OnInitDialog();
-    const int result = exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    const int result = ToDialogResult(exec());
     OnDestroy();
     return result;
 }
@@ -182,8 +195,21 @@ void PropertySheet::UpdateWizardButtons() {
     if (style_ != Style::Wizard) return;
     const bool last = active_ == PageCount() - 1;
     Button(kBack)->setEnabled(active_ > 0);
+    Button(kNext)->setEnabled(!last);
     Button(kNext)->setVisible(!last);
+    Button(kFinish)->setEnabled(last);
     Button(kFinish)->setVisible(last);
+}
+
+void PropertySheet::SetWizardButtons(unsigned flags) {
+    if (style_ != Style::Wizard) return;
+    buttons_set_ = true;
+    const bool finish = flags & (kWizFinish | kWizDisabledFinish);
+    Button(kBack)->setEnabled(flags & kWizBack);
+    Button(kNext)->setEnabled(flags & kWizNext);
+    Button(kNext)->setVisible(!finish);
+    Button(kFinish)->setEnabled(flags & kWizFinish);
+    Button(kFinish)->setVisible(finish);
 }
 
 }  // namespace platform::ui

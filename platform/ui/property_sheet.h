@@ -9,6 +9,7 @@
 
 #include "platform/ui/export.h"
 
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -60,6 +61,13 @@ public:
         kFinish = 12325,
         kHelp = 57670
     };
+    // The wizard's button states, as a page sets them when it becomes active.
+    enum WizardButton : unsigned {
+        kWizBack = 1,
+        kWizNext = 2,
+        kWizFinish = 4,  // Finish in place of Next
+        kWizDisabledFinish = 8
+    };
 
     explicit PropertySheet(const QString& caption, QWidget* parent = nullptr,
                            Style style = Style::Tabs);
@@ -72,8 +80,8 @@ public:
     int ActiveIndex() const { return active_; }
     bool SetActivePage(int index);
 
-    // Runs the sheet modally; IDOK (1) or IDCANCEL (2). Runs OnInitDialog before the first
-    // page is shown and OnDestroy after the window is gone.
+    // Runs the sheet modally; IDOK (1), IDCANCEL (2) or the value given to EndDialog. Runs
+    // OnInitDialog before the first page is shown and OnDestroy after the window is gone.
     virtual int DoModal();
     virtual bool OnInitDialog();
     virtual void OnDestroy() {}
@@ -89,6 +97,11 @@ public:
     bool ApplyAll();
     // The page ends the sheet as with OK.
     void EndOk() { done(QDialog::Accepted); }
+    // The page ends the sheet with its own result.
+    void EndDialog(int result) { done(result); }
+    // Wizard buttons: set from OnSetActive they replace the default states (Back but on the
+    // first page, Next but on the last, Finish on the last).
+    void SetWizardButtons(unsigned flags);
 
 private:
     void OnOkClicked();
@@ -102,9 +115,11 @@ private:
     Style style_;
     QTabWidget* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
+    QLabel* heading_ = nullptr;  // the wizard page's title
     std::vector<QPointer<PropertyPage>> pages_;
     int active_ = -1;
     bool switching_ = false;
+    bool buttons_set_ = false;  // the page being activated set the wizard buttons
 };
 
 }  // namespace platform::ui
