@@ -23,11 +23,13 @@ void ListWizardColumns::Reset() {
 }
 
 void ListWizardColumns::Insert(int at, int width) {
+    width = std::clamp(width, 0, kMaxWidth);
     widths_.insert(widths_.begin() + at, width);
     pixels_.insert(pixels_.begin() + at, (width + 1) * char_width_);
 }
 
 void ListWizardColumns::SetWidth(int i, int width) {
+    width = std::clamp(width, 0, kMaxWidth);
     widths_[size_t(i)] = width;
     pixels_[size_t(i)] = (width + 1) * char_width_;
 }
@@ -178,8 +180,9 @@ std::string ListWizardColumns::FormatDelimitedRow(std::string_view line,
 void DelimitedWidths::Add(std::string_view line) {
     size_t field = 0;
     ForEachDelimitedField(line, is_delimiter_, merge_, [&](std::string_view f) {
+        if (field >= size_t(UserAsciiFile::kMaxColumns)) return;
         if (field == widths_.size()) widths_.push_back(0);
-        widths_[field] = std::max(widths_[field], int(f.size()));
+        widths_[field] = std::max(widths_[field], int(std::min<size_t>(f.size(), ListWizardColumns::kMaxWidth)));
         ++field;
     });
 }

@@ -14,6 +14,10 @@ namespace ostrin {
 
 class ListWizardColumns {
 public:
+    // No column is wider than this many characters (a line of a text file of points is far
+    // shorter; pixel widths stay within an int).
+    static constexpr int kMaxWidth = 1 << 20;
+
     explicit ListWizardColumns(int char_width = 8) { SetCharWidth(char_width); }
 
     int CharWidth() const { return char_width_; }
@@ -38,6 +42,8 @@ public:
     void AddBoundary(int p);
     // Removes the boundary at the end of the (first) column that ends at p; false for none.
     bool MergeAtBoundary(int p);
+    // A column of `width` characters after the last one.
+    void AppendColumn(int width) { Insert(Count(), width); }
     // Removes column n and gives its width to the column after it, when there is one.
     bool MergeColumn(int n);
     // A first column of `digits` characters before the others, for the row numbers.
@@ -110,7 +116,8 @@ void ForEachDelimitedField(std::string_view line, const DelimiterSet& is_delimit
     }
 }
 
-// The widths of the delimited preview's columns: field i's greatest length over all lines.
+// The widths of the delimited preview's columns: field i's greatest length over all lines, for
+// at most as many fields as a template can have columns (the rest of a line follows them).
 class DelimitedWidths {
 public:
     DelimitedWidths(std::string_view delimiters, bool merge_runs)

@@ -13,8 +13,6 @@ namespace {
 constexpr std::string_view kTemplate = "Template";
 constexpr std::string_view kList = "List";
 constexpr std::string_view kKeyWords = "KeyWords";
-// A hostile ColCount must not make the reader allocate without bound.
-constexpr int kMaxColumns = 1024;
 
 std::string ListSection() {
     return std::string(kTemplate) + "_" + std::string(kList);
@@ -158,7 +156,7 @@ bool ReadTemplate(const TemplateList& list, std::string_view name, UserAsciiFile
     descriptor.max_line = ReadInt(doc, section, "MaxLine");
     descriptor.end_lines_to_ignore = ReadInt(doc, section, "IngnoreEndLine");
     descriptor.start_line = ReadInt(doc, section, "StartLine");
-    const int count = std::clamp(ReadInt(doc, section, "ColCount"), 0, kMaxColumns);
+    const int count = std::clamp(ReadInt(doc, section, "ColCount"), 0, UserAsciiFile::kMaxColumns);
     for (int i = 0; i < count; ++i) {
         const std::string n = platform::CFormat("%d", i);
         UserAsciiFile::ColumnData col;

@@ -28,6 +28,8 @@ struct UserAsciiFile {
     static constexpr size_t kMaxName = 21;
     static constexpr size_t kMaxSeparators = 5;
     static constexpr size_t kMaxKeyWords = 20;
+    // The most columns a template is read with; a hostile ColCount allocates no more.
+    static constexpr int kMaxColumns = 1024;
 
     // 0 fixed width, 1 delimited, 2 delimited with runs taken as one (only the wizard uses it).
     uint8_t layout = 1;
