@@ -1,31 +1,32 @@
 #pragma once
-// Writes that fail, for tests of what a failed save leaves: while one lives, no file of the
-// process may grow beyond `bytes` (the limit stops root too, where permissions would not).
-// Header only.
+// Files of this process may grow to `bytes` while the object lives: a write past that size
+// fails as a full disk would (EFBIG), for root too, where a lack of permission would not stop
+// it. SIGXFSZ is ignored meanwhile so that the write fails instead of ending the process.
 #include <sys/resource.h>
 
 #include <csignal>
 
 namespace platform::testing {
 
-class ScopedFileSizeLimit {
+class FileSizeLimit {
 public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) : old_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit tiny = old_;
-        tiny.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &tiny);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~ScopedFileSizeLimit() {
+    ~FileSizeLimit() {
         ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
+        std::signal(SIGXFSZ, previous_);
     }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    void (*old_handler_)(int);
     rlimit old_{};
+    void (*previous_)(int) = nullptr;
 };
 
 }  // namespace platform::testing

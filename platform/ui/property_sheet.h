@@ -61,11 +61,12 @@ public:
         kFinish = 12325,
         kHelp = 57670
     };
-    // The wizard's button states, as a page sets them when it becomes active.
+    // What a wizard page offers (SetWizardButtons): Back, Next, Finish in place of Next, or a
+    // Finish that is shown but cannot be pressed.
     enum WizardButton : unsigned {
         kWizBack = 1,
         kWizNext = 2,
-        kWizFinish = 4,  // Finish in place of Next
+        kWizFinish = 4,
         kWizDisabledFinish = 8
     };
 
@@ -79,6 +80,15 @@ public:
     PropertyPage* ActivePage() const;
     int ActiveIndex() const { return active_; }
     bool SetActivePage(int index);
+    // The page, when it is one of the sheet's: a wizard page that moves the user itself does
+    // this and then refuses the step (its OnWizardNext or OnWizardBack returns false).
+    bool SetActivePage(PropertyPage* page);
+    int IndexOf(const PropertyPage* page) const;
+
+    // Wizard style: the buttons of `flags` (WizardButton). Once a page has set them, the sheet
+    // stops choosing them by the page's place. The wizard shows the active page's title above
+    // it, and in the title bar when the sheet has no caption of its own.
+    void SetWizardButtons(unsigned flags);
 
     // Runs the sheet modally; IDOK (1), IDCANCEL (2) or the value given to EndDialog. Runs
     // OnInitDialog before the first page is shown and OnDestroy after the window is gone.
@@ -99,9 +109,6 @@ public:
     void EndOk() { done(QDialog::Accepted); }
     // The page ends the sheet with its own result.
     void EndDialog(int result) { done(result); }
-    // Wizard buttons: set from OnSetActive they replace the default states (Back but on the
-    // first page, Next but on the last, Finish on the last).
-    void SetWizardButtons(unsigned flags);
 
 private:
     void OnOkClicked();
@@ -113,13 +120,14 @@ private:
     void DetachPages();
 
     Style style_;
+    QString caption_;
+    bool pages_set_buttons_ = false;
     QTabWidget* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QLabel* heading_ = nullptr;  // the wizard page's title
     std::vector<QPointer<PropertyPage>> pages_;
     int active_ = -1;
     bool switching_ = false;
-    bool buttons_set_ = false;  // the page being activated set the wizard buttons
 };
 
 }  // namespace platform::ui

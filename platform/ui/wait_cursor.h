@@ -1,6 +1,6 @@
 #pragma once
-// The wait cursor for as long as a scope lasts (a load, a sort, a refill), restored on every
-// way out.
+// The wait cursor for as long as a scope lasts (a load, a fill, a sort, a database step),
+// restored on every way out.
 #include <QApplication>
 
 namespace platform::ui {

@@ -462,7 +462,7 @@ TEST(OstrinImportWizard, AnOverwriteAsksAndAFailedWriteKeepsStepFour) {
         s.Button(PropertySheet::kFinish)->click();
         EXPECT_EQ(sh->ActiveIndex(), 3);
         {
-            const platform::testing::ScopedFileSizeLimit limit(64);
+            const platform::testing::FileSizeLimit limit(64);
             t.boxes.Answer(platform::IDOK);
             s.Button(PropertySheet::kFinish)->click();
         }

@@ -350,7 +350,7 @@ TEST(TemplateStore, KeyWordsAndReplacingInOneWrite) {
     fixed.columns = {{kColNorth, 0, 5}, {kColEast, 5, 5}};
     {
         // A write that fails leaves the old template and the list.
-        const platform::testing::ScopedFileSizeLimit limit(16);
+        const platform::testing::FileSizeLimit limit(16);
         EXPECT_FALSE(ReplaceTemplate(list, fixed));
     }
     EXPECT_EQ(*platform::ReadFile(list.path), before);
