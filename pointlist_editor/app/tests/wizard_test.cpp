@@ -58,7 +58,6 @@ std::vector<int> Cells(const std::vector<int>& widths, int cw) {
 
 struct Preview {
     Preview() {
-        platform::testing::QtApp("ostrin_app_tests");
         view = new CListWizardView(&page);
         page.resize(700, 300);
         view->setGeometry(0, 0, 700, 300);
@@ -73,6 +72,8 @@ struct Preview {
         const QHeaderView* h = view->horizontalHeader();
         return QPoint(h->sectionViewportPosition(n) + h->sectionSize(n) - 1, h->height() / 2);
     }
+    // The application comes before the first widget.
+    QApplication& app = platform::testing::QtApp("ostrin_app_tests");
     QWidget page;
     CListWizardView* view;
 };
