@@ -56,6 +56,20 @@ std::vector<int> Cells(const std::vector<int>& widths, int cw) {
     return out;
 }
 
+// A menu's labels in order, "-" for a separator, a submenu's in brackets.
+QString Flatten(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            out << QStringLiteral("-");
+        else if (a->menu())
+            out << a->text() + "(" + Flatten(a->menu()) + ")";
+        else
+            out << a->text();
+    }
+    return out.join(' ');
+}
+
 struct Preview {
     Preview() {
         view = new CListWizardView(&page);
@@ -170,6 +184,53 @@ TEST(CListWizardView, TheHeaderTipShowsTitlesWiderThanTheirColumn) {
     EXPECT_EQ(QToolTip::text(), "Point Id");
     QTest::mouseMove(bar, centre(1));  // one character: never
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+TEST(CListWizardMenu, MenusNameMapAndEntryStates) {
+    platform::testing::QtApp("ostrin_app_tests");
+    QWidget page;
+    std::vector<int> chosen;
+    CListWizardMenu menu;
+    ASSERT_EQ(menu.Load(&page, [&](int command) { chosen.push_back(command); }), 1);
+    EXPECT_EQ(menu.Current()->MenuId(), 144);
+    EXPECT_EQ(Flatten(menu.Current()), "Point Id Coordinates(Y X H) - Code Delete Delete all");
+    menu.UseRestricted(true);
+    EXPECT_EQ(menu.Current()->MenuId(), 146);
+    EXPECT_EQ(Flatten(menu.Current()), "Delete Delete all");
+    EXPECT_EQ(menu.Action(CListWizardMenu::ID_X), nullptr);
+    menu.UseRestricted(false);
+
+    // Assigning grays the chosen entry and gives the previous title's entry back; the map keeps
+    // the newest entry of a command in front of its older ones, others at the front.
+    EXPECT_EQ(menu.AssignName("0", ostrin::kColNorth, CListWizardMenu::ID_X), "X");
+    EXPECT_EQ(menu.AssignName("1", ostrin::kColEast, CListWizardMenu::ID_Y), "Y");
+    EXPECT_FALSE(menu.Action(CListWizardMenu::ID_X)->isEnabled());
+    EXPECT_EQ(menu.AssignName("X", ostrin::kColHeight, CListWizardMenu::ID_H), "H");
+    EXPECT_TRUE(menu.Action(CListWizardMenu::ID_X)->isEnabled());
+    EXPECT_EQ(menu.AssignName("2", ostrin::kColNorth, CListWizardMenu::ID_X), "X");
+    std::vector<int> commands;
+    for (const auto& e : menu.NameMap()) commands.push_back(e.command);
+    EXPECT_EQ(commands, (std::vector<int>{CListWizardMenu::ID_H, CListWizardMenu::ID_Y,
+                                          CListWizardMenu::ID_X, CListWizardMenu::ID_X}));
+    EXPECT_EQ(menu.LabelOfType(ostrin::kColHeight), "H");
+    EXPECT_EQ(menu.LabelOfType(ostrin::kColCode), "");
+
+    // "Coordinates" is grayed once X, Y and H all are, and comes back with one of them.
+    QAction* coordinates = menu.Current()->actions().at(1);
+    EXPECT_FALSE(coordinates->isEnabled());
+    menu.SetEnabledByLabel("Y", true);
+    EXPECT_TRUE(coordinates->isEnabled());
+
+    // States copied by command id; EnableAll reaches the submenu.
+    CListWizardMenu other;
+    other.Load(&page, nullptr);
+    CListWizardMenu::CopyStates(other.Current(), menu.Current());
+    EXPECT_FALSE(other.Action(CListWizardMenu::ID_H)->isEnabled());
+    EXPECT_TRUE(other.Action(CListWizardMenu::ID_Y)->isEnabled());
+    CListWizardMenu::EnableAll(menu.Current());
+    EXPECT_TRUE(menu.Action(CListWizardMenu::ID_H)->isEnabled());
+    menu.Action(CListWizardMenu::ID_CODE)->trigger();
+    EXPECT_EQ(chosen, std::vector<int>{CListWizardMenu::ID_CODE});
 }
 
 // The wizard's controls, found as the user sees them.
