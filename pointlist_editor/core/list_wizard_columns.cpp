@@ -182,7 +182,8 @@ void DelimitedWidths::Add(std::string_view line) {
     ForEachDelimitedField(line, is_delimiter_, merge_, [&](std::string_view f) {
         if (field >= size_t(UserAsciiFile::kMaxColumns)) return;
         if (field == widths_.size()) widths_.push_back(0);
-        widths_[field] = std::max(widths_[field], int(std::min<size_t>(f.size(), ListWizardColumns::kMaxWidth)));
+        widths_[field] =
+            std::max(widths_[field], int(std::min<size_t>(f.size(), ListWizardColumns::kMaxWidth)));
         ++field;
     });
 }

@@ -519,7 +519,9 @@ TEST(OstrinImportWizard, AnOverwriteAsksAndAFailedWriteKeepsStepFour) {
         s.Next();
         s.Choose(2, CListWizardMenu::ID_H);
         s.Next();
-        s.Type(CUserAsciiWizardPage4::IDC_NAME, "survey");
+        // Characters a template name cannot hold are not taken.
+        s.Type(CUserAsciiWizardPage4::IDC_NAME, "sur[v]e,y=");
+        EXPECT_EQ(s.Get<QLineEdit>(CUserAsciiWizardPage4::IDC_NAME)->text(), "survey");
         t.boxes.Answer(platform::IDCANCEL);
         s.Button(PropertySheet::kFinish)->click();
         EXPECT_EQ(sh->ActiveIndex(), 3);

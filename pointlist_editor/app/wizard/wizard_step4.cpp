@@ -2,8 +2,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "platform/message_box.h"
 #include "platform/text.h"
@@ -15,6 +15,21 @@
 using platform::ui::PropertySheet;
 using platform::ui::WithId;
 
+namespace {
+
+// Lets the name field hold only what the template file can store under a name (blanks at the
+// ends go at Finish); an empty field imports without storing.
+class TemplateNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        const std::string name(platform::Trim(platform::ui::ToBytes(input)));
+        return name.empty() || ostrin::IsValidTemplateName(name) ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
+
 CUserAsciiWizardPage4::CUserAsciiWizardPage4(CUserAsciiWizardSheet& sheet,
                                              CUserAsciiWizardPage3& step3)
     : PropertyPage(QStringLiteral("User-defined ASCII file import wizard - step 4")),
@@ -25,10 +40,7 @@ CUserAsciiWizardPage4::CUserAsciiWizardPage4(CUserAsciiWizardSheet& sheet,
     layout->addWidget(new QLabel(QStringLiteral("Name the customized template"), this));
     auto* form = new QFormLayout;
     m_name = WithId(new QLineEdit(this), IDC_NAME);
-    // Only names that the template file can hold: no list separator, no section brackets,
-    // no key separator, no control characters.
-    m_name->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[^,\\[\\]=\\x00-\\x1f]*")), m_name));
+    m_name->setValidator(new TemplateNameValidator(m_name));
     form->addRow(QStringLiteral("Template name"), m_name);
     layout->addLayout(form);
     m_previewArea = new QWidget(this);
