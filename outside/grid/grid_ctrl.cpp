@@ -372,7 +372,28 @@ private:
     CGridCtrl* grid_;
 };
 
+// A header whose thickness is fixed (the width of the row headings, the height of the heading
+// row) takes that thickness as its size hint, so a layout (one after each row a paste adds)
+// measures none of its texts.
+class FixedHeader : public QHeaderView {
+public:
+    explicit FixedHeader(Qt::Orientation orientation, QWidget* parent)
+        : QHeaderView(orientation, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {maximumWidth(), defaultSectionSize()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {defaultSectionSize(), maximumHeight()};
+        return QHeaderView::sizeHint();
+    }
+};
+
 CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedHeader(Qt::Vertical, this));
     model_ = new GridModel(this);
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
@@ -525,6 +546,7 @@ int CGridCtrl::InsertRow(const QString& heading, int before) {
 }
 
 void CGridCtrl::OnEditCopy() {
+    if (editor_) editor_->EndEdit();  // what is being typed is the cell's text
     const CCellRange range = GetSelectedCellRange();
     if (!range.IsValid()) return;
     std::vector<std::vector<std::string>> rows;

@@ -1,11 +1,12 @@
 // A 100,000-point QXF file in the point grid, offscreen (the import wizard's benches are in
-// wizard_bench.cpp): the core reader alone, the open into
-// the grid with one paint (goal: under 2 s and at most 1.3 times the reader plus one paint),
-// the refill after a settings change and the sort by point id (each goal: under 0.5 s), and
-// the memory above an empty document (goal: under 1.5 times the row table).
+// wizard_bench.cpp): the core reader alone, the open into the grid with one paint (goal: under
+// 2 s and at most 1.3 times the reader plus one paint), the refill after a settings change and
+// the sort by point id (each goal: under 0.5 s), the memory above an empty document (goal:
+// under 1.5 times the row table), and clipboard text of 10,000 lines pasted into a new list.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPixmap>
 #include <string>
 
@@ -126,6 +127,28 @@ void SortByPointId(benchmark::State& state) {
     in.app.DocumentTemplate()->CloseDocument(doc);
 }
 BENCHMARK(SortByPointId)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Clipboard text of 10,000 lines pasted into a new list: each line past the last appends one.
+void PasteOfTenThousandLines(benchmark::State& state) {
+    Installation& in = Shared();
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += "P" + std::to_string(i) + "\t1.5\t2.5\t3.5\tTREE\r\n";
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    for (auto _ : state) {
+        state.PauseTiming();
+        in.app.OnFileNew();
+        auto* doc = static_cast<COstrinDoc*>(in.app.DocumentTemplate()->GetDocuments().back());
+        COstrinView* view = doc->GetView();
+        view->Grid().SetFocusCell(1, 1);
+        state.ResumeTiming();
+        view->OnCmdMsg(COstrinView::ID_EDIT_PASTE);
+        in.Paint();
+        state.PauseTiming();
+        in.app.DocumentTemplate()->CloseDocument(doc);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PasteOfTenThousandLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void MemoryAboveAnEmptyDocument(benchmark::State& state) {
     Installation& in = Shared();

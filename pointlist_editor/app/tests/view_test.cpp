@@ -135,6 +135,11 @@ TEST(OstrinGrid, InsertEnterAppendAndDeleteKeepLinesAndRecordsTogether) {
     EXPECT_FALSE(t.view->IsModified());  // an empty line is no change
     t.ExpectLinesMatchRecords();
 
+    // Return ends an edit in its cell; a Return that reaches the grid itself walks on.
+    t.Type(2, 3, "7");
+    EXPECT_EQ(t.view->Grid().GetFocusCell(), (grid::CCellID{2, 3}));
+    QTest::keyClick(&t.view->Grid(), Qt::Key_Return);
+    EXPECT_EQ(t.view->Grid().GetFocusCell(), (grid::CCellID{2, 4}));
     // Enter walks along the visible columns (point id, N, E, H, code: 5), then the next line.
     t.view->Grid().SetFocusCell(2, 3);
     t.view->OnGridEnter();
@@ -158,6 +163,45 @@ TEST(OstrinGrid, InsertEnterAppendAndDeleteKeepLinesAndRecordsTogether) {
     EXPECT_EQ(t.Cell(1, 1), "");
     EXPECT_TRUE(t.view->IsModified());
     t.ExpectLinesMatchRecords();
+}
+
+TEST(OstrinGrid, TheLineNumberColumnChangesWidthOnlyThroughTheCommands) {
+    Grid t;
+    std::vector<ostrin::SpreadColumns> rows;
+    for (int i = 0; i < 999; ++i) rows.push_back(Point("P" + std::to_string(i), i, i, 0, 1));
+    ASSERT_TRUE(t.OpenRows(rows));
+    grid::CGridCtrl& g = t.view->Grid();
+    EXPECT_EQ(g.GetColumnWidth(0), 40);
+    g.SetFocusCell(1, 1);
+    t.view->OnInsertLine();  // 1000 lines
+    EXPECT_EQ(g.GetColumnWidth(0), 30);
+    t.boxes.Answer(platform::IDYES);
+    g.SetSelectedRange(1, 1, 1, 13);
+    t.view->OnDeleteLines();
+    EXPECT_EQ(g.GetColumnWidth(0), 20);
+    // Enter's append and the paste's count the lines before the new one: 1000 widens it.
+    const int v = t.view->VisibleColumns();
+    g.SetFocusCell(999, v);
+    t.view->OnGridEnter();  // 1000 lines
+    EXPECT_EQ(g.GetColumnWidth(0), 20);
+    t.view->AppendRow();  // 1001
+    EXPECT_EQ(g.GetColumnWidth(0), 30);
+    t.boxes.Answer(platform::IDYES);
+    g.SetSelectedRange(1, 1, 2, 13);
+    t.view->OnDeleteLines();  // 999
+    EXPECT_EQ(g.GetColumnWidth(0), 20);
+    t.view->AppendRow();  // 1000
+    EXPECT_EQ(g.GetColumnWidth(0), 20);
+    g.SetFocusCell(1000, v);
+    t.view->OnGridEnter();  // 1001
+    EXPECT_EQ(g.GetColumnWidth(0), 30);
+    EXPECT_EQ(t.Rows().size(), 1001u);
+    t.ExpectLinesMatchRecords();
+    // A list of a thousand lines or more opens with the set-up's width.
+    rows.emplace_back(Point("P999", 1, 1, 0, 1));
+    COstrinView* big = t.ViewOf(t.Open(t.Write("big.qxf", ostrin_test::QxfText(rows, 2))));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->Grid().GetColumnWidth(0), 40);
 }
 
 TEST(OstrinGrid, DeleteKeyOnWholeLinesAnsweredNoShowsTheRecordsAgain) {
@@ -226,6 +270,41 @@ TEST(OstrinGrid, HeadingClicksSortAscendingThenDescending) {
     click(2);  // N ascending
     EXPECT_EQ(t.Cell(1, 1), "9");
     EXPECT_TRUE(t.view->IsModified());
+    t.ExpectLinesMatchRecords();
+}
+
+TEST(OstrinGrid, ACellStillBeingEditedCountsAtTheSavePromptAndBeforeASort) {
+    Grid t;
+    ASSERT_TRUE(t.OpenRows({Point("B", 1, 2, 3, 3, "b"), Point("A", 4, 5, 6, 3, "a")}));
+    grid::CGridCtrl& g = t.view->Grid();
+    auto type_open = [&](int row, int col, const QString& text) {
+        g.SetFocusCell(row, col);
+        g.setFocus();
+        QTest::keyClicks(&g, text);
+        ASSERT_TRUE(g.Editor());
+    };
+    // Closing while a typed text is still in its editor asks; Cancel keeps the text.
+    ASSERT_NO_FATAL_FAILURE(type_open(1, 5, "WALL"));
+    t.boxes.Answer(platform::IDCANCEL);
+    EXPECT_FALSE(t.doc->SaveModified());
+    EXPECT_EQ(t.BoxIds(), (std::vector<unsigned>{ostrin::IDS_SAVE_QUESTION}));
+    EXPECT_EQ(ostrin::FieldText(t.Rows()[0].code), "WALL");
+    // Copy from the menu while typing copies what was typed.
+    ASSERT_NO_FATAL_FAILURE(type_open(2, 5, "BUSH"));
+    t.view->OnCmdMsg(COstrinView::ID_EDIT_COPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), "BUSH\r\n");
+    // A heading click on the column being edited: the typed id goes into its own record before
+    // the rows move.
+    ASSERT_NO_FATAL_FAILURE(type_open(1, 1, "C"));
+    QHeaderView* header = g.horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_FALSE(g.Editor());
+    ASSERT_EQ(t.Rows().size(), 2u);
+    EXPECT_EQ(ostrin::FieldText(t.Rows()[0].point_id), "A");
+    EXPECT_EQ(ostrin::FieldText(t.Rows()[0].code), "BUSH");
+    EXPECT_EQ(ostrin::FieldText(t.Rows()[1].point_id), "C");
+    EXPECT_EQ(ostrin::FieldText(t.Rows()[1].code), "WALL");
     t.ExpectLinesMatchRecords();
 }
 

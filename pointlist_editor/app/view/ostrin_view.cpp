@@ -136,7 +136,6 @@ void COstrinView::OnUpdate(platform::ui::View*, intptr_t) {
     } else {
         m_Grid.SetRowCount(m_nDataRows + 1);
     }
-    SetLineNumberWidth(0, m_nDataRows);
     RefillGrid();
     ApplyDisplaySettings();
 }
@@ -201,6 +200,9 @@ void COstrinView::StoreCells(const std::vector<grid::CCellID>& cells) {
 }
 
 int COstrinView::StoreSelection() {
+    // A cell still being edited ends first: its text counts before a sort moves the rows or a
+    // close asks whether anything changed. Its end calls this again, through hook 1.
+    if (grid::CInPlaceEdit* editor = m_Grid.Editor()) editor->EndEdit();
     if (m_Grid.GetModified()) {
         m_bModified = 1;
         const std::vector<grid::CCellID> cells = m_Grid.GetModifiedCells();
@@ -241,13 +243,6 @@ void COstrinView::UpdateStatusPanes() {
     const QString resolution = QString::fromStdString(ostrin::ResolutionText(m_nPrecision));
     frame->SetPaneText(1, unit, fontMetrics().horizontalAdvance(unit));
     frame->SetPaneText(2, resolution, fontMetrics().horizontalAdvance(resolution));
-}
-
-void COstrinView::SetLineNumberWidth(int before, int after) {
-    if (after >= 1000 && before < 1000)
-        m_Grid.SetColumnWidth(0, 30);
-    else if (before >= 1000 && after < 1000)
-        m_Grid.SetColumnWidth(0, 20);
 }
 
 void COstrinView::resizeEvent(QResizeEvent* event) {

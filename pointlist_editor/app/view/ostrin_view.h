@@ -122,7 +122,6 @@ protected:
 
 private:
     ostrin::CDataManager* DataManager() const;
-    void SetLineNumberWidth(int data_rows_before, int data_rows_after);
     void StoreCells(const std::vector<grid::CCellID>& cells);
     void RefillRows(int first, int last);
     static int HookCellEdited(void* context);

@@ -82,7 +82,8 @@ int COstrinView::OnGridEnter() {
         m_Grid.InsertRow(QString::number(r + 1), r + 1);
         PrepareRow(r + 1);
         dm->rows.insert(dm->rows.begin() + r, ZeroRecord());
-        if (m_nDataRows + 1 == 1000) m_Grid.SetColumnWidth(0, 30);
+        // The count before the new line: a list of 1000 growing to 1001 widens the numbers.
+        if (m_nDataRows == 1000) m_Grid.SetColumnWidth(0, 30);
         m_Grid.SetFocusCell(r + 1, 1);
         ++m_nDataRows;
         m_Grid.SetSelectedRange(r + 1, 1, r + 1, 1);
@@ -102,7 +103,7 @@ int COstrinView::AppendRow() {
     m_Grid.InsertRow(QString::number(n), n);
     PrepareRow(n);
     dm->rows.insert(dm->rows.end(), ZeroRecord());
-    if (m_nDataRows + 1 == 1000) m_Grid.SetColumnWidth(0, 30);
+    if (m_nDataRows == 1000) m_Grid.SetColumnWidth(0, 30);  // as Enter's append
     m_Grid.SetFocusCell(n, 1);
     ++m_nDataRows;
     return 1;
