@@ -178,17 +178,26 @@ bool ReadTemplate(const TemplateList& list, std::string_view name, UserAsciiFile
     return true;
 }
 
-bool WriteTemplate(TemplateList& list, const UserAsciiFile& d) {
-    if (TemplateExists(list, d.name) || !Storable(d)) return false;
-    auto doc = LoadDocument(list.path);
-    std::vector<std::string> names = list.names;
+namespace {
+
+// The template added at the end of `names`, as the list and its keys, in one atomic rewrite: a
+// failed write leaves the file and the list as they were.
+bool StoreWithNames(TemplateList& list, platform::IniDocument& doc, std::vector<std::string> names,
+                    const UserAsciiFile& d) {
     names.push_back(d.name);
     doc.Set(ListSection(), kList, JoinNames(names));
     SetTemplateKeys(doc, d);
-    // One atomic rewrite: a failed write leaves the file and the list as they were.
     if (!Store(list.path, doc)) return false;
     list.names = std::move(names);
     return true;
+}
+
+}  // namespace
+
+bool WriteTemplate(TemplateList& list, const UserAsciiFile& d) {
+    if (TemplateExists(list, d.name) || !Storable(d)) return false;
+    auto doc = LoadDocument(list.path);
+    return StoreWithNames(list, doc, list.names, d);
 }
 
 bool ReplaceTemplate(TemplateList& list, const UserAsciiFile& d) {
@@ -199,12 +208,7 @@ bool ReplaceTemplate(TemplateList& list, const UserAsciiFile& d) {
     doc.RemoveSection(TemplateSection(*old));
     std::vector<std::string> names = list.names;
     names.erase(names.begin() + (old - list.names.begin()));
-    names.push_back(d.name);
-    doc.Set(ListSection(), kList, JoinNames(names));
-    SetTemplateKeys(doc, d);
-    if (!Store(list.path, doc)) return false;
-    list.names = std::move(names);
-    return true;
+    return StoreWithNames(list, doc, std::move(names), d);
 }
 
 bool DeleteTemplate(TemplateList& list, std::string_view name) {
