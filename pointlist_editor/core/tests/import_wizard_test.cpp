@@ -468,6 +468,27 @@ TEST(AsciiReader, AStoredWizardTemplateReadsTheSameRowsAgain) {
     ASSERT_TRUE(ReadTemplateAsciiFile(path, again));
     EXPECT_EQ(Ids(again), Ids(first));
     EXPECT_TRUE(host.boxes.empty());
+
+    // A fixed-width template (no separators) stored and read again cuts the same columns.
+    const std::string fixed = host.dir.Write("fixed.txt", "P1     10.5 20\nP22    11   21.5\n");
+    UserAsciiFile cut;
+    cut.name = "Cut";
+    cut.unit = kUnitMetre;
+    cut.layout = 0;
+    cut.max_line = 2;
+    cut.columns = {{kColPointId, 0, 7}, {kColNorth, 7, 5}, {kColEast, 12, 4}};
+    host.wizard = cut;
+    host.chosen_template.clear();
+    CDataManager by_wizard(host);
+    ASSERT_TRUE(ReadTemplateAsciiFile(fixed, by_wizard));
+    ASSERT_TRUE(WriteTemplate(list, cut));
+    host.chosen_template = "Cut";
+    CDataManager by_template(host);
+    ASSERT_TRUE(ReadTemplateAsciiFile(fixed, by_template));
+    EXPECT_EQ(Ids(by_wizard), (std::vector<std::string>{"P1", "P22"}));
+    EXPECT_EQ(Ids(by_template), Ids(by_wizard));
+    ASSERT_EQ(by_template.rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(by_template.rows[1].east, 21.5);
 }
 
 }  // namespace
