@@ -167,6 +167,22 @@ TEST(CListWizardView, ClicksDoubleClicksAndDividerDragsEditTheBoundaries) {
     EXPECT_FALSE(platform::ui::SaveSnapshot(&p.page, "ostrin_wizard_preview").isEmpty());
 }
 
+TEST(CListWizardView, ClicksCountTheScrolledPartOfTheRows) {
+    Preview p;
+    const Lines lines({std::string(200, 'a')});
+    p.view->FillLines(&lines);
+    p.view->SetBoundaryEditing(true);
+    QScrollBar* bar = p.view->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);  // the range follows the columns once laid out
+    bar->setValue(bar->maximum());
+    const int x = p.view->XOfPosition(190);
+    ASSERT_GT(x, 0);
+    ASSERT_LT(x, p.view->viewport()->width());
+    QTest::mouseClick(p.view->viewport(), Qt::LeftButton, {}, QPoint(x, 3));
+    EXPECT_EQ(p.view->Columns().Widths(), (std::vector<int>{190, 10}));
+    EXPECT_EQ(p.view->ColumnFromPoint(x + 2 * p.Cw()), 1);
+}
+
 TEST(CListWizardView, TheHeaderTipShowsTitlesWiderThanTheirColumn) {
     Preview p;
     const Lines lines({"P1,1,2", "P22,10,20"});
