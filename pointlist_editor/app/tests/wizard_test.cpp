@@ -195,6 +195,9 @@ TEST(CListWizardView, TheHeaderTipShowsTitlesWiderThanTheirColumn) {
         const QHeaderView* h = p.view->horizontalHeader();
         return QPoint(h->sectionViewportPosition(n) + h->sectionSize(n) / 2, h->height() / 2);
     };
+    // From the rows into the header, so that the pointer moves even where an earlier test of
+    // the process left it.
+    QTest::mouseMove(p.view->viewport(), QPoint(5, 40));
     QTest::mouseMove(bar, centre(0));
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "Point Id");
@@ -479,6 +482,43 @@ TEST(OstrinImportWizard, FixedWidthColumnsSetWithTheMouseImportWithoutAName) {
     EXPECT_DOUBLE_EQ(rows[0].height, 10.5);
     EXPECT_EQ(rows[2].kind, ostrin::kKindEastNorth);  // its height column is blank
     EXPECT_FALSE(platform::ReadFile(t.app->TemplateFilePath()));
+}
+
+TEST(OstrinImportWizard, AColumnMergedAwayInStepTwoGivesItsMeaningBackInStepThree) {
+    ostrin_test::Editor t;
+    ASSERT_TRUE(t.Start());
+    const std::string file =
+        t.Write("fixed.txt", "P1      1000.00  2000.00   10.50\nP2      1010.00  2010.00   11.00\n");
+    ostrin::UserAsciiFile d;
+    CUserAsciiWizardSheet sheet(nullptr, &d, t.app->TemplateFilePath());
+    ASSERT_TRUE(sheet.LoadFile(file));
+    WhenModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet* sh) {
+        Steps s(sh);
+        s.Get<QRadioButton>(CUserAsciiWizardPage1::IDC_FIXED)->click();
+        s.Next();
+        for (int p : {8, 17, 27})
+            QTest::mouseClick(s.Preview()->viewport(), Qt::LeftButton, {},
+                              QPoint(s.Preview()->XOfPosition(p), 4));
+        s.Next();
+        EXPECT_TRUE(s.Choose(0, CListWizardMenu::ID_POINT_ID));
+        EXPECT_TRUE(s.Choose(1, CListWizardMenu::ID_X));
+        EXPECT_TRUE(s.Choose(2, CListWizardMenu::ID_Y));
+        EXPECT_TRUE(s.Choose(3, CListWizardMenu::ID_H));
+        s.Back();
+        // The X column merged into the Y column after it: no column holds X any more.
+        CListWizardView* fixed = s.Preview();
+        QTest::mouseDClick(fixed->viewport(), Qt::LeftButton, {},
+                           QPoint(fixed->XOfPosition(17), 4));
+        EXPECT_EQ(fixed->Columns().Count(), 3);
+        s.Next();
+        EXPECT_EQ(s.Preview()->GetColumnTitle(1), "Y");
+        EXPECT_FALSE(s.NextEnabled());
+        EXPECT_TRUE(s.Choose(0, CListWizardMenu::ID_X));  // X is free again
+        EXPECT_FALSE(s.Choose(2, CListWizardMenu::ID_H));  // H still is not
+        EXPECT_TRUE(s.NextEnabled());
+        s.Button(PropertySheet::kCancel)->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), ostrin::kWizardCancel);
 }
 
 TEST(OstrinImportWizard, CancelAndBackOnTheFirstStepLeaveEverythingAsItWas) {

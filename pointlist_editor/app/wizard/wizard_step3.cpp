@@ -107,7 +107,12 @@ bool CUserAsciiWizardPage3::OnSetActive() {
         if (label.isEmpty()) c.type = ostrin::kColUnassigned;
         m_pPreview->SetColumnTitle(int(i), label.isEmpty() ? NumberTitle(int(i)) : label);
     }
-    if (!ostrin::AnyAssigned(d.columns)) CListWizardMenu::EnableAll(m_menu.Current());
+    // The entries follow the columns as they are now: step 2 may have removed an assigned
+    // column, whose meaning is free again (with none assigned, every entry is).
+    CListWizardMenu::EnableAll(m_menu.Current());
+    for (size_t i = 0; i < d.columns.size() && int(i) < m_pPreview->Columns().Count(); ++i)
+        if (const int command = CommandOfType(d.columns[i].type))
+            m_menu.SetEnabled(command, false);
     // A template that lacks a coordinate cannot go on, however the step was reached.
     CheckAssignment();
     return true;
