@@ -78,7 +78,7 @@ int OtherTextCapacity(const DelimiterChoices& c) {
 bool IsAcceptedOtherText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
-        return c >= 32 && c < 127 && c != 't' && c != 'b';
+        return c >= 32 && c < 128 && c != 't' && c != 'b';
     });
 }
 

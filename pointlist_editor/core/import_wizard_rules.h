@@ -53,9 +53,9 @@ std::string SeparatorsFromChoices(const DelimiterChoices& choices);
 // How many characters the "Other" field may hold so that the separators stay within their
 // field: 5 less one for each checked box.
 int OtherTextCapacity(const DelimiterChoices& choices);
-// True when the "Other" text can be used and stored: 7-bit characters that are no control
-// characters and not the letters t and b (which the template file reads back as TAB and
-// blank).
+// True when the "Other" text can be used and stored: 7-bit characters, but no control
+// characters (which would break the template file's line) and not the letters t and b (which
+// it reads back as TAB and blank).
 bool IsAcceptedOtherText(std::string_view text);
 
 // Step 2, fixed width, first display: the columns from the first one that ends beyond the

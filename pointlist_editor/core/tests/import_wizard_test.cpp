@@ -284,8 +284,8 @@ TEST(ImportWizardRules, Delimiters) {
     EXPECT_TRUE(mixed.semicolon && mixed.tab && mixed.other && !mixed.comma);
     EXPECT_EQ(mixed.other_text, "|,");
     EXPECT_EQ(SeparatorsFromChoices(mixed), "\t;|,");
-    for (const char* ok : {"|", "#:", ""}) EXPECT_TRUE(IsAcceptedOtherText(ok)) << ok;
-    for (const char* bad : {"\xE4", "a\tb", "t", "|b", "\x7F"})
+    for (const char* ok : {"|", "#:", "", "\x7F"}) EXPECT_TRUE(IsAcceptedOtherText(ok)) << ok;
+    for (const char* bad : {"\xE4", "a\tb", "t", "|b", "\n"})
         EXPECT_FALSE(IsAcceptedOtherText(bad)) << bad;
 
     Columns cols = {{kColNorth, 0, 4}, {kColEast, 4, 4}, {kColHeight, 8, 4}};
