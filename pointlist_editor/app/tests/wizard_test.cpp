@@ -487,8 +487,8 @@ TEST(OstrinImportWizard, FixedWidthColumnsSetWithTheMouseImportWithoutAName) {
 TEST(OstrinImportWizard, AColumnMergedAwayInStepTwoGivesItsMeaningBackInStepThree) {
     ostrin_test::Editor t;
     ASSERT_TRUE(t.Start());
-    const std::string file =
-        t.Write("fixed.txt", "P1      1000.00  2000.00   10.50\nP2      1010.00  2010.00   11.00\n");
+    const std::string file = t.Write(
+        "fixed.txt", "P1      1000.00  2000.00   10.50\nP2      1010.00  2010.00   11.00\n");
     ostrin::UserAsciiFile d;
     CUserAsciiWizardSheet sheet(nullptr, &d, t.app->TemplateFilePath());
     ASSERT_TRUE(sheet.LoadFile(file));
@@ -513,7 +513,7 @@ TEST(OstrinImportWizard, AColumnMergedAwayInStepTwoGivesItsMeaningBackInStepThre
         s.Next();
         EXPECT_EQ(s.Preview()->GetColumnTitle(1), "Y");
         EXPECT_FALSE(s.NextEnabled());
-        EXPECT_TRUE(s.Choose(0, CListWizardMenu::ID_X));  // X is free again
+        EXPECT_TRUE(s.Choose(0, CListWizardMenu::ID_X));   // X is free again
         EXPECT_FALSE(s.Choose(2, CListWizardMenu::ID_H));  // H still is not
         EXPECT_TRUE(s.NextEnabled());
         s.Button(PropertySheet::kCancel)->click();
@@ -650,6 +650,11 @@ TEST(OstrinImportWizard, StepsFollowWhatTheUserChanges) {
         EXPECT_EQ(t.boxes.Shown().back().text, "Error delimiter \"\xc3\xa4\"");
         EXPECT_EQ(other->text(), "");
         EXPECT_FALSE(s.Get<QCheckBox>(CUserAsciiWizardPage2::IDC_OTHER)->isChecked());
+        // A character the file's code page lacks is refused too, not taken as '?'.
+        s.Paste(CUserAsciiWizardPage2::IDC_OTHER_TEXT, QString::fromUtf8("\xe2\x86\x92"));
+        EXPECT_EQ(t.BoxIds(), (std::vector<unsigned>{61667, 61667}));
+        EXPECT_EQ(t.boxes.Shown().back().text, "Error delimiter \"\xe2\x86\x92\"");
+        EXPECT_EQ(other->text(), "");
         s.Type(CUserAsciiWizardPage2::IDC_OTHER_TEXT, "|");
         s.Next();
 

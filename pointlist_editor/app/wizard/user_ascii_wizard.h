@@ -5,6 +5,7 @@
 // column boundaries (step 2), the columns' meanings and the unit (step 3), the template's name
 // (step 4). Its result: 12325 after Finish, 678 after Back on step 1, 2 after Cancel.
 #include <QPointer>
+#include <QString>
 #include <string>
 
 #include "platform/ui/property_sheet.h"
@@ -200,7 +201,7 @@ public:
     void FillFixedWidth(CListWizardView& view);
     void FillDelimited(CListWizardView& view, bool merge_runs);
     // A box of the wizard with its text of the string table, filled with `arg`.
-    int Box(unsigned string_id, unsigned type, const std::string& arg = {});
+    int Box(unsigned string_id, unsigned type, const QString& arg = {});
 
     ostrin::ImportLines m_lines;  // all lines, and the candidates of the key words
     ostrin::LineRange m_range;    // the working lines among the candidates

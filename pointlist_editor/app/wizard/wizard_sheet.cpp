@@ -46,13 +46,13 @@ void CUserAsciiWizardSheet::OnDestroy() {
     if (!m_bOuterActive) SetLauncherActiveFlag(1);
 }
 
-int CUserAsciiWizardSheet::Box(unsigned string_id, unsigned type, const std::string& arg) {
+int CUserAsciiWizardSheet::Box(unsigned string_id, unsigned type, const QString& arg) {
     // Inside the wizard "Active" is 0 already and stays so after the box.
     const NestedActiveBracket active;
-    std::string text(ostrin::Text(string_id));
-    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, arg);
+    QString text = platform::ui::FromUtf8(ostrin::Text(string_id));
+    if (const qsizetype at = text.indexOf(QLatin1String("%s")); at >= 0) text.replace(at, 2, arg);
     platform::MessageBoxRequest request;
-    request.text = platform::ui::FromBytes(text).toStdString();
+    request.text = platform::ui::ToUtf8(text);
     request.type = type;
     request.string_id = string_id;
     return platform::MessageBox(request);

@@ -177,10 +177,14 @@ void CUserAsciiWizardPage2::OnDelimitersChanged() {
 }
 
 void CUserAsciiWizardPage2::OnOtherTextChanged() {
-    const std::string text = ToBytes(m_other->text());
-    if (!ostrin::IsAcceptedOtherText(text)) {
+    const QString typed = m_other->text();
+    // Checked before the conversion to the file's bytes, which turns what the code page
+    // lacks into '?'.
+    const bool wide =
+        std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() >= 128; });
+    if (wide || !ostrin::IsAcceptedOtherText(ToBytes(typed))) {
         m_sheet.Box(ostrin::IDS_ERROR_DELIMITER, platform::MB_OK | platform::MB_ICONEXCLAMATION,
-                    text);
+                    typed);
         m_other->clear();
         m_boxes[4]->setChecked(false);
     } else {

@@ -111,8 +111,7 @@ bool CUserAsciiWizardPage3::OnSetActive() {
     // column, whose meaning is free again (with none assigned, every entry is).
     CListWizardMenu::EnableAll(m_menu.Current());
     for (size_t i = 0; i < d.columns.size() && int(i) < m_pPreview->Columns().Count(); ++i)
-        if (const int command = CommandOfType(d.columns[i].type))
-            m_menu.SetEnabled(command, false);
+        if (const int command = CommandOfType(d.columns[i].type)) m_menu.SetEnabled(command, false);
     // A template that lacks a coordinate cannot go on, however the step was reached.
     CheckAssignment();
     return true;
