@@ -23,6 +23,7 @@
 #include "pointlist_editor/app/ostrin_doc.h"
 #include "pointlist_editor/app/ostrin_icon.h"
 #include "pointlist_editor/app/view/ostrin_view.h"
+#include "pointlist_editor/app/wizard/user_ascii_wizard.h"
 
 namespace {
 
@@ -209,8 +210,14 @@ int COstrinApp::Box(std::string_view message, unsigned type) {
     return platform::MessageBox(request);
 }
 
-int COstrinApp::RunImportWizard(const std::string&, ostrin::UserAsciiFile&) {
-    return ostrin::kWizardCancel;
+int COstrinApp::RunImportWizard(const std::string& file, ostrin::UserAsciiFile& descriptor) {
+    // The wizard works on a copy: Cancel and Back leave the caller's template as it was.
+    ostrin::UserAsciiFile working = descriptor;
+    CUserAsciiWizardSheet sheet(m_pMainWnd.data(), &working, m_strTemplateFilePath);
+    if (!sheet.LoadFile(file)) return ostrin::kWizardCancel;
+    const int result = sheet.DoModal();
+    if (result == ostrin::kWizardFinish) descriptor = working;
+    return result;
 }
 
 bool COstrinApp::ShowExportSettings(ostrin::ExportSettings& settings) {

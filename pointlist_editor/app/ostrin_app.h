@@ -64,7 +64,7 @@ public:
     std::string ChosenTemplateName() const override { return m_strSelectedTemplate; }
     std::string TemplateFilePath() const override { return m_strTemplateFilePath; }
     std::string SettingsFile() const override { return "Ostrin.INI"; }
-    // The import wizard comes later: a text file with "<none>" is not read.
+    // The import wizard over the main window; 2 without it when the file cannot be read.
     int RunImportWizard(const std::string& file, ostrin::UserAsciiFile& descriptor) override;
     bool ShowExportSettings(ostrin::ExportSettings& settings) override;
     bool ShowSaveAs(std::string& path, int& file_kind) override;

@@ -17,8 +17,11 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "platform/unique_fd.h"
 #include "pointlist_editor/core/data_manager.h"
+#include "pointlist_editor/core/list_wizard_columns.h"
+#include "pointlist_editor/core/text_lines.h"
 
 namespace ostrin {
 namespace {
@@ -56,103 +59,144 @@ std::optional<FileBytes> ReadWholeFile(const std::string& path) {
     return out;
 }
 
-}  // namespace
+// The fields of one line into a row: field i goes to column i's type.
+class RowFields {
+public:
+    RowFields(SpreadColumns& row, double factor) : row_(row), factor_(factor) {}
+    void Take(int32_t type, std::string_view field) {
+        bool ok = true;
+        switch (type) {
+            case kColPointId:
+                SetFieldText(row_.point_id, field);
+                break;
+            case kColNorth:
+                x_ = LeadingNumber(field, ok), mask_ += 2;
+                break;
+            case kColEast:
+                y_ = LeadingNumber(field, ok), mask_ += 4;
+                break;
+            case kColHeight:
+                h_ = LeadingNumber(field, ok), mask_ += 8;
+                break;
+            case kColCode:
+                SetFieldText(row_.code, field.substr(0, kCodeChars));
+                break;
+            default:
+                break;
+        }
+        finite_ = finite_ && ok;
+    }
+    void Finish() {
+        row_.north = x_ * factor_;
+        row_.east = y_ * factor_;
+        row_.height = h_ * factor_;
+        // A number the list cannot hold (inf, nan) leaves the row incomplete.
+        row_.kind = !finite_      ? kKindNorth
+                    : mask_ == 15 ? kKindAll
+                    : mask_ == 7  ? kKindEastNorth
+                    : mask_ == 9  ? kKindHeight
+                                  : kKindNorth;
+    }
 
-int CountTextLines(std::string_view bytes) {
-    const size_t lf = std::count(bytes.begin(), bytes.end(), '\n');
-    const bool tail = !bytes.empty() && bytes.back() != '\n';
-    return int(std::min<size_t>(lf + tail, size_t(std::numeric_limits<int>::max())));
+private:
+    SpreadColumns& row_;
+    double factor_;
+    int mask_ = 1;
+    bool finite_ = true;
+    double x_ = 0, y_ = 0, h_ = 0;
+};
+
+// Fields between separators, a run of separators counting as one.
+void TakeDelimited(RowFields& row, std::string_view line, const UserAsciiFile& tpl,
+                   const DelimiterSet& is_sep) {
+    size_t p = 0;
+    for (const auto& col : tpl.columns) {
+        if (p > line.size()) break;
+        size_t e = p;
+        while (e < line.size() && !is_sep(line[e])) ++e;
+        const std::string_view field = line.substr(p, e - p);
+        while (e < line.size() && is_sep(line[e])) ++e;
+        const bool at_end = e >= line.size() && p >= line.size();
+        p = e;
+        if (at_end) break;  // columns beyond the line's fields stay empty
+        row.Take(col.type, field);
+        if (e >= line.size()) p = line.size() + 1;
+    }
 }
+
+// Fields at the columns' positions and widths, without the blanks that pad them; a column
+// beyond the line or holding only blanks has no value, as a missing delimited field.
+void TakeFixedWidth(RowFields& row, std::string_view line, const UserAsciiFile& tpl) {
+    for (const auto& col : tpl.columns) {
+        if (col.position < 0 || col.width <= 0 || size_t(col.position) >= line.size()) continue;
+        const std::string_view field =
+            platform::Trim(line.substr(size_t(col.position), size_t(col.width)));
+        if (!field.empty()) row.Take(col.type, field);
+    }
+}
+
+}  // namespace
 
 void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsciiFile& tpl,
                         size_t* dropped) {
     dm.data_unit = uint8_t(tpl.unit);
-    bool sep_table[256] = {};
-    for (unsigned char c : tpl.separators) sep_table[c] = true;
-    const auto is_sep = [&](char c) { return sep_table[static_cast<unsigned char>(c)]; };
+    const DelimiterSet is_sep(tpl.separators);
+    const bool fixed = IsFixedWidthTemplate(tpl);
+    const std::string_view key_words = tpl.key_words;
+    const auto candidate = [&](std::string_view& line) {
+        if (key_words.empty()) return true;
+        const size_t at = line.find(key_words);
+        if (at == std::string_view::npos) return false;
+        line.remove_prefix(at + key_words.size());
+        return true;
+    };
+    // The range counts candidate lines: with key words, the lines that hold them.
+    long long count = tpl.max_line;
+    if (!key_words.empty()) {
+        count = 0;
+        ForEachTextLine(bytes, [&](std::string_view line) {
+            count += candidate(line);
+            return true;
+        });
+    }
     const long long first = tpl.start_line;
     // The end of the range: the lines the template leaves out at the end are not read.
-    const long long end = (long long)tpl.max_line - tpl.end_lines_to_ignore;
+    const long long end = count - tpl.end_lines_to_ignore;
     const double factor = UnitFactor(tpl.unit);
 
-    size_t start = 0;
-    for (long long i = 0; start < bytes.size(); ++i) {
-        size_t lf = bytes.find('\n', start);
-        if (lf == std::string_view::npos) lf = bytes.size();
-        std::string_view line = bytes.substr(start, lf - start);
-        start = lf + 1;
-        if (i < first || i >= end) continue;
-        if (!line.empty() && line.back() == '\r' && !is_sep('\r')) line.remove_suffix(1);
-
+    long long i = 0;
+    ForEachTextLine(bytes, [&](std::string_view line) {
+        if (!candidate(line)) return true;
+        const long long index = i++;
+        if (index >= end) return false;
+        if (index < first) return true;
         SpreadColumns& row = dm.rows.emplace_back();  // built in place, taken back if dropped
-        int mask = 1;
-        bool finite = true;
-        double x = 0, y = 0, h = 0;
-        size_t p = 0;
-        for (const auto& col : tpl.columns) {
-            if (p > line.size()) break;
-            size_t e = p;
-            while (e < line.size() && !is_sep(line[e])) ++e;
-            const std::string_view field = line.substr(p, e - p);
-            while (e < line.size() && is_sep(line[e])) ++e;
-            const bool at_end = e >= line.size() && p >= line.size();
-            p = e;
-            if (at_end) break;  // columns beyond the line's fields stay empty
-            bool ok = true;
-            switch (col.type) {
-                case kColPointId:
-                    SetFieldText(row.point_id, field);
-                    break;
-                case kColNorth:
-                    x = LeadingNumber(field, ok), mask += 2;
-                    break;
-                case kColEast:
-                    y = LeadingNumber(field, ok), mask += 4;
-                    break;
-                case kColHeight:
-                    h = LeadingNumber(field, ok), mask += 8;
-                    break;
-                case kColCode:
-                    SetFieldText(row.code, field.substr(0, kCodeChars));
-                    break;
-                default:
-                    break;
-            }
-            finite = finite && ok;
-            if (e >= line.size()) p = line.size() + 1;
-        }
-        row.north = x * factor;
-        row.east = y * factor;
-        row.height = h * factor;
-        // A number the list cannot hold (inf, nan) leaves the row incomplete.
-        row.kind = !finite      ? kKindNorth
-                   : mask == 15 ? kKindAll
-                   : mask == 7  ? kKindEastNorth
-                   : mask == 9  ? kKindHeight
-                                : kKindNorth;
+        RowFields fields(row, factor);
+        if (fixed)
+            TakeFixedWidth(fields, line, tpl);
+        else
+            TakeDelimited(fields, line, tpl, is_sep);
+        fields.Finish();
         if (dropped && !IsCompleteKind(row.kind)) {
             ++*dropped;
             dm.rows.pop_back();
         }
-    }
+        return true;
+    });
 }
 
 bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
     OstrinHost& host = dm.host();
     const std::string chosen = host.ChosenTemplateName();
-    const auto file = ReadWholeFile(path);
-    const std::optional<std::string_view> bytes =
-        file ? std::optional<std::string_view>(std::string_view(file->data(), file->size()))
-             : std::nullopt;
-    if (!bytes) return false;
     UserAsciiFile& tpl = dm.user_template;
-    if (!chosen.empty() && chosen != text::kNoTemplate) {
+    const bool stored = !chosen.empty() && chosen != text::kNoTemplate;
+    if (stored) {
         platform::WriteProfileString(host.SettingsFile(), "LastUsedData", "LastUsedTemplate",
                                      chosen);
         const TemplateList list = LoadTemplateList(host.TemplateFilePath());
         ReadTemplate(list, chosen, tpl);
-        tpl.max_line = CountTextLines(*bytes);
     } else {
+        // The wizard reads the file itself; this reader's copy is made after it.
         tpl.name.clear();
         tpl.separators.clear();
         tpl.columns.clear();
@@ -161,6 +205,10 @@ bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
             platform::WriteProfileString(host.SettingsFile(), "LastUsedData", "LastUsedTemplate",
                                          tpl.name);
     }
+    const auto file = ReadWholeFile(path);
+    if (!file) return false;
+    const std::string_view bytes(file->data(), file->size());
+    if (stored) tpl.max_line = CountTextLines(bytes);
 
     dm.rows.clear();
     dm.rows.shrink_to_fit();
@@ -168,7 +216,7 @@ bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
     try {
         // Room for every line of the range at once, so that the table never doubles; a range
         // too large for memory (a file of empty lines) reads without it.
-        const long long lines = CountTextLines(*bytes);
+        const long long lines = CountTextLines(bytes);
         const long long range =
             std::min<long long>(lines, (long long)tpl.max_line - tpl.end_lines_to_ignore) -
             std::max<long long>(tpl.start_line, 0);
@@ -176,7 +224,7 @@ bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
             if (range > 0) dm.rows.reserve(size_t(range));
         } catch (const std::bad_alloc&) {
         }
-        ParseTemplateLines(dm, *bytes, tpl, &dropped);
+        ParseTemplateLines(dm, bytes, tpl, &dropped);
         if (dm.rows.size() < dm.rows.capacity() / 4 * 3) dm.rows.shrink_to_fit();
     } catch (const std::bad_alloc&) {
         dm.rows.clear();

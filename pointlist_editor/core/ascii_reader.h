@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "pointlist_editor/core/text_lines.h"
+
 namespace ostrin {
 
 class CDataManager;
@@ -12,13 +14,12 @@ struct UserAsciiFile;
 // not finished or the file cannot be opened.
 bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm);
 
-// The rows of `bytes` through `tpl` appended to the row table; sets the data unit. Lines end
-// at LF; one CR before it is not part of the last field. With `dropped`, rows without
+// The rows of `bytes` through `tpl` appended to the row table; sets the data unit. Lines are
+// those of text_lines.h. With key words, only the lines holding them count, each from the
+// text after them on; the start line and the end lines to ignore count those lines. A
+// fixed-width template cuts each line at its columns' positions. With `dropped`, rows without
 // complete coordinates are left out and counted there; without it they are kept.
 void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsciiFile& tpl,
                         size_t* dropped = nullptr);
-
-// Lines as the reader counts them: every LF ends one, and text after the last LF is one more.
-int CountTextLines(std::string_view bytes);
 
 }  // namespace ostrin

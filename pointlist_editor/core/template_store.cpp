@@ -12,8 +12,7 @@ namespace {
 
 constexpr std::string_view kTemplate = "Template";
 constexpr std::string_view kList = "List";
-// A hostile ColCount must not make the reader allocate without bound.
-constexpr int kMaxColumns = 1024;
+constexpr std::string_view kKeyWords = "KeyWords";
 
 std::string ListSection() {
     return std::string(kTemplate) + "_" + std::string(kList);
@@ -49,6 +48,48 @@ int ReadInt(const platform::IniDocument& doc, std::string_view section, std::str
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
         n = std::min(n * 10 + (s[i] - '0'), 0xFFFFFFFFLL);
     return static_cast<int>(static_cast<uint32_t>(negative ? -n : n));
+}
+
+// What cannot be stored and read back as it was is refused: a name that would break the list
+// or the section header, separators beyond the field or that read back as others, key words
+// beyond their field or with characters that would break the line.
+bool Storable(const UserAsciiFile& d) {
+    if (!IsValidTemplateName(d.name)) return false;
+    const auto control = [](std::string_view s, bool tab) {
+        return std::any_of(s.begin(), s.end(), [&](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return c < 32 && !(tab && c == '\t');
+        });
+    };
+    if (d.separators.size() > UserAsciiFile::kMaxSeparators ||
+        d.separators.find_first_of("tb") != std::string::npos || control(d.separators, true))
+        return false;
+    return d.key_words.size() <= UserAsciiFile::kMaxKeyWords && !control(d.key_words, true);
+}
+
+// The template's section, written in the key order of the store.
+void SetTemplateKeys(platform::IniDocument& doc, const UserAsciiFile& d) {
+    const std::string section = TemplateSection(d.name);
+    doc.Set(section, "Unit", platform::CFormat("%d", d.unit));
+    doc.Set(section, "StartLine", platform::CFormat("%d", d.start_line));
+    doc.Set(section, "MaxLine", platform::CFormat("%d", d.max_line));
+    doc.Set(section, "IngnoreEndLine", platform::CFormat("%d", d.end_lines_to_ignore));
+    doc.Set(section, "Separator", EncodeSeparators(d.separators));
+    doc.Set(section, "ColCount", platform::CFormat("%d", int(d.columns.size())));
+    for (size_t i = 0; i < d.columns.size(); ++i) {
+        const std::string n = platform::CFormat("%zu", i);
+        doc.Set(section, "ColType" + n, platform::CFormat("%d", d.columns[i].type));
+        doc.Set(section, "ColPos" + n, platform::CFormat("%d", d.columns[i].position));
+        doc.Set(section, "ColWidth" + n, platform::CFormat("%d", d.columns[i].width));
+    }
+    // Quoted, so that blanks at their ends survive the reading, which trims values.
+    if (!d.key_words.empty()) doc.Set(section, kKeyWords, "\"" + d.key_words + "\"");
+}
+
+// The first listed name equal to `name` as TemplateExists compares.
+std::vector<std::string>::const_iterator FindName(const TemplateList& list, std::string_view name) {
+    return std::find_if(list.names.begin(), list.names.end(),
+                        [&](const std::string& n) { return platform::EqualsNoCase(n, name); });
 }
 
 }  // namespace
@@ -88,6 +129,11 @@ TemplateList LoadTemplateList(const std::string& path) {
     return list;
 }
 
+bool IsFixedWidthTemplate(const UserAsciiFile& d) {
+    return d.separators.empty() && std::any_of(d.columns.begin(), d.columns.end(),
+                                               [](const auto& c) { return c.width > 0; });
+}
+
 bool TemplateExists(const TemplateList& list, std::string_view name) {
     return std::any_of(list.names.begin(), list.names.end(),
                        [&](const std::string& n) { return platform::EqualsNoCase(n, name); });
@@ -110,7 +156,7 @@ bool ReadTemplate(const TemplateList& list, std::string_view name, UserAsciiFile
     descriptor.max_line = ReadInt(doc, section, "MaxLine");
     descriptor.end_lines_to_ignore = ReadInt(doc, section, "IngnoreEndLine");
     descriptor.start_line = ReadInt(doc, section, "StartLine");
-    const int count = std::clamp(ReadInt(doc, section, "ColCount"), 0, kMaxColumns);
+    const int count = std::clamp(ReadInt(doc, section, "ColCount"), 0, UserAsciiFile::kMaxColumns);
     for (int i = 0; i < count; ++i) {
         const std::string n = platform::CFormat("%d", i);
         UserAsciiFile::ColumnData col;
@@ -124,45 +170,50 @@ bool ReadTemplate(const TemplateList& list, std::string_view name, UserAsciiFile
     descriptor.separators = DecodeSeparators(sep);
     if (descriptor.separators.size() > UserAsciiFile::kMaxSeparators)
         descriptor.separators.resize(UserAsciiFile::kMaxSeparators);
+    // Only the wizard writes key words; a template without them has none.
+    descriptor.key_words = doc.Get(section, kKeyWords).value_or("");
+    if (descriptor.key_words.size() > UserAsciiFile::kMaxKeyWords)
+        descriptor.key_words.resize(UserAsciiFile::kMaxKeyWords);
     descriptor.name = std::string(name);
     return true;
 }
 
-bool WriteTemplate(TemplateList& list, const UserAsciiFile& d) {
-    if (TemplateExists(list, d.name)) return false;
-    // What cannot be stored and read back as it was is refused: a name that would break the
-    // list or the section header, separators beyond the field or that read back as others.
-    if (!IsValidTemplateName(d.name)) return false;
-    if (d.separators.size() > UserAsciiFile::kMaxSeparators ||
-        d.separators.find_first_of("tb") != std::string::npos)
-        return false;
-    auto doc = LoadDocument(list.path);
-    std::vector<std::string> names = list.names;
+namespace {
+
+// The template added at the end of `names`, as the list and its keys, in one atomic rewrite: a
+// failed write leaves the file and the list as they were.
+bool StoreWithNames(TemplateList& list, platform::IniDocument& doc, std::vector<std::string> names,
+                    const UserAsciiFile& d) {
     names.push_back(d.name);
     doc.Set(ListSection(), kList, JoinNames(names));
-    const std::string section = TemplateSection(d.name);
-    doc.Set(section, "Unit", platform::CFormat("%d", d.unit));
-    doc.Set(section, "StartLine", platform::CFormat("%d", d.start_line));
-    doc.Set(section, "MaxLine", platform::CFormat("%d", d.max_line));
-    doc.Set(section, "IngnoreEndLine", platform::CFormat("%d", d.end_lines_to_ignore));
-    doc.Set(section, "Separator", EncodeSeparators(d.separators));
-    doc.Set(section, "ColCount", platform::CFormat("%d", int(d.columns.size())));
-    for (size_t i = 0; i < d.columns.size(); ++i) {
-        const std::string n = platform::CFormat("%zu", i);
-        doc.Set(section, "ColType" + n, platform::CFormat("%d", d.columns[i].type));
-        doc.Set(section, "ColPos" + n, platform::CFormat("%d", d.columns[i].position));
-        doc.Set(section, "ColWidth" + n, platform::CFormat("%d", d.columns[i].width));
-    }
-    // One atomic rewrite: a failed write leaves the file and the list as they were.
+    SetTemplateKeys(doc, d);
     if (!Store(list.path, doc)) return false;
     list.names = std::move(names);
     return true;
 }
 
+}  // namespace
+
+bool WriteTemplate(TemplateList& list, const UserAsciiFile& d) {
+    if (TemplateExists(list, d.name) || !Storable(d)) return false;
+    auto doc = LoadDocument(list.path);
+    return StoreWithNames(list, doc, list.names, d);
+}
+
+bool ReplaceTemplate(TemplateList& list, const UserAsciiFile& d) {
+    const auto old = FindName(list, d.name);
+    if (old == list.names.end()) return WriteTemplate(list, d);
+    if (!Storable(d)) return false;
+    auto doc = LoadDocument(list.path);
+    doc.RemoveSection(TemplateSection(*old));
+    std::vector<std::string> names = list.names;
+    names.erase(names.begin() + (old - list.names.begin()));
+    return StoreWithNames(list, doc, std::move(names), d);
+}
+
 bool DeleteTemplate(TemplateList& list, std::string_view name) {
     // Found as TemplateExists finds it, so that replacing "road" by "Road" deletes the old one.
-    auto it = std::find_if(list.names.begin(), list.names.end(),
-                           [&](const std::string& n) { return platform::EqualsNoCase(n, name); });
+    const auto it = FindName(list, name);
     if (it == list.names.end()) return false;
     std::vector<std::string> names = list.names;
     names.erase(names.begin() + (it - list.names.begin()));

@@ -28,6 +28,8 @@ struct UserAsciiFile {
     static constexpr size_t kMaxName = 21;
     static constexpr size_t kMaxSeparators = 5;
     static constexpr size_t kMaxKeyWords = 20;
+    // The most columns a template is read with; a hostile ColCount allocates no more.
+    static constexpr int kMaxColumns = 1024;
 
     // 0 fixed width, 1 delimited, 2 delimited with runs taken as one (only the wizard uses it).
     uint8_t layout = 1;
@@ -37,7 +39,7 @@ struct UserAsciiFile {
     int32_t end_lines_to_ignore = 0;
     int32_t max_line = 0;  // the number of lines the reader works with
     std::string separators;
-    std::string key_words;  // the wizard's, not stored in the file
+    std::string key_words;  // key "KeyWords", only when there are any
     std::vector<ColumnData> columns;
 };
 
@@ -58,8 +60,16 @@ bool TemplateExists(const TemplateList& list, std::string_view name);
 bool IsValidTemplateName(std::string_view name);
 bool ReadTemplate(const TemplateList& list, std::string_view name, UserAsciiFile& descriptor);
 bool WriteTemplate(TemplateList& list, const UserAsciiFile& descriptor);
+// The template of the descriptor's name (compared as TemplateExists does) replaced by the
+// descriptor, or added when there is none, in one write of the file: a failed write leaves the
+// old template and the list as they were.
+bool ReplaceTemplate(TemplateList& list, const UserAsciiFile& descriptor);
 bool DeleteTemplate(TemplateList& list, std::string_view name);
 bool DeleteAllTemplates(TemplateList& list);
+
+// A template that the reader cuts by the columns' positions and widths: no separators, and a
+// column of a width above 0 (as the import wizard stores a fixed-width layout).
+bool IsFixedWidthTemplate(const UserAsciiFile& descriptor);
 
 // The Separator key's form: TAB as 't', blank as 'b'.
 std::string EncodeSeparators(std::string_view separators);

@@ -1,10 +1,9 @@
-// A 100,000-point QXF file in the point grid, offscreen: the core reader alone, the open into
-// the grid with one paint (goal: under 2 s and at most 1.3 times the reader plus one paint),
-// the refill after a settings change and the sort by point id (each goal: under 0.5 s), the
-// memory above an empty document (goal: under 1.5 times the row table), and clipboard text of
-// 10,000 lines pasted into a new list.
+// A 100,000-point QXF file in the point grid, offscreen (the import wizard's benches are in
+// wizard_bench.cpp): the core reader alone, the open into the grid with one paint (goal: under
+// 2 s and at most 1.3 times the reader plus one paint), the refill after a settings change and
+// the sort by point id (each goal: under 0.5 s), the memory above an empty document (goal:
+// under 1.5 times the row table), and clipboard text of 10,000 lines pasted into a new list.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
+#include "pointlist_editor/app/bench/bench_memory.h"
 #include "pointlist_editor/app/frame/main_frame.h"
 #include "pointlist_editor/app/logic/quiet_host.h"
 #include "pointlist_editor/app/ostrin_app.h"
@@ -149,12 +149,6 @@ void PasteOfTenThousandLines(benchmark::State& state) {
     }
 }
 BENCHMARK(PasteOfTenThousandLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Bytes handed out by the allocator, the large blocks it maps on their own included.
-size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 void MemoryAboveAnEmptyDocument(benchmark::State& state) {
     Installation& in = Shared();

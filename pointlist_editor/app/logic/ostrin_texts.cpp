@@ -9,8 +9,11 @@ const platform::StringTable& Strings() {
         {IDS_E, "E"},
         {IDS_N, "N"},
         {IDS_H, "H"},
+        {IDS_WIZARD_CAPTION, "Import assistant "},
         {IDR_MAINFRAME, "Ostrin"},
         {IDR_OSTRINTYPE, "\nOstrin\nOstrin\n\n\nOstrin.Document\nOstrin.Document"},
+        {IDS_ROW, "Row"},
+        {IDS_FILE_DATA, "File Data"},
         {IDS_POINT_ID_HEADING, "Point Id"},
         {IDS_METERS, "Meters"},
         {IDS_FEET_US, "ft (US)"},
@@ -54,6 +57,8 @@ const platform::StringTable& Strings() {
         {IDS_PRINT_DATE, "Date"},
         {IDS_WRONG_COORDINATES, text::kWrongCoordinates},
         {IDS_DELETE_LINES, "Are you sure to delete the selected lines?"},
+        {IDS_TEMPLATE_EXISTS, "template name already exists. \n Do you want to overwrite it?"},
+        {IDS_ERROR_DELIMITER, "Error delimiter \"%s\""},
         {IDS_TEMPLATE_LABEL, "Template"},
     };
     return table;

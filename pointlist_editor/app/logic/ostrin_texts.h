@@ -10,8 +10,11 @@ enum StringId : unsigned {
     IDS_E = 104,
     IDS_N = 105,
     IDS_H = 106,
+    IDS_WIZARD_CAPTION = 118,
     IDR_MAINFRAME = 128,   // the title
     IDR_OSTRINTYPE = 129,  // the document string
+    IDS_ROW = 152,
+    IDS_FILE_DATA = 153,
     IDS_POINT_ID_HEADING = 169,
     IDS_METERS = 61450,
     IDS_FEET_US = 61451,
@@ -47,6 +50,8 @@ enum StringId : unsigned {
     IDS_PRINT_DATE = 61563,
     IDS_WRONG_COORDINATES = 61564,
     IDS_DELETE_LINES = 61566,
+    IDS_TEMPLATE_EXISTS = 61539,
+    IDS_ERROR_DELIMITER = 61667,
     IDS_TEMPLATE_LABEL = 61668,
 };
 

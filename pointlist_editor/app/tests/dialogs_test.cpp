@@ -19,6 +19,7 @@
 #include "pointlist_editor/app/dialogs/dlg_settings.h"
 #include "pointlist_editor/app/dialogs/exp_ascii_sheet.h"
 #include "pointlist_editor/app/tests/app_fixture.h"
+#include "pointlist_editor/app/wizard/user_ascii_wizard.h"
 #include "pointlist_editor/core/template_store.h"
 
 namespace {
@@ -129,8 +130,8 @@ TEST(OstrinOpen, TheOpenCommandHandsKindAndTemplateOnAndAsksAgainWhenRefused) {
         t.Write("points.qxf", ostrin_test::QxfText({Point("P1", 1, 2, 0, 1)}, ostrin::kKindQxf8));
     int shown = 0;
     std::vector<unsigned> active;
-    // First: the text file with "<none>" under all files: no wizard yet, so it is not read and
-    // the dialog comes back; then the QXF file under the first filter.
+    // First: the text file with "<none>" under all files: the wizard, cancelled, so it is not
+    // read and the dialog comes back; then the QXF file under the first filter.
     std::function<void(COstrinBrowseDlg*)> answer = [&](COstrinBrowseDlg* dialog) {
         active.push_back(GetActiveFlag());
         ++shown;
@@ -138,8 +139,12 @@ TEST(OstrinOpen, TheOpenCommandHandsKindAndTemplateOnAndAsksAgainWhenRefused) {
             dialog->selectNameFilter(dialog->nameFilters().at(1));
             emit dialog->filterSelected(dialog->nameFilters().at(1));
             ostrin_test::TypeFileName(dialog, text);
+            WhenModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet* wizard) {
+                active.push_back(GetActiveFlag());
+                WhenModal<COstrinBrowseDlg>(answer);
+                wizard->reject();
+            });
             dialog->accept();
-            WhenModal<COstrinBrowseDlg>(answer);
         } else {
             dialog->selectNameFilter(dialog->nameFilters().at(0));
             ostrin_test::TypeFileName(dialog, qxf);
@@ -149,7 +154,7 @@ TEST(OstrinOpen, TheOpenCommandHandsKindAndTemplateOnAndAsksAgainWhenRefused) {
     WhenModal<COstrinBrowseDlg>(answer);
     t.app->OnFileOpen();
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(active, (std::vector<unsigned>{0, 0}));
+    EXPECT_EQ(active, (std::vector<unsigned>{0, 0, 0}));
     EXPECT_EQ(GetActiveFlag(), 1u);
     ASSERT_EQ(t.app->DocumentTemplate()->GetDocuments().size(), 1u);
     EXPECT_EQ(t.LastDocument()->GetPathName(), qxf);

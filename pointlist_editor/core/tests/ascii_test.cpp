@@ -67,7 +67,6 @@ TEST(AsciiReader, FieldsOfALine) {
         // Numbers as the standard conversion reads them: no number after "+-", hex, a tail.
         {"P1,+-5,0x10,1e2x", {}, "P1", "", 0, 16, 100, kKindAll},
         {"P1, +2.5,-.5,-1E-1", {}, "P1", "", 2.5, -0.5, -0.1, kKindAll},
-        {"", {}, "", "", 0, 0, 0, kKindNorth},
     };
     for (const auto& c : cases) {
         TestHost host;
@@ -94,6 +93,13 @@ TEST(AsciiReader, BlankAndTabRunsAndAWholeLineWithoutSeparators) {
     t.separators.clear();
     ParseTemplateLines(dm, "P2 1 2 3\n", t);
     ASSERT_EQ(dm.rows.size(), 2u);
+    // An empty line inside the file yields an empty row; one at the end is no line.
+    CDataManager empty(host);
+    t.separators = ",";
+    ParseTemplateLines(empty, "\nP3,1,2,3\n\n", t);
+    ASSERT_EQ(empty.rows.size(), 2u);
+    EXPECT_EQ(empty.rows[0].kind, kKindNorth);
+    EXPECT_EQ(FieldText(empty.rows[1].point_id), "P3");
     EXPECT_EQ(dm.rows[0].kind, kKindAll);
     EXPECT_DOUBLE_EQ(dm.rows[0].height, 3);
     EXPECT_EQ(FieldText(dm.rows[1].point_id), "P2 1 2 3");
