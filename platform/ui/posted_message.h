@@ -1,9 +1,12 @@
 #pragma once
 // A window message posted between threads or windows (PostMessage of WM_USER + n): a QEvent of
-// its own type, queued to the receiver's thread and handled in the receiver's event().
+// its own type, queued to the receiver's thread and handled in the receiver's event(). A
+// message sent (SendMessage) is the same event delivered at once.
 #include <QCoreApplication>
 #include <QEvent>
 #include <cstdint>
+
+class QWidget;
 
 #include "platform/ui/export.h"
 
@@ -35,5 +38,19 @@ inline void PostMessage(QObject* receiver, unsigned message, uintptr_t wparam = 
                         intptr_t lparam = 0) {
     QCoreApplication::postEvent(receiver, new PostedMessage(message, wparam, lparam));
 }
+
+// Delivers the message at once, on the calling thread, which must be the receiver's; the
+// receiver handles it before the call returns (a record passed by address may live on the
+// caller's stack). Whether the receiver took it.
+inline bool SendMessage(QObject* receiver, unsigned message, uintptr_t wparam = 0,
+                        intptr_t lparam = 0) {
+    if (receiver == nullptr) return false;
+    PostedMessage event(message, wparam, lparam);
+    return QCoreApplication::sendEvent(receiver, &event);
+}
+
+// The main window of the calling thread: the first top-level main window of the application
+// when the caller is its window thread, else null.
+PLATFORM_UI_API QWidget* ThreadMainWindow();
 
 }  // namespace platform::ui

@@ -35,6 +35,12 @@ ManagementWindow ViewsTest::OpenManagement() {
     return window;
 }
 
+CExplorerView* ViewsTest::OpenWindow(const WindowClasses& classes) {
+    CExplorerView* view = host_ ? host_->Open(classes) : nullptr;
+    Pump(0);
+    return view;
+}
+
 int LineOf(const CProjectView* list, const std::string& name) {
     for (int line = 0; line < list->GetItemCount(); ++line)
         if (Cell(list, line, kColName) == name) return line;

@@ -34,6 +34,8 @@ protected:
     void Start(TaskSet set = {});
     // Opens a project management window (Start first).
     ManagementWindow OpenManagement();
+    // Opens a window of another kind from its three classes (Start first); its view.
+    CExplorerView* OpenWindow(const WindowClasses& classes);
 
     FakeTasks& Tasks() { return *tasks_; }
     ViewsHost& Host() { return *host_; }
