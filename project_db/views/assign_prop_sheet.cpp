@@ -262,6 +262,12 @@ void CAssignPropertySheet::OnAssign() {
     if (auto* projects = dynamic_cast<CProjectView*>(current->pView)) {
         CReportViewItem* line = GetCurrentSelectedLine(projects);
         if (!line) return;
+        // A target that has the data, or cannot take it, is not assigned to again (the page
+        // enables the button when it shows again, whatever line is selected).
+        if (ShowsStopImage(line)) {
+            EnableAssignButton(false);
+            return;
+        }
         IProject* project = projects->GetProject(line);
         Require(project != nullptr, 1);
         const _PROJECT* record = project->GetRecord();
@@ -297,6 +303,10 @@ void CAssignPropertySheet::OnAssign() {
     if (!list || !sets) return;
     CReportViewItem* line = GetCurrentSelectedLine(list);
     if (!line) return;
+    if (ShowsStopImage(line)) {
+        EnableAssignButton(false);
+        return;
+    }
     ICoordSet* set = sets->GetCoordSet(line);
     Require(set != nullptr && set->GetData() != nullptr, 1);
     char name[sizeof(_COORDSET::SZCOORDSETNAME)];

@@ -24,29 +24,6 @@ namespace {
 using Names = std::vector<std::string>;
 using platform::ui::PropertySheet;
 
-Names Children(HTREEITEM node) {
-    Names names;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        names.push_back(node->child(i)->text(0).toStdString());
-    return names;
-}
-
-// The node at a path of texts from the top, or null.
-HTREEITEM NodeAt(QTreeWidget* tree, const Names& path) {
-    HTREEITEM at = nullptr;
-    for (const std::string& text : path) {
-        HTREEITEM next = nullptr;
-        const int count = at ? at->childCount() : tree->topLevelItemCount();
-        for (int i = 0; i < count && !next; ++i) {
-            HTREEITEM child = at ? at->child(i) : tree->topLevelItem(i);
-            if (child->text(0).toStdString() == text) next = child;
-        }
-        if (!next) return nullptr;
-        at = next;
-    }
-    return at;
-}
-
 std::vector<std::string> RightClasses(CExplorerView* view, int row = 0) {
     std::vector<std::string> names;
     for (int i = 0; QWidget* pane = view->GetRightView(i, row); ++i)
@@ -60,11 +37,6 @@ std::vector<std::string> PropertyTitles(CReportView* list) {
     for (int i = 0; view && i < view->topLevelItemCount(); ++i)
         titles.push_back(view->topLevelItem(i)->text(0).toStdString());
     return titles;
-}
-
-int Image(CTreeViewEx* tree, HTREEITEM node) {
-    const auto* data = tree->GetItemData(node);
-    return data ? data->nImage : -99;
 }
 
 class CoordSetManagementTest : public ViewsTest {
