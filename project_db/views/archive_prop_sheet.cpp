@@ -21,16 +21,6 @@ using platform::ui::FromBytes;
 using platform::ui::FromUtf8;
 using platform::ui::WithId;
 
-namespace {
-
-// Closes the use an OpenDB took.
-struct OpenedUse {
-    IProjDb* db;
-    ~OpenedUse() { db->CloseDB(); }
-};
-
-}  // namespace
-
 // ---- Page -------------------------------------------------------------------------------
 
 CFileArchivePropSheet::CGeneralPropPage::CGeneralPropPage(CFileArchivePropSheet* sheet)

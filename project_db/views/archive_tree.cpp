@@ -7,6 +7,7 @@
 #include "project_db/views/core/view_ids.h"
 #include "project_db/views/core/view_menus.h"
 #include "project_db/views/core/view_strings.h"
+#include "project_db/views/tree_lines.h"
 
 using namespace merrow_views;
 
@@ -38,13 +39,8 @@ void CFileArchiveTree::OnItemLButtonDblClk(HTREEITEM) {}
 void CFileArchiveTree::OnItemRButtonClk(HTREEITEM node) {
     CTreeViewEx::OnItemRButtonClk(node);
     const QPoint pos = QCursor::pos();
-    const _ITEMDATA* data = GetItemData(node);
-    if (data && data->pReportViewItem && data->pReportViewItem->GetReportView()) {
-        CReportView* list = data->pReportViewItem->GetReportView();
-        list->ActivateContextMenu(0, list->LineOfItem(data->pReportViewItem), pos, 0);
-    } else if (CReportView* list = ReportView(0)) {
-        list->ActivateContextMenu(0, -1, pos, 0);
-    }
+    if (OpenLineMenu(GetItemData(node), pos)) return;
+    if (CReportView* list = ReportView(0)) list->ActivateContextMenu(0, -1, pos, 0);
 }
 
 void CFileArchiveTree::OnItemSelected(HTREEITEM old_node, HTREEITEM new_node) {
@@ -60,10 +56,6 @@ void CFileArchiveTree::OnItemSelected(HTREEITEM old_node, HTREEITEM new_node) {
 }
 
 bool CFileArchiveTree::OnItemDelete(HTREEITEM node) {
-    const _ITEMDATA* data = GetItemData(node);
-    if (data && data->pReportViewItem) {
-        if (CReportView* list = data->pReportViewItem->GetReportView())
-            list->DeleteLine(list->LineOfItem(data->pReportViewItem));
-    }
+    DeleteLineOfNode(GetItemData(node));
     return false;
 }

@@ -40,12 +40,6 @@ ProjDbTask GetProjDbTask() {
     return task;
 }
 
-// Closes the use an OpenDB took.
-struct OpenedUse {
-    IProjDb* db;
-    ~OpenedUse() { db->CloseDB(); }
-};
-
 IAssignData* DataOf(void* data) {
     return static_cast<IAssignData*>(data);
 }
@@ -156,12 +150,6 @@ bool CAssignPropertySheet::OnInitDialog() {
     return result;
 }
 
-CReportViewItem* CAssignPropertySheet::GetCurrentSelectedLine(CReportView* view) {
-    if (!view) return nullptr;
-    const std::vector<int> lines = view->SelectedLines();
-    return lines.size() == 1 ? view->ItemAtLine(lines[0]) : nullptr;
-}
-
 CTreeViewEx* CAssignPropertySheet::Tree() const {
     CProjectCoordSetManagementView* view = page_.GetView();
     return view ? dynamic_cast<CTreeViewEx*>(view->GetLeftPane()) : nullptr;
@@ -252,6 +240,29 @@ void CAssignPropertySheet::OnAssignButton() {
     });
 }
 
+CReportViewItem* CAssignPropertySheet::TargetLine(CReportView* list) {
+    CReportViewItem* line = GetCurrentSelectedLine(list);
+    // A target that has the data, or cannot take it, is not assigned to again (the page
+    // enables the button when it shows again, whatever line is selected).
+    if (line && ShowsStopImage(line)) {
+        EnableAssignButton(false);
+        return nullptr;
+    }
+    return line;
+}
+
+void CAssignPropertySheet::TellLists(CReportView* list, CReportViewItem* line,
+                                     const CRuntimeClass* lists, const char* name, int kind) {
+    const auto& items = list->Items();
+    const int index = int(std::find(items.begin(), items.end(), line) - items.begin());
+    CReportView::UpdateAllItems(index, lists, 1, 0);
+    _UPDATE_HINT hint;
+    hint.bSingleItem = 1;
+    CopyText(hint.szName, name);
+    hint.nKind = kind;
+    CUavClient::UpdateAllViews(lists, this, reinterpret_cast<intptr_t>(&hint), nullptr);
+}
+
 void CAssignPropertySheet::OnAssign() {
     const platform::ui::WaitCursor wait;
     const _ITEMDATA* current = CurrentSelection();
@@ -260,14 +271,8 @@ void CAssignPropertySheet::OnAssign() {
         return;
     }
     if (auto* projects = dynamic_cast<CProjectView*>(current->pView)) {
-        CReportViewItem* line = GetCurrentSelectedLine(projects);
+        CReportViewItem* line = TargetLine(projects);
         if (!line) return;
-        // A target that has the data, or cannot take it, is not assigned to again (the page
-        // enables the button when it shows again, whatever line is selected).
-        if (ShowsStopImage(line)) {
-            EnableAssignButton(false);
-            return;
-        }
         IProject* project = projects->GetProject(line);
         Require(project != nullptr, 1);
         const _PROJECT* record = project->GetRecord();
@@ -280,15 +285,7 @@ void CAssignPropertySheet::OnAssign() {
             return true;
         });
         if (stamped) {
-            const auto& items = projects->Items();
-            const int index = int(std::find(items.begin(), items.end(), line) - items.begin());
-            CReportView::UpdateAllItems(index, &RuntimeClass_CProjectView, 1, 0);
-            _UPDATE_HINT hint;
-            hint.bSingleItem = 1;
-            CopyText(hint.szName, record->SZPROJECTNAME);
-            hint.nKind = 3;
-            CUavClient::UpdateAllViews(&RuntimeClass_CProjectView, this,
-                                       reinterpret_cast<intptr_t>(&hint), nullptr);
+            TellLists(projects, line, &RuntimeClass_CProjectView, record->SZPROJECTNAME, 3);
             if (const CRuntimeClass* points =
                     IDatabaseTask::QueryRuntimeClass(kCorePointTask, "CCorePointView")) {
                 PROJECT_LOCATION location{record->SZPROJECTPATH, record->SZPROJECTFILENAME};
@@ -301,28 +298,16 @@ void CAssignPropertySheet::OnAssign() {
     auto* list = dynamic_cast<CReportView*>(current->pView);
     auto* sets = dynamic_cast<ICoordSetView*>(current->pView);
     if (!list || !sets) return;
-    CReportViewItem* line = GetCurrentSelectedLine(list);
+    CReportViewItem* line = TargetLine(list);
     if (!line) return;
-    if (ShowsStopImage(line)) {
-        EnableAssignButton(false);
-        return;
-    }
     ICoordSet* set = sets->GetCoordSet(line);
     Require(set != nullptr && set->GetData() != nullptr, 1);
     char name[sizeof(_COORDSET::SZCOORDSETNAME)];
     CopyText(name, set->GetData()->SZCOORDSETNAME);
     if (!ImportToCoordSet(name)) return;
     MarkDone(line);
-    const auto& items = list->Items();
-    const int index = int(std::find(items.begin(), items.end(), line) - items.begin());
-    const CRuntimeClass* set_views =
-        IDatabaseTask::QueryRuntimeClass(kCoordSetTask, "CCoordSetView");
-    CReportView::UpdateAllItems(index, set_views, 1, 0);
-    _UPDATE_HINT hint;
-    hint.bSingleItem = 1;
-    CopyText(hint.szName, name);
-    hint.nKind = 1;
-    CUavClient::UpdateAllViews(set_views, this, reinterpret_cast<intptr_t>(&hint), nullptr);
+    TellLists(list, line, IDatabaseTask::QueryRuntimeClass(kCoordSetTask, "CCoordSetView"), name,
+              1);
     if (const CRuntimeClass* points =
             IDatabaseTask::QueryRuntimeClass(kCoordSetTask, "CCoordSetPointView"))
         CUavClient::UpdateAllViews(points, this, 0, name);

@@ -66,8 +66,6 @@ public:
 protected:
     void OnApplyButton() override { OnAssignButton(); }
     void OnAssignButton();
-    // The line of a list when exactly one is selected, else null.
-    static CReportViewItem* GetCurrentSelectedLine(CReportView* view);
 
 private:
     bool ImportToProject(const char* file_name, const char* folder);
@@ -76,6 +74,11 @@ private:
     CTreeViewEx* Tree() const;
     bool ShowsStopImage(CReportViewItem* line) const;
     void MarkDone(CReportViewItem* line);
+    // The list's one selected line when it may take the data, else null.
+    CReportViewItem* TargetLine(CReportView* list);
+    // Refreshes the line in every list of `lists` and tells them of the one record `name`.
+    void TellLists(CReportView* list, CReportViewItem* line, const CRuntimeClass* lists,
+                   const char* name, int kind);
 
     void* data_ = nullptr;
     RAWDATATYPE kind_ = 0;

@@ -205,6 +205,13 @@ void CProjectCoordSetManagementPropertySheet::SetMode(int mode) {
     page_.SetMode(mode);
 }
 
+CReportViewItem* CProjectCoordSetManagementPropertySheet::GetCurrentSelectedLine(
+    CReportView* view) {
+    if (!view) return nullptr;
+    const std::vector<int> lines = view->SelectedLines();
+    return lines.size() == 1 ? view->ItemAtLine(lines[0]) : nullptr;
+}
+
 _ITEMDATA* CProjectCoordSetManagementPropertySheet::CurrentSelection() const {
     // The management page shown; the first page while another one is shown.
     auto* page = dynamic_cast<CProjectCoordSetManagementPropertyPage*>(ActivePage());

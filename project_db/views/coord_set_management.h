@@ -121,6 +121,9 @@ public:
     virtual void OnDlgItemExchanged() {}
 
 protected:
+    // The line of a list when exactly one is selected, else null.
+    static CReportViewItem* GetCurrentSelectedLine(CReportView* view);
+
     CProjectCoordSetManagementPropertyPage page_;
     int mode_;
 };

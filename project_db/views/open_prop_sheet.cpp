@@ -108,12 +108,6 @@ bool COpenProjectCoordSetPropertySheet::OnInitDialog() {
     return result;
 }
 
-CReportViewItem* COpenProjectCoordSetPropertySheet::GetCurrentSelectedLine(CReportView* view) {
-    if (!view) return nullptr;
-    const std::vector<int> lines = view->SelectedLines();
-    return lines.size() == 1 ? view->ItemAtLine(lines[0]) : nullptr;
-}
-
 void COpenProjectCoordSetPropertySheet::EnableAssignButton(bool enable) {
     QPushButton* button = Button(platform::ui::PropertySheet::kApply);
     if (!button) return;
@@ -186,15 +180,25 @@ _COORDSET& ChosenCoordSet() {
     return record;
 }
 
+// Shows a chooser in `mode`; a record chosen goes into `copy`, whose address is sent to the
+// main window of the thread as `message`.
+template <class Record>
+void ShowChooser(int mode, unsigned title,
+                 const Record* (COpenProjectCoordSetPropertySheet::*chosen)() const, Record& copy,
+                 unsigned message) {
+    COpenProjectCoordSetPropertySheet chooser(mode, nullptr, nullptr);
+    chooser.Title(title);
+    if (chooser.DoModal() != platform::IDOK || !(chooser.*chosen)()) return;
+    copy = *(chooser.*chosen)();
+    platform::ui::SendMessage(platform::ui::ThreadMainWindow(), message,
+                              reinterpret_cast<uintptr_t>(&copy), 0);
+}
+
 }  // namespace
 
 CInvokeSelectProject::CInvokeSelectProject() {
-    COpenProjectCoordSetPropertySheet chooser(1, nullptr, nullptr);
-    chooser.Title(IDS_OPEN_PROJECT);
-    if (chooser.DoModal() != platform::IDOK || !chooser.Project()) return;
-    ChosenProject() = *chooser.Project();
-    platform::ui::SendMessage(platform::ui::ThreadMainWindow(), kProjectSelectedMessage,
-                              reinterpret_cast<uintptr_t>(&ChosenProject()), 0);
+    ShowChooser(1, IDS_OPEN_PROJECT, &COpenProjectCoordSetPropertySheet::Project, ChosenProject(),
+                kProjectSelectedMessage);
 }
 
 const _PROJECT& CInvokeSelectProject::LastChoice() {
@@ -202,12 +206,8 @@ const _PROJECT& CInvokeSelectProject::LastChoice() {
 }
 
 CInvokeSelectCoordSet::CInvokeSelectCoordSet() {
-    COpenProjectCoordSetPropertySheet chooser(2, nullptr, nullptr);
-    chooser.Title(IDS_OPEN_COORD_SET);
-    if (chooser.DoModal() != platform::IDOK || !chooser.CoordSet()) return;
-    ChosenCoordSet() = *chooser.CoordSet();
-    platform::ui::SendMessage(platform::ui::ThreadMainWindow(), kCoordSetSelectedMessage,
-                              reinterpret_cast<uintptr_t>(&ChosenCoordSet()), 0);
+    ShowChooser(2, IDS_OPEN_COORD_SET, &COpenProjectCoordSetPropertySheet::CoordSet,
+                ChosenCoordSet(), kCoordSetSelectedMessage);
 }
 
 const _COORDSET& CInvokeSelectCoordSet::LastChoice() {

@@ -51,7 +51,6 @@ public:
 protected:
     void OnApplyButton() override { OnOpenButton(); }
     void OnOpenButton();
-    static CReportViewItem* GetCurrentSelectedLine(CReportView* view);
 
 private:
     void EnableAssignButton(bool enable);

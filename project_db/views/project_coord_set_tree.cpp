@@ -11,6 +11,8 @@
 #include "project_db/views/core/view_ids.h"
 #include "project_db/views/core/view_menus.h"
 #include "project_db/views/core/view_strings.h"
+#include "project_db/views/project_tree.h"
+#include "project_db/views/tree_lines.h"
 #include "project_db/views/widget_class.h"
 
 using namespace merrow_views;
@@ -18,11 +20,6 @@ using namespace merrow_views;
 SUITE_DEFINE_RUNTIME_CLASS(CProjectCoordSetTree, &RuntimeClass_CTreeViewEx);
 
 // clang-format off
-const int CProjectCoordSetTree::kProjectColumns[] = {0, 1, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, -1};
-const int CProjectCoordSetTree::kProjectGeneralColumns[] = {0, 1, 11, 3, 4, 5, 18, -1};
-const int CProjectCoordSetTree::kProjectCoordinateColumns[] = {0, 1, 6, 9, 10, -1};
-const int CProjectCoordSetTree::kProjectDictionaryColumns[] = {0, 1, 12, 13, 14, 15, 16, 17, 18, -1};
-const int CProjectCoordSetTree::kProjectStatisticsColumns[] = {0, 1, 3, 4, 5, 7, 8, -1};
 const int CProjectCoordSetTree::kCoordSetColumns[] = {0, 1, 3, 4, 5, 7, 8, 9, 10, 11, 12, 2, -1};
 const int CProjectCoordSetTree::kCoordSetGeneralColumns[] = {0, 1, 3, 4, 2, -1};
 const int CProjectCoordSetTree::kCoordSetDictionaryColumns[] = {0, 7, 8, 9, 10, 11, 12, 2, -1};
@@ -227,7 +224,7 @@ void CProjectCoordSetTree::ShowProperties(const _ITEMDATA& data, bool project) {
     }
     const int line = list->LineOfItem(item);
     if (data.nKind == kDynamic) {
-        list->CreatePropertyView(line, project ? kProjectColumns : kCoordSetColumns);
+        list->CreatePropertyView(line, project ? CProjectTree::kProjectColumns : kCoordSetColumns);
         return;
     }
     // A property node: its page by its place under the record.
@@ -238,11 +235,11 @@ void CProjectCoordSetTree::ShowProperties(const _ITEMDATA& data, bool project) {
     const int index = int(std::find(items.begin(), items.end(), item) - items.begin());
     switch (page) {
         case 1:
-            list->CreatePropertyView(line, kProjectCoordinateColumns);
+            list->CreatePropertyView(line, CProjectTree::kCoordinateColumns);
             break;
         case 2:
             list->CreatePropertyView(
-                line, project ? kProjectDictionaryColumns : kCoordSetDictionaryColumns);
+                line, project ? CProjectTree::kDictionaryColumns : kCoordSetDictionaryColumns);
             break;
         case 3:
             // The counts are brought up to date first.
@@ -252,11 +249,11 @@ void CProjectCoordSetTree::ShowProperties(const _ITEMDATA& data, bool project) {
                 sets->UpdateStatistics(item, 1);
             list->UpdateItem(index, 0, 0);
             list->CreatePropertyView(
-                line, project ? kProjectStatisticsColumns : kCoordSetStatisticsColumns);
+                line, project ? CProjectTree::kStatisticsColumns : kCoordSetStatisticsColumns);
             break;
         default:
-            list->CreatePropertyView(line,
-                                     project ? kProjectGeneralColumns : kCoordSetGeneralColumns);
+            list->CreatePropertyView(
+                line, project ? CProjectTree::kGeneralColumns : kCoordSetGeneralColumns);
             break;
     }
     active_page_ = page;
@@ -268,11 +265,8 @@ void CProjectCoordSetTree::OnItemRButtonClk(HTREEITEM node) {
     SwitchView(nullptr, node);
     const QPoint pos = QCursor::pos();
     const _ITEMDATA* data = GetItemData(node);
-    if (!data) return;
-    if (data->pReportViewItem && data->pReportViewItem->GetReportView()) {
-        CReportView* list = data->pReportViewItem->GetReportView();
-        list->ActivateContextMenu(0, list->LineOfItem(data->pReportViewItem), pos, 0);
-    } else if (auto* own = dynamic_cast<CReportView*>(data->pView)) {
+    if (!data || OpenLineMenu(data, pos)) return;
+    if (auto* own = dynamic_cast<CReportView*>(data->pView)) {
         own->ActivateContextMenu(0, -1, pos, 0);
     } else if (CReportView* first = ReportView(0)) {
         first->ActivateContextMenu(0, -1, pos, 0);
@@ -282,10 +276,6 @@ void CProjectCoordSetTree::OnItemRButtonClk(HTREEITEM node) {
 void CProjectCoordSetTree::OnItemLButtonDblClk(HTREEITEM) {}
 
 bool CProjectCoordSetTree::OnItemDelete(HTREEITEM node) {
-    const _ITEMDATA* data = GetItemData(node);
-    if (data && data->pReportViewItem) {
-        if (CReportView* list = data->pReportViewItem->GetReportView())
-            list->DeleteLine(list->LineOfItem(data->pReportViewItem));
-    }
+    DeleteLineOfNode(GetItemData(node));
     return false;
 }

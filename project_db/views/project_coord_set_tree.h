@@ -26,12 +26,8 @@ public:
     void SetSplitterParent(CExplorerView* parent) { splitter_parent_ = parent; }
     CExplorerView* GetSplitterParent() const { return splitter_parent_; }
 
-    // The columns of the property view for each kind of node (ending with -1).
-    static const int kProjectColumns[];
-    static const int kProjectGeneralColumns[];
-    static const int kProjectCoordinateColumns[];
-    static const int kProjectDictionaryColumns[];
-    static const int kProjectStatisticsColumns[];
+    // The columns of the property view for each kind of coordinate-set node (ending with -1);
+    // a project's nodes show those of the project tree.
     static const int kCoordSetColumns[];
     static const int kCoordSetGeneralColumns[];
     static const int kCoordSetDictionaryColumns[];

@@ -8,6 +8,7 @@
 #include "project_db/views/core/view_ids.h"
 #include "project_db/views/core/view_menus.h"
 #include "project_db/views/core/view_strings.h"
+#include "project_db/views/tree_lines.h"
 #include "project_db/views/widget_class.h"
 
 using namespace merrow_views;
@@ -106,13 +107,8 @@ void CProjectTree::OnItemLButtonDblClk(HTREEITEM) {}
 void CProjectTree::OnItemRButtonClk(HTREEITEM node) {
     CTreeViewEx::OnItemRButtonClk(node);
     const QPoint pos = QCursor::pos();
-    const _ITEMDATA* data = GetItemData(node);
-    if (data && data->pReportViewItem && data->pReportViewItem->GetReportView()) {
-        CReportView* list = data->pReportViewItem->GetReportView();
-        list->ActivateContextMenu(0, list->LineOfItem(data->pReportViewItem), pos, 0);
-    } else if (CReportView* list = ReportView(0)) {
-        list->ActivateContextMenu(0, -1, pos, 0);
-    }
+    if (OpenLineMenu(GetItemData(node), pos)) return;
+    if (CReportView* list = ReportView(0)) list->ActivateContextMenu(0, -1, pos, 0);
 }
 
 void CProjectTree::OnItemSelected(HTREEITEM old_node, HTREEITEM new_node) {
@@ -179,10 +175,6 @@ void CProjectTree::OnItemSelected(HTREEITEM old_node, HTREEITEM new_node) {
 }
 
 bool CProjectTree::OnItemDelete(HTREEITEM node) {
-    const _ITEMDATA* data = GetItemData(node);
-    if (data && data->pReportViewItem) {
-        if (CReportView* list = data->pReportViewItem->GetReportView())
-            list->DeleteLine(list->LineOfItem(data->pReportViewItem));
-    }
+    DeleteLineOfNode(GetItemData(node));
     return false;
 }
