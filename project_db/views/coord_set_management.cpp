@@ -30,6 +30,20 @@ CProjectCoordSetManagementView::CProjectCoordSetManagementView(int mode) : mode_
 }
 
 bool CProjectCoordSetManagementView::Create(QWidget* parent) {
+    const CRuntimeClass* tree = &RuntimeClass_CProjectCoordSetTree;
+    if (mode_ == 1) {
+        tree = &RuntimeClass_CProjectTree;
+    } else if (mode_ == 2) {
+        tree = IDatabaseTask::QueryRuntimeClass(kCoordSetTask, "CCoordSetTree");
+        // Without the coordinate-set tree the window goes on as one of projects, with the
+        // views of that mode: a project tree over the coordinate-set list alone would take
+        // its sets for projects.
+        if (!tree) {
+            tree = &RuntimeClass_CProjectTree;
+            mode_ = 1;
+        }
+    }
+
     std::vector<const CRuntimeClass*> right;
     if (mode_ != 2) right.push_back(&RuntimeClass_CProjectView);
     if (const CRuntimeClass* c = IDatabaseTask::QueryRuntimeClass(kCoordSetTask, "CCoordSetView"))
@@ -42,18 +56,6 @@ bool CProjectCoordSetManagementView::Create(QWidget* parent) {
         right.push_back(c);
     if (const CRuntimeClass* c = IDatabaseTask::QueryRuntimeClass(kAntennaTask, "CAntennaView"))
         right.push_back(c);
-
-    const CRuntimeClass* tree = &RuntimeClass_CProjectCoordSetTree;
-    if (mode_ == 1) {
-        tree = &RuntimeClass_CProjectTree;
-    } else if (mode_ == 2) {
-        tree = IDatabaseTask::QueryRuntimeClass(kCoordSetTask, "CCoordSetTree");
-        // Without the coordinate-set tree the window goes on as one of projects.
-        if (!tree) {
-            tree = &RuntimeClass_CProjectTree;
-            mode_ = 1;
-        }
-    }
     Panes(tree, right);
     return CExplorerView::Create(parent);
 }

@@ -184,10 +184,9 @@ TEST_F(CoordSetManagementTest, EachModeChoosesItsTreeAndViews) {
          "CCoordSetTree",
          {"CCoordSetView", "CCoordSetPointView"},
          2},
-        // Without the task's tree mode 2 shows projects and goes on as mode 1; its views stay
-        // those of mode 2.
-        {2, {.coord_sets = true}, "CProjectTree", {"CCoordSetView", "CCoordSetPointView"}, 1},
-        {2, {}, "CProjectTree", {}, 1},
+        // Without the task's tree mode 2 shows projects and goes on as mode 1, with its views.
+        {2, {.coord_sets = true}, "CProjectTree", {"CProjectView", "CCoordSetView"}, 1},
+        {2, {}, "CProjectTree", {"CProjectView"}, 1},
         {0,
          {.coord_sets = true},
          "CProjectCoordSetTree",
@@ -240,7 +239,7 @@ public:
 
 TEST_F(CoordSetManagementTest, SheetHandsOnEverySelectionAndItsPageTheButton) {
     Fill();
-    Start({.coord_sets = true});
+    Start({.coord_sets = true, .coord_set_tree = true});
     AddSets();
     for (int mode : {0, 1, 2}) {
         ProbeSheet sheet(mode);
