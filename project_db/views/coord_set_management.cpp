@@ -214,11 +214,15 @@ CReportViewItem* CProjectCoordSetManagementPropertySheet::GetCurrentSelectedLine
     return lines.size() == 1 ? view->ItemAtLine(lines[0]) : nullptr;
 }
 
-_ITEMDATA* CProjectCoordSetManagementPropertySheet::CurrentSelection() const {
+CProjectCoordSetManagementView* CProjectCoordSetManagementPropertySheet::ShownView() const {
     // The management page shown; the first page while another one is shown.
     auto* page = dynamic_cast<CProjectCoordSetManagementPropertyPage*>(ActivePage());
     if (!page) page = dynamic_cast<CProjectCoordSetManagementPropertyPage*>(Page(0));
-    CProjectCoordSetManagementView* view = page ? page->GetView() : nullptr;
+    return page ? page->GetView() : nullptr;
+}
+
+_ITEMDATA* CProjectCoordSetManagementPropertySheet::CurrentSelection() const {
+    CProjectCoordSetManagementView* view = ShownView();
     if (!view || !view->GetLeftPane()) return nullptr;
     return view->CurrentSelection();
 }

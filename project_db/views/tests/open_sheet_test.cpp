@@ -218,6 +218,24 @@ TEST_F(OpenSheetTest, ModeThreeShowsTwoPagesAndOpensACoordinateSet) {
     EXPECT_EQ(sheet.Project(), nullptr);
 }
 
+// Without the coordinate-set tree mode 2 shows the projects, and they can be chosen.
+TEST_F(OpenSheetTest, ModeTwoWithoutTheSetTreeChoosesAProject) {
+    StartSets();
+    COpenProjectCoordSetPropertySheet sheet(2);
+    OnNextModal([&](QWidget* modal) {
+        Pump(0);
+        auto* projects = ListOf<CProjectView>(sheet);
+        ASSERT_NE(projects, nullptr);
+        projects->SelectLine(LineOf(projects, "Canal"));
+        EXPECT_TRUE(OpenEnabled(sheet));
+        Press(modal, kApplyButton);
+        if (modal->isVisible()) modal->close();
+    });
+    EXPECT_EQ(sheet.DoModal(), platform::IDOK);
+    ASSERT_NE(sheet.Project(), nullptr);
+    EXPECT_EQ(std::string(sheet.Project()->SZPROJECTNAME), "Canal");
+}
+
 TEST_F(OpenSheetTest, CaptionAndButtonTextFallBackToTheDefaults) {
     StartSets();
     struct {
