@@ -3,16 +3,14 @@
 // end, ports.ini mapping COM3 to the slave, scripted message boxes, and a clock on which every
 // fixed wait costs nothing while time-outs pass five times faster than real time.
 #include <gtest/gtest.h>
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "instrument_rpc/garvik107.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/testing/scaled_clock.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
@@ -21,26 +19,11 @@
 
 namespace rpc_test {
 
-class ScaledClock : public platform::Clock {
+// Fixed waits cost nothing; time-outs pass five times faster than real time.
+class ScaledClock : public platform::testing::ScaledClock {
 public:
-    uint64_t NowMs() override {
-        auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start_)
-                        .count();
-        return 1000 + static_cast<uint64_t>(real) * kFactor + slept_;
-    }
-    // A fixed wait lets the far end work a moment (real time scaled down, at most 20 ms).
-    void SleepMs(uint32_t ms) override {
-        slept_ += ms;
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::min<uint32_t>(ms / kFactor, 20)));
-    }
-    uint64_t Slept() const { return slept_; }
     static constexpr int kFactor = 5;
-
-private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    uint64_t slept_ = 0;
+    ScaledClock() : platform::testing::ScaledClock(kFactor) {}
 };
 
 constexpr COM_PORT kPort = 2;  // COM3

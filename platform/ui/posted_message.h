@@ -39,12 +39,11 @@ inline void PostMessage(QObject* receiver, unsigned message, uintptr_t wparam = 
     QCoreApplication::postEvent(receiver, new PostedMessage(message, wparam, lparam));
 }
 
-// Delivers the message at once, on the calling thread, which must be the receiver's; the
-// receiver handles it before the call returns (a record passed by address may live on the
-// caller's stack). Whether the receiver took it.
+// SendMessage: the receiver handles the message in its event() before this returns (same
+// thread only).
 inline bool SendMessage(QObject* receiver, unsigned message, uintptr_t wparam = 0,
                         intptr_t lparam = 0) {
-    if (receiver == nullptr) return false;
+    if (!receiver) return false;
     PostedMessage event(message, wparam, lparam);
     return QCoreApplication::sendEvent(receiver, &event);
 }

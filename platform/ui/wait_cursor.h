@@ -1,5 +1,6 @@
 #pragma once
-// The wait cursor over a fill, a refresh or a database step, for as long as the scope lasts.
+// The wait cursor for as long as a scope lasts (a load, a fill, a sort, a database step),
+// restored on every way out.
 #include <QApplication>
 
 namespace platform::ui {

@@ -125,7 +125,10 @@ bool CProjectView::OnDeleteItem(IProject* project, const ProjDb::_projectSETTING
     return Reported([&] {
         Require(m_pProjDb != nullptr, 1);
         const int32_t status = project->Erase();
-        return status == 0 || status == -905;
+        if (status == 0) return true;
+        // -905 also answers an erase that changed nothing (the project's files in use): the
+        // project went only when its record cannot be read any more.
+        return status == -905 && !project->Refresh();
     });
 }
 

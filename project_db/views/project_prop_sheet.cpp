@@ -72,6 +72,16 @@ bool CProjectPropSheet::OnInitDialog() {
     return CPropertySheetEx::OnInitDialog();
 }
 
+void CProjectPropSheet::FetchAllProjects() {
+    db_ = GetIProjDb();
+    Require(db_ != nullptr, 1);
+    Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
+    const OpenedUse opened{db_};
+    projects_ = db_->GetProjects();
+    Require(projects_ != nullptr, 1);
+    owns_projects_ = true;
+}
+
 bool CProjectPropSheet::ValidProjectName(const std::string& name) {
     if (name.empty()) return false;
     if (project_ && name == project_->GetData()->SZPROJECTNAME) return true;
@@ -136,13 +146,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
     try {
         if (!projects_) {
             GetIDatabaseTask()->StartUp(qApp);
-            db_ = GetIProjDb();
-            Require(db_ != nullptr, 1);
-            Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-            OpenedUse opened{db_};
-            projects_ = db_->GetProjects();
-            Require(projects_ != nullptr, 1);
-            owns_projects_ = true;
+            FetchAllProjects();
         } else {
             db_ = GetIProjDb();
             Require(db_ != nullptr, 1);
@@ -210,7 +214,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
             CTransAction transaction;
             Held<IDbBlob> blob{made->CreateBlob(kSettingsBlob, kSettingsBlobType)};
             Require(blob != nullptr, 1);
-            blob->Write(&settings, sizeof settings);
+            Require(blob->Write(&settings, sizeof settings) != 0, 2);
             blob.reset();
 
             _projectRECENTVALUES next;
@@ -224,7 +228,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
             Held<IDbBlob> values{db_->GetBlob(kRecentValuesBlob, kRecentValuesBlobType)};
             if (!values) values.reset(db_->CreateBlob(kRecentValuesBlob, kRecentValuesBlobType));
             Require(values != nullptr, 1);
-            values->Write(&next, sizeof next);
+            Require(values->Write(&next, sizeof next) != 0, 2);
             values.reset();
 
             const bool named = systems && !IsDefaultSystem(systems, system);
@@ -251,13 +255,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
     if (!project) Fail(1);
     project_ = project;
     try {
-        db_ = GetIProjDb();
-        Require(db_ != nullptr, 1);
-        Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-        OpenedUse opened{db_};
-        projects_ = db_->GetProjects();
-        Require(projects_ != nullptr, 1);
-        owns_projects_ = true;
+        FetchAllProjects();
     } catch (const CDatabaseTaskException& e) {
         DropService(db_);
         projects_ = nullptr;
@@ -309,7 +307,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
             CopyText(record->SZMAPREF, d.map_reference.c_str());
             TakePageSettings(settings);
             Require(project->Update() == 0, 2);
-            blob->Write(&settings, sizeof settings);
+            Require(blob->Write(&settings, sizeof settings) != 0, 2);
         }
         TaskRef<ICorePointTask> points(kCorePointTask);
         points.Open(record->SZPROJECTPATH, record->SZPROJECTFILENAME);
@@ -329,7 +327,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
                 else if (systems && !IsDefaultSystem(systems, chosen_system))
                     ChangeProjectUse(systems, chosen_system, record, false);
                 CopyText(settings.szCoordSystem, kept.c_str());
-                blob->Write(&settings, sizeof settings);
+                Require(blob->Write(&settings, sizeof settings) != 0, 2);
                 chosen = false;
             }
         }

@@ -122,6 +122,9 @@ public:
 
 private:
     void Init();
+    // Takes the service, opens the default database and fetches all projects into the sheet's
+    // own collection; fails with 1 or 2.
+    void FetchAllProjects();
     bool InitPages(IProject* project);
     bool InitPages(const _PROJECT& record, const ProjDb::_projectSETTINGS& settings);
     // The settings as the pages hold them after OK, over `settings`.

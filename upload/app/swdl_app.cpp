@@ -12,12 +12,12 @@
 #include "platform/single_instance.h"
 #include "platform/ui/qt_message_box.h"
 #include "upload/app/core/command_line.h"
+#include "upload/app/engine_link/qt_engine_host.h"
 #include "upload/app/frame/main_frame.h"
 #include "upload/app/frame/tool_bar_icons.h"
 #include "upload/app/swdl_doc.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/app/view/swdl_view.h"
-#include "upload/engine/sensor_download.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ CSwdlApp::CSwdlApp() {
 }
 
 CSwdlApp::~CSwdlApp() {
-    CSensorDownload::SetActiveView(nullptr);
+    if (engine_host_ && ulmar::CurrentEngineHost() == engine_host_.get())
+        ulmar::SetEngineHost(nullptr);
     delete m_pFrame.data();  // the view goes with its frame, before the document
     m_pDocument.reset();
     boxes_.reset();
@@ -102,7 +103,8 @@ bool CSwdlApp::InitInstance(int& argc, char** argv) {
     auto* view = new CSwdlView(m_pFrame);
     view->AttachDocument(m_pDocument.get());
     m_pFrame->SetView(view);
-    CSensorDownload::SetActiveView(view);
+    engine_host_ = std::make_unique<ulmar::QtEngineHost>(*this);
+    ulmar::SetEngineHost(engine_host_.get());
     QObject::connect(m_pFrame->Command(ulmar::ID_APP_ABOUT), &QAction::triggered, m_pFrame,
                      [this] { OnAppAbout(); });
     if (!m_pDocument->OnNewDocument()) return false;

@@ -17,6 +17,9 @@ class CSwdlView;
 namespace platform::ui {
 class QtMessageBoxes;
 }
+namespace ulmar {
+class QtEngineHost;
+}
 
 class CSwdlApp {
 public:
@@ -55,6 +58,7 @@ private:
     int argc_ = 0;
     std::unique_ptr<QApplication> qt_app_;
     std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
+    std::unique_ptr<ulmar::QtEngineHost> engine_host_;
     std::unique_ptr<CSwdlDoc> m_pDocument;
     QPointer<CMainFrame> m_pFrame;
 };

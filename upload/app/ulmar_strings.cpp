@@ -1,5 +1,7 @@
 #include "upload/app/ulmar_strings.h"
 
+#include "platform/text.h"
+
 namespace ulmar {
 
 const platform::StringTable& Strings() {
@@ -28,6 +30,10 @@ const platform::StringTable& Strings() {
          "experienced users only\nBe sure of what you select for upload, no checks will be "
          "made!\nAll of your data will be lost and it is not sure, if your sensor will work "
          "after the recovery\n\nContinue anyway ?"},
+        {IDS_DELETE_FONT_LANGUAGES,
+         "The languages below use the selected fonts and are deleted with them. Do you want to "
+         "delete them?\n"},
+        {IDS_DELETE_FONT, "Delete Font"},
         {ID_FILE_OPEN, "upload file \n upload file"},
         {ID_VIEW_APPLICATION, "view software and systems \n view software and systems"},
         {ID_SAVE_CONFIGURATION,
@@ -45,8 +51,112 @@ const platform::StringTable& Strings() {
         {ID_PORT_SETTINGS, "Change the communication settings\nChange the communication settings"},
         {ID_VIEW_TOOLBAR, "show or hide toolbar "},
         {ID_VIEW_STATUS_BAR, "show or hide statusbar"},
+        {IDS_INITIALIZE_COMMUNICATIONS, "Initialize communications"},
+        {IDS_PLEASE_WAIT, "Please wait..."},
+        {IDS_INITIALIZE_TEKVOR, "initialize Tekvor."},
+        {IDS_NO_APPLICATION_LOADED, "no application software loaded "},
+        {IDS_RETURN_CODE, "Return Code: "},
+        {IDS_DELETE, "Delete:"},
+        {IDS_NO_LANGUAGE_TO_DELETE, "No language to delete."},
+        {IDS_DELETE_LANGUAGE, "Delete Language"},
+        {IDS_RECONFIRM_QUESTION,
+         "Reconfirm of the instrument memory needs 5 minutes.\n。Do you want to reconfirm now?"},
+        {IDS_REINITIALIZE_QUESTION,
+         "Initialize memory will delete all applications on the instrument and reconfirm "
+         "instrument memory，total needs 5 minutes.\n\n Do you want to initialize now?"},
+        {IDS_RECONFIRM_MEMORY, "Reconfirm memory"},
+        {IDS_REINITIALIZE_MEMORY, "Re-initialize memory"},
+        {IDS_BYTES, "bytes"},
+        {IDS_INITIALIZE, "Initialize:"},
+        {IDS_VIEW_APPLICATION_CAPTION, "View application software and systems "},
+        {IDS_NO_EDM, "No EDM"},
+        {IDS_CANNOT_DETECT_INSTRUMENT,
+         "Fatal error:\n cannot detect the instrument type.\n Perhaps the initialization error "
+         "or software version is too old."},
+        {IDS_INSTRUMENT_NOT_FOUND,
+         "Warning or instrument not found:\n\n The connected instrument does not match your port "
+         "settings.\n Connect the right instrument or change the port settings."},
+        {IDS_DOWNLOAD_IN_PROGRESS, "Download in progress"},
+        {IDS_SYSTEM_SOFTWARE_UPLOADED, "System software uploaded successfully！"},
+        {IDS_PERCENT_FORMAT, "<%d%%>"},
+        {IDS_FIRMWARE_UPLOADING, "Firmware uploading "},
+        {IDS_SYSTEM_SOFTWARE_UPLOADING, "system software uploading"},
+        {IDS_DEVICE_NOT_CONNECTED, "Device not connected, uploading aborted!"},
+        {IDS_K7_FILE_TOO_LARGE,
+         "The file is larger than 16M，and it does not meet the requirements, please make sure "
+         "it's correct. "},
+        {IDS_K7_FILE_EMPTY, "File size is 0, make sure that is the correct file ！"},
+        {IDS_K7_TRANSFER_FAILED, "Firmware transfer failed, uploading aborted!"},
+        {IDS_K7_CHECKSUM_ERROR, "File checksum error ！Transfer failed！"},
+        {IDS_K7_INSUFFICIENT_MEMORY, "Insufficient memory！Transfer failed！"},
+        {IDS_K7_SYSTEM_UPDATING, "System updating..."},
+        {IDS_K7_LOW_BATTERY, "Low battery，uploading aborted！"},
+        {IDS_K7_INITIAL_CONNECTION, "Initial connection "},
+        {IDS_K7_TRANSFER_TIMEOUT, "File Transfer timeout ！\n"},
+        {IDS_K7_HEADER_ERROR, "Header transfer error！\n"},
+        {IDS_K7_ID_ERROR, "ID error！\n"},
+        {IDS_K7_UNKNOWN_CODE, "Unknown error code！\n Transfer failed！"},
+        {IDS_K7_CODE_FAILED, "Firmware transfer failed，uploading aborted！\n"},
+        {IDS_K7_CE_ERROR, "CE error！\n Transfer failed！"},
+        {IDS_K7_FILE_ERROR, "File error，uploading aborted！"},
+        {IDS_K7_NO_FILE, "File does not exist"},
+        {IDS_K7_INITIALIZING, "Initializing the firmware upload..."},
+        {IDS_K7_ERROR_CODE, "Error code:%d！\n"},
+        {IDS_K7_EDM_INITIALIZING, "Initializing the EDM firmware upload..."},
+        {IDS_K7_EDM_FAILED, "EDM firmware uploading failed，please contact service provider！"},
+        {IDS_K7_BOOT_INITIALIZING, "正在初始化BOOTLOADER软件上载……"},
+        {IDS_K7_MODULE_INITIALIZING, "Initializing the sensor module firmware upload..."},
+        {IDS_NAME_LOW_POWER, "RC_LOW_POWER"},
+        {IDS_NAME_LDR_PENDING, "LDR_PENDING"},
+        {IDS_NAME_LDR_PRGM_OCC, "LDR_PRGM_OCC"},
+        {IDS_NAME_LDR_ALREADY_EXIST, "LDR_ALREADY_EXIST"},
+        {IDS_NAME_LDR_SIZE_ERROR, "LDR_SIZE_ERROR"},
+        {IDS_NAME_LDR_MEM_ERROR, "LDR_MEM_ERROR"},
+        {IDS_NAME_LDR_PRGM_NOT_EXIST, "LDR_PRGM_NOT_EXIST"},
+        {IDS_NAME_LDR_FUNC_OCC, "LDR_FUNC_OCC"},
+        {IDS_NAME_LDR_RUN_ERROR, "LDR_RUN_ERROR"},
+        {IDS_NAME_LDR_OBJ_TYPE_ERROR, "LDR_OBJ_TYPE_ERROR"},
+        {IDS_NAME_UNKNOWN_RPC, "Unknown RPS, procedure ID invalid"},
+        {IDS_NAME_PORT_NOT_AVAILABLE, "Port not available"},
+        {IDS_NAME_PORT_NOT_OPEN, "Port isn't open"},
+        {IDS_NAME_UNHANDLED, "Unhandled Tekvor error"},
+        {IDS_NAME_CANNOT_FIND_KRV, "Cannot find KRV"},
+        {IDS_TEXT_LOW_POWER, "Low battery. \n Please use a battery at least of 3/4 power."},
+        {IDS_TEXT_LDR_PENDING, "upload is already in progress "},
+        {IDS_TEXT_LDR_PRGM_OCC,
+         "reached the maximum number of applications! \n please remove currently unwanted "
+         "software before uploading!"},
+        {IDS_TEXT_LDR_ALREADY_EXIST,
+         "the files you want to upload are already exist in the instrument."},
+        {IDS_TEXT_LDR_SIZE_ERROR, "Wrong number of transferred bytes ！"},
+        {IDS_TEXT_LDR_MEM_ERROR,
+         "Insufficient memory \n please remove unwanted software \n and confirm the memory."},
+        {IDS_TEXT_LDR_PRGM_NOT_EXIST, "upload text file \n before uploading software !"},
+        {IDS_TEXT_LDR_FUNC_OCC, "reached the maximum number of function"},
+        {IDS_TEXT_LDR_RUN_ERROR, "cannot upload applications"},
+        {IDS_TEXT_LDR_OBJ_TYPE_ERROR, "unknown format of uploaded file"},
+        {IDS_TEXT_BAD_VERSION, "software version and KRV system version do not match."},
+        {IDS_TEXT_UNKNOWN_RPC,
+         "Function called is not implemented on your sensor.\nYou may have tried to upload a "
+         "file created for a different instrument-class"},
+        {IDS_TEXT_PORT_NOT_AVAILABLE,
+         "\n Check the port settings and turn off all port-related software "},
+        {IDS_TEXT_PORT_NOT_OPEN,
+         "\nThe requested COM-port has not been opened\nThis may be caused by an application "
+         "error"},
+        {IDS_TEXT_UNHANDLED,
+         "An unhandled error occurred during communication.\nIf this error continues, please "
+         "refer to your Tekvor manual."},
+        {IDS_TEXT_CANNOT_FIND_KRV,
+         "\n Check to see if you've selected the right KRV\n and if the connection to the PC is "
+         "correct."},
     };
     return table;
+}
+
+std::string TableBytes(unsigned id) {
+    const std::string_view utf8 = Strings().Text(id);
+    return platform::Utf8ToCp1252(utf8).value_or(std::string(utf8));
 }
 
 }  // namespace ulmar

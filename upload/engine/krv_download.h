@@ -1,19 +1,122 @@
 #pragma once
-// CKRVDownload, the remote-call upload engine, as the program's windows use it: a transfer
-// (Download) and its own connection for the queries and commands of the main view.
+// CKRVDownload, the remote-call upload engine: its link to the instrument (Connect, the error
+// box, the serial instrument check, the wait for a restart, the first steps of an object
+// upload) and the small queries and commands the program's views and dialogs run on a connected
+// instrument (programs, memory, local mode). Every operation is synchronous and runs on the
+// user-interface thread; the connection itself lives in the remote-call library.
+//
+// Connect, Disconnect, SetLocalMode, the two device queries of the WideSweep check and Download
+// are virtual so that the program's tests can put recording engines in its place.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "upload/engine/readers/input_file.h"
+#include "upload/engine/readers/package_description.h"
+#include "upload/engine/readers/string_ex.h"
 #include "upload/engine/sensor_download.h"
 
 class CKRVDownload : public CSensorDownload {
 public:
-    // 0 when the connection is open; otherwise the failure has been reported to the user.
-    virtual short Connect() = 0;
-    virtual void Disconnect() = 0;
-    // The device configuration's device-type field; a remote-call code, 0 on success.
-    virtual int GetDeviceType(uint32_t* device_type) = 0;
-    // Asks the target-search sensor for its version; the remote-call code.
-    virtual int GetWideSweepVersion() = 0;
-    // Switches the instrument to local mode; a failure is reported by the engine.
-    virtual short SetLocalMode() = 0;
+    // Results of the engine's own steps.
+    enum : int { kDone = 0, kFailed = 8, kClosedOnRequest = 7 };
+
+    // The instrument kind of the active document and the application's recovery flag.
+    CKRVDownload();
+    // Deletes the header reader; does not disconnect (callers call Disconnect first).
+    ~CKRVDownload() override;
+
+    // The upload routine. Not part of this build yet: it sends nothing and returns kFailed.
+    short Download(int report_success) override;
+
+    // --- Connection and error reporting ---
+    // Opens the connection on the document's port at its baud rate (found rate first, then the
+    // wanted one on the remote-call kinds), time-out 15 s, reads the instrument's name and
+    // system version. 0 connected; 8 failed and already reported.
+    virtual int Connect();
+    // COM_CloseConnection, then COM_End; always 7.
+    virtual int Disconnect();
+    // The error box of m_nReturnCode under `caption` (the failing call); nothing for 0.
+    void ReportError(const char* caption);
+    // For a VKS600 or LVQ on the selected port: wakes and identifies it through the serial
+    // model and takes its name and number into the application. 1 go on (also for every other
+    // instrument); 0 no instrument answered, already reported.
+    int CheckSerialInstrument();
+    // Waits until a restarted instrument answers again (5 s, one open at 9600, 12 s more when
+    // it does not answer) and leaves the library ended. The open's code.
+    short WaitForRestart();
+    // Clears an open transfer (remote-call kinds) or starts the system loader and reconnects at
+    // 19200 (kinds 2 and 5). 2, or -1 after a reported failure.
+    int PrepareLoader();
+    // Opens m_file on `path` at its start: 1, or -1 when it cannot be opened (nothing shown).
+    int OpenUploadFile(const std::string& path);
+    // In recovery mode `code` becomes 0.
+    void IgnoreErrorInRecovery(short& code) const;
+
+    // --- Queries and commands on a connected instrument ---
+    // One loaded program as the instrument lists it.
+    struct Program {
+        std::string name;     // the program's name, bytes, at most 19 characters
+        std::string display;  // name, " V " and the version text, as the deletion list shows it
+    };
+    // The handle of the loaded program `name`; -1 when no program of that name is loaded
+    // (2051); -2 when the call failed otherwise (its code in m_nReturnCode, not reported).
+    short GetProgramHandle(const std::string& name);
+    // Deletes one loaded program (connecting first and disconnecting after when `connect`).
+    // 0 deleted or not loaded; 8 after a reported failure; Connect's result when it failed.
+    int DeleteProgram(const std::string& name, int connect);
+    // Connects, lists the loaded programs, disconnects: each program's display text followed by
+    // "|". 0, or 8 when connecting failed or the line went while listing (reported).
+    int ListPrograms(std::string& out);
+    // The same listing as records, for a list that keeps each program's real name.
+    int ListPrograms(std::vector<Program>& out);
+    // The listing on the open connection, in slot order (16 slots of the KRV1000, 51 of the
+    // KRV1100 and WMC1100, none of another kind). 0, or 8 after a reported loss of the line.
+    int ListLoadedPrograms(std::vector<Program>& out);
+    // Used, free and the largest free block, in bytes (0 each when a call fails); the code of
+    // the last call.
+    short GetMemoryInfo(uint32_t& used, uint32_t& free_bytes, uint32_t& largest);
+    // Re-initialises (0) or reorganises (1) the instrument's memory; the code, of which only 16
+    // and 1543 (and a lost line) are reorganisation failures. Connects first and leaves the
+    // connection open.
+    short ReorganizeMemory(int reorganize);
+    // COM_Local; a failure is reported under "COM_Local".
+    virtual void SetLocalMode();
+    // 0 when m_nReturnCode is 0; else closes the gauge, reports under `caption` and returns 1.
+    int CheckReturnCode(const char* caption);
+    // Reports `code` under `caption`, m_nReturnCode left as it was.
+    void ReportErrorCode(int code, ulmar::CStringEx caption);
+    // "%d.%02d": (1, 28) reads 1.28, (2, 5) reads 2.05, (12, 3) reads 12.03.
+    static std::string FormatVersion(short release, short version);
+    // "min.minor - max.minor" of the version limits, for example 2.0 - 2.9.
+    std::string FormatVersionLimits() const;
+    // m_nSystemVersion as "%.2lf" of hundredths, for example 2.10.
+    std::string FormatSystemVersion() const;
+    // The device configuration's option bits (CSV_GetDeviceConfig); the call's code.
+    virtual int GetDeviceType(uint32_t* device_type);
+    // ATA_QY_GetVersionNumber; the call's code.
+    virtual int GetWideSweepVersion();
+    // Whether a code says the instrument can be asked nothing more: it fell silent, the line
+    // went, or there is no connection.
+    static bool LineLost(short code);
+
+    ulmar::InputFile m_file;
+    std::unique_ptr<ulmar::CGenBetaHeader> m_pHeader;
+    int m_nSavedTimeOut = 0;
+    short m_nSystemVersion = 0;
+    int m_bSkipReinit = 0;
+    int m_bContentChanged = 0;
+    int m_bSystemLoaderOpen = 0;
+    int m_bRecoveryMode = 0;
+    ulmar::CStringEx m_strMaxRelease;
+    ulmar::CStringEx m_strMaxVersion;
+    ulmar::CStringEx m_strMinRelease;
+    ulmar::CStringEx m_strMinVersion;
+    int m_nPortIndex = 0;
+
+private:
+    // Saves the time-out and sets the long one (ten minutes) for the long calls.
+    void LiftTimeOut();
+    void RestoreTimeOut();
 };

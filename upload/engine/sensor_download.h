@@ -1,40 +1,48 @@
 #pragma once
 // CSensorDownload, the base of every transfer engine: the settings of one transfer (port, baud
-// rate, instrument kind, upload selection), the continue flag that a cancel clears, and the
-// view that was active when the transfer was set up. The program creates one engine per user
-// action, calls Init, runs it and deletes it.
+// rate, instrument kind, upload selection), the continue flag that a cancel clears, the view
+// that was active when the transfer was set up, and the upload gauge with its phases. The
+// program creates one engine per user action, calls Init, runs it and deletes it.
+#include <memory>
 #include <string>
+
+#include "upload/engine/engine_host.h"
 
 class CSwdlView;
 
 class CSensorDownload {
 public:
     CSensorDownload() = default;
-    virtual ~CSensorDownload() = default;
+    // A gauge still open goes with the engine, and the view forgets it.
+    virtual ~CSensorDownload();
     CSensorDownload(const CSensorDownload&) = delete;
     CSensorDownload& operator=(const CSensorDownload&) = delete;
 
     // Stores the transfer's settings; the engine may run (continue flag 1), no code yet, the
     // gauge closed, the active view recorded.
-    void Init(unsigned port, int baud_rate, int instrument_kind, std::string file_list) {
-        m_nPort = port;
-        m_nBaudRate = baud_rate;
-        m_nInstrumentKind = instrument_kind;
-        m_strFileList = std::move(file_list);
-        m_bContinue = 1;
-        m_nReturnCode = 0;
-        m_pView = ActiveView();
-        m_bGaugeOpen = 0;
-    }
-    // The engine stops at its next check.
+    void Init(unsigned port, int baud_rate, int instrument_kind, std::string file_list);
+    // The engine stops at its next look at the continue flag.
     void Cancel() { m_bContinue = 0; }
 
     // Runs the transfer; 0 success, 8 failed and already reported, else a remote-call code.
     virtual short Download(int report_success) = 0;
 
-    // The view that engines created from now on record (the main frame's active view).
-    static void SetActiveView(CSwdlView* view) { s_active_view = view; }
-    static CSwdlView* ActiveView() { return s_active_view; }
+    // The gauge (phases: see ShowPhase). Every operation but OpenGauge does nothing while the
+    // gauge is closed; OpenGauge does nothing while it is open.
+    void OpenGauge();
+    // Starts an item on the gauge (its total and name; an empty name shows "Please wait...")
+    // and switches it to `phase`.
+    void StartPhase(int phase, const std::string& name, unsigned total);
+    // 1 connecting, 2 deleting, 3 and 7 a transfer with progress, 4 a long operation, 5 a
+    // download in progress, 6 a serial system loader closing; any other number as 3 without a
+    // caption.
+    void ShowPhase(int phase);
+    void SetProgress(unsigned done);
+    void SetGaugeText(const std::string& text);
+    void EnableCancel(bool enable);
+    void CloseGauge();
+    // Handles at most one waiting message, so the gauge and its Cancel stay alive; never waits.
+    void PumpMessage();
 
     int m_nReturnCode = 0;
     unsigned m_nPort = 0;
@@ -46,5 +54,5 @@ public:
     int m_bGaugeOpen = 0;
 
 private:
-    static inline CSwdlView* s_active_view = nullptr;
+    std::unique_ptr<ulmar::GaugeWindow> gauge_;
 };

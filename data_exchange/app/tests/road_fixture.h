@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosting/active_flags.h"
+#include "launcher/tests/suite_installation.h"
 #include "launcher/tests/x11_fixture.h"
 #include "platform/clock.h"
 #include "platform/deadline.h"
@@ -64,27 +65,15 @@ protected:
     void TearDown() override {
         run_.reset();  // the launcher and the program end first: they hold the port
         TearDownTools({});
-        fs::remove(platform::WindowsDir() + "/ports.ini");
         fs::remove(platform::WindowsDir() + "/Brevant.INI");
-        shared_key_.Delete();
-        programs_key_.Delete();
-        CAfIni::m_csPath.clear();
-        CAfIni::m_bInit = 0;
+        installation_.Remove();
     }
 
     // The installation knows `instrument` from `af_ini` with its line `settings`, COM3 is
     // `device`.
     void Install(const std::string& af_ini, const std::string& instrument, const SETTINGS& settings,
                  const std::string& device) {
-        ASSERT_TRUE(platform::MakeDirs(install_ + "/Global"));
-        ASSERT_TRUE(platform::WriteFileAtomically(install_ + "/Global/af.ini", af_ini));
-        shared_key_.SetString(platform::keys::kSharedPath, install_);
-        programs_key_.SetString(platform::keys::kApplicationPath, install_);
-        CAfIni::m_csPath.clear();
-        CAfIni::m_bInit = 0;
-        ASSERT_TRUE(CAfIni::StoreSettings(instrument, settings));
-        ASSERT_TRUE(platform::WriteFileAtomically(platform::WindowsDir() + "/ports.ini",
-                                                  "[Ports]\nCOM3=" + device + "\n"));
+        ASSERT_TRUE(installation_.Install(install_, af_ini, instrument, settings, device));
     }
 
     // The user starts the launcher; it starts the program, whose frame is shown and drawn.
@@ -263,10 +252,7 @@ protected:
     Rect frame_;
     std::vector<unsigned> colours_;
 
-    const platform::RegistryKey shared_key_{platform::RegRoot::LocalMachine,
-                                            platform::keys::kShared};
-    const platform::RegistryKey programs_key_{platform::RegRoot::LocalMachine,
-                                              platform::keys::kSondrix};
+    brevant::testing::SuiteInstallation installation_;
 };
 
 }  // namespace road_test

@@ -1,8 +1,6 @@
 #include "data_exchange/app/windows/dialog_helpers.h"
 
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 #include "data_exchange/app/travan_strings.h"
 #include "platform/ui/qt_text.h"
@@ -26,16 +24,6 @@ void SetTransferButtons(QPushButton* ok, QPushButton* cancel, bool may_ok) {
     cancel->setDefault(!may_ok);
     ok->repaint();
     cancel->repaint();
-}
-
-void CenterOver(QWidget* window, const QWidget* owner) {
-    window->adjustSize();
-    QRect area;
-    if (owner && owner != window)
-        area = QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) window->move(area.center() - window->rect().center());
 }
 
 }  // namespace travan::ui

@@ -3,6 +3,8 @@
 #include <QString>
 #include <string>
 
+#include "platform/ui/window_place.h"
+
 class QPushButton;
 class QWidget;
 
@@ -16,6 +18,6 @@ QString NumberedEntry(unsigned label_id, int number, const std::string& name);
 // default. Both are repainted at once.
 void SetTransferButtons(QPushButton* ok, QPushButton* cancel, bool may_ok);
 // Centres `window` over `owner`, or on the screen without one.
-void CenterOver(QWidget* window, const QWidget* owner);
+using platform::ui::CenterOver;
 
 }  // namespace travan::ui

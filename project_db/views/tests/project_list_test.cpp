@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QTreeView>
 
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/testing/scoped_env.h"
@@ -234,6 +235,36 @@ TEST_F(ProjectListTest, DeletingAsksOnceAndEveryListFollows) {
     EXPECT_EQ(other.tree->GetRootItem()->childCount(), 1);
     EXPECT_EQ(systems_view.updates, 1);
     EXPECT_FALSE(CProjectView::ProjectVerificationSuspended());
+}
+
+// An erase answering -905 removed the project only when its record went.
+TEST_F(ProjectListTest, DeletionKeepsTheLineOfAProjectThatStays) {
+    Start();
+    db_.AddProject("Kept", db_.Path("jobs/Kept"), 0);
+    const _PROJECT busy = db_.AddProject("Busy", db_.Path("jobs/Busy"), 1);
+    ManagementWindow window = OpenManagement();
+    ASSERT_TRUE(window);
+    platform::ScriptedMessageBoxes boxes;
+    auto remove = [&](const std::string& name) {
+        window.list->ListCtrl()->selectionModel()->clear();
+        window.list->SelectLine(LineOf(window.list, name));
+        boxes.Answer(platform::IDYES);
+        window.list->DeleteSelectedLines();
+    };
+    // Files of the project in use: nothing is erased.
+    const std::string file = std::string(busy.SZPROJECTPATH) + busy.SZPROJECTFILENAME + ".dat";
+    ASSERT_TRUE(platform::WriteFileAtomically(file, "points"));
+    {
+        const auto lock = platform::FileLock::Acquire(file);
+        remove("Busy");
+    }
+    EXPECT_EQ(db_.ProjectNames(), (Names{"Busy", "Kept"}));
+    EXPECT_EQ(LineNames(window.list), (Names{"Busy", "Kept"}));
+    // A task keeps its data, but the record went.
+    Tasks().project_task(7)->refuse_remove = true;
+    remove("Kept");
+    EXPECT_EQ(db_.ProjectNames(), Names{"Busy"});
+    EXPECT_EQ(LineNames(window.list), Names{"Busy"});
 }
 
 TEST_F(ProjectListTest, CopyAndMoveGoThroughTheFolderDialog) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "outside/class_extensions/pic_edit.h"
+#include "outside/database_tasks/trans_action.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/property_sheet.h"
@@ -62,6 +63,17 @@ T At(const std::string& bytes, size_t offset) {
 std::string TextAt(const std::string& bytes, size_t offset) {
     return offset < bytes.size() ? std::string(bytes.c_str() + offset) : std::string();
 }
+
+// A database of a task's own that takes the transactions once the task opens it.
+struct TaskDatabase : ITaskDatabase {
+    bool OpenFile(const std::string&, bool, bool*) override { return false; }
+    bool IsDatabaseOpen() const override { return true; }
+    void CloseDatabase() override {}
+    bool BeginTransaction() override { return true; }
+    bool CommitTransaction() override { return true; }
+    void RollbackTransaction() override {}
+    ~TaskDatabase() { CTransAction::ForgetDatabase(this); }
+};
 
 class ProjectSheetTest : public ViewsTest {
 protected:
@@ -315,6 +327,27 @@ TEST_F(ProjectSheetTest, RefusedSystemChangeMakesTheProjectFollowItsPoints) {
     EXPECT_EQ(Cell(window.list, 0, kColCoordSystem), "Gauss Zone 3");
     EXPECT_EQ(Tasks().coord_systems()->uses_log,
               (std::vector<std::string>{"add Lambert North Harbour", "add Gauss Zone 3 Harbour"}));
+}
+
+// The settings blob cannot be written (the transaction runs on the database the
+// coordinate-system task made current when it opened it): the edit is reported, not done.
+TEST_F(ProjectSheetTest, EditWhoseSettingsCannotBeWrittenFails) {
+    Start();
+    db_.AddProject("Dune", db_.Path("jobs/Dune"), 1);
+    TaskDatabase systems_database;
+    Tasks().coord_systems()->database = &systems_database;
+    platform::ScriptedMessageBoxes boxes;
+    ManagementWindow window = OpenManagement();
+    ASSERT_TRUE(window);
+    const std::string stored = db_.Blob("Dune", kSettingsBlob, kSettingsBlobType);
+    OnNextModal([&](QWidget* modal) {
+        TypeInto(Page(modal, 1), IDC_HEIGHT_LIMIT, "1.5");
+        Press(modal, platform::IDOK);
+    });
+    EXPECT_FALSE(window.list->EditProject(0, 1));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(db_.Blob("Dune", kSettingsBlob, kSettingsBlobType), stored);
+    EXPECT_EQ(Cell(window.list, 0, kColLimitPos), "0.075");
 }
 
 // Without the coordinate-system task the sheet offers the default system only, and the

@@ -1,5 +1,6 @@
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace instrument_sim::rpc {
@@ -8,6 +9,30 @@ namespace {
 bool Matches(const LineSettings& mine, const MasterLine& pc) {
     if (pc.baud != mine.baud || pc.parity_check != mine.parity) return false;
     return !mine.parity || pc.parity_odd == mine.odd;
+}
+
+// The instrument's own time: real time, whatever clock the PC side runs on.
+uint64_t NowMs() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The baud rate of a line-parameter code of procedure 105; 0 for an unknown code.
+uint32_t V24Baud(int32_t code) {
+    switch (code) {
+        case 14:
+            return 38400;
+        case 27:
+            return 19200;
+        case 55:
+            return 9600;
+        case 109:
+            return 4800;
+        case 218:
+            return 2400;
+        default:
+            return 0;
+    }
 }
 
 uint16_t ReadNumber(const std::string& s, size_t& i) {
@@ -30,12 +55,37 @@ RpcInstrument::RpcInstrument() {
         sign_off_ = on != 0;
         return Reply{};
     });
-    SetHandler(105, [](const Request&, ArgReader&, ResultWriter&) { return Reply{}; });
+    // New line parameters: the instrument follows the announced baud rate (handlers run with
+    // the instrument's lock held).
+    SetHandler(105, [this](const Request&, ArgReader& in, ResultWriter&) {
+        in.Short();
+        in.Enum();
+        const uint32_t baud = V24Baud(in.Enum());
+        if (baud) settings_.baud = baud;
+        return Reply{};
+    });
 }
 
 void RpcInstrument::SetLine(const LineSettings& line) {
     std::lock_guard lock(mutex_);
-    settings_ = line;
+    settings_ = home_ = line;
+}
+LineSettings RpcInstrument::Line() const {
+    std::lock_guard lock(mutex_);
+    return settings_;
+}
+bool RpcInstrument::Local() const {
+    std::lock_guard lock(mutex_);
+    return local_;
+}
+void RpcInstrument::HangUpOnProcedure(uint16_t number, int skip) {
+    std::lock_guard lock(mutex_);
+    hang_up_number_ = number;
+    hang_up_skip_ = skip;
+}
+bool RpcInstrument::HangUpNow() {
+    std::lock_guard lock(mutex_);
+    return hang_up_;
 }
 void RpcInstrument::SetBinaryAvailable(bool available) {
     std::lock_guard lock(mutex_);
@@ -114,6 +164,14 @@ std::string RpcInstrument::OnBytes(std::string_view from_pc, const MasterLine& l
 
 std::string RpcInstrument::HandleLine(const std::string& text, const MasterLine& settings) {
     lines_.push_back({text, settings, false});
+    if (restart_until_ms_) {
+        if (NowMs() < restart_until_ms_) return {};  // still starting up
+        restart_until_ms_ = 0;
+        settings_ = home_;
+        state_ = 2;
+        sign_off_ = false;
+        local_ = false;
+    }
     // A line sent at other settings arrives as noise: nothing to answer.
     if (!Matches(settings_, settings)) return {};
     if (text.empty()) {
@@ -151,6 +209,7 @@ std::string RpcInstrument::HandleLine(const std::string& text, const MasterLine&
             return {};
         }
         if (r.number == 1 && r.args.empty()) {
+            local_ = true;
             requests_.push_back(r);
             return {};
         }
@@ -195,6 +254,12 @@ std::string RpcInstrument::HandleLine(const std::string& text, const MasterLine&
 }
 
 std::string RpcInstrument::Answer(const Request& request) {
+    if (local_) return {};
+    if (request.number == hang_up_number_ && hang_up_skip_-- <= 0) {
+        hang_up_ = true;
+        hang_up_number_ = -1;
+        return {};
+    }
     if (TakeFault(Fault::Silence)) return {};
     if (TakeFault(Fault::ServerChecksum)) return Frame(request, 3101, {}, true);
     if (TakeFault(Fault::PacketError)) return Frame(request, 3078, {}, true);
@@ -207,7 +272,9 @@ std::string RpcInstrument::Answer(const Request& request) {
     if (reply.results.empty()) reply.results = out.Data();
     std::string prefix;
     while (TakeFault(Fault::QuestionFirst)) prefix += "?\r\n";
-    return prefix + Frame(request, reply.code, reply.results, false);
+    std::string answer = prefix + Frame(request, reply.code, reply.results, false);
+    if (reply.restart_ms) restart_until_ms_ = NowMs() + reply.restart_ms;
+    return answer;
 }
 
 std::string RpcInstrument::Stuff(const std::string& bytes) {

@@ -46,6 +46,9 @@ struct Request {
 struct Reply {
     uint16_t code = 0;
     std::string results;  // already coded in the request's form (ResultWriter)
+    // After this reply the instrument restarts: it answers nothing for this long, then comes
+    // back at its own line settings, in remote mode, with sign-off notices off.
+    uint32_t restart_ms = 0;
 };
 
 // The instrument's own line settings.
@@ -69,6 +72,10 @@ public:
     void SetHandler(uint16_t number, Handler handler);
     void InjectFault(Fault fault, int count = 1);
     void ClearFaults();
+    // The request of procedure `number` that comes after `skip` others gets no answer: the
+    // line hangs up instead, as a pulled cable would.
+    void HangUpOnProcedure(uint16_t number, int skip = 0);
+    bool HangUpNow() override;
     // Sends the state line of a new state (0 off, 1 asleep, 2 on) on the next answer, as the
     // instrument does when it changes state on its own.
     std::string StateLine(int state) const;
@@ -78,6 +85,10 @@ public:
     std::vector<Request> Requests() const;
     int State() const;
     bool SignOff() const;
+    // Switched to local mode ("%R1Q,1:"): it answers no request until it restarts.
+    bool Local() const;
+    // The line settings it answers at now (a parameter change of procedure 105 moves them).
+    LineSettings Line() const;
     void ClearLog();
 
 private:
@@ -99,6 +110,12 @@ private:
     std::vector<Request> requests_;
     int state_ = 2;
     bool sign_off_ = false;
+    bool local_ = false;
+    LineSettings home_;  // the settings it comes back at after a restart
+    uint64_t restart_until_ms_ = 0;
+    int hang_up_number_ = -1;
+    int hang_up_skip_ = 0;
+    bool hang_up_ = false;
 };
 
 }  // namespace instrument_sim::rpc

@@ -53,6 +53,7 @@ std::optional<SerialModel> SerialModelFromName(std::string_view name) {
     if (name == "VKS600") return SerialModel::VKS600;
     if (name == "KX600/800") return SerialModel::KX600_800;
     if (name == "RQN700") return SerialModel::RQN700;
+    if (name == "LVQ") return SerialModel::LVQ;
     return std::nullopt;
 }
 
@@ -71,6 +72,10 @@ SerialIdentity SerialIdentity::For(SerialModel model) {
         case SerialModel::RQN700:
             id.name_reply = "13+000RQN701 ";
             id.serial_reply = "12+000700815";
+            break;
+        case SerialModel::LVQ:
+            id.name_reply = "13+0000LVQ1  ";
+            id.serial_reply = "12+000100815";
             break;
     }
     return id;
@@ -282,6 +287,11 @@ std::string SerialCommandInstrument::HandleCommand(const std::string& line) {
     if (line == "CONF/182") return Line("182/" + std::to_string(id.version));
     if (line == "CONF/136") return Line("136/" + std::to_string(id.data_format));
     if (line == "SET/177/0") return Line(kAck);
+    // The identification every model answers (the upload program asks the KX600/800 too).
+    if (line == "CONF/137") return Line("137/" + std::to_string(id.model_setting));
+    if (line == "SET/137/1" || line == "SET/137/0") return Line(kAck);
+    if (line == "GET//WI13") return Line(id.name_reply);
+    if (line == "GET//WI12") return Line(id.serial_reply);
 
     if (!JobModel()) {
         if (line == "CONF/180") return Line("180/" + std::to_string(id.model_number));
@@ -306,10 +316,6 @@ std::string SerialCommandInstrument::HandleCommand(const std::string& line) {
         return Line(kUnknown);
     }
 
-    if (line == "CONF/137") return Line("137/" + std::to_string(id.model_setting));
-    if (line == "SET/137/1" || line == "SET/137/0") return Line(kAck);
-    if (line == "GET//WI13") return Line(id.name_reply);
-    if (line == "GET//WI12") return Line(id.serial_reply);
     if (auto n = NumberAfter(line, "FORM/SET/")) {
         state_.selected_format = *n;
         return Line(kAck);

@@ -1,9 +1,9 @@
 #include "upload/app/core/command_states.h"
 
 #include <initializer_list>
-#include <utility>
 
 #include "upload/app/ulmar_strings.h"
+#include "upload/engine/models/krv_models.h"
 #include "upload/engine/vocabulary.h"
 
 namespace ulmar {
@@ -19,15 +19,7 @@ bool KindIn(int kind, std::initializer_list<int> kinds) {
 }  // namespace
 
 int InstrumentKindOf(std::string_view name) {
-    const std::pair<std::string_view, int> table[] = {
-        {g_strVKS600, kKindVKS600},   {g_strKX600_800, kKindKX600_800},
-        {g_strKRV1000, kKindKRV1000}, {g_strKRV1100, kKindKRV1100},
-        {g_strWMC1100, kKindWMC1100}, {g_strLVQ, kKindLVQ},
-        {g_strVK70, kKindVK70},
-    };
-    for (const auto& [known, kind] : table)
-        if (name == known) return kind;
-    return kKindNone;
+    return ModelFor(name).kind;
 }
 
 bool IsCommandEnabled(int id, int kind, bool busy) {

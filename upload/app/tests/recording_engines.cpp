@@ -24,17 +24,20 @@ public:
     short Download(int report_success) override {
         return Run(log_, *this, "remote-call", report_success, -1);
     }
-    short Connect() override {
+    int Connect() override {
         ++log_.connects;
         return log_.connect_result;
     }
-    void Disconnect() override { ++log_.disconnects; }
+    int Disconnect() override {
+        ++log_.disconnects;
+        return kClosedOnRequest;
+    }
     int GetDeviceType(uint32_t* device_type) override {
         *device_type = log_.device_type;
         return log_.device_config_result;
     }
     int GetWideSweepVersion() override { return 3081; }
-    short SetLocalMode() override { return 0; }
+    void SetLocalMode() override {}
 
 private:
     EngineLog& log_;

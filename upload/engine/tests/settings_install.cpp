@@ -40,4 +40,9 @@ bool StoreInstrumentSettings(const SETTINGS& settings) {
     return Install() && CAfIni::StoreSettings(kTestInstrument, settings) == 1;
 }
 
+bool SelectPortInstrument(unsigned slot, const std::string& instrument, const SETTINGS& settings) {
+    return Install() && CAfIni::StorePortInstrument(slot, instrument) == 1 &&
+           CAfIni::SelectPort(slot) == 1 && CAfIni::StoreSettings(instrument, settings) == 1;
+}
+
 }  // namespace ulmar::test

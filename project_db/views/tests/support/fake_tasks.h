@@ -13,6 +13,7 @@
 #include "outside/class_extensions/uav_client.h"
 #include "outside/database_tasks/task_interfaces.h"
 #include "outside/database_tasks/task_views.h"
+#include "outside/database_tasks/trans_action.h"
 #include "platform/runtime_class.h"
 #include "platform/ui/document.h"
 
@@ -28,7 +29,7 @@ public:
     }
     int BeginChange(int, int) override { return 1; }
     int RemoveData(const char* path, const char* file) override {
-        return Step("remove", false, [&] { data.erase(Key(path, file)); });
+        return Step("remove", refuse_remove, [&] { data.erase(Key(path, file)); });
     }
     int RenameData(const char* path, const char* new_file, const char* old_file) override {
         return Step("rename", false, [&] {
@@ -57,6 +58,7 @@ public:
     int Open(const char* path, const char* name) override {
         opened.push_back(std::string(path ? path : "(null)") + "|" + (name ? name : "(null)"));
         if (refuse_open) return 0;
+        if (database) CTransAction::SetDatabase(database);
         ++uses;
         return 1;
     }
@@ -75,7 +77,10 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> opened;
     bool refuse_create = false;
+    bool refuse_remove = false;
     bool refuse_open = false;
+    // A database of the task's own, made current when the task opens, as a real one would.
+    ITaskDatabase* database = nullptr;
     int uses = 0;
     int released = 0;
     int queried = 0;

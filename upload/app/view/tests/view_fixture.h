@@ -32,24 +32,22 @@ public:
         calls_.push_back("Download " + std::to_string(report_success) + " " + Settings());
         return 0;
     }
-    short Connect() override {
+    int Connect() override {
         calls_.push_back("Connect " + Settings());
         connected = connect_ == 0;
         return connect_;
     }
-    void Disconnect() override {
+    int Disconnect() override {
         calls_.push_back("Disconnect");
         connected = false;
+        return kClosedOnRequest;
     }
     int GetDeviceType(uint32_t* device_type) override {
         *device_type = 0;
         return 0;
     }
     int GetWideSweepVersion() override { return 0; }
-    short SetLocalMode() override {
-        calls_.push_back("SetLocalMode");
-        return 0;
-    }
+    void SetLocalMode() override { calls_.push_back("SetLocalMode"); }
     // Port, baud rate, kind and selection as Init stored them.
     std::string Settings() const {
         return std::to_string(m_nPort) + "/" + std::to_string(m_nBaudRate) + "/" +

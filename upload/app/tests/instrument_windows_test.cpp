@@ -1,0 +1,493 @@
+// The windows of the remote-call instruments as a user meets them, on the real widgets
+// offscreen: the program started as the launcher starts it, its real engine and windows
+// installed, and the simulated instrument on the far end of the pseudo-terminal that COM3
+// names. The view's commands open the content sheet, the deletion dialogs and the memory
+// dialog; what they show and what they change is read back from the simulator.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "instrument_rpc/garvik107.h"
+#include "platform/testing/qt_modal.h"
+#include "platform/testing/scaled_clock.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/help.h"
+#include "platform/ui/qt_text.h"
+#include "platform/ui/snapshot.h"
+#include "tools/instrument_sim/harness/instrument_runner.h"
+#include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/rpc/model.h"
+#include "tools/instrument_sim/rpc/programs.h"
+#include "tools/instrument_sim/rpc/rpc_instrument.h"
+#include "upload/app/contents/ps_view.h"
+#include "upload/app/dialogs/deletion_dialogs.h"
+#include "upload/app/dialogs/mem_man.h"
+#include "upload/app/engine_link/program_parts.h"
+#include "upload/app/ulmar_strings.h"
+#include "upload/app/view/tests/view_fixture.h"
+#include "upload/engine/krv_download.h"
+
+namespace ulmar::test {
+namespace {
+
+using instrument_sim::rpc::ProgramModel;
+using platform::testing::OnNextModal;
+using platform::ui::Control;
+
+ProgramModel::Program P(const std::string& name, int16_t release, int16_t version,
+                        std::vector<int> languages, uint32_t article = 0) {
+    ProgramModel::Program p;
+    p.name = name;
+    p.release = release;
+    p.version = version;
+    p.languages = std::move(languages);
+    p.article = article;
+    return p;
+}
+
+std::string Text(QWidget* window, int id) {
+    if (auto* label = Control<QLabel>(window, id)) return label->text().toStdString();
+    return "<no control " + std::to_string(id) + ">";
+}
+
+std::vector<std::string> Entries(QListWidget* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+}
+
+void Click(QWidget* window, int id) {
+    auto* button = Control<QPushButton>(window, id);
+    ASSERT_NE(button, nullptr) << "button " << id;
+    ASSERT_TRUE(button->isEnabled()) << "button " << id;
+    button->click();
+}
+
+// A KRV1000 on COM3 with three programs and two languages; the program's real engine and
+// windows.
+class InstrumentWindowsTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        ASSERT_TRUE(pty_.Ok()) << pty_.Error();
+        ASSERT_TRUE(platform::WriteFileAtomically(
+            root_ + "/windows/ports.ini",
+            "[Ports]\nCOM1=" + com1_.path() + "\nCOM3=" + pty_.SlavePath() + "\n"));
+        model_ = std::make_unique<instrument_sim::rpc::RpcModel>(root_ + "/instrument");
+        programs_ = std::make_unique<ProgramModel>(*model_);
+        model_->Install(sim_);
+        programs_->Install(sim_);
+        sim_.SetBinaryAvailable(false);
+        programs_->SetLanguage(0, {"ENGLISH", 0});
+        programs_->SetLanguage(1, {"DEUTSCH", 2});
+        programs_->SetCharSets({{0, "STANDARD"}, {1, "SYMBOLS"}, {2, "WESTERN"}});
+        programs_->SetProgram(0, P("SURVEY", 2, 10, {0, 1}, 733451));
+        programs_->SetProgram(1, P("STAKE OUT", 1, 5, {0}, 733452));
+        programs_->SetProgram(2, P("COGO", 3, 1, {1}, 733453));
+        ASSERT_TRUE(runner_.Start());
+        InstallProgramParts();
+    }
+    void TearDown() override {
+        COM_CloseConnection();
+        COM_End();
+        runner_.Stop();
+        ViewTest::TearDown();
+    }
+    // Registers `name` on COM3 at 9600 and starts the program.
+    void StartWith(const std::string& name) {
+        Register(name, "COM3", "9600");
+        ASSERT_TRUE(Start());
+    }
+    std::vector<std::string> ProgramNames() const {
+        std::vector<std::string> names;
+        for (const auto& [slot, program] : programs_->Programs()) names.push_back(program.name);
+        return names;
+    }
+    std::vector<std::string> LanguageNames() const {
+        std::vector<std::string> names;
+        for (const auto& [slot, language] : programs_->Languages()) names.push_back(language.name);
+        return names;
+    }
+    std::vector<std::string> BoxCaptions() const {
+        std::vector<std::string> out;
+        for (const auto& box : boxes_.Shown()) out.push_back(box.caption);
+        return out;
+    }
+    // Triggers the view's command `id`; `act` runs on the modal window it opens.
+    void RunCommand(int id, std::function<void(QWidget*)> act) {
+        bool acted = false;
+        OnNextModal([&, act](QWidget* window) {
+            acted = true;
+            act(window);
+        });
+        QAction* action = Command(id);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << "command " << id;
+        action->trigger();
+        EXPECT_TRUE(acted) << "no window for command " << id;
+    }
+
+    platform::testing::ScaledClock clock_;
+    platform::ScopedClock scoped_clock_{clock_};
+    platform::ui::RecordingHelp help_;
+    instrument_sim::PtyPair pty_;
+    instrument_sim::rpc::RpcInstrument sim_;
+    std::unique_ptr<instrument_sim::rpc::RpcModel> model_;
+    std::unique_ptr<ProgramModel> programs_;
+    instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
+};
+
+TEST_F(InstrumentWindowsTest, TheContentSheetShowsWhatTheInstrumentHolds) {
+    // A program that claims five languages: three records come, three are shown.
+    programs_->SetProgram(3, P("MANY", 1, 0, {0, 1, 0, 1, 1}));
+    StartWith("KRV1000");
+    model_->Set("device_options", std::to_string(0x8));  // QLK fitted
+    model_->Set("qlk_major", "1");
+    model_->Set("qlk_minor", "3");
+    RunCommand(ID_VIEW_APPLICATION, [&](QWidget* window) {
+        auto* sheet = dynamic_cast<CPSView*>(window);
+        ASSERT_NE(sheet, nullptr);
+        // It opens on the software page: each program, its article, version and languages.
+        EXPECT_EQ(sheet->ActiveIndex(), 2);
+        const std::string software = sheet->m_pageSoftware.Programs()->toPlainText().toStdString();
+        EXPECT_NE(software.find("SURVEY\t733451\nV 2.10\t\tENGLISH\n\t\tDEUTSCH\n"),
+                  std::string::npos)
+            << software;
+        EXPECT_NE(software.find("STAKE OUT\t733452\nV 1.05\t\tENGLISH\n"), std::string::npos);
+        EXPECT_NE(software.find("COGO\t733453\nV 3.01\t\tDEUTSCH\n"), std::string::npos);
+        EXPECT_NE(software.find("MANY\t0\nV 1.00\t\tENGLISH\n\t\tDEUTSCH\n\t\tENGLISH\n-"),
+                  std::string::npos);
+        EXPECT_NE(software.find(std::string(74, '-')), std::string::npos);
+        platform::ui::SaveSnapshot(sheet, "ulmar_content_kind0_software");
+        Click(sheet, platform::ui::PropertySheet::kHelp);
+
+        ASSERT_TRUE(sheet->SetActivePage(0));
+        EXPECT_EQ(Text(sheet, CPPGeneralView::IDC_SERIES), "KRV1000");
+        EXPECT_EQ(Text(sheet, CPPGeneralView::IDC_TYPE), "KRV1000");
+        EXPECT_EQ(Text(sheet, CPPGeneralView::IDC_NAME), "Site 1");
+        EXPECT_EQ(Text(sheet, CPPGeneralView::IDC_SERIAL), "612345");
+        platform::ui::SaveSnapshot(sheet, "ulmar_content_kind0_general");
+        Click(sheet, platform::ui::PropertySheet::kHelp);
+
+        ASSERT_TRUE(sheet->SetActivePage(1));
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_SYSTEM_VERSION), "2.12.07");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_DATE), "Mar 14");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_BOARD), "Small");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_LANGUAGE1), "ENGLISH Version 2.12");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_LANGUAGE2), "DEUTSCH Version 2.12");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_LANGUAGE3), "");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_QLK), "Version 1.03");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_EDM), "Version 1.05.02");
+        EXPECT_FALSE(Control<QLabel>(sheet, CPPSysEnvView::IDC_SEARCH)->isVisible());
+        platform::ui::SaveSnapshot(sheet, "ulmar_content_kind0_environment");
+        Click(sheet, platform::ui::PropertySheet::kHelp);
+        Click(sheet, platform::ui::PropertySheet::kOk);
+    });
+    EXPECT_EQ(help_.Topics(),
+              (std::vector<unsigned>{CPPAppView::kHelpTopic, CPPGeneralView::kHelpTopic,
+                                     CPPSysEnvView::kHelpTopic}));
+    EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(InstrumentWindowsTest, TheContentSheetOfThe1100FamilyAndOfASerialInstrument) {
+    model_->Set("family", "1100");
+    const struct {
+        const char* name;
+        int kind;
+        uint32_t options;
+        std::string search;  // the WideSweep line, empty where it is hidden
+    } cases[] = {
+        {"KRV1100", kKindKRV1100, 0x800, "Version 1.00"},
+        {"KRV1100", kKindKRV1100, 0, "no WideSweep loaded"},
+        {"WMC1100", kKindWMC1100, 0x800, ""},
+        {"VKS600", kKindVKS600, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.options));
+        ResetStore();
+        model_->Set("device_options", std::to_string(c.options));
+        StartWith(c.name);
+        ASSERT_EQ(Doc()->m_nInstrumentKind, c.kind);
+        sim_.ClearLog();
+        OnNextModal([&](QWidget* window) {
+            auto* sheet = dynamic_cast<CPSView*>(window);
+            ASSERT_NE(sheet, nullptr);
+            const std::string software =
+                sheet->m_pageSoftware.Programs()->toPlainText().toStdString();
+            const QString shot =
+                QString("ulmar_content_kind%1%2").arg(c.kind).arg(c.options ? "_widesweep" : "");
+            platform::ui::SaveSnapshot(sheet, shot + "_software");
+            if (c.kind == kKindVKS600) {
+                // No remote calls: the pages keep their template texts.
+                EXPECT_EQ(software, "");
+                sheet->SetActivePage(0);
+                EXPECT_EQ(Text(sheet, CPPGeneralView::IDC_TYPE), "Unknown");
+            } else {
+                EXPECT_NE(software.find("SURVEY\t733451\nV 2.10.00"), std::string::npos)
+                    << software;
+                sheet->SetActivePage(1);
+                EXPECT_FALSE(Control<QLabel>(sheet, CPPSysEnvView::IDC_BOARD)->isVisible());
+                auto* search = Control<QLabel>(sheet, CPPSysEnvView::IDC_SEARCH);
+                EXPECT_EQ(search->isVisible(), !c.search.empty());
+                if (!c.search.empty()) {
+                    EXPECT_EQ(search->text().toStdString(), c.search);
+                }
+            }
+            sheet->SetActivePage(1);
+            platform::ui::SaveSnapshot(sheet, shot + "_environment");
+            sheet->SetActivePage(0);
+            platform::ui::SaveSnapshot(sheet, shot + "_general");
+            Click(sheet, platform::ui::PropertySheet::kOk);
+        });
+        View()->OnViewApplication();
+        if (c.kind == kKindVKS600) {
+            EXPECT_TRUE(sim_.Requests().empty());
+        }
+        app_.reset();
+    }
+    EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(InstrumentWindowsTest, AProgramIsDeletedByItsRealNameAndASecondLookAgrees) {
+    StartWith("KRV1000");
+    RunCommand(ID_DELETE_APPLICATION, [&](QWidget* window) {
+        auto* list = Control<QListWidget>(window, CDLGDelApplication::IDC_LIST);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Entries(list),
+                  (std::vector<std::string>{"SURVEY V 2.10", "STAKE OUT V 1.05", "COGO V 3.01"}));
+        EXPECT_FALSE(Control<QPushButton>(window, platform::IDOK)->isEnabled());
+        platform::ui::SaveSnapshot(window, "ulmar_delete_program");
+        list->item(1)->setSelected(true);
+        Click(window, CDLGDelApplication::IDC_DELETE);
+    });
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"SURVEY", "COGO"}));
+    EXPECT_EQ(View()->m_pGauge, nullptr);  // the deletion's gauge has gone
+
+    RunCommand(ID_DELETE_APPLICATION, [&](QWidget* window) {
+        auto* list = Control<QListWidget>(window, CDLGDelApplication::IDC_LIST);
+        EXPECT_EQ(Entries(list), (std::vector<std::string>{"SURVEY V 2.10", "COGO V 3.01"}));
+        Click(window, CDLGDelApplication::IDC_CANCEL);
+    });
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"SURVEY", "COGO"}));
+    EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(InstrumentWindowsTest, ACutLineDuringADeletionIsReportedAndTheRestIsLeft) {
+    StartWith("KRV1000");
+    sim_.HangUpOnProcedure(13008, 1);  // the second deletion never gets its answer
+    RunCommand(ID_DELETE_APPLICATION, [&](QWidget* window) {
+        auto* list = Control<QListWidget>(window, CDLGDelApplication::IDC_LIST);
+        for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(true);
+        Click(window, CDLGDelApplication::IDC_DELETE);
+    });
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"STAKE OUT", "COGO"}));
+    EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"LDR_DelPrgm"});
+    int handles = 0;
+    for (const auto& request : sim_.Requests()) handles += request.number == 13006;
+    EXPECT_EQ(handles, 2);  // the third program was not touched
+}
+
+TEST_F(InstrumentWindowsTest, NoProgramLoadedEndsTheDialogWithAMessage) {
+    for (int slot = 0; slot < 3; ++slot) programs_->ClearProgram(slot);
+    StartWith("KRV1000");
+    QAction* action = Command(ID_DELETE_APPLICATION);
+    action->trigger();
+    const auto shown = boxes_.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].string_id, IDS_NO_APPLICATION_LOADED);
+}
+
+TEST_F(InstrumentWindowsTest, AFailedConnectionEndsTheDeletionDialogWithTheConnectBoxAlone) {
+    Register("KRV1000", "COM4", "9600");  // no device behind COM4
+    ASSERT_TRUE(Start());
+    Command(ID_DELETE_APPLICATION)->trigger();
+    // The library's port box and the connect step's; not "no application software loaded".
+    EXPECT_EQ(BoxCaptions(), (std::vector<std::string>{"OpenConnection", "COM_OpenConnection"}));
+}
+
+TEST_F(InstrumentWindowsTest, ALanguageIsDeletedWithTheTextsOfItsPrograms) {
+    StartWith("KRV1000");
+    RunCommand(ID_DELETE_SYSTEM_LANGUAGE, [&](QWidget* window) {
+        auto* list = Control<QListWidget>(window, CDLGDelSysLang::IDC_LIST);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Entries(list), std::vector<std::string>{"DEUTSCH"});  // never the first
+        platform::ui::SaveSnapshot(window, "ulmar_delete_language");
+        list->item(0)->setSelected(true);
+        Click(window, CDLGDelSysLang::IDC_DELETE);
+    });
+    EXPECT_EQ(LanguageNames(), std::vector<std::string>{"ENGLISH"});
+    EXPECT_EQ(programs_->Programs()[0].languages, std::vector<int>{0});
+    EXPECT_FALSE(View()->m_bTransferRunning);
+
+    // A second look: nothing left to delete.
+    Command(ID_DELETE_SYSTEM_LANGUAGE)->trigger();
+    const auto shown = boxes_.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].string_id, IDS_NO_LANGUAGE_TO_DELETE);
+}
+
+TEST_F(InstrumentWindowsTest, AFailedLanguageDeletionEndsWithCancelAndLeavesTheRest) {
+    programs_->SetLanguage(2, {"FRANCAIS", 2});
+    StartWith("KRV1000");
+    sim_.SetHandler(10003, [](const auto&, auto&, auto&) {
+        return instrument_sim::rpc::Reply{2562, {}, 0};
+    });
+    int result = 0;
+    OnNextModal([&](QWidget* window) {
+        auto* list = Control<QListWidget>(window, CDLGDelSysLang::IDC_LIST);
+        EXPECT_EQ(Entries(list), (std::vector<std::string>{"DEUTSCH", "FRANCAIS"}));
+        for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(true);
+        Click(window, CDLGDelSysLang::IDC_DELETE);
+    });
+    CKRVDownload engine;
+    engine.Init(Doc()->m_nPort, Doc()->m_nBaudRate, Doc()->m_nInstrumentKind, "");
+    ASSERT_EQ(engine.Connect(), 0);
+    {
+        CDLGDelSysLang dialog;
+        result = dialog.DoModal();
+    }
+    engine.Disconnect();
+    EXPECT_EQ(result, platform::IDCANCEL);
+    int deletions = 0;
+    for (const auto& request : sim_.Requests()) deletions += request.number == 10003;
+    EXPECT_EQ(deletions, 1);  // the second selected language was not tried
+    EXPECT_EQ(LanguageNames(), (std::vector<std::string>{"ENGLISH", "DEUTSCH", "FRANCAIS"}));
+}
+
+TEST_F(InstrumentWindowsTest, AFontGoesWithTheLanguagesThatUseItAfterOneQuestion) {
+    programs_->SetLanguage(2, {"FRANCAIS", 2});
+    programs_->SetCharSets({{0, "STANDARD"}, {1, "SYMBOLS"}, {2, "WESTERN"}, {7, "GREEK"}});
+    StartWith("KRV1000");
+    CKRVDownload engine;
+    engine.Init(Doc()->m_nPort, Doc()->m_nBaudRate, Doc()->m_nInstrumentKind, "");
+    ASSERT_EQ(engine.Connect(), 0);
+    const auto run = [&](int answer, std::vector<int> rows) {
+        boxes_.Clear();
+        boxes_.Answer(answer);
+        OnNextModal([&, rows](QWidget* window) {
+            auto* list = Control<QListWidget>(window, CDLGDeleteFont::IDC_LIST);
+            EXPECT_EQ(Entries(list), (std::vector<std::string>{"WESTERN", "GREEK"}));
+            platform::ui::SaveSnapshot(window, "ulmar_delete_font");
+            for (int row : rows) list->item(row)->setSelected(true);
+            Click(window, CDLGDeleteFont::IDC_DELETE);
+        });
+        CDLGDeleteFont dialog;
+        return dialog.DoModal();
+    };
+    // No: nothing is deleted.
+    EXPECT_EQ(run(platform::IDNO, {0, 1}), platform::IDCANCEL);
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    const std::string question = boxes_.Shown()[0].text;
+    EXPECT_EQ(question, Strings().Load(IDS_DELETE_FONT_LANGUAGES) + "\n  DEUTSCH\n  FRANCAIS");
+    EXPECT_EQ(LanguageNames(), (std::vector<std::string>{"ENGLISH", "DEUTSCH", "FRANCAIS"}));
+    EXPECT_EQ(programs_->CharSets().size(), 4u);
+
+    // Yes: both sets go, and the two languages with the first.
+    EXPECT_EQ(run(platform::IDYES, {0, 1}), platform::IDOK);
+    EXPECT_EQ(LanguageNames(), std::vector<std::string>{"ENGLISH"});
+    std::vector<std::string> sets;
+    for (const auto& set : programs_->CharSets()) sets.push_back(set.name);
+    EXPECT_EQ(sets, (std::vector<std::string>{"STANDARD", "SYMBOLS"}));
+    engine.Disconnect();
+}
+
+TEST_F(InstrumentWindowsTest, TheMemoryDialogShowsTheFiguresAndReorganises) {
+    model_->Set("memory", "1048576,3,524288,262144,65536");
+    StartWith("KRV1000");
+    model_->Set("sw_minor", "30");  // 2.30: reorganising by its own call
+    boxes_.Answer(platform::IDYES);
+    RunCommand(ID_MEMORY_MANAGEMENT, [&](QWidget* window) {
+        EXPECT_EQ(Text(window, CDLGMemMan::IDC_TOTAL), "1310720 bytes");
+        EXPECT_EQ(Text(window, CDLGMemMan::IDC_USED), "262144 bytes");
+        EXPECT_EQ(Text(window, CDLGMemMan::IDC_UNUSED), "1048576 bytes");
+        EXPECT_EQ(Text(window, CDLGMemMan::IDC_LARGEST), "524288 bytes");
+        auto* reconfirm = Control<QRadioButton>(window, CDLGMemMan::IDC_RECONFIRM);
+        auto* reinitialize = Control<QRadioButton>(window, CDLGMemMan::IDC_REINITIALIZE);
+        EXPECT_TRUE(reconfirm->isChecked());
+        EXPECT_TRUE(reconfirm->isEnabled());
+        platform::ui::SaveSnapshot(window, "ulmar_memory_management");
+        Click(window, CDLGMemMan::IDC_APPLY);
+        EXPECT_EQ(Text(window, CDLGMemMan::IDC_LARGEST), "1048576 bytes");
+        EXPECT_FALSE(reconfirm->isEnabled());
+        EXPECT_TRUE(reinitialize->isChecked());
+        platform::ui::SaveSnapshot(window, "ulmar_memory_management_after");
+        Click(window, platform::IDCANCEL);
+    });
+    const auto shown = boxes_.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].string_id, IDS_RECONFIRM_QUESTION);
+    EXPECT_EQ(shown[0].caption, Strings().Load(IDS_RECONFIRM_MEMORY));
+    int reorganised = 0;
+    for (const auto& request : sim_.Requests()) reorganised += request.number == 15011;
+    EXPECT_EQ(reorganised, 1);
+    EXPECT_EQ(ProgramNames().size(), 3u);
+}
+
+TEST_F(InstrumentWindowsTest, OneFreeBlockOffersOnlyReinitialisingWhichDeletesEveryProgram) {
+    model_->Set("memory", "524288,3,524288,262144,65536");
+    model_->Set("restart_ms", "100");
+    StartWith("KRV1000");
+    boxes_.Answer(platform::IDYES);
+    RunCommand(ID_MEMORY_MANAGEMENT, [&](QWidget* window) {
+        auto* reconfirm = Control<QRadioButton>(window, CDLGMemMan::IDC_RECONFIRM);
+        auto* reinitialize = Control<QRadioButton>(window, CDLGMemMan::IDC_REINITIALIZE);
+        EXPECT_FALSE(reconfirm->isEnabled());
+        EXPECT_TRUE(reinitialize->isChecked());
+        Click(window, CDLGMemMan::IDC_APPLY);
+        Click(window, platform::IDCANCEL);
+    });
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].string_id, IDS_REINITIALIZE_QUESTION);
+    EXPECT_TRUE(ProgramNames().empty());
+}
+
+TEST_F(InstrumentWindowsTest, TheMemoryDialogOfASerialInstrumentAsksAndDoesNothing) {
+    StartWith("VKS600");
+    boxes_.Answer(platform::IDYES);
+    CDLGMemMan dialog;
+    OnNextModal([&](QWidget* window) {
+        EXPECT_EQ(Text(window, CDLGMemMan::IDC_TOTAL), "Static");
+        EXPECT_FALSE(Control<QRadioButton>(window, CDLGMemMan::IDC_RECONFIRM)->isChecked());
+        EXPECT_FALSE(Control<QRadioButton>(window, CDLGMemMan::IDC_REINITIALIZE)->isChecked());
+        platform::ui::SaveSnapshot(window, "ulmar_memory_management_serial");
+        Click(window, CDLGMemMan::IDC_APPLY);
+        Click(window, platform::IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), platform::IDOK);
+    EXPECT_EQ(boxes_.Shown().size(), 1u);  // the question
+    EXPECT_TRUE(sim_.Requests().empty());
+}
+
+TEST_F(InstrumentWindowsTest, OfflineModeHandsTheInstrumentBack) {
+    StartWith("KRV1100");
+    boxes_.Answer(platform::IDYES);
+    Command(ID_OFFLINE_MODE)->trigger();
+    EXPECT_TRUE(sim_.Local());
+    int local = 0;
+    for (const auto& line : sim_.Lines()) local += line.bytes == "%R1Q,1:";
+    EXPECT_EQ(local, 1);
+    EXPECT_EQ(boxes_.Shown().size(), 1u);  // the question only
+}
+
+TEST_F(InstrumentWindowsTest, TheWideSweepCheckReadsTheOptionBit) {
+    StartWith("KRV1100");
+    for (const uint32_t options : {0x800u, 0x7u}) {
+        model_->Set("device_options", std::to_string(options));
+        CKRVDownload engine;
+        engine.Init(Doc()->m_nPort, Doc()->m_nBaudRate, Doc()->m_nInstrumentKind, "");
+        ASSERT_EQ(engine.Connect(), 0);
+        uint32_t type = 0;
+        EXPECT_EQ(engine.GetDeviceType(&type), 0);
+        EXPECT_EQ(type, options);
+        EXPECT_EQ(engine.GetWideSweepVersion(), 0);
+        engine.Disconnect();
+    }
+}
+
+}  // namespace
+}  // namespace ulmar::test
