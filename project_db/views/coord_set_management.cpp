@@ -30,20 +30,6 @@ CProjectCoordSetManagementView::CProjectCoordSetManagementView(int mode) : mode_
 }
 
 bool CProjectCoordSetManagementView::Create(QWidget* parent) {
-    const CRuntimeClass* tree = &RuntimeClass_CProjectCoordSetTree;
-    if (mode_ == 1) {
-        tree = &RuntimeClass_CProjectTree;
-    } else if (mode_ == 2) {
-        tree = IDatabaseTask::QueryRuntimeClass(kCoordSetTask, "CCoordSetTree");
-        // Without the coordinate-set tree the window goes on as one of projects, with the
-        // views of that mode: a project tree over the coordinate-set list alone would take
-        // its sets for projects.
-        if (!tree) {
-            tree = &RuntimeClass_CProjectTree;
-            mode_ = 1;
-        }
-    }
-
     std::vector<const CRuntimeClass*> right;
     if (mode_ != 2) right.push_back(&RuntimeClass_CProjectView);
     if (const CRuntimeClass* c = IDatabaseTask::QueryRuntimeClass(kCoordSetTask, "CCoordSetView"))
@@ -56,6 +42,19 @@ bool CProjectCoordSetManagementView::Create(QWidget* parent) {
         right.push_back(c);
     if (const CRuntimeClass* c = IDatabaseTask::QueryRuntimeClass(kAntennaTask, "CAntennaView"))
         right.push_back(c);
+
+    const CRuntimeClass* tree = &RuntimeClass_CProjectCoordSetTree;
+    if (mode_ == 1) {
+        tree = &RuntimeClass_CProjectTree;
+    } else if (mode_ == 2) {
+        tree = IDatabaseTask::QueryRuntimeClass(kCoordSetTask, "CCoordSetTree");
+        // Without the coordinate-set tree the project tree lists the lines of the first list,
+        // the coordinate sets, and the view goes on as mode 1 over the views of mode 2.
+        if (!tree) {
+            tree = &RuntimeClass_CProjectTree;
+            mode_ = 1;
+        }
+    }
     Panes(tree, right);
     return CExplorerView::Create(parent);
 }
@@ -214,15 +213,11 @@ CReportViewItem* CProjectCoordSetManagementPropertySheet::GetCurrentSelectedLine
     return lines.size() == 1 ? view->ItemAtLine(lines[0]) : nullptr;
 }
 
-CProjectCoordSetManagementView* CProjectCoordSetManagementPropertySheet::ShownView() const {
+_ITEMDATA* CProjectCoordSetManagementPropertySheet::CurrentSelection() const {
     // The management page shown; the first page while another one is shown.
     auto* page = dynamic_cast<CProjectCoordSetManagementPropertyPage*>(ActivePage());
     if (!page) page = dynamic_cast<CProjectCoordSetManagementPropertyPage*>(Page(0));
-    return page ? page->GetView() : nullptr;
-}
-
-_ITEMDATA* CProjectCoordSetManagementPropertySheet::CurrentSelection() const {
-    CProjectCoordSetManagementView* view = ShownView();
+    CProjectCoordSetManagementView* view = page ? page->GetView() : nullptr;
     if (!view || !view->GetLeftPane()) return nullptr;
     return view->CurrentSelection();
 }

@@ -121,8 +121,6 @@ public:
     virtual void OnDlgItemExchanged() {}
 
 protected:
-    // The view of the management page shown (the first page while another one is shown).
-    CProjectCoordSetManagementView* ShownView() const;
     // The line of a list when exactly one is selected, else null.
     static CReportViewItem* GetCurrentSelectedLine(CReportView* view);
 

@@ -129,11 +129,8 @@ void COpenProjectCoordSetPropertySheet::OnSelectionChanged(_ITEMDATA* old_data,
 
 void COpenProjectCoordSetPropertySheet::OnSelectionChanged(int view_id, CReportViewItem* line) {
     if (view_id == kNoListId) return;
-    // The mode the shown view took: mode 2 goes on as 1 without the coordinate-set tree.
-    CProjectCoordSetManagementView* view = ShownView();
-    const int mode = view ? view->Mode() : mode_;
-    if (view_id == kProjectListId && mode == 2) return;
-    if (view_id == kCoordSetListId && mode == 1) return;
+    if (view_id == kProjectListId && mode_ == 2) return;
+    if (view_id == kCoordSetListId && mode_ == 1) return;
     EnableAssignButton(line != nullptr);
 }
 

@@ -192,12 +192,14 @@ TEST_F(ArchiveTest, TheNameTakesFortyCharactersAndNoOtherArchivesName) {
         const char* what;
         std::string name;
         bool ok;
+        std::string shown;  // what the edit holds afterwards
     } cases[] = {
-        {"empty", "", false},
-        {"another archive's", "Beta", false},
-        {"its own", "Alpha", true},
-        {"its own in capitals", "ALPHA", true},
-        {"forty characters", forty, true},
+        {"empty", "", false, ""},
+        {"another archive's", "Beta", false, "Beta"},
+        {"its own", "Alpha", true, "Alpha"},
+        {"its own in capitals", "ALPHA", true, "ALPHA"},
+        {"forty characters", forty, true, forty},
+        {"a forty-first character is not taken", forty + "x", true, forty},
     };
     for (const auto& c : cases) {
         CFileArchivePropSheet sheet(IDS_ARCHIVE_PROPERTIES);
@@ -217,12 +219,11 @@ TEST_F(ArchiveTest, TheNameTakesFortyCharactersAndNoOtherArchivesName) {
         });
         EXPECT_FALSE(sheet.EditFileArchive(alpha)) << "cancelled";
         EXPECT_EQ(ok, c.ok) << c.what;
-        EXPECT_EQ(shown, c.name) << c.what;
+        EXPECT_EQ(shown, c.shown) << c.what;
         all->Release();
         db->CloseDB();
         db->Release();
     }
-    // Typing more than forty characters keeps OK off.
     EXPECT_FALSE(CFileArchivePropSheet(IDS_NEW_ARCHIVE).ValidFileArchiveName(""));
     EXPECT_EQ(db_.ArchiveNames(), (Names{"Alpha", "Beta"}));
 }

@@ -212,6 +212,7 @@ TEST_F(AssignSheetTest, EachKindTakesItsRouteIntoAProjectAndACoordinateSet) {
             EXPECT_TRUE(AssignEnabled(sheet)) << c.kind;
             Press(modal, kApplyButton);
             set_stopped = Stopped(parts, {"Coordinate Sets", "North"});
+            if (c.kind == 1) platform::ui::SaveSnapshot(modal, "assign_sheet_assigned");
             EXPECT_EQ(parts.sets->notes, Names{"hint North 1"}) << c.kind;
             EXPECT_EQ(parts.set_points->notes, Names{"update North"}) << c.kind;
         });

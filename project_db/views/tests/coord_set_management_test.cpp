@@ -184,9 +184,10 @@ TEST_F(CoordSetManagementTest, EachModeChoosesItsTreeAndViews) {
          "CCoordSetTree",
          {"CCoordSetView", "CCoordSetPointView"},
          2},
-        // Without the task's tree mode 2 shows projects and goes on as mode 1, with its views.
-        {2, {.coord_sets = true}, "CProjectTree", {"CProjectView", "CCoordSetView"}, 1},
-        {2, {}, "CProjectTree", {"CProjectView"}, 1},
+        // Without the task's tree mode 2 shows the project tree and goes on as mode 1; its
+        // views stay those of mode 2.
+        {2, {.coord_sets = true}, "CProjectTree", {"CCoordSetView", "CCoordSetPointView"}, 1},
+        {2, {}, "CProjectTree", {}, 1},
         {0,
          {.coord_sets = true},
          "CProjectCoordSetTree",

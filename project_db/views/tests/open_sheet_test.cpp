@@ -218,22 +218,34 @@ TEST_F(OpenSheetTest, ModeThreeShowsTwoPagesAndOpensACoordinateSet) {
     EXPECT_EQ(sheet.Project(), nullptr);
 }
 
-// Without the coordinate-set tree mode 2 shows the projects, and they can be chosen.
-TEST_F(OpenSheetTest, ModeTwoWithoutTheSetTreeChoosesAProject) {
+// Without the coordinate-set tree mode 2 goes on with the project tree over the views of
+// mode 2: the tree lists the coordinate sets, and one of them is chosen.
+TEST_F(OpenSheetTest, ModeTwoWithoutTheSetTreeChoosesACoordinateSet) {
     StartSets();
     COpenProjectCoordSetPropertySheet sheet(2);
+    bool project_tree = false, no_project_list = false;
     OnNextModal([&](QWidget* modal) {
         Pump(0);
-        auto* projects = ListOf<CProjectView>(sheet);
-        ASSERT_NE(projects, nullptr);
-        projects->SelectLine(LineOf(projects, "Canal"));
-        EXPECT_TRUE(OpenEnabled(sheet));
-        Press(modal, kApplyButton);
+        CTreeViewEx* tree = Tree(sheet);
+        project_tree = dynamic_cast<CProjectTree*>(tree) != nullptr;
+        no_project_list = ListOf<CProjectView>(sheet) == nullptr;
+        auto* sets = ListOf<FakeCoordSetView>(sheet);
+        HTREEITEM south = tree ? NodeAt(tree, {"Projects", "South"}) : nullptr;
+        if (sets && south) {
+            tree->SelectItem(south);
+            sets->SelectLine(sets->LineOf("South"));
+            EXPECT_TRUE(OpenEnabled(sheet));
+            platform::ui::SaveSnapshot(modal, "open_sheet_mode2_without_set_tree");
+            Press(modal, kApplyButton);
+        }
         if (modal->isVisible()) modal->close();
     });
     EXPECT_EQ(sheet.DoModal(), platform::IDOK);
-    ASSERT_NE(sheet.Project(), nullptr);
-    EXPECT_EQ(std::string(sheet.Project()->SZPROJECTNAME), "Canal");
+    EXPECT_TRUE(project_tree);
+    EXPECT_TRUE(no_project_list);
+    ASSERT_NE(sheet.CoordSet(), nullptr);
+    EXPECT_EQ(std::string(sheet.CoordSet()->SZCOORDSETNAME), "South");
+    EXPECT_EQ(sheet.Project(), nullptr);
 }
 
 TEST_F(OpenSheetTest, CaptionAndButtonTextFallBackToTheDefaults) {
