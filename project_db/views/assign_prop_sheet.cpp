@@ -266,7 +266,8 @@ void CAssignPropertySheet::TellLists(CReportView* list, CReportViewItem* line,
 void CAssignPropertySheet::OnAssign() {
     const platform::ui::WaitCursor wait;
     const _ITEMDATA* current = CurrentSelection();
-    if (!current) {
+    // Exchange data is never assigned: its routes import nothing.
+    if (!current || kind_ == kExchangeData) {
         EnableAssignButton(false);
         return;
     }

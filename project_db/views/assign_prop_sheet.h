@@ -57,6 +57,8 @@ public:
     void OnSelectionChanged(int view_id, CReportViewItem* line) override;
     void OnSelectionChanged(_ITEMDATA* old_data, _ITEMDATA* new_data) override;
     void OnDlgItemExchanged() override;
+    // The management page showing again: the button follows the sheet's own rule.
+    void EnableApplyButton(bool enable) override { EnableAssignButton(enable); }
 
     CAssignSettingsPropPage& SettingsPage() { return settings_page_; }
     // The plug-in's page, or null when the plug-in or its class is missing.

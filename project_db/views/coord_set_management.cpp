@@ -140,15 +140,13 @@ bool CProjectCoordSetManagementPropertyPage::OnInitDialog() {
 bool CProjectCoordSetManagementPropertyPage::OnSetActive() {
     CPropertyPageEx::OnSetActive();
     if (CProjectCoordSetManagementPropertySheet* sheet = ManagementSheet())
-        if (QPushButton* apply = sheet->Button(platform::ui::PropertySheet::kApply))
-            apply->setEnabled(sheet->CurrentSelection() != nullptr);
+        sheet->EnableApplyButton(sheet->CurrentSelection() != nullptr);
     return true;
 }
 
 bool CProjectCoordSetManagementPropertyPage::OnKillActive() {
     if (CProjectCoordSetManagementPropertySheet* sheet = ManagementSheet())
-        if (QPushButton* apply = sheet->Button(platform::ui::PropertySheet::kApply))
-            apply->setEnabled(false);
+        sheet->EnableApplyButton(false);
     return true;
 }
 
@@ -204,6 +202,10 @@ CProjectCoordSetManagementPropertySheet::CProjectCoordSetManagementPropertySheet
 void CProjectCoordSetManagementPropertySheet::SetMode(int mode) {
     mode_ = mode;
     page_.SetMode(mode);
+}
+
+void CProjectCoordSetManagementPropertySheet::EnableApplyButton(bool enable) {
+    if (QPushButton* apply = Button(platform::ui::PropertySheet::kApply)) apply->setEnabled(enable);
 }
 
 CReportViewItem* CProjectCoordSetManagementPropertySheet::GetCurrentSelectedLine(

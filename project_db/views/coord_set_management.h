@@ -119,6 +119,9 @@ public:
     virtual void OnSelectionChanged(int /*view_id*/, CReportViewItem* /*line*/) {}
     virtual void OnSelectionChanged(_ITEMDATA* /*old_data*/, _ITEMDATA* /*new_data*/) {}
     virtual void OnDlgItemExchanged() {}
+    // The management page showing or leaving sets the Apply button (12321) through this, so
+    // that a derived sheet keeps its own rule for it.
+    virtual void EnableApplyButton(bool enable);
 
 protected:
     // The line of a list when exactly one is selected, else null.

@@ -270,10 +270,19 @@ TEST_F(AssignSheetTest,
         EXPECT_FALSE(AssignEnabled(exchange));
         ChooseSet(parts, "North");
         EXPECT_FALSE(AssignEnabled(exchange));
+        // Showing the page again leaves the button as it was.
+        exchange.SetActivePage(1);
+        exchange.SetActivePage(0);
+        EXPECT_FALSE(AssignEnabled(exchange)) << "after the page showed again";
         Press(modal, kApplyButton);
+        exchange.OnAssign();
+        EXPECT_FALSE(Stopped(parts, {"Coordinate Sets", "North"}));
+        EXPECT_TRUE(parts.sets->notes.empty());
     });
     EXPECT_EQ(Tasks().coord_sets()->Find("North")->asked.size(), 1u);
+    EXPECT_EQ(Tasks().coord_sets()->Find("North")->ends, 0) << "nothing was assigned";
     EXPECT_TRUE(Tasks().core_points()->imports.empty());
+    EXPECT_TRUE(Tasks().core_points()->opened.empty());
 }
 
 // The settings go into the database when Assign is pressed, even when the import then fails;
