@@ -78,18 +78,29 @@ const _COORDSET* COpenProjectCoordSetPropertySheet::CoordSet() const {
     return coord_set_valid_ ? &coord_set_ : nullptr;
 }
 
-void COpenProjectCoordSetPropertySheet::Title(unsigned string_id) {
-    if (Strings().Has(string_id) && !Strings().Load(string_id).empty())
-        title_ = FromUtf8(Strings().Load(string_id));
+namespace {
+
+// The text of `id` in the caller's table, else in the views' own; empty when it has none.
+std::string LoadFrom(const platform::StringTable* strings, unsigned id) {
+    return (strings ? *strings : Strings()).Load(id);
+}
+
+}  // namespace
+
+void COpenProjectCoordSetPropertySheet::Title(unsigned string_id,
+                                              const platform::StringTable* strings) {
+    if (const std::string text = LoadFrom(strings, string_id); !text.empty())
+        title_ = FromUtf8(text);
 }
 
 void COpenProjectCoordSetPropertySheet::Title(const char* text) {
     title_ = FromUtf8(text ? text : "");
 }
 
-void COpenProjectCoordSetPropertySheet::OpenButtonText(unsigned string_id) {
-    if (Strings().Has(string_id) && !Strings().Load(string_id).empty())
-        open_text_ = FromUtf8(Strings().Load(string_id));
+void COpenProjectCoordSetPropertySheet::OpenButtonText(unsigned string_id,
+                                                       const platform::StringTable* strings) {
+    if (const std::string text = LoadFrom(strings, string_id); !text.empty())
+        open_text_ = FromUtf8(text);
 }
 
 void COpenProjectCoordSetPropertySheet::OpenButtonText(const char* text) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "outside/database_tasks/task_interfaces.h"
+#include "platform/string_table.h"
 #include "project_db/engine/records.h"
 #include "project_db/views/coord_set_management.h"
 #include "project_db/views/export.h"
@@ -34,11 +35,12 @@ public:
     // The chosen record, or null when none of that kind was chosen.
     virtual const _PROJECT* Project() const;
     virtual const _COORDSET* CoordSet() const;
-    // The caption or the Open button's text from the views' string table (a text that is
-    // missing or empty leaves it as it is) or as given.
-    virtual void Title(unsigned string_id);
+    // The caption or the Open button's text from a string table, the caller's when it names
+    // one, else the views' own (a text that is missing or empty leaves it as it is), or as
+    // given.
+    virtual void Title(unsigned string_id, const platform::StringTable* strings = nullptr);
     virtual void Title(const char* text);
-    virtual void OpenButtonText(unsigned string_id);
+    virtual void OpenButtonText(unsigned string_id, const platform::StringTable* strings = nullptr);
     virtual void OpenButtonText(const char* text);
 
     void OnSelectionChanged(int view_id, CReportViewItem* line) override;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/message_box.h"
+#include "platform/string_table.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/snapshot.h"
 #include "project_db/views/core/view_ids.h"
@@ -284,6 +285,14 @@ TEST_F(OpenSheetTest, CaptionAndButtonTextFallBackToTheDefaults) {
     EXPECT_EQ(sheet.OpenText().toStdString(), "&Kept");
     sheet.OpenButtonText(IDS_OPEN_PROJECT);
     EXPECT_EQ(sheet.OpenText().toStdString(), "Open Project");
+    // A caller's own strings, when it names them.
+    const platform::StringTable host_strings{{9999u, "Choose a survey"}, {9998u, "&Choose"}};
+    sheet.Title(9999u, &host_strings);
+    sheet.OpenButtonText(9998u, &host_strings);
+    EXPECT_EQ(sheet.TitleText().toStdString(), "Choose a survey");
+    EXPECT_EQ(sheet.OpenText().toStdString(), "&Choose");
+    sheet.Title(IDS_OPEN_PROJECT, &host_strings);
+    EXPECT_EQ(sheet.TitleText().toStdString(), "Choose a survey") << "not one of the caller's";
 }
 
 TEST_F(OpenSheetTest, InvokersSendTheChoiceToTheMainWindowAndNothingWhenCancelled) {
