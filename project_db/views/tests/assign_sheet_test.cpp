@@ -285,6 +285,57 @@ TEST_F(AssignSheetTest,
     EXPECT_TRUE(Tasks().core_points()->opened.empty());
 }
 
+// Without the tasks that import, nothing is assigned: no stop image, no stamp, nobody told;
+// without the coordinate-set task its branch is unavailable and no set is checked; without the
+// pattern task the raw data still goes in.
+TEST_F(AssignSheetTest, WithoutItsTasksNothingIsAssigned) {
+    struct {
+        const char* what;
+        TaskSet tasks;
+        int kind;
+        bool assigned;
+    } cases[] = {
+        {"no raw-data task", {.project_tasks = false}, kRawData1, false},
+        {"no core-point task", {.core_points = false}, kAsciiCoordinates1, false},
+        {"no pattern task", {}, kRawData2, true},
+    };
+    for (const auto& c : cases) {
+        Start(c.tasks);
+        NotificationProbe project_lists(&RuntimeClass_CProjectView);
+        CAssignPropertySheet sheet;
+        sheet.SetInterface(static_cast<IAssignData*>(&data_), c.kind);
+        bool stopped = !c.assigned, unavailable = false;
+        OnNextModal([&](QWidget* modal) {
+            Pump(0);
+            CProjectCoordSetManagementView* view = sheet.ManagementPage().GetView();
+            auto* tree = dynamic_cast<CTreeViewEx*>(view->GetLeftPane());
+            auto* projects = dynamic_cast<CProjectView*>(view->GetRightView(0, 0));
+            ASSERT_TRUE(tree && projects) << c.what;
+            unavailable =
+                Image(tree, NodeAt(tree, {"Coordinate Sets"})) == tree->StopClosedFolderIcon() &&
+                Children(NodeAt(tree, {"Coordinate Sets"})).empty();
+            tree->SelectItem(NodeAt(tree, {"Projects"}));
+            projects->SelectLine(LineOf(projects, "Bridge"));
+            EXPECT_TRUE(AssignEnabled(sheet)) << c.what;
+            Press(modal, kApplyButton);
+            stopped =
+                Image(tree, NodeAt(tree, {"Projects", "Bridge"})) == tree->StopClosedFolderIcon();
+            modal->close();
+        });
+        sheet.DoModal();
+        EXPECT_TRUE(unavailable) << c.what;
+        EXPECT_EQ(stopped, c.assigned) << c.what;
+        EXPECT_EQ(project_lists.notes.size(), c.assigned ? 1u : 0u) << c.what;
+        _PROJECT bridge{};
+        ASSERT_TRUE(db_.Record("Bridge", &bridge));
+        EXPECT_EQ(bridge.DLASTINUSE > 59000.5, c.assigned) << c.what;
+        if (c.assigned) {
+            EXPECT_EQ(Tasks().project_task(6)->imports.size(), 1u);
+        }
+        EXPECT_TRUE(Tasks().AllReleased()) << c.what;
+    }
+}
+
 // The settings go into the database when Assign is pressed, even when the import then fails;
 // a refused import is reported, marks nothing and tells nobody.
 TEST_F(AssignSheetTest, SettingsAreStoredAndARefusedImportChangesNothingElse) {
