@@ -38,17 +38,25 @@ const Library kLibraries[] = {
      R"(^(CHalvoAboutDlg\b|CComSettingsPage\b|CMySheet\b|CRegisterInstruments\b|selvane::ui::))",
      "selvane::ui::GetDlg()"},
     {"libTervikDatabaseTasks.so",
-     R"(^((CDbManagement|CTransAction|IDatabaseTask|IDatabaseTaskInterface|ITaskRecord|ITaskCopier|ITaskDatabase|CDatabaseTaskException|ScopedDatabaseTask|ICoordSystem|ICoordSystemTask|ICorePointTask|ITaskTextList|ICorePointView|IAntennaView|ICoordSystemsManagementSheet)\b|database_tasks::Strings\(\)|GetIDatabaseTask\(\)))",
+     R"(^((CDbManagement|CTransAction|IDatabaseTask|IDatabaseTaskInterface|ITaskRecord|ITaskCopier|ITaskDatabase|CDatabaseTaskException|ScopedDatabaseTask|ICoordSystem|ICoordSystemTask|ICorePointTask|ITaskTextList|ICorePointView|IAntennaView|ICoordSystemsManagementSheet|IRawDataTask|IPatternTask|ICoordSet|ICoordSetTask|ICoordSetView|ICoordSetPointView|ICoordSetTree|IListSelectionHost)\b|database_tasks::Strings\(\)|GetIDatabaseTask\(\)))",
      "CTransAction::Cancel()"},
     {"libMerrow.so",
-     R"(^(GetIProjDb\(\)|(ICodelistLocations?|IProjects?|IFileArchives?|IDbBlobs?|IProjDb|IDbService|IProjDbSink|IErase|ISetRec)\b|(IAccess|IUpdate|ICompare|IRecordList)<))",
+     R"(^(GetIProjDb\(\)|LoadPlugInRuntimeClass\(char const\*, char const\*\)|OverridePlugInFolder\(|(ICodelistLocations?|IProjects?|IFileArchives?|IDbBlobs?|IProjDb|IDbService|IProjDbSink|IErase|ISetRec)\b|(IAccess|IUpdate|ICompare|IRecordList)<))",
      "GetIProjDb()"},
     {"libTervikClassExtensions.so",
      R"(^((CReportView|CReportViewItem|CTreeViewEx|CExplorerView|CListViewEx|CUavClient|CPicEdit|PicEditSpec|CComboBoxEx|CPropertySheetEx|CPropertyPageEx|CBrowseDialog)\b|class_extensions::Strings\(\)|IsUsableFolderText\(|RuntimeClass_(CReportView|CTreeViewEx|CExplorerView)$))",
      "CReportView::InsertItems("},
     {"libMerrow_views.so",
-     R"(^((CProjectView|CProjectViewItem|CProjectTree|CProjectPropSheet|CProjectBrowseDialog|CProjectManagmentChildFrame|CProjectManagmentDoc|CProjectManagmentView|ILineSelectionHost|IActivePageTree)\b|RuntimeClass_(CProjectView|CProjectTree|CProjectManagmentChildFrame|CProjectManagmentDoc|CProjectManagmentView)$))",
+     R"(^((CProjectView|CProjectViewItem|CProjectTree|CProjectPropSheet|CProjectBrowseDialog|CProjectManagmentChildFrame|CProjectManagmentDoc|CProjectManagmentView|IActivePageTree|CProjectCoordSetTree|CProjectCoordSetManagement(View|PropertyPage|PropertySheet|ChildFrame|Doc)|CProjectCoordSetSelection(View|ChildFrame|Doc)|CFileArchive(PropSheet|View|ViewItem|Tree)|CFileArchiveManagment(ChildFrame|Doc|View)|CAssignPropertySheet|IAssignViewPage|COpenProjectCoordSetPropertySheet|CInvokeSelect(Project|CoordSet))\b|RuntimeClass_(CProjectView|CProjectTree|CProjectManagmentChildFrame|CProjectManagmentDoc|CProjectManagmentView|CProjectCoordSetTree|CProjectCoordSetManagement(View|PropertyPage|PropertySheet|ChildFrame|Doc)|CProjectCoordSetSelection(View|ChildFrame|Doc)|CFileArchive(View|Tree)|CFileArchiveManagment(ChildFrame|Doc|View)|CAssignPropertySheet|COpenProjectCoordSetPropertySheet|CInvokeSelect(Project|CoordSet))$))",
      "CProjectView::CreateProject("},
+    // The plug-ins the views' tests build beside Merrow: the layout version and the page
+    // classes, with the inline members of the page's bases that their tables refer to.
+    {"Hollin32.so",
+     R"(^(SuiteRuntimeClassAbi|RuntimeClass_CHollinViewPropertyPage)$|^(platform::ui::PropertyPage|CUavClient)::On\w+\()",
+     "SuiteRuntimeClassAbi"},
+    {"Caddis32.so",
+     R"(^(SuiteRuntimeClassAbi|RuntimeClass_(CVexAscii|COvix)ViewPropertyPage)$|^(platform::ui::PropertyPage|CUavClient)::On\w+\()",
+     "SuiteRuntimeClassAbi"},
 };
 // clang-format on
 

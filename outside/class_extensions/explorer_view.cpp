@@ -8,6 +8,7 @@
 #include "outside/class_extensions/report_view.h"
 #include "outside/class_extensions/tree_view_ex.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/posted_message.h"
 
 SUITE_DEFINE_RUNTIME_CLASS(CExplorerView, nullptr);
 
@@ -124,6 +125,7 @@ bool CExplorerView::ExchangeDlgItem(QWidget* dialog, int id, bool update, int) {
     placeholder->deleteLater();
     show();
     if (update) InitialUpdateAll();
+    platform::ui::PostMessage(dialog, kDlgItemExchanged, uintptr_t(id), 0);
     return true;
 }
 

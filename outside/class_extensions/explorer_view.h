@@ -45,7 +45,9 @@ public:
     void ShowRightView(int row, QWidget* view);
 
     // Takes the place of control `id` of `dialog` (as its layout had it) and, with `update`,
-    // runs the initial updates the frame would run. `flag` is kept for callers.
+    // runs the initial updates the frame would run; then posts `dialog` the message
+    // kDlgItemExchanged (the control id in its first parameter). `flag` is kept for callers.
+    static constexpr unsigned kDlgItemExchanged = 0x04A0;
     bool ExchangeDlgItem(QWidget* dialog, int id, bool update, int flag);
     // This view's initial update, then the panes' in the frame's order: views, then tree.
     void InitialUpdateAll();

@@ -276,6 +276,12 @@ void CReportView::Disable(int column) {
     if (column >= 0 && column < ColumnCount()) columns_[size_t(column)].state = kDisabled;
 }
 
+void CReportView::ShowColumn(int column, bool show) {
+    const auto it = std::find(inserted_.begin(), inserted_.end(), column);
+    if (it != inserted_.end())
+        ListCtrl()->header()->setSectionHidden(int(it - inserted_.begin()), !show);
+}
+
 void CReportView::EnableComboBox(int column) {
     if (column >= 0 && column < ColumnCount()) columns_[size_t(column)].state = kComboBox;
 }
@@ -666,6 +672,12 @@ void CReportView::UpdateAllItems() {
         view->model_->AllChanged();
         view->FillPropertyView();
     }
+}
+
+void CReportView::UpdateAllItems(int index, const CRuntimeClass* view_class, int, int) {
+    if (view_class == nullptr) return;
+    for (CReportView* view : AllReportViews())
+        if (view->IsKindOf(view_class)) view->UpdateItem(index, 0, 0);
 }
 
 // The base line: empty texts, no order, nothing to store or edit.

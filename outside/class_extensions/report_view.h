@@ -56,6 +56,8 @@ public:
     virtual bool OnInsertColumn(int /*column*/) { return true; }
 
     void Disable(int column);
+    // Shows or hides an inserted column (as the header menu does).
+    void ShowColumn(int column, bool show);
     void EnableComboBox(int column);
     int ColumnState(int column) const;
     int ColumnCount() const { return int(columns_.size()); }
@@ -111,6 +113,8 @@ public:
 
     // Shows every line of every report view again.
     static void UpdateAllItems();
+    // Shows item `index` again in every report view of `view_class` (or a class derived from it).
+    static void UpdateAllItems(int index, const CRuntimeClass* view_class, int, int);
 
 protected:
     // A context-menu command chosen for `line` (-1: none) in `column`; the base handles the

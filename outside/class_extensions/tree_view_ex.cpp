@@ -24,6 +24,7 @@ public:
     explicit Node(CTreeViewEx* owner) : owner_(owner) { owner_->nodes_.insert(this); }
     ~Node() override { owner_->nodes_.erase(this); }
     _ITEMDATA data;
+    int own_image = kClosedFolder;  // the image the node was made with
 
 private:
     CTreeViewEx* owner_;
@@ -142,7 +143,8 @@ void CTreeViewEx::SelectItem(HTREEITEM node) {
 
 void CTreeViewEx::SetItemImage(HTREEITEM node, int image) {
     if (_ITEMDATA* d = GetItemData(node)) {
-        d->nImage = image;
+        d->nImage = image < 0 ? static_cast<Node*>(node)->own_image : image;
+        image = d->nImage;
         node->setIcon(0, ImageOf(ShownImage(image, node->isExpanded())));
     }
 }
@@ -196,6 +198,7 @@ void CTreeViewEx::Build(HTREEITEM parent, const _ITEMDATA* parent_data, const Me
     const int level = LevelOf(entry.text);
     auto finish = [this](Node* node) {
         OnInsertChildItem(node->data);
+        node->own_image = node->data.nImage;
         node->setIcon(0, ImageOf(ShownImage(node->data.nImage, node->isExpanded())));
     };
     auto build_entries = [this](Node* node, const std::vector<MenuTableItem>& entries) {
@@ -208,8 +211,12 @@ void CTreeViewEx::Build(HTREEITEM parent, const _ITEMDATA* parent_data, const Me
     if (entry.popup && level) {
         std::vector<CReportViewItem*> items;
         unsigned image = kClosedFolder;
-        int expand = 0;
-        OnAddItems(level, items, image, expand, parent);
+        int unavailable = 0;
+        OnAddItems(level, items, image, unavailable, parent);
+        if (unavailable) {
+            MarkUnavailable(parent);
+            return;
+        }
         for (CReportViewItem* item : items) {
             if (!item) continue;
             QString text;
@@ -226,7 +233,6 @@ void CTreeViewEx::Build(HTREEITEM parent, const _ITEMDATA* parent_data, const Me
             item->SetTreeLink(this, node);
             finish(node);
             build_entries(node, entry.items);
-            if (expand) node->setExpanded(true);
         }
     } else if (entry.popup) {
         Node* node = AddNode(parent, parent_data, FromUtf8(MenuText(entry.text)));
@@ -237,8 +243,12 @@ void CTreeViewEx::Build(HTREEITEM parent, const _ITEMDATA* parent_data, const Me
     } else if (level) {
         std::vector<std::string> texts;
         unsigned image = kClosedFolder;
-        int expand = 0;
-        OnAddItems(level, texts, image, expand, parent);
+        int unavailable = 0;
+        OnAddItems(level, texts, image, unavailable, parent);
+        if (unavailable) {
+            MarkUnavailable(parent);
+            return;
+        }
         for (const std::string& text : texts) {
             Node* node = AddNode(parent, parent_data, FromUtf8(text));
             node->data.nLevel = level;
@@ -254,6 +264,14 @@ void CTreeViewEx::Build(HTREEITEM parent, const _ITEMDATA* parent_data, const Me
         node->data.nImage = kPropertyImage;
         finish(node);
     }
+}
+
+void CTreeViewEx::MarkUnavailable(HTREEITEM node) {
+    if (!IsNode(node)) return;
+    auto* n = static_cast<Node*>(node);
+    n->data.nImage = n->own_image = kStopClosedFolder;
+    node->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+    node->setIcon(0, ImageOf(ShownImage(kStopClosedFolder, node->isExpanded())));
 }
 
 void CTreeViewEx::InitTree(const MenuTable& menu) {

@@ -75,6 +75,7 @@ public:
     HTREEITEM GetRootItem() const;
     HTREEITEM GetSelectedItem() const { return currentItem(); }
     void SelectItem(HTREEITEM node);
+    // Gives a node another image; -1 gives it back the image it was made with.
     void SetItemImage(HTREEITEM node, int image);
     // The images of nodes that cannot be chosen.
     int StopOpenFolderIcon() const { return kStopOpenFolder; }
@@ -94,12 +95,13 @@ public:
     void ForgetItemsOf(CReportView* view);
 
 protected:
-    // The nodes of a line level: the lines to show.
+    // The nodes of a line level: the lines to show, with their image. Setting `unavailable`
+    // shows the level's parent node as not available (the stop image, greyed), without nodes.
     virtual void OnAddItems(int level, std::vector<CReportViewItem*>& items, unsigned& image,
-                            int& expand, HTREEITEM parent);
+                            int& unavailable, HTREEITEM parent);
     // The nodes of a named level: their texts.
     virtual void OnAddItems(int level, std::vector<std::string>& texts, unsigned& image,
-                            int& expand, HTREEITEM parent);
+                            int& unavailable, HTREEITEM parent);
     // Completes a new node's record.
     virtual void OnInsertChildItem(_ITEMDATA& data);
     virtual void OnItemLButtonDblClk(HTREEITEM node);
@@ -120,6 +122,7 @@ private:
     void Build(HTREEITEM parent, const _ITEMDATA* parent_data, const MenuTableItem& entry,
                int property_index);
     Node* AddNode(HTREEITEM parent, const _ITEMDATA* parent_data, const QString& text);
+    void MarkUnavailable(HTREEITEM node);
     void OnCurrentChanged(HTREEITEM now, HTREEITEM before);
     static std::vector<QString> PathOf(HTREEITEM node);
     HTREEITEM FindPath(const std::vector<QString>& path) const;

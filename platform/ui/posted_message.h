@@ -1,9 +1,12 @@
 #pragma once
 // A window message posted between threads or windows (PostMessage of WM_USER + n): a QEvent of
-// its own type, queued to the receiver's thread and handled in the receiver's event().
+// its own type, queued to the receiver's thread and handled in the receiver's event(). A
+// message sent (SendMessage) is the same event delivered at once.
 #include <QCoreApplication>
 #include <QEvent>
 #include <cstdint>
+
+class QWidget;
 
 #include "platform/ui/export.h"
 
@@ -44,5 +47,9 @@ inline bool SendMessage(QObject* receiver, unsigned message, uintptr_t wparam = 
     PostedMessage event(message, wparam, lparam);
     return QCoreApplication::sendEvent(receiver, &event);
 }
+
+// The main window of the calling thread: the first top-level main window of the application
+// when the caller is its window thread, else null.
+PLATFORM_UI_API QWidget* ThreadMainWindow();
 
 }  // namespace platform::ui

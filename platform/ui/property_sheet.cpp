@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
@@ -50,9 +51,8 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, Style styl
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] { OnOkClicked(); });
         connect(add(kCancel, tr("Cancel")), &QPushButton::clicked, this, [this] { reject(); });
-        connect(add(kApply, tr("&Apply")), &QPushButton::clicked, this, [this] {
-            if (PropertyPage* p = ActivePage()) p->OnApply();
-        });
+        connect(add(kApply, tr("&Apply")), &QPushButton::clicked, this,
+                [this] { OnApplyButton(); });
     } else {
         connect(add(kBack, tr("< &Back")), &QPushButton::clicked, this, [this] { OnBack(); });
         connect(add(kNext, tr("&Next >")), &QPushButton::clicked, this, [this] { OnNext(); });
@@ -87,6 +87,31 @@ void PropertySheet::AddPage(PropertyPage* page) {
     else
         stack_->addWidget(page);
     switching_ = false;
+}
+
+bool PropertySheet::RemovePage(PropertyPage* page) {
+    const auto it = std::find(pages_.begin(), pages_.end(), page);
+    if (page == nullptr || it == pages_.end()) return false;
+    const int index = int(it - pages_.begin());
+    switching_ = true;
+    if (tabs_)
+        tabs_->removeTab(index);
+    else
+        stack_->removeWidget(page);
+    switching_ = false;
+    pages_.erase(it);
+    page->hide();
+    page->setParent(nullptr);
+    page->sheet_ = nullptr;
+    if (active_ == index)
+        active_ = -1;
+    else if (active_ > index)
+        --active_;
+    return true;
+}
+
+void PropertySheet::OnApplyButton() {
+    if (PropertyPage* p = ActivePage()) p->OnApply();
 }
 
 PropertyPage* PropertySheet::Page(int index) const {

@@ -24,6 +24,8 @@ public:
     ~PropertyPage() override;
 
     QString Title() const { return title_; }
+    // The tab's text; set before the page is added.
+    void SetTitle(const QString& title) { title_ = title; }
     PropertySheet* Sheet() const { return sheet_; }
     bool Initialized() const { return initialized_; }
 
@@ -75,6 +77,8 @@ public:
     ~PropertySheet() override;
 
     void AddPage(PropertyPage* page);
+    // Takes a page out of the sheet (it stays the caller's); false when it is not one of its.
+    bool RemovePage(PropertyPage* page);
     int PageCount() const { return int(pages_.size()); }
     PropertyPage* Page(int index) const;
     PropertyPage* ActivePage() const;
@@ -109,6 +113,10 @@ public:
     void EndOk() { done(QDialog::Accepted); }
     // The page ends the sheet with its own result.
     void EndDialog(int result) { done(result); }
+
+protected:
+    // The Apply button: the base lets the active page apply.
+    virtual void OnApplyButton();
 
 private:
     void OnOkClicked();

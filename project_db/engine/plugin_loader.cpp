@@ -98,6 +98,21 @@ const CRuntimeClass* LoadPlugInRuntimeClass(CPlugInModules& modules, const std::
     return static_cast<const CRuntimeClass*>(OwnSymbol(handle, symbol.c_str()));
 }
 
+namespace {
+
+std::string& FolderOverride() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void OverridePlugInFolder(const std::string& folder) {
+    FolderOverride() = folder;
+}
+
 const CRuntimeClass* LoadPlugInRuntimeClass(const char* library, const char* class_name) {
-    return LoadPlugInRuntimeClass(PlugInModules(), PlugInFolder(), library, class_name);
+    const std::string& folder = FolderOverride();
+    return LoadPlugInRuntimeClass(PlugInModules(), folder.empty() ? PlugInFolder() : folder,
+                                  library, class_name);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime_class.h"
+#include "project_db/engine/export.h"
 
 // The plug-in libraries loaded so far, in load order, one handle each; all of them are
 // unloaded, first to last, when the list goes.
@@ -41,6 +42,9 @@ std::string PlugInFolder();
 // The exported run-time class record of `class_name` in the plug-in `library`, or nullptr.
 // An empty or NULL text gives nullptr without loading anything; a class the plug-in does not
 // export gives nullptr and the plug-in stays loaded.
-const CRuntimeClass* LoadPlugInRuntimeClass(const char* library, const char* class_name);
+MERROW_API const CRuntimeClass* LoadPlugInRuntimeClass(const char* library, const char* class_name);
+// Points the library-wide loader at another folder for the rest of the process (tests load
+// plug-ins of their own from there); an empty text points it back beside the library.
+MERROW_API void OverridePlugInFolder(const std::string& folder);
 const CRuntimeClass* LoadPlugInRuntimeClass(CPlugInModules& modules, const std::string& folder,
                                             const char* library, const char* class_name);

@@ -36,12 +36,6 @@ void ChangeProjectUse(const TaskRef<ICoordSystemTask>& task, const std::string& 
     Require(done != 0, 2);
 }
 
-// Closes the use an OpenDB took.
-struct OpenedUse {
-    IProjDb* db;
-    ~OpenedUse() { db->CloseDB(); }
-};
-
 }  // namespace
 
 CProjectPropSheet::CProjectPropSheet(unsigned caption_id, QWidget* parent, int select_page)

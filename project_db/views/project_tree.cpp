@@ -8,6 +8,8 @@
 #include "project_db/views/core/view_ids.h"
 #include "project_db/views/core/view_menus.h"
 #include "project_db/views/core/view_strings.h"
+#include "project_db/views/tree_lines.h"
+#include "project_db/views/widget_class.h"
 
 using namespace merrow_views;
 
@@ -23,11 +25,6 @@ std::string& PointsText() {
 std::string& AntennasText() {
     static std::string text = "Antennas";
     return text;
-}
-
-const CRuntimeClass* ClassOf(QWidget* widget) {
-    auto* object = dynamic_cast<CObject*>(widget);
-    return object ? object->GetRuntimeClass() : nullptr;
 }
 
 }  // namespace
@@ -68,21 +65,21 @@ QWidget* CProjectTree::TaskPane(int number, const CRuntimeClass* wanted) const {
 }
 
 void CProjectTree::OnAddItems(int level, std::vector<CReportViewItem*>& items, unsigned&,
-                              int& expand, HTREEITEM) {
-    expand = 0;
+                              int& unavailable, HTREEITEM) {
+    unavailable = 0;
     if (level != 1) return;
     CReportView* list = ReportView(0);
     if (!list) return;
     // A project / coordinate-set management window lets one project be chosen at a time.
-    if (dynamic_cast<ILineSelectionHost*>(splitter_parent_)) list->EnableMultiSelection(false);
+    if (dynamic_cast<IListSelectionHost*>(splitter_parent_)) list->EnableMultiSelection(false);
     // The lines as the list shows them: in its order, without the lines it took out.
     items.clear();
     for (int line = 0; line < list->GetItemCount(); ++line) items.push_back(list->ItemAtLine(line));
 }
 
-void CProjectTree::OnAddItems(int level, std::vector<std::string>& texts, unsigned&, int& expand,
-                              HTREEITEM) {
-    expand = 0;
+void CProjectTree::OnAddItems(int level, std::vector<std::string>& texts, unsigned&,
+                              int& unavailable, HTREEITEM) {
+    unavailable = 0;
     if (level == 2 && TaskPane(1, point_view_class_)) texts.push_back(PointsText());
     if (level == 3 && TaskPane(2, antenna_view_class_)) texts.push_back(AntennasText());
 }
@@ -110,13 +107,8 @@ void CProjectTree::OnItemLButtonDblClk(HTREEITEM) {}
 void CProjectTree::OnItemRButtonClk(HTREEITEM node) {
     CTreeViewEx::OnItemRButtonClk(node);
     const QPoint pos = QCursor::pos();
-    const _ITEMDATA* data = GetItemData(node);
-    if (data && data->pReportViewItem && data->pReportViewItem->GetReportView()) {
-        CReportView* list = data->pReportViewItem->GetReportView();
-        list->ActivateContextMenu(0, list->LineOfItem(data->pReportViewItem), pos, 0);
-    } else if (CReportView* list = ReportView(0)) {
-        list->ActivateContextMenu(0, -1, pos, 0);
-    }
+    if (OpenLineMenu(GetItemData(node), pos)) return;
+    if (CReportView* list = ReportView(0)) list->ActivateContextMenu(0, -1, pos, 0);
 }
 
 void CProjectTree::OnItemSelected(HTREEITEM old_node, HTREEITEM new_node) {
@@ -183,10 +175,6 @@ void CProjectTree::OnItemSelected(HTREEITEM old_node, HTREEITEM new_node) {
 }
 
 bool CProjectTree::OnItemDelete(HTREEITEM node) {
-    const _ITEMDATA* data = GetItemData(node);
-    if (data && data->pReportViewItem) {
-        if (CReportView* list = data->pReportViewItem->GetReportView())
-            list->DeleteLine(list->LineOfItem(data->pReportViewItem));
-    }
+    DeleteLineOfNode(GetItemData(node));
     return false;
 }

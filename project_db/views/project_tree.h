@@ -27,9 +27,9 @@ public:
     static const int kStatisticsColumns[];
 
 protected:
-    void OnAddItems(int level, std::vector<CReportViewItem*>& items, unsigned& image, int& expand,
-                    HTREEITEM parent) override;
-    void OnAddItems(int level, std::vector<std::string>& texts, unsigned& image, int& expand,
+    void OnAddItems(int level, std::vector<CReportViewItem*>& items, unsigned& image,
+                    int& unavailable, HTREEITEM parent) override;
+    void OnAddItems(int level, std::vector<std::string>& texts, unsigned& image, int& unavailable,
                     HTREEITEM parent) override;
     void OnInsertChildItem(_ITEMDATA& data) override;
     void OnItemLButtonDblClk(HTREEITEM node) override;

@@ -17,6 +17,7 @@
 #include "project_db/views/core/view_menus.h"
 #include "project_db/views/core/view_strings.h"
 #include "project_db/views/project_management.h"
+#include "project_db/views/widget_class.h"
 
 using namespace merrow_views;
 
@@ -32,13 +33,6 @@ CellFormats& SharedFormats() {
 // Columns the list never lets be edited.
 constexpr int kReadOnlyColumns[] = {kColLocation, kColCreated,   kColLastUsed, kColLastArchived,
                                     kColTimeZone, kColBaselines, kColStations};
-
-// The window that closes when the list cannot start: its frame, else its top-level window.
-QWidget* ClosingWindow(QWidget* view) {
-    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget())
-        if (qobject_cast<QMdiSubWindow*>(w) || w->isWindow()) return w;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -92,7 +86,8 @@ void CProjectView::OnInitialUpdate() {
     for (int column : kReadOnlyColumns) Disable(column);
     EnableComboBox(kColCoordSystem);
 
-    if (platform::ui::Document* document = GetDocument())
+    // A window the list is a pane of titles its document itself.
+    if (platform::ui::Document* document = GetDocument(); document && !TitledByWindow(this))
         document->SetTitle(LoadString(IDS_PROJECT_MANAGEMENT, "Project Managment"));
     FillProjectList(false);
     // Qt hands out the identifier; a refused timer is tried again a few times.
@@ -223,15 +218,15 @@ void CProjectView::OnModifyTerminated() {
 void CProjectView::OnLineSelectionChanged(const std::vector<int>& indexes) {
     // Only a host that listens for the selected line (the project / coordinate-set management
     // view) is told.
-    ILineSelectionHost* host = nullptr;
+    IListSelectionHost* host = nullptr;
     for (QWidget* w = parentWidget(); w && !host; w = w->parentWidget())
-        host = dynamic_cast<ILineSelectionHost*>(w);
+        host = dynamic_cast<IListSelectionHost*>(w);
     if (!host) return;
     CReportViewItem* item = nullptr;
     if (indexes.size() == 1 && indexes[0] >= 0 && size_t(indexes[0]) < m_linePtrs.size())
         item = m_linePtrs[size_t(indexes[0])];
     LastPostedItem() = item;
-    host->OnProjectLineSelected(item);
+    host->OnViewSelectionChanged(kProjectListId, item);
 }
 
 CReportViewItem*& CProjectView::LastPostedItem() {

@@ -8,6 +8,7 @@
 #include "outside/class_extensions/report_view.h"
 #include "outside/class_extensions/uav_client.h"
 #include "outside/database_tasks/database_task.h"
+#include "outside/database_tasks/task_views.h"
 #include "project_db/engine/proj_db.h"
 #include "project_db/views/core/project_cells.h"
 #include "project_db/views/export.h"
@@ -16,16 +17,6 @@
 class CExplorerView;
 
 SUITE_DECLARE_RUNTIME_CLASS(CProjectView);
-
-// A window that hosts a project list and listens for its single selected line (null when not
-// exactly one line is selected).
-class ILineSelectionHost {
-public:
-    virtual void OnProjectLineSelected(CReportViewItem* item) = 0;
-
-protected:
-    ~ILineSelectionHost() = default;
-};
 
 // A tree beside a project list that knows the property page it showed last.
 class IActivePageTree {

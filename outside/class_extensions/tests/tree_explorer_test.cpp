@@ -104,12 +104,11 @@ public:
     bool allow_delete = false;
 
 protected:
-    void OnAddItems(int level, std::vector<CReportViewItem*>& items, unsigned& image, int& expand,
+    void OnAddItems(int level, std::vector<CReportViewItem*>& items, unsigned& image, int&,
                     HTREEITEM) override {
         EXPECT_EQ(level, 1);
         if (CReportView* list = ReportView(0)) items = list->Items();
         image = kStopClosedFolder;
-        expand = 1;
     }
     void OnAddItems(int level, std::vector<std::string>& texts, unsigned&, int&,
                     HTREEITEM parent) override {
@@ -190,7 +189,6 @@ TEST_F(TreeExplorerTest, TreeLevelsComeFromTheMenuAndTheLines) {
     EXPECT_EQ(data->pReportViewItem, lines_[1].get());
     EXPECT_EQ(data->pView, list_);
     EXPECT_EQ(lines_[1]->GetTreeItem(), south);
-    EXPECT_TRUE(south->isExpanded());
     EXPECT_EQ(data->nImage, CTreeViewEx::kStopClosedFolder);
 
     struct Expected {

@@ -37,6 +37,12 @@ private:
     IProjDb* db_;
 };
 
+// Closes the use an OpenDB took when it goes.
+struct OpenedUse {
+    IProjDb* db;
+    ~OpenedUse() { db->CloseDB(); }
+};
+
 // Runs a step; a failure is reported and answers false.
 template <class F>
 bool Reported(F step) {

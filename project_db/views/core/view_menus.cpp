@@ -1,5 +1,6 @@
 #include "project_db/views/core/view_menus.h"
 
+#include "project_db/views/core/archive_cells.h"
 #include "project_db/views/core/project_cells.h"
 #include "project_db/views/core/view_ids.h"
 
@@ -8,6 +9,11 @@ namespace merrow_views {
 namespace {
 
 using M = MenuTableItem;
+
+M HeaderMenu() {
+    return M::Popup("Header",
+                    {M::Command(ID_HEADER_VIEW, "&View%v"), M::Command(ID_HEADER_HIDE, "&Hide%h")});
+}
 
 }  // namespace
 
@@ -25,8 +31,7 @@ const MenuTable& ProjectTreeMenu() {
 
 const MenuTable& ProjectListMenu() {
     static const MenuTable menu = [] {
-        const M header = M::Popup("Header", {M::Command(ID_HEADER_VIEW, "&View%v"),
-                                             M::Command(ID_HEADER_HIDE, "&Hide%h")});
+        const M header = HeaderMenu();
         const M column = M::Popup("Column", {
                                                 M::Command(ID_PROJECT_NEW, "&New..."),
                                                 M::Command(ID_PROJECT_OPEN, "&Open..."),
@@ -49,6 +54,47 @@ const MenuTable& ProjectListMenu() {
             columns.push_back(M::Popup(ProjectColumnAt(c).title, {header, column}));
         return columns;
     }();
+    return menu;
+}
+
+const MenuTable& ArchiveTreeMenu() {
+    static const MenuTable menu{M::Popup("Archives", {M::Popup("%01", {})})};
+    return menu;
+}
+
+const MenuTable& ArchiveListMenu() {
+    static const MenuTable menu = [] {
+        const M column = M::Popup("Column", {
+                                                M::Command(ID_ARCHIVE_NEW, "&New..."),
+                                                M::Command(ID_ARCHIVE_OPEN, "&Open"),
+                                                M::Separator(),
+                                                M::Command(ID_ARCHIVE_MODIFY, "&Modify"),
+                                                M::Command(ID_ARCHIVE_DELETE, "&Delete"),
+                                                M::Command(ID_ARCHIVE_SAVE_AS, "&Save As..."),
+                                                M::Separator(),
+                                                M::Command(ID_ARCHIVE_PROPERTIES, "&Properties"),
+                                            });
+        MenuTable columns;
+        for (int c = 0; c < kArchiveColumnCount; ++c)
+            columns.push_back(M::Popup(ArchiveColumnAt(c).title, {HeaderMenu(), column}));
+        return columns;
+    }();
+    return menu;
+}
+
+const MenuTable& ProjectCoordSetTreeMenu() {
+    static const MenuTable menu{
+        M::Popup("Projects", {M::Popup("%01", {M::Command(ID_TREE_GENERAL, "General"),
+                                               M::Command(ID_TREE_COORDINATES, "Coordinates"),
+                                               M::Command(ID_TREE_DICTIONARY, "Dictionary"),
+                                               M::Command(ID_TREE_STATISTICS, "Statistics"),
+                                               M::Command(ID_TREE_POINTS, "%03"),
+                                               M::Command(ID_TREE_ANTENNAS, "%05")})}),
+        M::Popup("Coordinate Sets", {M::Popup("%02", {M::Command(ID_TREE_GENERAL, "General"),
+                                                      M::Command(ID_TREE_DICTIONARY, "Dictionary"),
+                                                      M::Command(ID_TREE_STATISTICS, "Statistics"),
+                                                      M::Command(ID_TREE_POINTS, "%04")})}),
+    };
     return menu;
 }
 

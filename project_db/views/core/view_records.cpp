@@ -19,6 +19,11 @@ void TerminateTexts(_projectRECENTVALUES& v) {
     TerminateTexts(v.settings);
 }
 
+void TerminateTexts(_filearchiveRECENTVALUES& v) {
+    v.szFolder[sizeof v.szFolder - 1] = '\0';
+    v.szNote[sizeof v.szNote - 1] = '\0';
+}
+
 bool ReadBlobInto(IDbBlob* blob, void* record, size_t size) {
     if (blob == nullptr) return false;
     // An empty payload leaves the defaults.

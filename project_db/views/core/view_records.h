@@ -23,6 +23,14 @@ struct _projectSETTINGS {
     char szPrintHeader[80] = {};
     char szPrintFooter[80] = {};
 };
+
+// The options of an assignment: blob "projectASSIGN_SETTINGS" (type 1) without an owner, one
+// per database.
+struct _projectASSIGN_SETTINGS {
+    int32_t nObservationRate = 0;  // 0: every observation
+    int32_t bMergeIntervals = 0;
+    int32_t bGroundPlane = 0;
+};
 #pragma pack(pop)
 
 }  // namespace ProjDb
@@ -44,6 +52,13 @@ struct _projectRECENTVALUES {
 struct _projectSTATISTICS {
     uint32_t nStations = 0;
     uint32_t nBaselines = 0;
+};
+
+// The values the next new file archive starts with: blob "filearchiveRECENTVALUES" (type 3)
+// without an owner, one per database.
+struct _filearchiveRECENTVALUES {
+    char szFolder[256] = {};
+    char szNote[256] = {};
 };
 
 // The hint a sender may pass (its address as the numeric hint) with an update of the lists.
@@ -70,6 +85,9 @@ static_assert(offsetof(_projectRECENTVALUES, szMapRef) == 608);
 static_assert(offsetof(_projectRECENTVALUES, settings) == 640);
 static_assert(sizeof(_projectSTATISTICS) == 8);
 static_assert(sizeof(_UPDATE_HINT) == 48);
+static_assert(sizeof(ProjDb::_projectASSIGN_SETTINGS) == 12);
+static_assert(sizeof(_filearchiveRECENTVALUES) == 512);
+static_assert(offsetof(_filearchiveRECENTVALUES, szNote) == 256);
 static_assert(offsetof(_UPDATE_HINT, nKind) == 44);
 
 namespace merrow_views {
@@ -77,6 +95,7 @@ namespace merrow_views {
 // Every text field ends within its width.
 void TerminateTexts(ProjDb::_projectSETTINGS& settings);
 void TerminateTexts(_projectRECENTVALUES& values);
+void TerminateTexts(_filearchiveRECENTVALUES& values);
 
 // Reads a blob's payload over `record` (which holds its defaults): as many bytes as both
 // have, so a shorter payload leaves the rest at the defaults and a longer one is cut. Texts

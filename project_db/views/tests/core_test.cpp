@@ -10,11 +10,14 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "project_db/engine/proj_db.h"
+#include "project_db/views/core/archive_cells.h"
+#include "project_db/views/core/assign_rules.h"
 #include "project_db/views/core/folder_rules.h"
 #include "project_db/views/core/project_cells.h"
 #include "project_db/views/core/time_zone.h"
 #include "project_db/views/core/view_ids.h"
 #include "project_db/views/core/view_menus.h"
+#include "project_db/views/core/view_strings.h"
 
 namespace {
 
@@ -224,6 +227,99 @@ TEST(BlobRecords, ShortAndLongPayloadsKeepTheRecordWhole) {
     db->CloseDB();
     db->Release();
     EXPECT_FALSE(ReadBlobRecord(static_cast<IDbBlob*>(nullptr), filled));
+}
+
+TEST(ArchiveCells, TextsOrderAndEditLimits) {
+    _FILEARCHIVE a{};
+    std::memcpy(a.SZFILEARCHIVENAME, "Beta", 5);
+    std::memcpy(a.SZFILEARCHIVEPATH, "/store/b/", 10);
+    a.DCREATED = CTimeEx::FromTime(0) + 1.5;
+    _FILEARCHIVE b = a;
+    std::memcpy(b.SZFILEARCHIVENAME, "alpha", 6);
+    b.DCREATED = 0;  // not set
+    EXPECT_EQ(ArchiveCellText(a, kArchiveColName, "%Y"), "Beta");
+    EXPECT_EQ(ArchiveCellText(a, kArchiveColLocation, "%Y"), "/store/b/");
+    EXPECT_EQ(ArchiveCellText(a, kArchiveColCreated, "%Y"), "1970");
+    EXPECT_EQ(ArchiveCellText(b, kArchiveColCreated, "%Y"), "-");
+    EXPECT_EQ(ArchiveCellText(b, 4, "%Y"), "");
+    // Bytes, capitals first; times as numbers, whatever their texts.
+    EXPECT_TRUE(ArchiveCellLess(a, b, kArchiveColName));
+    EXPECT_TRUE(ArchiveCellLess(b, a, kArchiveColCreated));
+    EXPECT_FALSE(ArchiveCellLess(a, b, 7));
+    // A name that fills its field without terminator ends at the field.
+    std::memset(a.SZFILEARCHIVENAME, 'n', sizeof a.SZFILEARCHIVENAME);
+    EXPECT_EQ(ArchiveCellText(a, kArchiveColName, "").size(), 41u);
+    EXPECT_EQ(ArchiveEditLength(kArchiveColName), 40u);
+    EXPECT_EQ(ArchiveEditLength(kArchiveColNote), 255u);
+    EXPECT_EQ(ArchiveEditLength(kArchiveColLocation), 0u);
+
+    const MenuTable& list = ArchiveListMenu();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[3].text, "Date Created");
+    EXPECT_EQ(ArchiveTreeMenu()[0].items[0].text, "%01");
+}
+
+TEST(AssignRules, CoordinateSetsAreAskedForTheKindsTheDataOffers) {
+    auto description = [](int32_t kind, const char* name) {
+        _COORDDESCRIPTION d;
+        d.nCoordKind = kind;
+        std::strncpy(d.szCoordSystem, name, sizeof d.szCoordSystem);
+        return d;
+    };
+    _ASCIIIMPORTSETTINGS global, local, by_name;
+    global.nSystemChoice = 0;
+    local.nSystemChoice = 1;
+    by_name.nSystemChoice = 7;
+    struct {
+        int kind;
+        _COORDDESCRIPTION d;
+        const _ASCIIIMPORTSETTINGS* settings;
+        unsigned flags;
+    } cases[] = {
+        {1, description(3, "WGS 84"), nullptr, 0x11},
+        {4, description(0, ""), nullptr, 0x11},
+        {5, description(1, "  wgs 1984 "), nullptr, 0x09},
+        {5, description(3, "WGS84"), nullptr, 0x22},  // 0x20 never takes 0x01
+        {5, description(1, "Local grid"), nullptr, 0x0A},
+        {5, description(2, "WGS"), nullptr, 0x12},  // "84" missing
+        {5, description(9, "WGS 84"), nullptr, 0x01},
+        {6, description(3, "WGS 84"), nullptr, 0x03},
+        {6, description(1, "Local"), &global, 0x09},
+        {6, description(2, "WGS 84"), &local, 0x12},
+        {6, description(2, "WGS 84"), &by_name, 0x11},
+        {7, description(1, "WGS 84"), nullptr, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CoordSetCheckFlags(c.kind, &c.d, c.settings), c.flags)
+            << c.kind << " " << c.d.szCoordSystem;
+    // A name that fills its field without terminator is read within the record; a missing
+    // description counts as an empty one.
+    _COORDDESCRIPTION full = description(1, "");
+    std::memset(full.szCoordSystem, 'x', sizeof full.szCoordSystem);
+    std::memcpy(full.szCoordSystem + sizeof full.szCoordSystem - 6, "WGS 84", 6);
+    EXPECT_EQ(CoordSetCheckFlags(5, &full, nullptr), 0x09u);
+    EXPECT_EQ(CoordSetCheckFlags(5, nullptr, nullptr), 0x02u);
+}
+
+TEST(AssignRules, RoutesPatternsAndRates) {
+    EXPECT_EQ(RouteOf(0), nullptr);
+    EXPECT_EQ(RouteOf(8), nullptr);
+    EXPECT_STREQ(RouteOf(4)->library, "Hollin32.DLL");
+    EXPECT_STREQ(RouteOf(6)->page_class, "CVexAsciiViewPropertyPage");
+    EXPECT_EQ(RouteOf(6)->page_kind, 2);
+    EXPECT_STREQ(RouteOf(7)->page_class, "COvixViewPropertyPage");
+    EXPECT_EQ(RouteOf(7)->page_kind, 0);
+    EXPECT_FALSE(RouteOf(7)->checks);
+    EXPECT_EQ(RouteOf(4)->coord_set_form, 0);
+    EXPECT_EQ(FilePattern("/raw/day1"), "/raw/day1/*.alm");
+    EXPECT_EQ(FilePattern("/raw/day1/"), "/raw/day1/*.alm");
+    const auto& rates = ObservationRates();
+    ASSERT_EQ(rates.size(), 13u);
+    EXPECT_EQ(rates.front().value, 0);
+    EXPECT_EQ(Strings().Load(rates.front().text_id), "Use all");
+    EXPECT_EQ(rates[7].value, 10);
+    EXPECT_EQ(Strings().Load(rates[7].text_id), "10");
+    EXPECT_EQ(Strings().Load(rates.back().text_id), "60");
 }
 
 }  // namespace

@@ -44,12 +44,6 @@ protected:
         }
         return nullptr;
     }
-    static Texts Children(HTREEITEM node) {
-        Texts texts;
-        for (int i = 0; node && i < node->childCount(); ++i)
-            texts.push_back(node->child(i)->text(0).toStdString());
-        return texts;
-    }
     Texts PropertyTitles() const {
         Texts titles;
         QTreeWidget* view = window_.list->PropertyView();

@@ -1,5 +1,7 @@
 #include "project_db/views/tests/support/fake_tasks.h"
 
+#include "project_db/views/tests/support/fake_coord_sets.h"
+
 #include "platform/message_box.h"
 #include "project_db/engine/proj_db.h"
 
@@ -7,9 +9,15 @@ namespace merrow_views::testing {
 
 namespace {
 
-FakeTasks*& Current() {
+FakeTasks*& Registered() {
     static FakeTasks* current = nullptr;
     return current;
+}
+
+std::string ImportNote(int form, void* data) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", data);
+    return std::to_string(form) + " " + address;
 }
 
 class SystemObject final : public ICoordSystem {
@@ -85,8 +93,8 @@ public:
     }
     int DoModal() override {
         FakeTasks::ManagementSheetLog().push_back("shown");
-        if (Current() && Current()->coord_systems())
-            Current()->coord_systems()->systems["Added System"] = {};
+        if (Registered() && Registered()->coord_systems())
+            Registered()->coord_systems()->systems["Added System"] = {};
         return platform::IDOK;
     }
 };
@@ -109,6 +117,21 @@ ITaskTextList* FakeCoordSystemTask::GetCoordSystemNames(unsigned kind) {
     for (const auto& [name, system] : systems) names.push_back(name);
     ++objects_out;
     return new NameList(this, std::move(names));
+}
+
+int FakeProjectTask::ImportRawData(int form, void* data, int) {
+    imports.push_back(ImportNote(form, data));
+    return refuse_import ? 0 : 1;
+}
+
+int FakePatternTask::AddFilePattern(const char* pattern) {
+    patterns.push_back(pattern ? pattern : "(null)");
+    return refuse_pattern ? 0 : 1;
+}
+
+int FakeCorePointTask::ImportCoordinates(int form, void* data, int) {
+    imports.push_back(ImportNote(form, data));
+    return refuse_import ? 0 : 1;
 }
 
 int FakeCorePointTask::SetCoordSystem(const char* name) {
@@ -176,7 +199,7 @@ std::vector<std::string>& FakeTasks::ManagementSheetLog() {
 }
 
 FakeTasks::FakeTasks(TaskSet set) {
-    Current() = this;
+    Registered() = this;
     ManagementSheetLog().clear();
     auto enter = [this](int n, auto* task, IDatabaseTask::ClassFinder classes) {
         IDatabaseTask::RegisterTask(
@@ -216,6 +239,21 @@ FakeTasks::FakeTasks(TaskSet set) {
             enter(n, others_[n].get(), {});
         }
     }
+    if (set.coord_sets) {
+        sets_ = std::make_unique<FakeCoordSetTask>();
+        const bool tree = set.coord_set_tree;
+        enter(4, sets_.get(), [tree](const char* name) -> const CRuntimeClass* {
+            const std::string n = name;
+            if (n == "CCoordSetView") return &CoordSetViewClass();
+            if (n == "CCoordSetPointView") return &CoordSetPointViewClass();
+            if (tree && n == "CCoordSetTree") return &CoordSetTreeClass();
+            return nullptr;
+        });
+    }
+    if (set.patterns) {
+        patterns_ = std::make_unique<FakePatternTask>();
+        enter(2, patterns_.get(), {});
+    }
     if (views) {
         IDatabaseTask::RegisterTask(
             8, [] { return nullptr; },
@@ -228,7 +266,7 @@ FakeTasks::FakeTasks(TaskSet set) {
 
 FakeTasks::~FakeTasks() {
     for (int n : registered_) IDatabaseTask::UnregisterTask(n);
-    if (Current() == this) Current() = nullptr;
+    if (Registered() == this) Registered() = nullptr;
 }
 
 FakeProjectTask* FakeTasks::project_task(int n) const {
@@ -241,7 +279,13 @@ bool FakeTasks::AllReleased() const {
     if (coord_) all = all && coord_->released == coord_->queried && coord_->objects_out == 0;
     if (points_) all = all && points_->released == points_->queried;
     for (const auto& [n, task] : others_) all = all && task->released == task->queried;
+    if (sets_) all = all && sets_->released == sets_->queried && sets_->objects_out == 0;
+    if (patterns_) all = all && patterns_->released == patterns_->queried;
     return all;
+}
+
+FakeTasks* FakeTasks::Current() {
+    return Registered();
 }
 
 }  // namespace merrow_views::testing

@@ -1,7 +1,8 @@
 #pragma once
-// Database tasks that lie outside the suite, as fakes a test registers: the coordinate-system
-// task (3), the core-point task (5), the project tasks 6, 7 and 9, and the view classes of
-// tasks 3, 5 and 8. Each records what it was asked, so a test checks the calls.
+// Database tasks that lie outside the suite, as fakes a test registers: the pattern task (2),
+// the coordinate-system task (3), the coordinate-set task (4, fake_coord_sets.h), the
+// core-point task (5), the project tasks 6, 7 and 9, and the view classes of tasks 3, 4, 5 and
+// 8. Each records what it was asked, so a test checks the calls.
 #include <QLabel>
 #include <map>
 #include <memory>
@@ -95,7 +96,21 @@ private:
     }
 };
 
-using FakeProjectTask = FakeTaskBase<IDatabaseTaskInterface>;
+// Tasks 6, 7 and 9; 6 imports raw data into a project by one of four forms.
+class FakeProjectTask : public FakeTaskBase<IRawDataTask> {
+public:
+    int ImportRawData(int form, void* data, int flag) override;
+    std::vector<std::string> imports;  // "form data-address"
+    bool refuse_import = false;
+};
+
+// Task 2: the file patterns of assigned raw data.
+class FakePatternTask : public FakeTaskBase<IPatternTask> {
+public:
+    int AddFilePattern(const char* pattern) override;
+    std::vector<std::string> patterns;
+    bool refuse_pattern = false;
+};
 
 // Task 3: systems by name, each with its four texts; the projects registered with each.
 class FakeCoordSystemTask : public FakeTaskBase<ICoordSystemTask> {
@@ -122,10 +137,13 @@ class FakeCorePointTask : public FakeTaskBase<ICorePointTask> {
 public:
     int SetCoordSystem(const char* name) override;
     const char* GetCoordSystem() override { return kept.c_str(); }
+    int ImportCoordinates(int form, void* data, int flag) override;
 
     std::vector<std::string> set_log;  // the names handed over, "(default)" for NULL
     bool refuse_system = false;
     std::string kept;
+    std::vector<std::string> imports;  // "form data-address"
+    bool refuse_import = false;
 };
 
 // The point and antenna views a window shows when tasks 5 and 8 offer them.
@@ -166,6 +184,8 @@ public:
     int updates = 0;
 };
 
+class FakeCoordSetTask;
+
 // Which fakes a test registers.
 struct TaskSet {
     bool coord_systems = true;      // task 3
@@ -173,6 +193,9 @@ struct TaskSet {
     bool project_tasks = true;      // tasks 6, 7, 9
     bool views = false;             // "CCorePointView" (5), "CAntennaView" (8)
     bool management_sheet = false;  // "CCoordSystemsManagementPropertySheet" (3)
+    bool coord_sets = false;        // task 4 with "CCoordSetView" and "CCoordSetPointView"
+    bool coord_set_tree = false;    // "CCoordSetTree" (4)
+    bool patterns = false;          // task 2
 };
 
 // The fakes of one test, registered for its lifetime.
@@ -186,6 +209,10 @@ public:
     FakeCoordSystemTask* coord_systems() const { return coord_.get(); }
     FakeCorePointTask* core_points() const { return points_.get(); }
     FakeProjectTask* project_task(int n) const;
+    FakeCoordSetTask* coord_sets() const { return sets_.get(); }
+    FakePatternTask* patterns() const { return patterns_.get(); }
+    // The fakes registered now, or null.
+    static FakeTasks* Current();
     // Every interface handed out was released.
     bool AllReleased() const;
 
@@ -199,6 +226,8 @@ public:
 private:
     std::unique_ptr<FakeCoordSystemTask> coord_;
     std::unique_ptr<FakeCorePointTask> points_;
+    std::unique_ptr<FakeCoordSetTask> sets_;
+    std::unique_ptr<FakePatternTask> patterns_;
     std::map<int, std::unique_ptr<FakeProjectTask>> others_;
     std::vector<int> registered_;
 };

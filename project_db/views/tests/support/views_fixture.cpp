@@ -35,6 +35,12 @@ ManagementWindow ViewsTest::OpenManagement() {
     return window;
 }
 
+CExplorerView* ViewsTest::OpenWindow(const WindowClasses& classes) {
+    CExplorerView* view = host_ ? host_->Open(classes) : nullptr;
+    Pump(0);
+    return view;
+}
+
 int LineOf(const CProjectView* list, const std::string& name) {
     for (int line = 0; line < list->GetItemCount(); ++line)
         if (Cell(list, line, kColName) == name) return line;
@@ -51,6 +57,33 @@ std::vector<std::string> LineNames(const CProjectView* list) {
     for (int line = 0; line < list->GetItemCount(); ++line)
         names.push_back(Cell(list, line, kColName));
     return names;
+}
+
+std::vector<std::string> Children(HTREEITEM node) {
+    std::vector<std::string> names;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        names.push_back(node->child(i)->text(0).toStdString());
+    return names;
+}
+
+HTREEITEM NodeAt(QTreeWidget* tree, const std::vector<std::string>& path) {
+    HTREEITEM at = nullptr;
+    for (const std::string& text : path) {
+        HTREEITEM next = nullptr;
+        const int count = at ? at->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !next; ++i) {
+            HTREEITEM child = at ? at->child(i) : tree->topLevelItem(i);
+            if (child->text(0).toStdString() == text) next = child;
+        }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return at;
+}
+
+int Image(CTreeViewEx* tree, HTREEITEM node) {
+    const auto* data = tree->GetItemData(node);
+    return data ? data->nImage : -99;
 }
 
 }  // namespace merrow_views::testing

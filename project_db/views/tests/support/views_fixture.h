@@ -8,6 +8,7 @@
 #include <string>
 
 #include "outside/class_extensions/explorer_view.h"
+#include "outside/class_extensions/tree_view_ex.h"
 #include "platform/testing/qt_app.h"
 #include "project_db/views/tests/support/fake_tasks.h"
 #include "project_db/views/tests/support/views_host.h"
@@ -34,6 +35,8 @@ protected:
     void Start(TaskSet set = {});
     // Opens a project management window (Start first).
     ManagementWindow OpenManagement();
+    // Opens a window of another kind from its three classes (Start first); its view.
+    CExplorerView* OpenWindow(const WindowClasses& classes);
 
     FakeTasks& Tasks() { return *tasks_; }
     ViewsHost& Host() { return *host_; }
@@ -52,5 +55,12 @@ int LineOf(const CProjectView* list, const std::string& name);
 std::string Cell(const CProjectView* list, int line, int column);
 // The names of the lines, top to bottom.
 std::vector<std::string> LineNames(const CProjectView* list);
+
+// The texts of a tree node's children.
+std::vector<std::string> Children(HTREEITEM node);
+// The node at a path of texts from the top, or null.
+HTREEITEM NodeAt(QTreeWidget* tree, const std::vector<std::string>& path);
+// The image a node shows, -99 when it has no data.
+int Image(CTreeViewEx* tree, HTREEITEM node);
 
 }  // namespace merrow_views::testing

@@ -120,6 +120,63 @@ _PROJECT TestDatabase::AddProject(const std::string& name, const std::string& fo
     return stored;
 }
 
+namespace {
+
+// All archives, with the database open meanwhile.
+template <class F>
+void WithArchives(IProjDb* db, F use) {
+    if (!db->OpenDB(nullptr, nullptr)) return;
+    if (IFileArchives* all = db->GetFileArchives()) {
+        use(all);
+        all->Release();
+    }
+    db->CloseDB();
+}
+
+}  // namespace
+
+_FILEARCHIVE TestDatabase::AddArchive(const std::string& name, const std::string& folder,
+                                      const std::string& note) const {
+    _FILEARCHIVE record{};
+    std::snprintf(record.SZFILEARCHIVENAME, sizeof record.SZFILEARCHIVENAME, "%s", name.c_str());
+    std::snprintf(record.SZFILEARCHIVEPATH, sizeof record.SZFILEARCHIVEPATH, "%s", folder.c_str());
+    std::snprintf(record.SZFILEARCHIVENOTE, sizeof record.SZFILEARCHIVENOTE, "%s", note.c_str());
+    _FILEARCHIVE stored{};
+    WithArchives(db_, [&](IFileArchives* all) {
+        if (IFileArchive* made = all->AddFileArchive(record)) stored = *made->GetData();
+    });
+    return stored;
+}
+
+bool TestDatabase::Archive(const std::string& name, _FILEARCHIVE* out) const {
+    bool found = false;
+    WithArchives(db_, [&](IFileArchives* all) {
+        if (IFileArchive* a = all->FindFileArchive(name.c_str())) {
+            *out = *a->GetData();
+            found = true;
+        }
+    });
+    return found;
+}
+
+std::vector<std::string> TestDatabase::ArchiveNames() const {
+    std::vector<std::string> names;
+    WithArchives(db_, [&](IFileArchives* all) {
+        all->Sort(0);
+        for (int32_t i = 0; i < all->GetCount(); ++i)
+            names.push_back(all->GetAt(i)->GetData()->SZFILEARCHIVENAME);
+    });
+    return names;
+}
+
+bool TestDatabase::EraseArchive(const std::string& name) const {
+    bool erased = false;
+    WithArchives(db_, [&](IFileArchives* all) {
+        if (IFileArchive* a = all->FindFileArchive(name.c_str())) erased = a->Erase() == 0;
+    });
+    return erased;
+}
+
 ViewsHost::ViewsHost() : frame_(std::make_unique<platform::ui::MdiFrame>(0)) {
     frame_->resize(1200, 800);
     frame_->show();

@@ -48,6 +48,13 @@ public:
     _PROJECT AddProject(const std::string& name, const std::string& folder, int32_t type = 1,
                         double last_used = 0) const;
 
+    // File archives, as another program would reach them: added, read and erased directly.
+    _FILEARCHIVE AddArchive(const std::string& name, const std::string& folder,
+                            const std::string& note = {}) const;
+    bool Archive(const std::string& name, _FILEARCHIVE* out) const;
+    std::vector<std::string> ArchiveNames() const;  // in name order
+    bool EraseArchive(const std::string& name) const;
+
 private:
     platform::testing::ScopedTempDir dir_{"merrow-views"};
     platform::testing::ScopedEnv env_;
