@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data_exchange/drivers/serial/download_target.h"
+#include "data_exchange/drivers/download_target.h"
 #include "data_exchange/drivers/serial/krv100.h"
 #include "data_exchange/drivers/transfer_dialogs.h"
 

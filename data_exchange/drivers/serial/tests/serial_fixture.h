@@ -9,6 +9,7 @@
 
 #include "data_exchange/drivers/krv.h"
 #include "data_exchange/drivers/tests/port_mapping.h"
+#include "data_exchange/drivers/tests/worker_wait.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
@@ -40,15 +41,5 @@ struct SimulatedSerialInstrument {
     instrument_sim::InstrumentRunner runner;
     ScopedPortMapping mapping;  // unmapped once the runner has stopped
 };
-
-// Waits until the driver's worker has gone.
-inline bool WaitForWorkerEnd(const CKRV& driver, int seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (driver.IsWorkerRunning()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 }  // namespace travan::testing

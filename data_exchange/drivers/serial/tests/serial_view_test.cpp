@@ -18,6 +18,7 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "settings/af_ini.h"
+#include "settings/tests/install_store.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/serial/serial_instrument.h"
 
@@ -63,14 +64,7 @@ TEST(SerialView, MeasurementsDroppedOnAPcFolderArriveByteForByte) {
     QuickPauses pauses;
     platform::ScriptedMessageBoxes boxes;
     const std::string install = pc.dir.File("suite");
-    platform::MakeDirs(install + "/Global");
-    platform::WriteFileAtomically(install + "/Global/af.ini", kIni);
-    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
-        .SetString(platform::keys::kSharedPath, install);
-    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
-        .SetString(platform::keys::kApplicationPath, install);
-    CAfIni::m_csPath.clear();
-    CAfIni::m_bInit = 0;
+    ASSERT_TRUE(InstallStore(install, kIni));
     SETTINGS line;
     line.dataBits = "8";
     ASSERT_EQ(CAfIni::StoreSettings("VKS600", line), 1);
