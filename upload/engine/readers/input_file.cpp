@@ -19,6 +19,10 @@ bool InputFile::Seek(int64_t offset) {
     return file_ && fseeko(file_.get(), offset, SEEK_SET) == 0;
 }
 
+int64_t InputFile::Position() const {
+    return file_ ? int64_t(ftello(file_.get())) : -1;
+}
+
 int64_t InputFile::Length() const {
     struct stat st {};
     if (!file_ || fstat(fileno(file_.get()), &st) != 0) return -1;
