@@ -7,6 +7,9 @@ namespace ulmar {
 bool InputFile::Open(const std::string& path) {
     file_.reset(std::fopen(path.c_str(), "rb"));
     path_ = path;
+    // A folder opens for reading here but is no file to read.
+    struct stat st;
+    if (file_ && (fstat(fileno(file_.get()), &st) != 0 || S_ISDIR(st.st_mode))) file_.reset();
     return static_cast<bool>(file_);
 }
 

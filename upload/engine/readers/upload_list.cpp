@@ -53,9 +53,10 @@ short CDlInfoObject::Load(std::string path) {
     if (read != CGenBetaHeader::kRead) return kRefused;
 
     kind_ = family == 3 ? short(kType108) : short(family);
-    type_ = short(gen.object_type);
-    major_ = uint16_t(gen.a);
-    minor_ = uint16_t(gen.b);
+    // The description ini files have their type and version in the 1100 header only.
+    type_ = gen1100 ? short(gen1100->flags) : short(gen.object_type);
+    major_ = uint16_t(gen1100 ? gen1100->a : gen.a);
+    minor_ = uint16_t(gen1100 ? gen1100->b : gen.b);
     if (family == 1 && gen1100) build_ = uint16_t(gen1100->c);
     header_word_ = short(gen1100 ? gen1100->kind : gen.kind);
     const std::string header_name = gen1100 ? FieldText(gen1100->name) : FieldText(gen.name);
@@ -107,7 +108,7 @@ short CDlInfoObject::Load(std::string path) {
             charset_ = 0;
             description_.clear();
             system_software_ = true;
-            // The ninth character from the end of the path ("...s_xxxx.bin") marks the boards of
+            // The ninth character from the end of the path ("...sNNNN.bin") marks the boards of
             // the small classes.
             const char c = path.size() >= 9 ? path[path.size() - 9] : '\0';
             board_ = c == 's' || c == 'S';
