@@ -81,7 +81,8 @@ public:
     // the handle. Null when none can be made.
     virtual std::unique_ptr<CancelWindow> ShowCancelWindow() { return nullptr; }
     // Runs a maintenance dialog of the upload checks modally, inside the connection the engine
-    // holds: true when it ended with OK.
+    // holds: true when the upload may go on (the language dialog not cancelled, the character
+    // set dialog ended with OK).
     virtual bool RunMaintenanceDialog(MaintenanceDialog /*which*/) { return false; }
     // Handles at most one waiting message of the calling thread, without waiting.
     virtual void PumpMessage() = 0;
