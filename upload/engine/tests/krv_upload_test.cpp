@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "hosting/active_flags.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/tests/krv_fixture.h"
@@ -109,9 +110,15 @@ TEST_F(KrvUploadTest, ACApplicationWithTwoLanguagesGoesInRecordsAndBecomesAProgr
     WriteText("survey_e.bin", "ENGLISH", "SURVEY", Bytes(600, 'e'));
     WriteText("survey_d.bin", "DEUTSCH", "SURVEY", Bytes(30, 'g'));
     const Memory before = loader_.GetMemory();
+    SetLauncherActiveFlag(1);
+    std::vector<uint32_t> active_while_shown;
+    boxes_.WhileShown([&](const auto&) { active_while_shown.push_back(GetActiveFlag()); });
 
     EXPECT_EQ(Upload(kKindKRV1000, {"survey.bin", "survey_e.bin", "survey_d.bin"}), 0);
     EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+    // The launcher is told the program is busy while the box is up.
+    EXPECT_EQ(active_while_shown, std::vector<uint32_t>{0});
+    EXPECT_EQ(GetActiveFlag(), 1u);
 
     const Program* survey = Find("SURVEY");
     ASSERT_TRUE(survey);
@@ -318,6 +325,8 @@ TEST_F(KrvUploadTest, SystemSoftwareGoesAloneAsLinesAndTheInstrumentRestartsWith
     // the outcome.
     EXPECT_EQ(BoxIds(), (std::vector<unsigned>{IDS_ONLY_SYSTEM_SOFTWARE, IDS_POWER_NOTICE,
                                                IDS_SYSTEM_UPLOADED}));
+    // The notice says how long it takes at the connection's rate.
+    EXPECT_NE(boxes_.Shown()[1].text.find(Strings().Load(IDS_DURATION_9600)), std::string::npos);
     std::vector<std::string> lines;
     std::istringstream in(body);
     for (std::string line; std::getline(in, line);) {
@@ -329,6 +338,31 @@ TEST_F(KrvUploadTest, SystemSoftwareGoesAloneAsLinesAndTheInstrumentRestartsWith
     EXPECT_FALSE(loader_.InSystemLoader());
     EXPECT_EQ(Find("SURVEY"), nullptr);
     EXPECT_EQ(Count(92), 1);  // erased once
+    // The lines went at the system loader's 19200 baud.
+    const auto received = sim_.Lines();
+    EXPECT_GE(std::count_if(received.begin(), received.end(),
+                            [](const auto& l) { return l.answered && l.line.baud == 19200; }),
+              std::ptrdiff_t(lines.size()));
+
+    // Declining the notice sends nothing.
+    boxes_.Clear();
+    sim_.ClearLog();
+    boxes_.Answer(platform::IDOK);  // only system software goes
+    boxes_.Answer(platform::IDNO);
+    EXPECT_EQ(Upload(kKindKRV1000, {"system.bin", "survey.bin"}), CKRVDownload::kFailed);
+    EXPECT_EQ(Count(13017), 0);
+}
+
+TEST_F(KrvUploadTest, AnOlderSystemOfThe1100SeriesEndsWithTheTargetSensorHint) {
+    model_.Set("family", "1100");
+    model_.Set("gear", "0");
+    const std::string body = SRecordBody(Bytes(1000, 'o'), 0x8000, "KRV 1.21");
+    Write("system.bin", SystemFirmwareFile(104, 1, 21, "SYSTEM", body));
+    EXPECT_EQ(Upload(kKindKRV1100, {"system.bin"}), 0);
+    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{IDS_POWER_NOTICE, IDS_SYSTEM_UPLOADED_QLK}));
+    EXPECT_EQ(model_.Get("version"), "1.21");
+    EXPECT_EQ(loader_.FirmwareLines("system").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')));
 }
 
 TEST_F(KrvUploadTest, AParameterFileGoesToTheInternalMemoryAndIsLoaded) {
@@ -429,18 +463,33 @@ TEST_F(KrvUploadTest, ALoaderFileOfASerialInstrumentGoesThroughTheSystemLoaderOn
     EXPECT_FALSE(loader_.InSystemLoader());
 }
 
-TEST_F(KrvUploadTest, DistanceMeterFirmwareGoesToItsLoader) {
+TEST_F(KrvUploadTest, SensorFirmwareGoesToItsOwnLoaderAndGivesTheSensorsNewVersion) {
     model_.Set("family", "1100");
-    model_.Set("edm_device", "1,0,0,0");
+    model_.Set("edm_device", "1,0,0,0");  // a distance meter is fitted
     model_.Set("sw_major", "2");
     model_.Set("sw_minor", "20");
-    const std::string body = SRecordBody(Bytes(1200, 'z'), 0x100, "EDM 2.30");
-    Write("edm.bin", SensorFirmwareFile(105, 2, 30, "EDM", body));
-    EXPECT_EQ(Upload(kKindKRV1100, {"edm.bin"}), 0);
-    EXPECT_EQ(loader_.FirmwareLines("edm").size(),
-              size_t(std::count(body.begin(), body.end(), '\n')));
-    EXPECT_EQ(model_.Get("edm_major"), "2");
-    EXPECT_EQ(model_.Get("edm_minor"), "30");
+    const struct {
+        int16_t type;
+        const char* name;
+        const char* loader;
+        const char* version_key;
+    } cases[] = {
+        {105, "EDM", "edm", "edm"},
+        {106, "Firmware_ATA", "ata", "qlk"},
+        {111, "WIDESWEEP", "ata_qy", "widesweep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loader);
+        const std::string body = SRecordBody(Bytes(1200, 'z'), 0x100, "SENSOR 2.30");
+        Write("sensor.bin", SensorFirmwareFile(c.type, 2, 30, c.name, body));
+        boxes_.Clear();
+        EXPECT_EQ(Upload(kKindKRV1100, {"sensor.bin"}), 0);
+        EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+        EXPECT_EQ(loader_.FirmwareLines(c.loader).size(),
+                  size_t(std::count(body.begin(), body.end(), '\n')));
+        EXPECT_EQ(model_.Get(std::string(c.version_key) + "_major"), "2");
+        EXPECT_EQ(model_.Get(std::string(c.version_key) + "_minor"), "30");
+    }
 }
 
 }  // namespace
