@@ -4,10 +4,12 @@
 // software as S-record lines through the system loader.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "instrument_rpc/garvik107.h"
 #include "platform/message_box.h"
@@ -30,6 +32,18 @@ using Steady = std::chrono::steady_clock;
 using instrument_sim::rpc::LoaderModel;
 
 constexpr uint32_t kObjectBytes = 1 << 20;
+
+// The middle of the per-round ratios: a burst of load on the machine moves one round, not the
+// figure.
+double MedianRatio(const std::vector<double>& engine, const std::vector<double>& bare) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < engine.size() && i < bare.size(); ++i)
+        if (bare[i] > 0) ratios.push_back(engine[i] / bare[i]);
+    if (ratios.empty()) return 0;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+}
 
 double SecondsSince(Steady::time_point start) {
     return std::chrono::duration<double>(Steady::now() - start).count();
@@ -95,6 +109,7 @@ void ObjectAgainstBareBlocks(benchmark::State& state) {
     // The previous round's program goes before each timed upload, so that both upload into
     // the same instrument; the two take turns in going first.
     double bare = 0, engine = 0;
+    std::vector<double> bare_rounds, engine_rounds;
     auto clear = [&link](const char* name) {
         short handle = 0;
         if (LDR_GetApplHandle(handle, name) == 0) LDR_DelPrgm(handle);
@@ -113,14 +128,16 @@ void ObjectAgainstBareBlocks(benchmark::State& state) {
             sent = LDR_Transfer(block, 0, LDR_MEMORY_TY(1)) == 0;
         }
         sent = sent && LDR_CloseTransfer() == 0;
-        bare += SecondsSince(start);
+        bare_rounds.push_back(SecondsSince(start));
+        bare += bare_rounds.back();
         return sent;
     };
     auto run_engine = [&]() {
         clear("LEVEL");
         const auto start = Steady::now();
         const bool sent = link.engine.UploadObject(path) == 0;
-        engine += SecondsSince(start);
+        engine_rounds.push_back(SecondsSince(start));
+        engine += engine_rounds.back();
         return sent;
     };
     int round = 0;
@@ -135,9 +152,9 @@ void ObjectAgainstBareBlocks(benchmark::State& state) {
     const double n = double(state.iterations());
     state.counters["bare_s"] = bare / n;
     state.counters["engine_s"] = engine / n;
-    state.counters["engine_over_bare"] = bare > 0 ? engine / bare : 0;
+    state.counters["engine_over_bare"] = MedianRatio(engine_rounds, bare_rounds);
 }
-BENCHMARK(ObjectAgainstBareBlocks)->Iterations(6)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(ObjectAgainstBareBlocks)->Iterations(9)->UseRealTime()->Unit(benchmark::kSecond);
 
 void SystemLinesAgainstBareSldr(benchmark::State& state) {
     Link link;
@@ -166,11 +183,13 @@ void SystemLinesAgainstBareSldr(benchmark::State& state) {
         return;
     }
     double bare = 0, engine = 0;
+    std::vector<double> bare_rounds, engine_rounds;
     auto run_bare = [&]() {
         const auto start = Steady::now();
         bool sent = true;
         for (const std::string& line : lines) sent = sent && SLDR_Transfer(line.c_str()) == 0;
-        bare += SecondsSince(start);
+        bare_rounds.push_back(SecondsSince(start));
+        bare += bare_rounds.back();
         return sent;
     };
     auto run_engine = [&]() {
@@ -178,7 +197,8 @@ void SystemLinesAgainstBareSldr(benchmark::State& state) {
         const auto start = Steady::now();
         const bool sent =
             link.engine.SendSystemFirmwareLines(object, file, file.GetFileLength()) == 6;
-        engine += SecondsSince(start);
+        engine_rounds.push_back(SecondsSince(start));
+        engine += engine_rounds.back();
         return sent;
     };
     int round = 0;
@@ -194,9 +214,9 @@ void SystemLinesAgainstBareSldr(benchmark::State& state) {
     state.counters["lines"] = double(lines.size());
     state.counters["bare_s"] = bare / n;
     state.counters["engine_s"] = engine / n;
-    state.counters["engine_over_bare"] = bare > 0 ? engine / bare : 0;
+    state.counters["engine_over_bare"] = MedianRatio(engine_rounds, bare_rounds);
 }
-BENCHMARK(SystemLinesAgainstBareSldr)->Iterations(6)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(SystemLinesAgainstBareSldr)->Iterations(9)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
