@@ -8,18 +8,13 @@
 #include "platform/text.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
 
 using namespace ulmar;
 
 namespace {
-
-constexpr short kNotLoaded = 2051;
-constexpr short kUnknownProcedure = 3081;
-constexpr short kUnknownCharSet = 2307;
-constexpr short kTextModuleGone = 2567;
-constexpr short kLowPower = 16;
 
 struct Limits {
     int low;

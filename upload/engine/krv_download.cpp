@@ -1,6 +1,7 @@
 // CKRVDownload itself and the queries and commands the program's views and dialogs run on a
 // connected instrument.
 #include "upload/engine/krv_download.h"
+#include "upload/engine/krv_codes.h"
 
 #include <cstring>
 
@@ -14,7 +15,6 @@ using namespace ulmar;
 
 namespace {
 
-constexpr short kNotLoaded = 2051;
 // The long calls (deletion, re-initialising, reorganising) may take minutes; an instrument that
 // falls silent during one still ends the wait, after ten minutes rather than never.
 constexpr short kLongCallTimeOutS = 600;

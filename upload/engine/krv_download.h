@@ -195,6 +195,9 @@ private:
 
     // The groups of the second pass and what the closing steps do.
     int RunGroups(ulmar::CDlFileList& list, int interpreter, int report_success);
+    // One turn of a firmware upload's states: false when the upload ends failed (8, the gauge
+    // closed), on Cancel or a failed state.
+    bool FirmwareTurn();
     int SendParameterFile(const ulmar::CDlFileGroup& group);
     int SendConfigurationSet(const ulmar::CDlFileGroup& group);
     int SendProgramGroup(const ulmar::CDlFileGroup& group, int interpreter, int& reinit);

@@ -6,15 +6,13 @@
 #include "platform/text.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
 
 using namespace ulmar;
 
 namespace {
-
-constexpr short kUnknownProcedure = 3081;
-constexpr short kTimedOut = 6;
 
 // The file's name with its extension, without folders, in lower case.
 std::string FileName(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
 
@@ -16,8 +17,6 @@ using namespace ulmar;
 
 namespace {
 
-constexpr short kUnknownProcedure = 3081;
-constexpr short kLowPower = 16;
 // The line buffer of the line loops: a line holds at most 455 characters.
 constexpr size_t kLineBuffer = 456;
 constexpr char kReadError[] = "A file read error occurred during the transfer.";
@@ -57,6 +56,18 @@ SensorStart SensorStartOf(const CGenBetaHeader& header, int kind) {
 
 }  // namespace
 
+bool CKRVDownload::FirmwareTurn() {
+    PumpMessage();
+    if (!m_bContinue) next_state_ = -1;
+    if (next_state_ == -1) {
+        m_nReturnCode = kFailed;
+        CloseGauge();
+        return false;
+    }
+    current_state_ = next_state_;
+    return true;
+}
+
 int CKRVDownload::UploadSensorFirmware(const std::string& path) {
     next_state_ = 0;
     current_state_ = -1;
@@ -65,15 +76,7 @@ int CKRVDownload::UploadSensorFirmware(const std::string& path) {
     int type = -1;
     const bool serial = IsSerialKind(m_nInstrumentKind);
     const char* open_call = "";
-    for (;;) {
-        PumpMessage();
-        if (!m_bContinue) next_state_ = -1;
-        if (next_state_ == -1) {
-            m_nReturnCode = kFailed;
-            CloseGauge();
-            break;
-        }
-        current_state_ = next_state_;
+    while (FirmwareTurn()) {
         if (current_state_ == 0) {
             OpenGauge();
             StartPhase(2, TableBytes(IDS_FIRMWARE_DELETING), 1);
@@ -257,15 +260,7 @@ int CKRVDownload::UploadSystemFirmware(const CDlInfoObject& object) {
     long total = 0;
     next_state_ = 0;
     current_state_ = -1;
-    for (;;) {
-        PumpMessage();
-        if (!m_bContinue) next_state_ = -1;
-        if (next_state_ == -1) {
-            m_nReturnCode = kFailed;
-            CloseGauge();
-            break;
-        }
-        current_state_ = next_state_;
+    while (FirmwareTurn()) {
         if (current_state_ == 0) {
             OpenGauge();
             StartPhase(2, TableBytes(IDS_SYSTEM_DELETING), 1);

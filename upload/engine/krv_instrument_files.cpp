@@ -7,15 +7,10 @@
 #include "platform/text.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 
 using namespace ulmar;
-
-namespace {
-
-constexpr short kMemoryError = 2055;
-
-}  // namespace
 
 int CKRVDownload::WriteInstrumentFile(std::string pc_path, std::string instrument_path) {
     file_call_.clear();

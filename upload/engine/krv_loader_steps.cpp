@@ -4,16 +4,13 @@
 #include "instrument_rpc/garvik107.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
 
 using namespace ulmar;
 
 namespace {
-
-constexpr short kTextModuleGone = 2567;
-constexpr short kLanguagesFull = 2563;
-constexpr short kNotLoaded = 2051;
 
 // The slot of `language` (exact name); slots that do not answer are passed over.
 int LanguageSlot(const std::string& language) {

@@ -10,15 +10,13 @@
 #include "platform/unique_fd.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 
 using namespace ulmar;
 
 namespace {
 
-constexpr short kMemoryError = 2055;
-constexpr short kNoInterpreter = 2056;
-constexpr short kTextPresent = 2564;
 // A line of a system-loader file: at most 516 characters with its line end.
 constexpr size_t kSRecordLine = 517;
 

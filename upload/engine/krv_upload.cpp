@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
 
@@ -19,8 +20,6 @@ using namespace ulmar;
 
 namespace {
 
-constexpr short kUnknownCharSet = 2307;
-constexpr short kTextPresent = 2564;
 constexpr char kNoValidFiles[] =
     "Fatal error: The information list was not created because no valid files have been found! "
     "Please report this error to your local dealer.";

@@ -207,13 +207,18 @@ int CDlFileList::Build(CDlInfoList& files) {
     return 1;
 }
 
+void CDlFileList::AppendEach(CDlInfoList& files, short type, bool as_font) {
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i].GetType() == type) {
+            CDlFileGroup& group = Append({});
+            (as_font ? group.font[0] : group.text[0]) = &files[i];
+            files[i].SetGrouped();
+        }
+}
+
 bool CDlFileList::PlaceTexts(CDlInfoList& files) {
     if (groups_.empty()) {
-        for (size_t i = 0; i < files.size(); ++i)
-            if (files[i].GetType() == 0) {
-                Append({}).text[0] = &files[i];
-                files[i].SetGrouped();
-            }
+        AppendEach(files, 0, false);
         return true;
     }
     // 2. Texts of the groups there are now.
@@ -276,11 +281,7 @@ bool CDlFileList::PlaceTexts(CDlInfoList& files) {
 
 bool CDlFileList::PlaceFonts(CDlInfoList& files) {
     if (groups_.empty()) {
-        for (size_t i = 0; i < files.size(); ++i)
-            if (files[i].GetType() == 1) {
-                Append({}).font[0] = &files[i];
-                files[i].SetGrouped();
-            }
+        AppendEach(files, 1, true);
         return true;
     }
     // 3. Character sets of the groups there are now: a common set (number 0) goes with every

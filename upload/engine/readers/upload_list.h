@@ -115,6 +115,8 @@ public:
 private:
     CDlFileGroup& Append(CDlFileGroup group);
     CDlFileGroup& Prepend(CDlFileGroup group);
+    // Every object of `type`, marked, as text or font 1 of a group of its own at the end.
+    void AppendEach(CDlInfoList& files, short type, bool as_font);
     bool PlaceTexts(CDlInfoList& files);
     bool PlaceFonts(CDlInfoList& files);
 
