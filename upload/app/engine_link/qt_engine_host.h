@@ -24,6 +24,9 @@ public:
     bool RunMaintenanceDialog(MaintenanceDialog which) override;
     void PumpMessage() override;
     void SetWaitCursor(bool on) override;
+    std::unique_ptr<TransferDialogWindow> MakeTransferDialog(CSwdlView* view) override;
+    void PostMainWindowCommand(int id) override;
+    void PostDocumentTimeOut(int value) override;
 
 private:
     CSwdlApp& app_;
