@@ -561,6 +561,22 @@ TEST_F(UploadWindowsTest, CancelOnTheGaugeDeletesThePartlyUploadedTextWithoutAFu
     EXPECT_EQ(View()->m_pGauge, nullptr);
 }
 
+TEST_F(UploadWindowsTest, ASerialInstrumentTakesItsLoaderFileThroughTheDocument) {
+    StartWith("LVQ");
+    const std::string dir = Folder();
+    const std::string body = test::SRecordBody(std::string(1500, 'p'), 0x4000);
+    test::WriteUploadFile(dir, "loader.bin", test::SystemLoaderFile(211, 1, 4, "PROG", body));
+    Doc()->SetFileList(dir + ">loader.bin");
+    EXPECT_EQ(Doc()->StartSerialTransfer(), 0);
+    std::vector<unsigned> ids;
+    for (const auto& box : boxes_.Shown()) ids.push_back(box.string_id);
+    EXPECT_EQ(ids, (std::vector<unsigned>{IDS_POWER_NOTICE, IDS_ALL_FILES_UPLOADED}));
+    EXPECT_EQ(loader_->FirmwareLines("system").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')));
+    EXPECT_FALSE(loader_->InSystemLoader());
+    EXPECT_EQ(View()->m_pGauge, nullptr);
+}
+
 TEST_F(UploadWindowsTest, TheCancelWindowSaysWhatTheInstrumentDoesAndHasNoButtons) {
     StartWith("KRV1000");
     std::unique_ptr<CancelWindow> handle = CurrentEngineHost()->ShowCancelWindow();

@@ -316,6 +316,84 @@ TEST_F(KrvUploadTest, AnApplicationOutsideTheSystemsLimitsIsAskedAbout) {
     EXPECT_TRUE(loader_.Transfers().empty());
 }
 
+TEST_F(KrvUploadTest, FirmwareWithoutTheLimitQueryUsesTheBuiltInLimitsOfItsSystem) {
+    model_.Set("limits_answer", "3081");
+    const struct {
+        const char *major, *minor;  // the system
+        uint16_t app_minor;         // of an application 2.x
+        bool allowed;
+        const char* limits;  // in the question
+    } cases[] =
+        {
+            {"2", "12", 14, true, ""},     {"2", "12", 15, false, "2.10 - 2.14"},
+            {"2", "20", 29, true, ""},     {"2", "1", 9, true, ""},
+            {"1", "50", 10, false, " - "},  // no row: every application refused, no limits
+        };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.major) + "." + c.minor + " " + std::to_string(c.app_minor));
+        model_.Set("sw_major", c.major);
+        model_.Set("sw_minor", c.minor);
+        for (const auto& [slot, p] : programs_.Programs()) programs_.ClearProgram(slot);
+        Write("app.bin", Tarnbasic("APP", 2, c.app_minor, Bytes(100, 'n'), "", false));
+        boxes_.Clear();
+        sim_.ClearLog();
+        if (!c.allowed) boxes_.Answer(platform::IDCANCEL);
+        const short result = Upload(kKindKRV1000, {"app.bin"});
+        if (c.allowed) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+            EXPECT_TRUE(Find("APP"));
+        } else {
+            EXPECT_EQ(result, CKRVDownload::kFailed);
+            ASSERT_EQ(boxes_.Shown().size(), 1u);
+            EXPECT_EQ(boxes_.Shown()[0].string_id, IDS_CANNOT_UPLOAD_APPLICATION);
+            EXPECT_NE(boxes_.Shown()[0].text.find(c.limits), std::string::npos);
+            EXPECT_EQ(Count(13002), 0);
+        }
+    }
+}
+
+TEST_F(KrvUploadTest, AnApplicationOfThe1100SeriesGoesToAWMC1100AsToAKRV1100) {
+    model_.Set("family", "1100");
+    for (const int kind : {kKindKRV1100, kKindWMC1100}) {
+        SCOPED_TRACE(kind);
+        for (const auto& [slot, p] : programs_.Programs()) programs_.ClearProgram(slot);
+        boxes_.Clear();
+        sim_.ClearLog();
+        const std::vector<CRecord> records = {{"", std::string(200, 'r')}, {"", "road"}};
+        Header1100 roads{102, 2, 20, 0, "ROADS"};
+        roads.words[3] = CRecordsSize(records);  // the object's size
+        Write("roads.bin", File1100(roads, CRecordHeader(), CRecords(records)));
+        Write("roads_e.bin",
+              File1100({100, 2, 20, 0, "ENGLISH"}, TextRecord1100("ROADS"), Bytes(500, 'e')));
+        EXPECT_EQ(Upload(kind, {"roads.bin", "roads_e.bin"}), 0);
+        EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+        const Program* roads_program = Find("ROADS");
+        ASSERT_TRUE(roads_program);
+        EXPECT_EQ(roads_program->languages, std::vector<int>{0});
+        EXPECT_EQ(Closed().back().bytes, Bytes(500, 'e'));
+        EXPECT_EQ(Count(12001), 1);
+    }
+}
+
+TEST_F(KrvUploadTest, ATextOfALanguageTheFullInstrumentLacksIsRefusedWithItsBox) {
+    model_.Set("family", "1100");
+    programs_.SetLanguage(1, {"DEUTSCH", 0});
+    programs_.SetLanguage(2, {"ITALIANO", 0});
+    Header1100 roads{102, 2, 20, 0, "ROADS"};
+    roads.words[3] = 70;
+    Write("roads.bin", File1100(roads, CRecordHeader(), CRecords({{"", std::string(70, 'r')}})));
+    Write("roads_f.bin",
+          File1100({100, 2, 20, 0, "FRANCAIS"}, TextRecord1100("ROADS"), Bytes(50, 'f')));
+    EXPECT_EQ(Upload(kKindKRV1100, {"roads.bin", "roads_f.bin"}), CKRVDownload::kFailed);
+    ASSERT_FALSE(boxes_.Shown().empty());
+    EXPECT_EQ(boxes_.Shown()[0].string_id, IDS_LANGUAGES_FULL);
+    // The application went; its text did not, and no language was defined in its place.
+    EXPECT_TRUE(Find("ROADS"));
+    EXPECT_EQ(Closed().size(), 1u);
+    EXPECT_EQ(programs_.Languages().size(), 3u);
+}
+
 TEST_F(KrvUploadTest, SystemSoftwareGoesAloneAsLinesAndTheInstrumentRestartsWithIt) {
     const std::string body = SRecordBody(Bytes(3000, 'y'), 0x8000, "KRV 2.20");
     Write("system.bin", SystemFirmwareFile(6, 2, 20, "SYSTEM", body));
@@ -383,22 +461,37 @@ TEST_F(KrvUploadTest, AParameterFileGoesToTheInternalMemoryAndIsLoaded) {
 
 TEST_F(KrvUploadTest, AConfigurationSetAndItsLanguageBecomeTheCurrentSet) {
     model_.Set("family", "1100");
-    model_.Set("config", "0");
+    programs_.SetLanguage(1, {"DEUTSCH", 0});
     const std::string table =
         File1100({107, 2, 20, 0, "Config"}, TextRecord1100("Definition", 0, 0, 0, "", "Set 1"),
                  Bytes(900, 'q'));
     const std::string text =
-        File1100({100, 2, 20, 0, "ENGLISH"}, TextRecord1100("Definition"), Bytes(300, 'w'));
-    Write("CONFIG1.TLF", table);
-    Write("DEF_E.BIN", text);
-    EXPECT_EQ(Upload(kKindKRV1100, {"CONFIG1.TLF", "DEF_E.BIN"}), 0);
-    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
-    // Both go as files of the internal memory, the text named by its language's slot.
-    EXPECT_EQ(ReadAll(model_.Card().PathOf("C:\\CONF\\CONFIG1.TLF")), table);
-    EXPECT_EQ(ReadAll(model_.Card().PathOf("C:\\CONF\\CONFIG1._1")), text);
-    EXPECT_EQ(model_.Get("config"), "1");
-    EXPECT_EQ(model_.Get("language"), "0");
-    EXPECT_TRUE(loader_.Transfers().empty());  // nothing through the loader
+        File1100({100, 2, 20, 0, "DEUTSCH"}, TextRecord1100("Definition"), Bytes(300, 'w'));
+    const struct {
+        const char* file;
+        const char* set;
+        const char* before;
+    } cases[] = {{"CONFIG1.TLF", "1", "0"}, {"CONFIG0.TLF", "0", "1"}, {"Config0.tlf", "1", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string set = std::string("C:\\CONF\\CONFIG") + c.set;
+        model_.Set("config", c.before);
+        model_.Set("language", "0");
+        boxes_.Clear();
+        sim_.ClearLog();
+        Write(c.file, table);
+        Write("DEF_D.BIN", text);
+        EXPECT_EQ(Upload(kKindKRV1100, {c.file, "DEF_D.BIN"}), 0);
+        EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+        // Both go as files of the internal memory, the text named by its language's slot.
+        EXPECT_EQ(ReadAll(model_.Card().PathOf(set + ".TLF")), table);
+        EXPECT_EQ(ReadAll(model_.Card().PathOf(set + "._2")), text);
+        EXPECT_EQ(model_.Get("config"), c.set);
+        // Set 1 switches the display language to the text's; set 0 leaves it.
+        EXPECT_EQ(model_.Get("language"), std::string(c.set) == "1" ? "1" : "0");
+        EXPECT_TRUE(loader_.Transfers().empty());  // nothing through the loader
+        std::filesystem::remove(std::filesystem::path(upload_dir_) / c.file);
+    }
 }
 
 TEST_F(KrvUploadTest, ASystemLanguageGetsItsSlotAndReplacesItsOldModule) {
@@ -446,21 +539,26 @@ TEST_F(KrvUploadTest, ACharacterSetOfThe1100SeriesJoinsTheTable) {
 TEST_F(KrvUploadTest, ALoaderFileOfASerialInstrumentGoesThroughTheSystemLoaderOnAGoodBattery) {
     const std::string body = SRecordBody(Bytes(2000, 'p'), 0x4000);
     Write("loader.bin", SystemLoaderFile(211, 1, 4, "PROG", body));
-    model_.Set("power_active", "0");  // on its battery
-    model_.Set("battery", "5.1");
-    EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), CKRVDownload::kFailed);
-    ASSERT_EQ(boxes_.Shown().size(), 1u);
-    EXPECT_EQ(boxes_.Shown()[0].caption, Strings().Load(IDS_LOW_BATTERY_POWER));
-    EXPECT_EQ(Count(13017), 0);
+    for (const int kind : {kKindLVQ, kKindVKS600}) {
+        SCOPED_TRACE(kind);
+        boxes_.Clear();
+        sim_.ClearLog();
+        model_.Set("power_active", "0");  // on its battery
+        model_.Set("battery", "5.1");
+        EXPECT_EQ(Upload(kind, {"loader.bin"}), CKRVDownload::kFailed);
+        ASSERT_EQ(boxes_.Shown().size(), 1u);
+        EXPECT_EQ(boxes_.Shown()[0].caption, Strings().Load(IDS_LOW_BATTERY_POWER));
+        EXPECT_EQ(Count(13017), 0);
 
-    model_.Set("battery", "7.2");
-    boxes_.Clear();
-    EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), 0);
-    // Keep the power on? Yes. Done.
-    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{IDS_POWER_NOTICE, IDS_ALL_FILES_UPLOADED}));
-    EXPECT_EQ(loader_.FirmwareLines("system").size(),
-              size_t(std::count(body.begin(), body.end(), '\n')));
-    EXPECT_FALSE(loader_.InSystemLoader());
+        model_.Set("battery", "7.2");
+        boxes_.Clear();
+        EXPECT_EQ(Upload(kind, {"loader.bin"}), 0);
+        // Keep the power on? Yes. Done.
+        EXPECT_EQ(BoxIds(), (std::vector<unsigned>{IDS_POWER_NOTICE, IDS_ALL_FILES_UPLOADED}));
+        EXPECT_EQ(loader_.FirmwareLines("system").size(),
+                  size_t(std::count(body.begin(), body.end(), '\n')));
+        EXPECT_FALSE(loader_.InSystemLoader());
+    }
 }
 
 TEST_F(KrvUploadTest, SensorFirmwareGoesToItsOwnLoaderAndGivesTheSensorsNewVersion) {
