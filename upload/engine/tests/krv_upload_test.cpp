@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "hosting/active_flags.h"
@@ -222,6 +223,47 @@ TEST_F(KrvUploadTest, AReplacedProgramIsDeletedFirstAndTheMemoryReorganisedWhenT
     EXPECT_EQ(BoxIds().back(), IDS_UPLOAD_ABORTED);
     EXPECT_EQ(Find("LEVEL"), nullptr);
     EXPECT_EQ(loader_.GetMemory().largest, 100000u);
+}
+
+TEST_F(KrvUploadTest, AnInstrumentThatCannotTakeTheObjectSaysWhyUnderTheOpenCall) {
+    Write("level.bin", Tarnbasic("LEVEL", 2, 20, Bytes(1000, 'l'), "", false));
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* code_name;
+    } cases[] = {
+        {"every slot taken",
+         [this] {
+             for (int slot = 0; slot < 16; ++slot) {
+                 Program p;
+                 p.name = "P" + std::to_string(slot);
+                 p.release = 2;
+                 p.version = 10;
+                 programs_.SetProgram(slot, p);
+             }
+         },
+         "LDR_PRGM_OCC"},
+        // Free memory in one block already: reorganising wins nothing, so no question.
+        {"memory full",
+         [this] {
+             loader_.SetMemory({500, 500, 900000});
+         },
+         "LDR_MEM_ERROR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [slot, p] : programs_.Programs()) programs_.ClearProgram(slot);
+        loader_.SetMemory({600000, 600000, 0});
+        c.arrange();
+        boxes_.Clear();
+        sim_.ClearLog();
+        EXPECT_EQ(Upload(kKindKRV1000, {"level.bin"}), CKRVDownload::kFailed);
+        ASSERT_FALSE(boxes_.Shown().empty());
+        EXPECT_EQ(boxes_.Shown()[0].caption, "LDR_OpenTransfer");
+        EXPECT_NE(boxes_.Shown()[0].text.find(c.code_name), std::string::npos);
+        EXPECT_EQ(Find("LEVEL"), nullptr);
+        EXPECT_EQ(Count(15011) + Count(12001), 0);  // no reorganising, no re-initialising
+    }
 }
 
 TEST_F(KrvUploadTest, CancelDuringTheBlocksDeletesThePartlyUploadedObjectSilently) {
