@@ -632,5 +632,138 @@ TEST_F(KrvUploadTest, SensorFirmwareGoesToItsOwnLoaderAndGivesTheSensorsNewVersi
     }
 }
 
+TEST_F(KrvUploadTest, AFailedCopyToTheInternalMemoryEndsTheGroupAndLeavesNoPartOfTheFile) {
+    model_.Set("family", "1100");
+    programs_.SetLanguage(1, {"DEUTSCH", 0});
+    const std::string table =
+        File1100({107, 2, 20, 0, "Config"}, TextRecord1100("Definition", 0, 0, 0, "", "Set 1"),
+                 Bytes(1200, 'q'));
+    Write("CONFIG1.TLF", table);
+    Write("DEF_D.BIN",
+          File1100({100, 2, 20, 0, "DEUTSCH"}, TextRecord1100("Definition"), Bytes(300, 'w')));
+    Write("PARAM1.PAR", ParameterIni("Params", "2.20"));
+    const struct {
+        std::vector<std::string> files;
+        const char* target;
+        int skip;  // the blocks that arrive before the instrument refuses one
+    } cases[] = {
+        {{"CONFIG1.TLF", "DEF_D.BIN"}, "C:\\CONF\\CONFIG1.TLF", 1},
+        {{"PARAM1.PAR"}, "C:\\CONF\\PARAM1.PAR", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        model_.Set("config", "0");
+        boxes_.Clear();
+        model_.Card().FailOn(7028, c.target, 3931, c.skip);  // FIL_Write: medium full
+        EXPECT_EQ(Upload(kKindKRV1100, c.files), CKRVDownload::kFailed);
+        ASSERT_EQ(boxes_.Shown().size(), 2u);
+        EXPECT_EQ(boxes_.Shown()[0].caption, "FIL_Write");
+        EXPECT_EQ(boxes_.Shown()[1].string_id, IDS_UPLOAD_ABORTED);
+        EXPECT_FALSE(std::filesystem::exists(model_.Card().PathOf(c.target)));
+        // Nothing after the copy: no text, no set switched, no parameters loaded.
+        EXPECT_FALSE(std::filesystem::exists(model_.Card().PathOf("C:\\CONF\\CONFIG1._2")));
+        EXPECT_EQ(model_.Get("config"), "0");
+        EXPECT_EQ(model_.Get("param_file"), "");
+    }
+}
+
+TEST_F(KrvUploadTest, TheParameterFileIsCopiedWhereNoOtherFileOfThatNameIsTouched) {
+    model_.Set("family", "1100");
+    const platform::testing::ScopedTempDir shared{"shared"};
+    const platform::testing::ScopedEnv tmpdir{"TMPDIR", shared.path()};
+    const std::filesystem::path theirs = std::filesystem::path(shared.path()) / "PARAM1.PAR";
+    std::ofstream(theirs) << "another user's file";
+    Write("site.par", ParameterIni("Site", "2.20"));
+    EXPECT_EQ(Upload(kKindKRV1100, {"site.par"}), 0);
+    EXPECT_EQ(ReadAll(model_.Card().PathOf("C:\\CONF\\PARAM1.PAR")), ParameterIni("Site", "2.20"));
+    EXPECT_EQ(ReadAll(theirs), "another user's file");
+    // The private copy is gone with its folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared.path()), {}), 1);
+}
+
+TEST_F(KrvUploadTest, ARefusedSensorFirmwareLineFailsTheUploadOnceEveryLineWent) {
+    model_.Set("family", "1100");
+    model_.Set("edm_device", "1,0,0,0");
+    model_.Set("sw_major", "2");
+    model_.Set("sw_minor", "20");
+    const std::string version_before = model_.Get("edm_minor");
+    std::string body = SRecordBody(Bytes(1200, 'z'), 0x100, "SENSOR 2.30");
+    body.insert(body.find('\n', body.size() / 2) + 1, "XBAD\r\n");  // no record: refused
+    Write("sensor.bin", SensorFirmwareFile(105, 2, 30, "EDM", body));
+    EXPECT_EQ(Upload(kKindKRV1100, {"sensor.bin"}), CKRVDownload::kFailed);
+    ASSERT_EQ(boxes_.Shown().size(), 2u);
+    EXPECT_EQ(boxes_.Shown()[0].caption, "SLDR_Transfer");
+    EXPECT_EQ(boxes_.Shown()[1].string_id, IDS_UPLOAD_ABORTED);
+    // The lines after the refused one went too; the loader was not closed on a broken image.
+    EXPECT_EQ(loader_.FirmwareLines("edm").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')) - 1);
+    EXPECT_EQ(model_.Get("edm_minor"), version_before);
+    EXPECT_EQ(Count(1053), 0);
+}
+
+TEST_F(KrvUploadTest, AFailedEraseGivesTheTimeOutBackAndClosesTheGaugeBeforeItsBox) {
+    model_.Set("edm_device", "1,0,0,0");
+    model_.Set("version", "2.20");
+    sim_.SetHandler(1051, [](const auto&, auto&, auto&) {
+        instrument_sim::rpc::Reply refused;
+        refused.code = 1;
+        return refused;
+    });
+    Write("edm.bin", SensorFirmwareFile(4, 2, 30, "EDM", SRecordBody(Bytes(300, 'e'), 0x100)));
+    short time_out_at_box = 0;
+    std::string gauge_at_box;
+    boxes_.WhileShown([&](const platform::MessageBoxRequest& box) {
+        if (box.string_id != IDS_CANNOT_DELETE_FIRMWARE) return;
+        COM_GetTimeOut(time_out_at_box);
+        for (const std::string& entry : host_.log)
+            if (entry.rfind("view gauge", 0) == 0) gauge_at_box = entry;
+    });
+    EXPECT_EQ(Upload(kKindKRV1000, {"edm.bin"}), CKRVDownload::kFailed);
+    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{IDS_CANNOT_DELETE_FIRMWARE, IDS_UPLOAD_ABORTED}));
+    EXPECT_EQ(time_out_at_box, 15);  // the connection's, not the erase's
+    EXPECT_EQ(gauge_at_box, "view gauge cleared");
+}
+
+TEST_F(KrvUploadTest, ALoaderFileLineTooLongForTheBufferIsAReadErrorBeforeAnyOfItGoes) {
+    const std::string body = SRecordBody(Bytes(200, 'p'), 0x4000);
+    const std::string long_line = "S1" + std::string(600, '0') + "\r\n";
+    Write("loader.bin", SystemLoaderFile(211, 1, 4, "PROG", body + long_line + body));
+    model_.Set("power_active", "1");  // on external power
+    EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), CKRVDownload::kFailed);
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "A file read error occurred during the transfer.");
+    EXPECT_EQ(boxes_.Shown().back().string_id, IDS_UPLOAD_ABORTED);
+    EXPECT_EQ(loader_.FirmwareLines("system").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')));
+}
+
+TEST_F(KrvUploadTest, AGroupWhoseProgramFailedIsAFailureThoughItsLaterTextsWent) {
+    model_.Set("family", "1100");
+    programs_.SetLanguage(1, {"DEUTSCH", 0});
+    programs_.SetLanguage(2, {"FRANCAIS", 0});
+    Program old;
+    old.name = "ROADS";
+    old.release = 2;
+    old.version = 20;
+    programs_.SetProgram(0, old);  // the open of the new one is refused: it is there
+    const std::vector<CRecord> records = {{"", std::string(200, 'r')}};
+    Header1100 roads{102, 2, 20, 0, "ROADS"};
+    roads.words[3] = CRecordsSize(records);
+    Write("roads.bin", File1100(roads, CRecordHeader(), CRecords(records)));
+    for (const auto& [file, language] : {std::pair{"roads_e.bin", "ENGLISH"},
+                                         {"roads_d.bin", "DEUTSCH"},
+                                         {"roads_f.bin", "FRANCAIS"}})
+        Write(file, File1100({100, 2, 20, 0, language}, TextRecord1100("ROADS"), Bytes(90, 't')));
+    EXPECT_EQ(Upload(kKindWMC1100, {"roads.bin", "roads_e.bin", "roads_d.bin", "roads_f.bin"}),
+              CKRVDownload::kFailed);
+    ASSERT_EQ(boxes_.Shown().size(), 2u);
+    EXPECT_EQ(boxes_.Shown()[0].caption, "LDR_OpenTransfer");
+    EXPECT_EQ(boxes_.Shown()[1].string_id, IDS_UPLOAD_ABORTED);
+    // The first text waits for its program; the second and third go all the same.
+    EXPECT_EQ(Find("ROADS")->languages, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Count(12001), 0);  // not re-initialised
+}
+
 }  // namespace
 }  // namespace ulmar::test
