@@ -220,6 +220,9 @@ private:
     int next_state_ = 0;
     int current_state_ = -1;
     std::vector<ulmar::LoaderBlock> blocks_;
+    // A loader transfer is open on the instrument, from its open until it is closed or
+    // cancelled: only then has a failed or cancelled object anything to cancel.
+    bool loader_transfer_open_ = false;
     std::set<std::string> overwrite_confirmed_;
     std::string file_call_;
     double battery_volts_ = 0.0;

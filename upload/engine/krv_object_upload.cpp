@@ -92,6 +92,7 @@ bool CKRVDownload::PrepareBlocks() {
 int CKRVDownload::UploadObject(const std::string& path) {
     next_state_ = 0;
     current_state_ = -1;
+    loader_transfer_open_ = false;
     for (;;) {
         PumpMessage();
         if (!m_bContinue) next_state_ = -1;
@@ -100,13 +101,14 @@ int CKRVDownload::UploadObject(const std::string& path) {
                 CloseGauge();
                 m_file.Close();
             }
-            if (current_state_ > 4) {
-                // A transfer may be open: the instrument deletes what arrived of the object.
+            if (current_state_ > 4 && loader_transfer_open_) {
+                // The instrument deletes what arrived of the object.
                 const std::unique_ptr<CancelWindow> window =
                     CurrentEngineHost()->ShowCancelWindow();
                 const WaitCursor wait;
                 CloseGauge();
                 m_nReturnCode = CancelTransfer();
+                loader_transfer_open_ = false;
                 CheckReturnCode("LDR_CancelTransfer");
             }
             m_nReturnCode = next_state_ == -1 ? kFailed : kNoAction;
@@ -135,6 +137,7 @@ int CKRVDownload::UploadObject(const std::string& path) {
                 break;
             case 6:
                 next_state_ = CloseTransfer();
+                if (next_state_ == 7) loader_transfer_open_ = false;
                 break;
             case 7:
                 m_file.Close();
@@ -153,7 +156,10 @@ int CKRVDownload::OpenObjectTransfer() {
     LDR_GEN_OBJ_TY& gen = m_pHeader->GenHeader();
     const ObjRecord& record = m_pHeader->ObjRecordToSend();
     short rc = 0;
+    bool opened = false;  // a loader open call was made (the system loader is none)
     auto open_classic = [&]() -> short {
+        opened = !std::holds_alternative<std::monostate>(record) &&
+                 !std::holds_alternative<LdrObjType4>(record);
         if (const auto* r = std::get_if<LDR_OBJ_TEXT_TY>(&record)) return LDR_OpenTransfer(gen, *r);
         if (const auto* r = std::get_if<LDR_OBJ_CHRSET_TY>(&record))
             return LDR_OpenTransfer(gen, *r);
@@ -207,22 +213,28 @@ int CKRVDownload::OpenObjectTransfer() {
     } else if (family == 1 || family == 3) {
         LDR_OBJ_GEN_1100_TYPE* gen1100 = m_pHeader->GenHeader1100();
         ObjRecord1100* record1100 = m_pHeader->ObjRecord1100ToSend();
+        // By the object's type; any other type (a file for the file system) opens nothing.
         if (gen1100 && record1100) {
-            if (const auto* r = std::get_if<LDR_OBJ_TEXT_1100_TYPE>(record1100))
+            const uint16_t type = gen1100->flags;
+            if (const auto* r = std::get_if<LDR_OBJ_TEXT_1100_TYPE>(record1100); r && type == 100) {
                 rc = LDR_OpenTransfer_TXT_1100(*gen1100, *r);
-            else if (const auto* r = std::get_if<LDR_OBJ_CHRSET_1100_TYPE>(record1100))
+                opened = true;
+            } else if (const auto* r = std::get_if<LDR_OBJ_CHRSET_1100_TYPE>(record1100)) {
                 rc = LDR_OpenTransfer_CHSET_1100(*gen1100, *r);
-            else if (gen1100->flags == 102)
-                if (const auto* r = std::get_if<LDR_OBJ_C_1100_TYPE>(record1100))
-                    rc = LDR_OpenTransfer_C_1100(*gen1100, *r);
-            if (gen1100->flags == 103)
-                if (const auto* r = std::get_if<LDR_OBJ_BASIC_1100_TYPE>(record1100)) {
-                    rc = LDR_OpenTransfer_HB_1100(*gen1100, *r);
-                    if (rc == kNoInterpreter) {
-                        EngineBox(kNoInterpreterText, 0);
-                        return -2;
-                    }
+                opened = true;
+            } else if (const auto* r = std::get_if<LDR_OBJ_C_1100_TYPE>(record1100);
+                       r && type == 102) {
+                rc = LDR_OpenTransfer_C_1100(*gen1100, *r);
+                opened = true;
+            } else if (const auto* r = std::get_if<LDR_OBJ_BASIC_1100_TYPE>(record1100);
+                       r && type == 103) {
+                rc = LDR_OpenTransfer_HB_1100(*gen1100, *r);
+                if (rc == kNoInterpreter) {
+                    EngineBox(kNoInterpreterText, 0);
+                    return -2;
                 }
+                opened = true;
+            }
         }
     } else if (family == 2) {
         StartPhase(1, TableBytes(IDS_INITIALIZE_COMMUNICATIONS), 1);
@@ -243,7 +255,9 @@ int CKRVDownload::OpenObjectTransfer() {
         return 7;
     }
     m_nReturnCode = rc;
-    return CheckReturnCode("LDR_OpenTransfer") ? -1 : 5;
+    if (CheckReturnCode("LDR_OpenTransfer")) return -1;
+    loader_transfer_open_ = opened;
+    return 5;
 }
 
 int CKRVDownload::TransferObject(const std::string& path) {

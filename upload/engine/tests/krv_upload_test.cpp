@@ -730,12 +730,29 @@ TEST_F(KrvUploadTest, ALoaderFileLineTooLongForTheBufferIsAReadErrorBeforeAnyOfI
     Write("loader.bin", SystemLoaderFile(211, 1, 4, "PROG", body + long_line + body));
     model_.Set("power_active", "1");  // on external power
     EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), CKRVDownload::kFailed);
-    const std::vector<std::string> texts = BoxTexts();
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[1], "A file read error occurred during the transfer.");
-    EXPECT_EQ(boxes_.Shown().back().string_id, IDS_UPLOAD_ABORTED);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              Strings().Load(IDS_POWER_NOTICE),
+                              "A file read error occurred during the transfer.",
+                              Strings().Load(IDS_UPLOAD_ABORTED),
+                          }));
     EXPECT_EQ(loader_.FirmwareLines("system").size(),
               size_t(std::count(body.begin(), body.end(), '\n')));
+    // No loader transfer was open, so there is nothing to cancel; the closing steps end the
+    // system loader.
+    EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "cancel window shown"), 0);
+    EXPECT_FALSE(loader_.InSystemLoader());
+}
+
+TEST_F(KrvUploadTest, CancelAfterTheTransferClosedKeepsTheObjectAndCancelsNothing) {
+    WriteSurvey();
+    host_.on_pump = [this] {
+        if (Count(13004) >= 1) engine_.Cancel();  // pressed while the transfer closed
+    };
+    EXPECT_EQ(Upload(kKindKRV1000, {"survey.bin"}), CKRVDownload::kFailed);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(), "cancel window shown"), 0);
+    EXPECT_TRUE(Find("SURVEY"));
+    ASSERT_EQ(Closed().size(), 1u);
 }
 
 TEST_F(KrvUploadTest, AGroupWhoseProgramFailedIsAFailureThoughItsLaterTextsWent) {
