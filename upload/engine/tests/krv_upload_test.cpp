@@ -755,6 +755,23 @@ TEST_F(KrvUploadTest, CancelAfterTheTransferClosedKeepsTheObjectAndCancelsNothin
     ASSERT_EQ(Closed().size(), 1u);
 }
 
+TEST_F(KrvUploadTest, ATextWhoseApplicationIsNotThereRemovesNoTextModule) {
+    programs_.SetLanguage(1, {"DEUTSCH", 0});
+    model_.Set("text_modules", "1:10");  // a system text module of the second language
+    for (int slot = 0; slot < 16; ++slot) {
+        Program p;
+        p.name = "P" + std::to_string(slot);
+        programs_.SetProgram(slot, p);  // no slot left: the application cannot go
+    }
+    WriteSurvey();
+    WriteText("survey_e.bin", "ENGLISH", "SURVEY", Bytes(100, 'e'));
+    WriteText("survey_d.bin", "DEUTSCH", "SURVEY", Bytes(100, 'd'));
+    EXPECT_EQ(Upload(kKindKRV1000, {"survey.bin", "survey_e.bin", "survey_d.bin"}),
+              CKRVDownload::kFailed);
+    EXPECT_EQ(model_.Get("text_modules"), "1:10");
+    EXPECT_EQ(Count(10007), 0);
+}
+
 TEST_F(KrvUploadTest, AGroupWhoseProgramFailedIsAFailureThoughItsLaterTextsWent) {
     model_.Set("family", "1100");
     programs_.SetLanguage(1, {"DEUTSCH", 0});
