@@ -114,7 +114,9 @@ short CKRVDownload::Download(int report_success) {
     }
 
     // Second pass: everything else, group by group.
-    int status = 0;
+    // A selection the grouping refused has been told with its box: a failure, so that the
+    // wizard's last category does not end in the success message.
+    int status = kFailed;
     CDlFileList list;
     if (list.Build(files)) {
         int interpreter = 0;

@@ -755,6 +755,15 @@ TEST_F(KrvUploadTest, CancelAfterTheTransferClosedKeepsTheObjectAndCancelsNothin
     ASSERT_EQ(Closed().size(), 1u);
 }
 
+TEST_F(KrvUploadTest, ASelectionTheGroupingRefusesIsAFailureWithNothingSent) {
+    WriteSurvey();  // 2.10
+    Write("survey_e.bin", ClassicFile({0, 2, 11, "ENGLISH"}, TextRecord("SURVEY"), Bytes(50, 'e')));
+    EXPECT_EQ(Upload(kKindKRV1000, {"survey.bin", "survey_e.bin"}), CKRVDownload::kFailed);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_TEXT_VERSION_MISMATCH});
+    EXPECT_TRUE(loader_.Transfers().empty());
+    EXPECT_EQ(Count(12001), 0);
+}
+
 TEST_F(KrvUploadTest, ATextWhoseApplicationIsNotThereRemovesNoTextModule) {
     programs_.SetLanguage(1, {"DEUTSCH", 0});
     model_.Set("text_modules", "1:10");  // a system text module of the second language
