@@ -71,6 +71,19 @@ protected:
             return File1100({103, int16_t(major), int16_t(minor), 0, name}, record, data);
         return ClassicFile({3, major, minor, name}, record, data);
     }
+    // An instrument of the 1100 series with DEUTSCH in its second language slot, and a
+    // configuration table of `bytes` bytes with its text in that language.
+    void SetUpConfiguration() {
+        model_.Set("family", "1100");
+        programs_.SetLanguage(1, {"DEUTSCH", 0});
+    }
+    static std::string ConfigurationTable(size_t bytes) {
+        return File1100({107, 2, 20, 0, "Config"},
+                        TextRecord1100("Definition", 0, 0, 0, "", "Set 1"), Bytes(bytes, 'q'));
+    }
+    static std::string ConfigurationText() {
+        return File1100({100, 2, 20, 0, "DEUTSCH"}, TextRecord1100("Definition"), Bytes(300, 'w'));
+    }
     // Download of the files of the upload folder named in `names` as the document's kind.
     short Upload(int kind, const std::vector<std::string>& names) {
         host_.document = {3, 9600, kind};
@@ -502,13 +515,9 @@ TEST_F(KrvUploadTest, AParameterFileGoesToTheInternalMemoryAndIsLoaded) {
 }
 
 TEST_F(KrvUploadTest, AConfigurationSetAndItsLanguageBecomeTheCurrentSet) {
-    model_.Set("family", "1100");
-    programs_.SetLanguage(1, {"DEUTSCH", 0});
-    const std::string table =
-        File1100({107, 2, 20, 0, "Config"}, TextRecord1100("Definition", 0, 0, 0, "", "Set 1"),
-                 Bytes(900, 'q'));
-    const std::string text =
-        File1100({100, 2, 20, 0, "DEUTSCH"}, TextRecord1100("Definition"), Bytes(300, 'w'));
+    SetUpConfiguration();
+    const std::string table = ConfigurationTable(900);
+    const std::string text = ConfigurationText();
     const struct {
         const char* file;
         const char* set;
@@ -633,14 +642,9 @@ TEST_F(KrvUploadTest, SensorFirmwareGoesToItsOwnLoaderAndGivesTheSensorsNewVersi
 }
 
 TEST_F(KrvUploadTest, AFailedCopyToTheInternalMemoryEndsTheGroupAndLeavesNoPartOfTheFile) {
-    model_.Set("family", "1100");
-    programs_.SetLanguage(1, {"DEUTSCH", 0});
-    const std::string table =
-        File1100({107, 2, 20, 0, "Config"}, TextRecord1100("Definition", 0, 0, 0, "", "Set 1"),
-                 Bytes(1200, 'q'));
-    Write("CONFIG1.TLF", table);
-    Write("DEF_D.BIN",
-          File1100({100, 2, 20, 0, "DEUTSCH"}, TextRecord1100("Definition"), Bytes(300, 'w')));
+    SetUpConfiguration();
+    Write("CONFIG1.TLF", ConfigurationTable(1200));
+    Write("DEF_D.BIN", ConfigurationText());
     Write("PARAM1.PAR", ParameterIni("Params", "2.20"));
     const struct {
         std::vector<std::string> files;
