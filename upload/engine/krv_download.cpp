@@ -1,6 +1,7 @@
 // CKRVDownload itself and the queries and commands the program's views and dialogs run on a
 // connected instrument.
 #include "upload/engine/krv_download.h"
+#include "upload/engine/krv_codes.h"
 
 #include <cstring>
 
@@ -14,7 +15,6 @@ using namespace ulmar;
 
 namespace {
 
-constexpr short kNotLoaded = 2051;
 // The long calls (deletion, re-initialising, reorganising) may take minutes; an instrument that
 // falls silent during one still ends the wait, after ten minutes rather than never.
 constexpr short kLongCallTimeOutS = 600;
@@ -42,10 +42,6 @@ CKRVDownload::CKRVDownload() : m_pHeader(std::make_unique<CGenBetaHeader>()) {
 
 CKRVDownload::~CKRVDownload() {
     m_pHeader.reset();
-}
-
-short CKRVDownload::Download(int) {
-    return kFailed;
 }
 
 int CKRVDownload::Disconnect() {
@@ -196,6 +192,10 @@ short CKRVDownload::ReorganizeMemory(int reorganize) {
         WaitForRestart();
         return short(Connect());
     }
+    return ReorganizeOnConnection();
+}
+
+short CKRVDownload::ReorganizeOnConnection() {
     LiftTimeOut();
     short code = 0;
     const bool series_1100 = m_nInstrumentKind == kKindKRV1100 || m_nInstrumentKind == kKindWMC1100;

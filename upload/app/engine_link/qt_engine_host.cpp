@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "platform/message_box.h"
+#include "upload/app/dialogs/deletion_dialogs.h"
 #include "upload/app/frame/main_frame.h"
 #include "upload/app/swdl_app.h"
 #include "upload/app/swdl_doc.h"
 #include "upload/app/view/swdl_view.h"
+#include "upload/app/windows/cancel_upload_dlg.h"
 #include "upload/app/windows/gas_gauge.h"
 #include "upload/app/windows/init_com_dlg.h"
 #include "upload/app/windows/tran_dlg.h"
@@ -66,6 +69,15 @@ public:
 
 private:
     QPointer<CInitComDlg> window_;
+};
+
+class GuardedCancel : public CancelWindow {
+public:
+    explicit GuardedCancel(CCancelUploadDlg* window) : window_(window) {}
+    ~GuardedCancel() override { delete window_.data(); }
+
+private:
+    QPointer<CCancelUploadDlg> window_;
 };
 
 // The K7 transfer dialog as its worker reaches it. Each call is queued to the user-interface
@@ -183,6 +195,20 @@ std::unique_ptr<InitComWindow> QtEngineHost::MakeInitComWindow(bool main_window_
     auto* window = new CInitComDlg(main_window_parent ? app_.MainFrame() : nullptr);
     window->Create();
     return std::make_unique<GuardedInitCom>(window);
+}
+
+std::unique_ptr<CancelWindow> QtEngineHost::ShowCancelWindow() {
+    return std::make_unique<GuardedCancel>(new CCancelUploadDlg(app_.MainFrame()));
+}
+
+bool QtEngineHost::RunMaintenanceDialog(MaintenanceDialog which) {
+    // Inside the connection the engine holds; made without a parent, run modally.
+    if (which == MaintenanceDialog::DeleteSystemLanguage) {
+        CDLGDelSysLang dialog;
+        return dialog.DoModal() != platform::IDCANCEL;
+    }
+    CDLGDeleteFont dialog;
+    return dialog.DoModal() == platform::IDOK;
 }
 
 void QtEngineHost::PumpMessage() {

@@ -1,7 +1,7 @@
 #pragma once
 // The engines' view of the running program: the active document, the application's recovery
-// flag and instrument texts, the gauge and communication windows, the one-message pump and the
-// wait cursor, over CSwdlApp and Qt.
+// flag and instrument texts, the gauge, communication and cancel windows, the maintenance
+// dialogs of the upload checks, the one-message pump and the wait cursor, over CSwdlApp and Qt.
 #include "upload/engine/engine_host.h"
 
 class CSwdlApp;
@@ -20,6 +20,8 @@ public:
     std::unique_ptr<GaugeWindow> MakeGauge(CSwdlView* view) override;
     void SetViewGauge(CSwdlView* view, GaugeWindow* gauge) override;
     std::unique_ptr<InitComWindow> MakeInitComWindow(bool main_window_parent) override;
+    std::unique_ptr<CancelWindow> ShowCancelWindow() override;
+    bool RunMaintenanceDialog(MaintenanceDialog which) override;
     void PumpMessage() override;
     void SetWaitCursor(bool on) override;
     std::unique_ptr<TransferDialogWindow> MakeTransferDialog(CSwdlView* view) override;

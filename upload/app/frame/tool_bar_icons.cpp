@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <functional>
 
+#include "platform/ui/grid_icon.h"
 #include "upload/app/ulmar_strings.h"
 
 namespace ulmar {
@@ -194,6 +195,17 @@ QIcon ProgramIcon() {
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+QPixmap DeleteIcon() {
+    return platform::ui::DrawOnGrid(32, [](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 1.5));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6, 3, 17, 24));
+        p.setPen(QPen(kRed, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(15, 14), QPointF(28, 28));
+        p.drawLine(QPointF(28, 14), QPointF(15, 28));
+    });
 }
 
 }  // namespace ulmar

@@ -6,21 +6,25 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "instrument_rpc/garvik107.h"
 #include "platform/testing/qt_modal.h"
 #include "platform/testing/scaled_clock.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/help.h"
+#include "platform/ui/qt_message_box.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/snapshot.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/rpc/loader.h"
 #include "tools/instrument_sim/rpc/model.h"
 #include "tools/instrument_sim/rpc/programs.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
@@ -30,7 +34,10 @@
 #include "upload/app/engine_link/program_parts.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/app/view/tests/view_fixture.h"
+#include "upload/app/windows/cancel_upload_dlg.h"
+#include "upload/app/windows/gas_gauge.h"
 #include "upload/engine/krv_download.h"
+#include "upload/engine/tests/upload_files.h"
 
 namespace ulmar::test {
 namespace {
@@ -82,6 +89,8 @@ protected:
         programs_ = std::make_unique<ProgramModel>(*model_);
         model_->Install(sim_);
         programs_->Install(sim_);
+        loader_ = std::make_unique<instrument_sim::rpc::LoaderModel>(*model_, *programs_);
+        loader_->Install(sim_);
         sim_.SetBinaryAvailable(false);
         programs_->SetLanguage(0, {"ENGLISH", 0});
         programs_->SetLanguage(1, {"DEUTSCH", 2});
@@ -139,6 +148,7 @@ protected:
     instrument_sim::rpc::RpcInstrument sim_;
     std::unique_ptr<instrument_sim::rpc::RpcModel> model_;
     std::unique_ptr<ProgramModel> programs_;
+    std::unique_ptr<instrument_sim::rpc::LoaderModel> loader_;
     instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
 };
 
@@ -487,6 +497,142 @@ TEST_F(InstrumentWindowsTest, TheWideSweepCheckReadsTheOptionBit) {
         EXPECT_EQ(engine.GetWideSweepVersion(), 0);
         engine.Disconnect();
     }
+}
+
+// Uploads through the program, as the user sees them: the gauge while the blocks go, Cancel on
+// it, the window while the instrument deletes what arrived, and the questions on the way.
+class UploadWindowsTest : public InstrumentWindowsTest {
+protected:
+    std::string Folder() {
+        const std::string dir = root_ + "/upload";
+        EXPECT_TRUE(platform::MakeDirs(dir));
+        return dir;
+    }
+    int Sent(uint16_t number) const {
+        int n = 0;
+        for (const auto& request : sim_.Requests()) n += request.number == number;
+        return n;
+    }
+    // Answers the next message box with `button` once it is up, after its picture.
+    static void AnswerBox(QMessageBox::StandardButton button, const char* picture,
+                          std::function<void()> then = {}) {
+        OnNextModal([=](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            ASSERT_NE(box, nullptr) << "no message box";
+            if (picture) platform::ui::SaveSnapshot(box, picture);
+            if (then) then();
+            ASSERT_NE(box->button(button), nullptr);
+            box->button(button)->click();
+        });
+    }
+};
+
+TEST_F(UploadWindowsTest, CancelOnTheGaugeDeletesThePartlyUploadedTextWithoutAFurtherBox) {
+    StartWith("KRV1000");
+    const std::string dir = Folder();
+    test::WriteUploadFile(
+        dir, "survey_e.bin",
+        test::ClassicFile({0, 2, 10, "ENGLISH"}, test::TextRecord("SURVEY", 733451),
+                          std::string(20000, 't')));
+    Doc()->SetFileList(dir + ">survey_e.bin");
+    bool cancelled = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        CDLGGasGauge* gauge = View()->m_pGauge;
+        if (cancelled || !gauge || Sent(13023) < 3) return;
+        cancelled = true;
+        auto* bar = Control<QProgressBar>(gauge, CDLGGasGauge::IDC_PROGRESS);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_GT(bar->value(), 0);
+        EXPECT_NE(Text(gauge, CDLGGasGauge::IDC_TEXT).find("survey_e.bin"), std::string::npos);
+        platform::ui::SaveSnapshot(gauge, "ulmar_upload_gauge");
+        Click(gauge, platform::IDCANCEL);
+    });
+    watch.start();
+    EXPECT_EQ(Doc()->StartRemoteCallTransfer(1), CKRVDownload::kFailed);
+    watch.stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    const auto transfers = loader_->Transfers();
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0].end, instrument_sim::rpc::LoaderModel::End::Cancelled);
+    EXPECT_EQ(View()->m_pGauge, nullptr);
+}
+
+TEST_F(UploadWindowsTest, ASerialInstrumentTakesItsLoaderFileThroughTheDocument) {
+    StartWith("LVQ");
+    const std::string dir = Folder();
+    const std::string body = test::SRecordBody(std::string(1500, 'p'), 0x4000);
+    test::WriteUploadFile(dir, "loader.bin", test::SystemLoaderFile(211, 1, 4, "PROG", body));
+    Doc()->SetFileList(dir + ">loader.bin");
+    EXPECT_EQ(Doc()->StartSerialTransfer(), 0);
+    std::vector<unsigned> ids;
+    for (const auto& box : boxes_.Shown()) ids.push_back(box.string_id);
+    EXPECT_EQ(ids, (std::vector<unsigned>{IDS_POWER_NOTICE, IDS_ALL_FILES_UPLOADED}));
+    EXPECT_EQ(loader_->FirmwareLines("system").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')));
+    EXPECT_FALSE(loader_->InSystemLoader());
+    EXPECT_EQ(View()->m_pGauge, nullptr);
+}
+
+TEST_F(UploadWindowsTest, TheCancelWindowSaysWhatTheInstrumentDoesAndHasNoButtons) {
+    StartWith("KRV1000");
+    std::unique_ptr<CancelWindow> handle = CurrentEngineHost()->ShowCancelWindow();
+    ASSERT_NE(handle, nullptr);
+    QPointer<CCancelUploadDlg> window;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CCancelUploadDlg*>(w)) window = dialog;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->windowTitle(), "upload software");
+    std::vector<std::string> texts;
+    for (auto* label : window->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts.push_back(label->text().toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"The instrument is currently deleting the partly "
+                                               "uploaded data. This will last a few seconds.",
+                                               "please wait"}));
+    EXPECT_TRUE(window->findChildren<QAbstractButton*>().isEmpty());
+    ASSERT_NE(Control<QLabel>(window, CCancelUploadDlg::IDI_DELETE), nullptr);
+    platform::ui::SaveSnapshot(window, "ulmar_upload_cancel_window");
+    handle.reset();
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(UploadWindowsTest, TheMemoryAndVersionLimitQuestionsAsTheUserMeetsThem) {
+    ProgramModel::Program old = P("LEVEL", 2, 5, {});
+    old.type = 3;
+    old.size = 50000;
+    programs_->SetProgram(3, old);
+    loader_->SetMemory({600000, 100000, 50000});  // enough, but in pieces
+    StartWith("KRV1000");
+    const std::string dir = Folder();
+    const std::string code(120000, 'l');
+    test::WriteUploadFile(
+        dir, "level.bin",
+        test::ClassicFile({3, 2, 20, "LEVEL"}, test::BasicRecord(0, 120000, 0), code));
+    test::WriteUploadFile(
+        dir, "new.bin",
+        test::ClassicFile({3, 9, 50, "NEW"}, test::BasicRecord(0, 10, 0), std::string(10, 'n')));
+    const platform::ui::QtMessageBoxes qt_boxes;
+
+    // Overwrite? Yes. Reorganise the memory? No: the upload ends, and the user is told.
+    Doc()->SetFileList(dir + ">level.bin");
+    AnswerBox(QMessageBox::Yes, nullptr, [] {
+        AnswerBox(QMessageBox::No, "ulmar_upload_memory_question",
+                  [] { AnswerBox(QMessageBox::Ok, "ulmar_upload_aborted"); });
+    });
+    EXPECT_EQ(Doc()->StartRemoteCallTransfer(1), CKRVDownload::kFailed);
+    EXPECT_EQ(loader_->GetMemory().largest, 100000u);
+    EXPECT_EQ(Sent(15011) + Sent(12001), 0);
+
+    // An application the system does not take: the user may go on without it.
+    Doc()->SetFileList(dir + ">new.bin");
+    AnswerBox(QMessageBox::Cancel, "ulmar_upload_version_limits");
+    EXPECT_EQ(Doc()->StartRemoteCallTransfer(1), CKRVDownload::kFailed);
+    EXPECT_EQ(Sent(13002), 1);  // only the refused LEVEL of the first run
 }
 
 }  // namespace

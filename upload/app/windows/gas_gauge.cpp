@@ -24,18 +24,6 @@ using platform::ui::WithId;
 
 namespace {
 
-// Icon 139: a sheet with a red cross.
-QPixmap DeleteIcon() {
-    return platform::ui::DrawOnGrid(32, [](QPainter& p) {
-        p.setPen(QPen(QColor(60, 60, 60), 1.5));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(6, 3, 17, 24));
-        p.setPen(QPen(QColor(200, 30, 30), 3.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(15, 14), QPointF(28, 28));
-        p.drawLine(QPointF(28, 14), QPointF(15, 28));
-    });
-}
-
 // Icon 127: a PC and an instrument joined by a line.
 QPixmap ConnectIcon() {
     return platform::ui::DrawOnGrid(32, [](QPainter& p) {
@@ -82,7 +70,7 @@ CDLGGasGauge::CDLGGasGauge(CSwdlView* owner)
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
-    delete_icon_ = icon(IDI_DELETE, DeleteIcon());
+    delete_icon_ = icon(IDI_DELETE, ulmar::DeleteIcon());
     program_icon_ = icon(IDI_PROGRAM, ulmar::ProgramIcon().pixmap(32, 32));
     connect_icon_ = icon(IDI_CONNECT, ConnectIcon());
     // The three icons share one place; at most one shows at a time.

@@ -6,25 +6,17 @@
 #include <time.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "instrument_rpc/garvik107.h"
-#include "platform/message_box.h"
-#include "platform/testing/scoped_env.h"
-#include "platform/testing/temp_dir.h"
-#include "tools/instrument_sim/harness/instrument_runner.h"
-#include "tools/instrument_sim/harness/pty_pair.h"
-#include "tools/instrument_sim/rpc/model.h"
-#include "tools/instrument_sim/rpc/programs.h"
-#include "tools/instrument_sim/rpc/rpc_instrument.h"
+#include "upload/engine/bench/krv_bench_link.h"
 #include "upload/engine/krv_download.h"
-#include "upload/engine/tests/fake_engine_host.h"
 #include "upload/engine/vocabulary.h"
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
+using ulmar::bench::SecondsSince;
+using ulmar::bench::Steady;
 
 double ProcessCpuSeconds() {
     timespec t{};
@@ -32,42 +24,17 @@ double ProcessCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-double SecondsSince(Steady::time_point start) {
-    return std::chrono::duration<double>(Steady::now() - start).count();
-}
-
 // A KRV1100 with ten programs, connected through the engine.
-struct Link {
-    Link() {
-        std::ofstream(dir.path() + "/ports.ini") << "[Ports]\nCOM3=" << pty.SlavePath() << "\n";
-        model.Set("family", "1100");
-        for (int slot = 0; slot < 10; ++slot) {
-            instrument_sim::rpc::ProgramModel::Program p;
-            p.name = "PROGRAM " + std::to_string(slot);
-            programs.SetProgram(slot * 5, p);
-        }
-        model.Install(sim);
-        programs.Install(sim);
-        runner.Start();
-        host.document = {3, 9600, ulmar::kKindKRV1100};
-        engine.m_nInstrumentKind = ulmar::kKindKRV1100;  // made before the document was set
-        ok = engine.Connect() == 0;
-    }
-    ~Link() {
-        engine.Disconnect();
-        runner.Stop();
-    }
-    const platform::testing::ScopedTempDir dir{"krv-bench"};
-    const platform::testing::ScopedEnv windows{"SUITE_WINDOWS_DIR", dir.path()};
-    platform::ScriptedMessageBoxes boxes;
-    ulmar::test::FakeEngineHost host;
-    instrument_sim::PtyPair pty;
-    instrument_sim::rpc::RpcInstrument sim;
-    instrument_sim::rpc::RpcModel model{dir.path() + "/instrument"};
-    instrument_sim::rpc::ProgramModel programs{model};
-    instrument_sim::InstrumentRunner runner{pty, sim, 5};
-    CKRVDownload engine;
-    bool ok = false;
+struct Link : ulmar::bench::KrvBenchLink {
+    Link()
+        : KrvBenchLink(ulmar::kKindKRV1100, [](KrvBenchLink& link) {
+              link.model.Set("family", "1100");
+              for (int slot = 0; slot < 10; ++slot) {
+                  instrument_sim::rpc::ProgramModel::Program p;
+                  p.name = "PROGRAM " + std::to_string(slot);
+                  link.programs.SetProgram(slot * 5, p);
+              }
+          }) {}
 };
 
 void ListingAgainstBareCalls(benchmark::State& state) {
