@@ -18,7 +18,7 @@ PropertyPage::PropertyPage(const QString& title, QWidget* parent)
 PropertyPage::~PropertyPage() = default;
 
 PropertySheet::PropertySheet(const QString& caption, QWidget* parent, Style style)
-    : QDialog(parent), style_(style) {
+    : QDialog(parent), style_(style), caption_(caption) {
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
@@ -114,13 +114,38 @@ bool PropertySheet::SetActivePage(int index) {
     if (!next->OnSetActive()) return false;
     active_ = index;
     switching_ = true;
-    if (tabs_)
+    if (tabs_) {
         tabs_->setCurrentIndex(index);
-    else
+    } else {
         stack_->setCurrentIndex(index);
+        if (caption_.isEmpty()) setWindowTitle(next->Title());
+    }
     switching_ = false;
     UpdateWizardButtons();
     return true;
+}
+
+bool PropertySheet::SetActivePage(PropertyPage* page) {
+    const int index = IndexOf(page);
+    return index >= 0 && SetActivePage(index);
+}
+
+int PropertySheet::IndexOf(const PropertyPage* page) const {
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (page && pages_[i].data() == page) return int(i);
+    return -1;
+}
+
+void PropertySheet::SetWizardButtons(unsigned flags) {
+    if (style_ != Style::Wizard) return;
+    pages_set_buttons_ = true;
+    const bool finish = flags & (kWizFinish | kWizDisabledFinish);
+    Button(kBack)->setEnabled(flags & kWizBack);
+    Button(kNext)->setVisible(!finish);
+    Button(kNext)->setEnabled(flags & kWizNext);
+    Button(kFinish)->setVisible(finish);
+    Button(kFinish)->setEnabled(flags & kWizFinish);
+    Button(finish ? kFinish : kNext)->setDefault(true);
 }
 
 void PropertySheet::OnTabChanged(int index) {
@@ -179,7 +204,7 @@ void PropertySheet::OnFinish() {
 }
 
 void PropertySheet::UpdateWizardButtons() {
-    if (style_ != Style::Wizard) return;
+    if (style_ != Style::Wizard || pages_set_buttons_) return;
     const bool last = active_ == PageCount() - 1;
     Button(kBack)->setEnabled(active_ > 0);
     Button(kNext)->setVisible(!last);

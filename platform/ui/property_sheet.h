@@ -60,6 +60,14 @@ public:
         kFinish = 12325,
         kHelp = 57670
     };
+    // What a wizard page offers (SetWizardButtons): Back, Next, Finish in place of Next, or a
+    // Finish that is shown but cannot be pressed.
+    enum WizardButton : unsigned {
+        kWizBack = 1,
+        kWizNext = 2,
+        kWizFinish = 4,
+        kWizDisabledFinish = 8
+    };
 
     explicit PropertySheet(const QString& caption, QWidget* parent = nullptr,
                            Style style = Style::Tabs);
@@ -71,6 +79,15 @@ public:
     PropertyPage* ActivePage() const;
     int ActiveIndex() const { return active_; }
     bool SetActivePage(int index);
+    // The page, when it is one of the sheet's: a wizard page that moves the user itself does
+    // this and then refuses the step (its OnWizardNext or OnWizardBack returns false).
+    bool SetActivePage(PropertyPage* page);
+    int IndexOf(const PropertyPage* page) const;
+
+    // Wizard style: the buttons of `flags` (WizardButton). Once a page has set them, the sheet
+    // stops choosing them by the page's place. Without a caption of its own the wizard shows
+    // the active page's title.
+    void SetWizardButtons(unsigned flags);
 
     // Runs the sheet modally; IDOK (1) or IDCANCEL (2). Runs OnInitDialog before the first
     // page is shown and OnDestroy after the window is gone.
@@ -100,6 +117,8 @@ private:
     void DetachPages();
 
     Style style_;
+    QString caption_;
+    bool pages_set_buttons_ = false;
     QTabWidget* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     std::vector<QPointer<PropertyPage>> pages_;
