@@ -3,6 +3,7 @@
 // moment), while time-outs pass `factor` times faster than real time, so a lost reply costs a
 // test little and the exchange still waits on the real device.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -39,7 +40,7 @@ public:
 private:
     const int factor_;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    uint64_t slept_ = 0;
+    std::atomic<uint64_t> slept_{0};  // the engines' worker threads sleep too
 };
 
 }  // namespace platform::testing

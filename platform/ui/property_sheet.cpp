@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -9,6 +10,7 @@
 
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/modal_result.h"
 
 namespace platform::ui {
 
@@ -27,6 +29,11 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, Style styl
         layout->addWidget(tabs_);
         connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { OnTabChanged(i); });
     } else {
+        heading_ = new QLabel(this);
+        QFont bold = heading_->font();
+        bold.setBold(true);
+        heading_->setFont(bold);
+        layout->addWidget(heading_);
         stack_ = new QStackedWidget(this);
         layout->addWidget(stack_);
     }
@@ -118,6 +125,7 @@ bool PropertySheet::SetActivePage(int index) {
         tabs_->setCurrentIndex(index);
     } else {
         stack_->setCurrentIndex(index);
+        heading_->setText(next->Title());
         if (caption_.isEmpty()) setWindowTitle(next->Title());
     }
     switching_ = false;
@@ -166,7 +174,7 @@ int PropertySheet::DoModal() {
     for (auto& p : pages_)
         if (p) p->initialized_ = false;
     OnInitDialog();
-    const int result = exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    const int result = ToDialogResult(exec());
     OnDestroy();
     return result;
 }
@@ -207,7 +215,9 @@ void PropertySheet::UpdateWizardButtons() {
     if (style_ != Style::Wizard || pages_set_buttons_) return;
     const bool last = active_ == PageCount() - 1;
     Button(kBack)->setEnabled(active_ > 0);
+    Button(kNext)->setEnabled(!last);
     Button(kNext)->setVisible(!last);
+    Button(kFinish)->setEnabled(last);
     Button(kFinish)->setVisible(last);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/ui/export.h"
 
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -85,12 +86,12 @@ public:
     int IndexOf(const PropertyPage* page) const;
 
     // Wizard style: the buttons of `flags` (WizardButton). Once a page has set them, the sheet
-    // stops choosing them by the page's place. Without a caption of its own the wizard shows
-    // the active page's title.
+    // stops choosing them by the page's place. The wizard shows the active page's title above
+    // it, and in the title bar when the sheet has no caption of its own.
     void SetWizardButtons(unsigned flags);
 
-    // Runs the sheet modally; IDOK (1) or IDCANCEL (2). Runs OnInitDialog before the first
-    // page is shown and OnDestroy after the window is gone.
+    // Runs the sheet modally; IDOK (1), IDCANCEL (2) or the value given to EndDialog. Runs
+    // OnInitDialog before the first page is shown and OnDestroy after the window is gone.
     virtual int DoModal();
     virtual bool OnInitDialog();
     virtual void OnDestroy() {}
@@ -106,6 +107,8 @@ public:
     bool ApplyAll();
     // The page ends the sheet as with OK.
     void EndOk() { done(QDialog::Accepted); }
+    // The page ends the sheet with its own result.
+    void EndDialog(int result) { done(result); }
 
 private:
     void OnOkClicked();
@@ -121,6 +124,7 @@ private:
     bool pages_set_buttons_ = false;
     QTabWidget* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
+    QLabel* heading_ = nullptr;  // the wizard page's title
     std::vector<QPointer<PropertyPage>> pages_;
     int active_ = -1;
     bool switching_ = false;

@@ -40,6 +40,8 @@ public:
     void OnK7TransferDone();
     // Main frame close: a running K7 worker is cancelled and awaited.
     void StopK7Worker();
+    // Whether the K7 engine's worker is still at its transfer.
+    bool K7WorkerRunning() const { return m_pK7Engine && m_pK7Engine->WorkerRunning(); }
 
     // The settings files, found as the document finds them (its defaults when creating).
     static std::string FindSettingsFile();

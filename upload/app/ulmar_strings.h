@@ -144,6 +144,32 @@ enum StringId : unsigned {
     IDS_TEXT_UNHANDLED = 61346,
     IDS_TEXT_CANNOT_FIND_KRV = 61348,
 
+    // The K7 engines' status texts (the failing reply codes' texts are those of
+    // k7::TextForCode, under the same ids).
+    IDS_DEVICE_NOT_CONNECTED = 320,
+    IDS_K7_FILE_TOO_LARGE = 61368,
+    IDS_K7_FILE_EMPTY = 61369,
+    IDS_K7_TRANSFER_FAILED = 61370,
+    IDS_K7_CHECKSUM_ERROR = 61371,
+    IDS_K7_INSUFFICIENT_MEMORY = 61372,
+    IDS_K7_SYSTEM_UPDATING = 61374,
+    IDS_K7_LOW_BATTERY = 61376,
+    IDS_K7_INITIAL_CONNECTION = 61378,
+    IDS_K7_TRANSFER_TIMEOUT = 61379,
+    IDS_K7_HEADER_ERROR = 61380,
+    IDS_K7_ID_ERROR = 61381,
+    IDS_K7_UNKNOWN_CODE = 61382,
+    IDS_K7_CODE_FAILED = 61389,
+    IDS_K7_CE_ERROR = 61390,
+    IDS_K7_FILE_ERROR = 61392,
+    IDS_K7_NO_FILE = 61394,
+    IDS_K7_INITIALIZING = 61395,
+    IDS_K7_ERROR_CODE = 61396,
+    IDS_K7_EDM_INITIALIZING = 61398,
+    IDS_K7_EDM_FAILED = 61399,
+    IDS_K7_BOOT_INITIALIZING = 61415,
+    IDS_K7_MODULE_INITIALIZING = 61500,
+
     // Status-bar prompts and tool tips of the commands: the id of the command; the part after
     // "\n" is the tool tip.
     ID_FILE_OPEN = 57601,

@@ -5,6 +5,7 @@
 // program installs a Qt adaptor (upload/app/engine_link/); tests install their own, so the
 // engines run headless. Message boxes need none of this: they go through platform::MessageBox.
 // User-interface thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,25 @@ public:
 // The maintenance dialogs the upload checks open when the instrument is full.
 enum class MaintenanceDialog { DeleteSystemLanguage, DeleteCharacterSets };
 
+// The K7 transfer dialog (dialog 195) as a K7 engine drives it from its worker thread. Every
+// call but the destructor and SetPressHandler only posts to the dialog (0x7E8 with a text or a
+// string id, 0x7E9 with a percentage), so the worker never waits for the user-interface thread.
+class TransferDialogWindow {
+public:
+    virtual ~TransferDialogWindow() = default;  // user-interface thread; destroys the window
+    // The dialog's OK (true) and Cancel (false) call `handler` on the user-interface thread.
+    virtual void SetPressHandler(std::function<void(bool ok)> handler) = 0;
+    // Shows the dialog (it stays hidden from its creation until then).
+    virtual void Show() = 0;
+    // 0x7E8: the status code with a string-table id, or with a text (UTF-8).
+    virtual void PostStatus(int code, unsigned string_id) = 0;
+    virtual void PostStatusText(int code, const std::string& text) = 0;
+    // 0x7E9: the percentage.
+    virtual void PostProgress(int percent) = 0;
+    // Hides the dialog as its OK does, without calling the press handler.
+    virtual void PostClose() = 0;
+};
+
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
@@ -86,6 +106,17 @@ public:
     // Handles at most one waiting message of the calling thread, without waiting.
     virtual void PumpMessage() = 0;
     virtual void SetWaitCursor(bool on) = 0;
+
+    // --- the K7 engines ---
+    // A new transfer dialog with the main window as parent, kept in `view`'s transfer-dialog
+    // member while it lives; hidden. Null when none can be made (no dialog: nothing is shown).
+    virtual std::unique_ptr<TransferDialogWindow> MakeTransferDialog(CSwdlView* /*view*/) {
+        return nullptr;
+    }
+    // Posts WM_COMMAND `id` to the main window. Any thread.
+    virtual void PostMainWindowCommand(int /*id*/) {}
+    // Posts a value for the document's time-out field to the user-interface thread. Any thread.
+    virtual void PostDocumentTimeOut(int /*value*/) {}
 };
 
 // The host in force; without one the document facts are empty, no window is made, the pump does

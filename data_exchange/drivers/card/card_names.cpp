@@ -1,6 +1,7 @@
 #include "data_exchange/drivers/card/card_names.h"
 
 #include <cctype>
+#include <set>
 #include <string_view>
 
 #include "data_exchange/app/core/confirm_delete.h"
@@ -60,6 +61,29 @@ std::string MakeCardFileName(const std::string& destination_name, const std::str
         dot == std::string::npos ? std::string() : kept(std::string_view(name).substr(dot + 1), 3);
     if (base.empty()) return {};
     return extension.empty() ? base : base + "." + extension;
+}
+
+std::vector<std::string> MakeCardFileNames(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    std::set<std::string> taken;  // upper-cased
+    for (const std::string& name : names) {
+        std::string card = MakeCardFileName(name, "");
+        if (!card.empty() && !taken.insert(Upper(card)).second) {
+            const size_t dot = card.find('.');
+            const std::string base = card.substr(0, dot);
+            const std::string extension = dot == std::string::npos ? "" : card.substr(dot);
+            std::string free;
+            for (size_t n = 1; free.empty(); ++n) {
+                const std::string tail = "~" + std::to_string(n);
+                if (tail.size() >= 8) break;  // no free name is left: the entry gets none
+                const std::string candidate = base.substr(0, 8 - tail.size()) + tail + extension;
+                if (taken.insert(Upper(candidate)).second) free = candidate;
+            }
+            card = free;
+        }
+        out.push_back(std::move(card));
+    }
+    return out;
 }
 
 bool IsSafeCardEntryName(const std::string& name) {

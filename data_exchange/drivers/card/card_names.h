@@ -4,6 +4,7 @@
 // remote-call card drivers and the level's card.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace travan {
 
@@ -23,6 +24,12 @@ bool CardPathOf(const std::string& path, std::string& card_path);
 // name may hold (no blank, dot, separator or wildcard) and are cut to 8 and 3 characters, as
 // the card keeps no other names; empty when no base is left.
 std::string MakeCardFileName(const std::string& destination_name, const std::string& source);
+
+// The card names of the entries of one PC folder, in the order given: each the
+// MakeCardFileName of its name, but where an earlier entry took that name (the card does not
+// tell case apart), its base ends in "~1", "~2", ... instead, cut to keep 8 characters, so
+// that no entry of the folder lands on another's. Empty where no name can be made.
+std::vector<std::string> MakeCardFileNames(const std::vector<std::string>& names);
 
 // Whether a card entry's name may become part of a PC path or of a card path the drivers
 // build: not empty, not "." or "..", at most 12 characters, no "/", "\", ":" or control

@@ -247,15 +247,26 @@ void CardWalk::UploadFolder(const std::string& pc_folder, const std::string& car
         return;
     }
     if (entries.skipped) Fail();  // a link or a device is not copied: the source stays
+    // One card name for each entry of the folder, files and folders alike: two PC names that
+    // cut to the same 8.3 name must not land on one card entry.
+    std::vector<std::string> pc_names = entries.files;
+    pc_names.insert(pc_names.end(), entries.folders.begin(), entries.folders.end());
+    const std::vector<std::string> card_names = MakeCardFileNames(pc_names);
     const std::string source_label = block_.sourceLabel, target_label = block_.targetLabel;
-    for (const std::string& name : entries.files) {
+    for (size_t i = 0; i < entries.files.size(); ++i) {
         if (Cancelled()) break;
+        const std::string& name = entries.files[i];
         block_.sourceLabel = CKRV::JoinPath(source_label, name);
-        UploadCardFile(CKRV::JoinPath(pc_folder, name), card_folder, "");
+        if (card_names[i].empty()) {
+            Fail();  // no card name can be made of it
+            continue;
+        }
+        UploadCardFile(CKRV::JoinPath(pc_folder, name), card_folder, card_names[i]);
     }
-    for (const std::string& name : entries.folders) {
+    for (size_t i = 0; i < entries.folders.size(); ++i) {
         if (Cancelled()) break;
-        const std::string card_name = MakeCardFileName(name, "");
+        const std::string& name = entries.folders[i];
+        const std::string& card_name = card_names[entries.files.size() + i];
         std::string card_sub;
         if (!Below(card_folder, card_name, card_sub)) continue;
         FIL_MkDir(card_sub.c_str());
@@ -462,7 +473,7 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
     DownloadTarget target;
     platform::UniqueFile file;
     if (!target.Open(pc_path, mode, file)) {
-        CKRV::ShowError(IDS_COMM_ERROR_TITLE, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
+        CKRV::ShowError(IDS_ERROR, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
         Fail();
         return;
     }
@@ -487,22 +498,23 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
             Fail();
             return;
         }
-        const size_t count = code == kEndOfFile ? 0 : std::min<size_t>(buffer.count, kBlock);
+        // "End of file reached." may come with the file's last bytes.
+        const size_t count = std::min<size_t>(buffer.count, kBlock);
         if (count && std::fwrite(buffer.data, 1, count, file.get()) != count) {
             // The PC file stops here; the card file stays.
             FIL_Close(handle);
             target.Finish(false, file);
-            CKRV::ShowError(IDS_COMM_ERROR_TITLE, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
+            CKRV::ShowError(IDS_ERROR, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
             Fail();
             return;
         }
         total += count;
         Counter(WM_USER + 1, total, size);
-        full = count == kBlock;
+        full = code == 0 && count == kBlock;
     }
     FIL_Close(handle);
     if (!target.Finish(true, file)) {
-        CKRV::ShowError(IDS_COMM_ERROR_TITLE, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
+        CKRV::ShowError(IDS_ERROR, IDS_COMM_ERROR_TITLE, IDS_GENERAL_ERROR);
         Fail();
         return;
     }

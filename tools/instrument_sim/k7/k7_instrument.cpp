@@ -170,7 +170,7 @@ std::string K7Instrument::HandleRequest(const std::string& line) {
     state_.requests.push_back(line);
     state_.args[request] = arg;
 
-    if (request == 30001 || request == 30018) {  // a new image is announced
+    if (request == 30001 || request == 30018 || request == 30009) {  // a new image
         state_.image.clear();
         state_.image_complete = false;
         expected_block_ = 0;
@@ -182,13 +182,23 @@ std::string K7Instrument::HandleRequest(const std::string& line) {
         state_.command_mode = true;
     } else if (request == 5003) {
         body = "%K7P,5003:0";
+    } else if (request == 1009) {
+        body = TunnelAnswer();
+        if (body.empty()) return {};
     } else {
-        int code = 0;
+        int code = FirmwareCode(request, arg);
         if (auto it = reply_codes_.find(request); it != reply_codes_.end() && !it->second.empty()) {
             code = it->second.front();
             it->second.pop_front();
         }
         body = "%K7P," + number + ",0:" + std::to_string(code);
+    }
+    const int occurrence = request_counts_[request]++;
+    if (const auto nth = nth_request_faults_.find({request, occurrence});
+        nth != nth_request_faults_.end()) {
+        const Fault f = nth->second;
+        nth_request_faults_.erase(nth);
+        return Reply(request, body, &f);
     }
     const auto fault = request_faults_.find(request);
     if (fault == request_faults_.end()) return Reply(request, body, nullptr);
@@ -228,7 +238,8 @@ std::string K7Instrument::HandleFrame(int request, int block, uint32_t size, cha
         if (flag == '0') {
             state_.image_complete = true;
             // The announced length cuts the zero fill of the last block.
-            const auto length = state_.args.find(request == 30000 ? 30001 : 30018);
+            const int announced = request == 30000 ? 30001 : request == 30010 ? 30009 : 30018;
+            const auto length = state_.args.find(announced);
             if (length != state_.args.end()) {
                 const size_t n = std::strtoul(length->second.c_str(), nullptr, 10);
                 if (n <= state_.image.size()) state_.image.resize(n);
@@ -290,6 +301,11 @@ void K7Instrument::CorruptIncomingFrame(int frame_number) {
 void K7Instrument::SetEcho(bool echo) {
     std::lock_guard lock(mutex_);
     echo_ = echo;
+}
+
+void K7Instrument::FaultNthRequestReply(int request, int occurrence, Fault fault) {
+    std::lock_guard lock(mutex_);
+    nth_request_faults_[{request, occurrence}] = fault;
 }
 
 void K7Instrument::SetIdentification(std::string id) {

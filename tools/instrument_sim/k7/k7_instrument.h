@@ -48,6 +48,20 @@ public:
     void SetEcho(bool echo);
     // The identification that request 5004 answers with.
     void SetIdentification(std::string id);
+    // The reply to the `occurrence`-th request `request` (0 for the first since the start) is
+    // corrupted, sent twice or not sent.
+    void FaultNthRequestReply(int request, int occurrence, Fault fault);
+
+    // --- firmware loading (see k7_firmware.cpp) ---
+    // The answer to a remote call tunnelled to the distance meter (1008, then 1009): by default
+    // K7 code 0 and remote-call code 0. The index counts the 1009 requests from 0.
+    struct TunnelReply {
+        int k7_code = 0;
+        int code = 0;       // the distance meter's return code
+        bool echo = false;  // the instrument hands back the tunnelled request itself
+        bool drop = false;  // no reply at all
+    };
+    void ScriptTunnelReply(int answer_index, TunnelReply reply);
 
     // --- the command form that follows the identification ---
     // The memory the commands work on (none: every command gets "@E199").
@@ -83,6 +97,18 @@ public:
         std::vector<std::string> uploads;   // each upload's bytes as they came, Ctrl-Z line cut
         int form = 2;                       // the last FORM/SET
         int clears = 0;                     // "c" lines in command form
+
+        // Firmware loading.
+        int boot_kind = -1;                  // the argument of 30017
+        bool boot_accepted = false;          // 30016 found the boot image's length and CRC right
+        bool module_accepted = false;        // 30011 found the module image's header right
+        std::string module_data;             // the module image's data after its header
+        uint32_t module_start = 0;           // and the start address the header names
+        int edm_kind = 0;                    // the first number of 30007
+        std::vector<int> tunnel_calls;       // the procedure of every tunnelled call (1008)
+        std::vector<std::string> edm_lines;  // firmware lines of the distance meter's open transfer
+        std::vector<std::string> edm_stored;  // the lines of its last closed transfer
+        bool edm_open = false;
     };
     State Snapshot() const;
 
@@ -93,6 +119,12 @@ private:
     std::string CommandReply(const std::string& line, std::string reply);
     std::string NextStreamLine();
     std::string HandleRequest(const std::string& line);
+    // The code of a firmware request that the instrument checks (boot image, module image,
+    // the tunnel's call); 0 for the others.
+    int FirmwareCode(int request, const std::string& arg);
+    // The reply line to 1009, or nothing.
+    std::string TunnelAnswer();
+    void ApplyTunnelCall();
     std::string HandleFrame(int request, int block, uint32_t size, char flag, bool has_crc,
                             uint32_t crc, std::string block_bytes);
     std::string Reply(int request, std::string body, const Fault* fault);
@@ -112,6 +144,13 @@ private:
     std::map<int, Scripted> frame_replies_;
     std::map<int, Fault> frame_faults_;
     std::map<int, Fault> request_faults_;
+    std::map<std::pair<int, int>, Fault> nth_request_faults_;
+    std::map<int, int> request_counts_;
+    std::map<int, TunnelReply> tunnel_replies_;
+    int tunnel_answers_ = 0;
+    int tunnel_procedure_ = 0;
+    std::string tunnel_arg_;   // the argument of the last 1008, quotes included
+    std::string tunnel_line_;  // the firmware line it carried
     std::map<int, bool> corrupt_frames_;
     bool echo_ = false;
     std::string identification_ = "VK70";

@@ -235,6 +235,16 @@ bool K7Memory::Store(Part part, int number, int form, const std::string& bytes) 
     return Write(part, number, form, bytes);
 }
 
+std::string K7Memory::EdmFirmwareFile(int kind) const {
+    return folder_ + "/edm/" + std::to_string(kind) + ".txt";
+}
+
+bool K7Memory::StoreEdmFirmware(int kind, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    return WriteAll(EdmFirmwareFile(kind), bytes);
+}
+
 bool K7Memory::NameCodeSlot(int number, const std::string& name) {
     if (number < 1) return false;
     return WriteAll(SlotFolder(Part::Codes, number) + "/name.txt", name + "\n");

@@ -5,6 +5,8 @@
 //   jobs/<n>/name.txt    job n (jobs are numbered from 1 without gaps)
 //   jobs/<n>/coords.xml, coords.qxf     its fixed/known points as LandXML and as QXF
 //   jobs/<n>/observ.xml, observ.qxf     its measurements
+//   edm/<kind>.txt       the distance meter's firmware lines as the last transfer brought them
+//                        (kind 670 "sysfw", 671 "gamfw", 672 "ldfw"), one a line
 // What the PC uploads is stored byte for byte as the part it names.
 #include <optional>
 #include <string>
@@ -48,6 +50,9 @@ public:
     bool EraseJob(int number);  // later jobs move down one
     bool ErasePart(Part part, int number);
     bool EraseCodeSlot(int number);
+    // The distance meter's firmware of `kind`, its lines ended by CR LF.
+    bool StoreEdmFirmware(int kind, const std::vector<std::string>& lines);
+    std::string EdmFirmwareFile(int kind) const;
 
 private:
     std::string SlotFolder(Part part, int number) const;

@@ -33,6 +33,7 @@
 #include "tools/instrument_sim/rpc/loader.h"
 #include "tools/instrument_sim/rpc/programs.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
+#include "tools/instrument_sim/serial/level_instrument.h"
 #include "tools/instrument_sim/serial/serial_instrument.h"
 #include "tools/instrument_sim/stakeout/stakeout_instrument.h"
 
@@ -90,8 +91,9 @@ int Usage(const char* self) {
                  "  --silent         do not answer the probe\n"
                  "  --hang-up-after N  hang up after N bytes of a download (or N uploaded lines)\n"
                  "serial command instrument (--protocol serial):\n"
-                 "  --model VKS600|KX600/800|RQN700  (default VKS600); its memory is --folder,\n"
-                 "                   filled with a sample when empty\n"
+                 "  --model VKS600|KX600/800|RQN700|LVQ  (default VKS600); its memory is\n"
+                 "                   --folder, filled with a sample when empty; the LVQ level\n"
+                 "                   answers remote calls too, with its memory card in card/\n"
                  "  --end-mark CRLF|CR  (default CRLF)   --stop-bits 1|2  (default 1)\n"
                  "  --parity      answers only at even parity\n",
                  self);
@@ -213,6 +215,13 @@ int main(int argc, char** argv) {
         }
         std::printf("folder: %s\n", folder.c_str());
         instrument = std::move(stakeout);
+    } else if (options->protocol == "serial" && options->model == "LVQ") {
+        auto level = std::make_unique<instrument_sim::LevelInstrument>(folder);
+        level->SetEndMark(options->end_mark == "CR" ? "\r" : "\r\n");
+        level->SetLine({options->baud, options->two_stop_bits, options->parity, false});
+        level->SeedSample();
+        std::printf("LVQ memory and card: %s\n", folder.c_str());
+        instrument = std::move(level);
     } else if (options->protocol == "serial") {
         auto serial = std::make_unique<instrument_sim::SerialCommandInstrument>(
             *instrument_sim::SerialModelFromName(options->model), folder);

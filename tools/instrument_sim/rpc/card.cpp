@@ -195,6 +195,11 @@ fs::path RpcCard::PathOf(const std::string& instrument_path) const {
     return Disk(where);
 }
 
+void RpcCard::SetEndOfFileWithLastBlock(bool on) {
+    std::lock_guard lock(mutex_);
+    end_with_last_block_ = on;
+}
+
 void RpcCard::SetLabelSource(std::function<std::string()> label) {
     std::lock_guard lock(mutex_);
     label_ = std::move(label);
@@ -604,7 +609,8 @@ void RpcCard::Install(RpcInstrument& sim) {
                        out.UShort(static_cast<uint16_t>(data.size()));
                        return Ok();
                    }));
-    sim.SetHandler(7027, locked([file_of, read](const Request&, ArgReader& in, ResultWriter& out) {
+    sim.SetHandler(7027,
+                   locked([this, file_of, read](const Request&, ArgReader& in, ResultWriter& out) {
                        const uint32_t handle = in.ULong();
                        const uint16_t count = in.UShort();
                        const int32_t position = in.Long();
@@ -615,6 +621,10 @@ void RpcCard::Install(RpcInstrument& sim) {
                        const Reply reply = read(*file, position, count, bytes);
                        if (reply.code) return reply;
                        out.Block(bytes);
+                       struct stat st {};
+                       if (end_with_last_block_ && ::fstat(file->fd.get(), &st) == 0 &&
+                           file->position >= uint64_t(st.st_size))
+                           return Code(kEndOfFile);  // the results written above go with it
                        return Ok();
                    }));
     sim.SetHandler(7028, locked([file_of, write](const Request&, ArgReader& in, ResultWriter&) {

@@ -68,6 +68,11 @@ public:
     std::filesystem::path Root(char drive) const;
     std::filesystem::path PathOf(const std::string& instrument_path) const;
 
+    // Whether a block read (FIL_Read) that reaches the end of its file answers "End of file
+    // reached." together with the block's bytes; by default such a read succeeds and only the
+    // read after it answers that code, with no bytes.
+    void SetEndOfFileWithLastBlock(bool on);
+
     // The text FIL_InquireDevice gives as the card's label (default "CARD1").
     void SetLabelSource(std::function<std::string()> label);
 
@@ -117,6 +122,7 @@ private:
     mutable std::mutex mutex_;
     bool present_ = true;
     bool fresh_ = false;
+    bool end_with_last_block_ = false;
     std::map<char, uint64_t> capacity_;
     Location current_;
     std::map<uint32_t, OpenFile> files_;

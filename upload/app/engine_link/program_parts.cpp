@@ -7,6 +7,7 @@
 #include "upload/app/dialogs/deletion_dialogs.h"
 #include "upload/app/dialogs/mem_man.h"
 #include "upload/app/view/view_dialogs.h"
+#include "upload/engine/k7_engines.h"
 #include "upload/engine/krv_download.h"
 
 namespace ulmar {
@@ -14,6 +15,7 @@ namespace ulmar {
 void InstallProgramParts() {
     EngineFactory engines = Engines();
     engines.remote_call = [] { return std::make_unique<CKRVDownload>(); };
+    engines.k7 = [](int firmware_kind) { return MakeK7Engine(firmware_kind); };
     SetEngineFactory(std::move(engines));
 
     ViewDialogs dialogs = Dialogs();

@@ -9,9 +9,12 @@
 #include "upload/app/view/swdl_view.h"
 #include "upload/app/windows/gas_gauge.h"
 #include "upload/app/windows/init_com_dlg.h"
+#include "upload/app/windows/tran_dlg.h"
 
 namespace ulmar {
 namespace {
+
+constexpr unsigned kWmCommand = 0x111;
 
 // The windows are children of the main window: the engine's handle lets go of one the frame
 // has already destroyed.
@@ -65,7 +68,74 @@ private:
     QPointer<CInitComDlg> window_;
 };
 
+// The K7 transfer dialog as its worker reaches it. Each call is queued to the user-interface
+// thread and finds the dialog there (a weak pointer, read only on that thread), so the worker
+// neither waits nor touches a window that may be gone.
+class PostedTransferDialog : public TransferDialogWindow {
+public:
+    PostedTransferDialog(CCTranDlg* dialog, CSwdlView* view) : dialog_(dialog), view_(view) {
+        if (view) view->m_pTransferDialog = dialog;
+    }
+    ~PostedTransferDialog() override {
+        if (view_ && view_->m_pTransferDialog == dialog_.data()) view_->m_pTransferDialog = nullptr;
+        delete dialog_.data();
+    }
+
+    void SetPressHandler(std::function<void(bool ok)> handler) override {
+        if (dialog_) dialog_->SetPressHandler(std::move(handler));
+    }
+    void Show() override {
+        Post([](CCTranDlg& dialog) { dialog.Create(); });
+    }
+    void PostStatus(int code, unsigned string_id) override {
+        Post([code, string_id](CCTranDlg& dialog) {
+            QCoreApplication::postEvent(&dialog, new TransferStatusMessage(code, string_id, {}));
+        });
+    }
+    void PostStatusText(int code, const std::string& text) override {
+        Post([code, text](CCTranDlg& dialog) {
+            QCoreApplication::postEvent(&dialog, new TransferStatusMessage(code, 0, text));
+        });
+    }
+    void PostProgress(int percent) override {
+        Post([percent](CCTranDlg& dialog) {
+            platform::ui::PostMessage(&dialog, CCTranDlg::WM_TRANSFER_PROGRESS, uintptr_t(percent));
+        });
+    }
+    void PostClose() override {
+        Post([](CCTranDlg& dialog) { dialog.hide(); });
+    }
+
+private:
+    void Post(std::function<void(CCTranDlg&)> call) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [dialog = dialog_, call = std::move(call)] {
+                if (dialog) call(*dialog);
+            },
+            Qt::QueuedConnection);
+    }
+
+    const QPointer<CCTranDlg> dialog_;
+    const QPointer<CSwdlView> view_;
+};
+
 }  // namespace
+
+std::unique_ptr<TransferDialogWindow> QtEngineHost::MakeTransferDialog(CSwdlView* view) {
+    // Hidden until the engine shows it.
+    return std::make_unique<PostedTransferDialog>(new CCTranDlg(app_.MainFrame()), view);
+}
+
+void QtEngineHost::PostMainWindowCommand(int id) {
+    if (CMainFrame* frame = app_.MainFrame())
+        platform::ui::PostMessage(frame, kWmCommand, uintptr_t(id));
+}
+
+void QtEngineHost::PostDocumentTimeOut(int value) {
+    QMetaObject::invokeMethod(
+        qApp, [this, value] { SetDocumentTimeOut(value); }, Qt::QueuedConnection);
+}
 
 DocumentFacts QtEngineHost::ActiveDocument() const {
     DocumentFacts facts;

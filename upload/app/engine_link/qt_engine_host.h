@@ -22,6 +22,9 @@ public:
     std::unique_ptr<InitComWindow> MakeInitComWindow(bool main_window_parent) override;
     void PumpMessage() override;
     void SetWaitCursor(bool on) override;
+    std::unique_ptr<TransferDialogWindow> MakeTransferDialog(CSwdlView* view) override;
+    void PostMainWindowCommand(int id) override;
+    void PostDocumentTimeOut(int value) override;
 
 private:
     CSwdlApp& app_;

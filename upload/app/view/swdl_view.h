@@ -16,6 +16,7 @@ class CDLGGasGauge;
 class CCTranDlg;
 class CKRVDownload;
 class QAction;
+class QTimer;
 
 class CSwdlView : public QWidget, public platform::ui::View {
 public:
@@ -95,9 +96,14 @@ private:
     void SetInstrumentKind(int kind);
     // The application's instrument texts and the status bar's two program panes for `name`.
     void ShowInstrument(const std::string& name);
+    // Keeps the busy flag while the document's K7 worker runs, so that no second transfer can
+    // start and free its engine; clears it once the worker has ended.
+    void HoldBusyWhileK7Runs();
+    void StartTransferOfKind(CSwdlDoc& doc);
     // A remote-call engine initialised for the document's instrument and connected; null when
     // there is none or connecting failed (the connect step has reported it).
     std::unique_ptr<CKRVDownload> ConnectEngine();
 
+    QTimer* k7_watch_ = nullptr;
     CMainFrame* m_pFrame;
 };

@@ -1,5 +1,7 @@
 // The view's side of a transfer: the start and cancel messages and the uploads after the
 // install wizard's Finish.
+#include <QTimer>
+
 #include "hosting/active_bracket.h"
 #include "platform/clock.h"
 #include "platform/file_list.h"
@@ -31,8 +33,36 @@ void ShowBox(unsigned id) {
 
 long CSwdlView::OnStartTransfer() {
     CSwdlDoc* doc = GetDocument();
-    if (!doc) return 0;
-    const TransferRunning busy(*this);  // until the engine has returned
+    // A start while a transfer runs (a remote-call engine dispatching messages, a K7 worker) is
+    // refused: it would free the running engine.
+    if (!doc || m_bTransferRunning) return 0;
+    {
+        const TransferRunning busy(*this);  // until the engine has returned
+        StartTransferOfKind(*doc);
+    }
+    if (doc->K7WorkerRunning()) HoldBusyWhileK7Runs();
+    return 0;
+}
+
+void CSwdlView::HoldBusyWhileK7Runs() {
+    m_bTransferRunning = 1;
+    UpdateCommandUI();
+    if (!k7_watch_) {
+        k7_watch_ = new QTimer(this);
+        k7_watch_->setInterval(100);
+        QObject::connect(k7_watch_, &QTimer::timeout, this, [this] {
+            const CSwdlDoc* doc = GetDocument();
+            if (doc && doc->K7WorkerRunning()) return;
+            k7_watch_->stop();
+            m_bTransferRunning = 0;
+            UpdateCommandUI();
+        });
+    }
+    k7_watch_->start();
+}
+
+void CSwdlView::StartTransferOfKind(CSwdlDoc& document) {
+    CSwdlDoc* doc = &document;
     switch (doc->m_nInstrumentKind) {
         case ulmar::kKindKRV1000:
         case ulmar::kKindKRV1100:
@@ -49,7 +79,6 @@ long CSwdlView::OnStartTransfer() {
         default:
             break;
     }
-    return 0;
 }
 
 long CSwdlView::OnTransferCancelled() {

@@ -1,5 +1,6 @@
 #include "upload/app/windows/tran_dlg.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMetaObject>
@@ -109,6 +110,9 @@ void CCTranDlg::ApplyStatus(int code, const QString& text) {
     }
     status_->show();
     status_->setText(text);
+    // A text of more lines than the last one gets the room it needs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    adjustSize();
     repaint();
 }
 
@@ -132,18 +136,48 @@ void CCTranDlg::ApplyProgress(int percent) {
 
 void CCTranDlg::OnBnClickedOk() {
     m_bOK = 1;
-    Pressed();
+    Pressed(true);
 }
 
 void CCTranDlg::OnBnClickedCancel() {
     m_bCancel = 1;
-    Pressed();
+    Pressed(false);
 }
 
-void CCTranDlg::Pressed() {
-    if (const auto events = ulmar::K7Events()) events->cancel.Set();
-    hide();
-    SetLauncherActiveFlag(1);
+void CCTranDlg::Pressed(bool ok) {
+    if (press_)
+        press_(ok);
+    else if (const auto events = ulmar::K7Events())
+        events->cancel.Set();
+    const auto close = [this] {
+        hide();
+        SetLauncherActiveFlag(1);
+    };
+    // A worker may run the OK handler itself after its last wait; the window is left to its
+    // own thread.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, close, Qt::QueuedConnection);
+        return;
+    }
+    close();
+}
+
+bool CCTranDlg::event(QEvent* event) {
+    using platform::ui::PostedMessage;
+    if (event->type() == PostedMessage::TypeOf(WM_TRANSFER_STATUS)) {
+        const auto* status = dynamic_cast<TransferStatusMessage*>(event);
+        if (status) {
+            const unsigned id = unsigned(status->lparam());
+            ApplyStatus(int(status->wparam()),
+                        id ? FromTable(id) : platform::ui::FromUtf8(status->text()));
+        }
+        return true;
+    }
+    if (event->type() == PostedMessage::TypeOf(WM_TRANSFER_PROGRESS)) {
+        ApplyProgress(int(static_cast<PostedMessage*>(event)->wparam()));
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 int CCTranDlg::DoModal() {

@@ -8,11 +8,26 @@
 // text by value, so a worker never waits for the user-interface thread.
 #include <QDialog>
 #include <atomic>
+#include <functional>
 #include <string>
+
+#include "platform/ui/posted_message.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+// 0x7E8 as a K7 worker posts it: wParam the status code, lParam a string-table id (0 when the
+// message carries a text of its own, UTF-8).
+class TransferStatusMessage : public platform::ui::PostedMessage {
+public:
+    TransferStatusMessage(int code, unsigned string_id, std::string text)
+        : PostedMessage(0x7E8, uintptr_t(code), intptr_t(string_id)), text_(std::move(text)) {}
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
 
 class CCTranDlg : public QDialog {
 public:
@@ -31,8 +46,12 @@ public:
     // 0x7E8 and 0x7E9 as the worker sends them; from any thread.
     void OnStatus(int code, const std::string& text) { ShowStatus(code, text); }
     void OnProgress(int percent);
+    // OK and Cancel; from any thread (the window changes on its own).
     void OnBnClickedOk();
     void OnBnClickedCancel();
+    // Where OK (true) and Cancel (false) go: the K7 engine's transfer, which tells an
+    // acknowledgement from a cancel. Without one they signal the K7 event block's cancel event.
+    void SetPressHandler(std::function<void(bool ok)> handler) { press_ = std::move(handler); }
     // Without the K7 event block at once; else until OK or Cancel signalled its cancel event,
     // in waits of 100 ms with 100 ms of sleep after each. IDOK when OK was pressed, else IDCANCEL.
     int DoModal();
@@ -42,14 +61,17 @@ public:
 
 protected:
     void reject() override { OnBnClickedCancel(); }
+    // The posted 0x7E8 (TransferStatusMessage) and 0x7E9 (wParam the percentage).
+    bool event(QEvent* event) override;
 
 private:
     void ApplyStatus(int code, const QString& text);
     void ApplyProgress(int percent);
-    void Pressed();
+    void Pressed(bool ok);
 
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    std::function<void(bool)> press_;
 };

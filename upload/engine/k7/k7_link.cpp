@@ -97,6 +97,9 @@ int K7Link::Run(Io& io, std::string_view request, std::string* reply, uint32_t t
                 bool timeouts_on, std::string_view end_mark) {
     if (reply) reply->clear();
     if (request.empty() || request[0] == '\0') return 1;
+    // A cancel that came while no exchange ran is seen before the next request goes out: a
+    // prompt instrument answers every read at once and would never let the read loop see it.
+    if (CancelSeen()) return 0;
 
     const platform::Deadline write_deadline =
         timeouts_on ? platform::Deadline(timeout_ms) : platform::Deadline::Never();
@@ -202,7 +205,7 @@ int K7Link::ExchangeUsb(std::string_view request, std::string* reply, uint32_t t
         int count = 0;
         const int ok = ReadPordexDataPackage(p, int(size), &count);
         *n = ok && count > 0 ? size_t(count) : 0;
-        if (ok && count == 0) WaitPordexData(5);
+        if (ok && count == 0) WaitPordexData(50);
         return ok != 0;
     };
     io.write_timeout_line = ",WritePordexDataPackage() timeout\n";

@@ -54,6 +54,7 @@ public:
     void SetConnected(bool connected) { connected_ = connected; }
     const std::string& EndMark() const { return end_mark_; }
     const TransferLog& Log() const { return log_; }
+    void SetLog(TransferLog log) { log_ = std::move(log); }
     platform::SerialPort& Port() { return port_; }
 
     // Opens and configures COM<index+1> with the framing of the named instrument's current

@@ -42,6 +42,12 @@ enum Request : int {
     kBootLength = 30018,
     kBootCrc = 30019,
     kSensorBlocks = 30010,
+    kModuleLength = 30009,
+    kModuleDone = 30011,
+    kModuleKind = 30012,
+    kEdmKind = 30007,
+    kTunnel = 1008,
+    kTunnelAnswer = 1009,
 };
 
 // "%K7Q,<request>,0:<argument>\r\n".

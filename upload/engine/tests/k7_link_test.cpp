@@ -198,11 +198,18 @@ TEST_P(K7LinkTest, UnansweredExchangeEndsAtOnceUnderTheFakeClock) {
 TEST_P(K7LinkTest, CancelInTheMiddle) {
     platform::ScopedClock clock(fast_clock_);
     sim_.FaultFrameReply(1, Fault::Drop);  // the instrument is slow to answer block 1
+    // The cancel comes while the exchange of block 1 waits for its reply.
+    std::thread canceller;
     BlockPhaseHooks hooks;
     hooks.on_frame = [&](int block, uint64_t) {
-        if (block == 1) cancel_.Set();
+        if (block != 1) return;
+        canceller = std::thread([&] {
+            SnapshotWhen([](const auto& s) { return s.frame_blocks.size() >= 2; });
+            cancel_.Set();
+        });
     };
     const BlockPhaseOutcome out = RunBlockPhase(link_, Image(), Config(), hooks, &abort_);
+    canceller.join();
     EXPECT_EQ(out.result, BlockPhaseResult::Cancelled);
     EXPECT_TRUE(abort_);
     EXPECT_FALSE(cancel_.IsSet());  // seeing the cancel consumed it

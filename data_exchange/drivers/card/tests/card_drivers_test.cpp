@@ -15,6 +15,7 @@
 #include "data_exchange/drivers/card/tests/card_fixture.h"
 #include "instrument_rpc/tests/link_fixture.h"
 #include "platform/message_box.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/scoped_env.h"
 
 namespace travan {
@@ -409,6 +410,27 @@ TEST_F(CardDriverTest, FilesGoInBlocksOfFourHundredFiftyBytesBothWays) {
     EXPECT_TRUE(boxes_.Shown().empty()) << Boxes();
 }
 
+TEST_F(CardDriverTest, AnEndOfFileThatComesWithTheLastBlockKeepsItsBytes) {
+    // This instrument answers the read that reaches the end with 3924 and the block's bytes.
+    const struct {
+        size_t size;
+        size_t reads;
+    } cases[] = {{901, 3}, {900, 2}, {10, 1}};
+    for (const auto& c : cases) Put("E" + std::to_string(c.size) + ".QXF", Bytes(c.size));
+    sim_->Card().SetEndOfFileWithLastBlock(true);
+    OpenAndList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string name = "E" + std::to_string(c.size) + ".QXF";
+        sim_->instrument.ClearLog();
+        ASSERT_TRUE(Download("Memory card\\" + name, pc_.string(), kPcFolder));
+        EXPECT_EQ(driver_->LastResult(), kCardDone);
+        EXPECT_EQ(OnPc(name), Bytes(c.size));
+        EXPECT_EQ(sim_->Count(kRead), c.reads) << "the end ends the loop";
+    }
+    EXPECT_TRUE(boxes_.Shown().empty()) << Boxes();
+}
+
 TEST_F(CardDriverTest, APcFileGetsAnEightThreeNameAndItsKindText) {
     OpenAndList();
     const struct {
@@ -433,6 +455,33 @@ TEST_F(CardDriverTest, APcFileGetsAnEightThreeNameAndItsKindText) {
     EXPECT_EQ(start.file.kind_id, unsigned(IDS_KIND_MEASUREMENT_FILE));
     EXPECT_EQ(start.file.source_label, TreePath("Memory card\\Measurem.MDT"));
     EXPECT_EQ(start.file.target_label, pc_.string());
+}
+
+TEST_F(CardDriverTest, FilesOfOneFolderThatShareAnEightThreeNameStayApart) {
+    // Long names alike, and names that differ only in case, which the card does not tell apart.
+    PutPc("site/Measurements 01.MDT", "first");
+    PutPc("site/Measurements 02.MDT", "second");
+    PutPc("site/a.qxf", "small");
+    PutPc("site/A.QXF", "capital");
+    PutPc("site/Jobs of May 1/x.qxf", "x");
+    PutPc("site/Jobs of May 2/x.qxf", "other x");
+    OpenAndList();
+    boxes_.Answer(platform::IDYES);  // whatever would be asked
+    ASSERT_TRUE(Upload((pc_ / "site").string(), kPcFolder, "Memory card", kMove));
+    EXPECT_EQ(driver_->LastResult(), kCardDone);
+    EXPECT_TRUE(boxes_.Shown().empty()) << Boxes();
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(sim_->Card().Root('A') / "site"))
+        if (entry.is_regular_file())
+            contents.push_back(
+                OnCard(entry.path().lexically_relative(sim_->Card().Root('A')).string()));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents,
+              (std::vector<std::string>{"capital", "first", "other x", "second", "small", "x"}));
+    EXPECT_EQ(Names("Memory card\\site"),
+              (std::vector<std::string>{"JobsofMa", "Jobsof~1", "A.QXF", "Measurem.MDT",
+                                        "Measur~1.MDT", "a~1.qxf"}));
+    EXPECT_FALSE(fs::exists(pc_ / "site")) << "moved, as every file arrived";
 }
 
 TEST_F(CardDriverTest, FolderTreesGoUpAndDownByAbsolutePaths) {
@@ -637,6 +686,48 @@ TEST_F(CardDriverTest, ExistingFilesAreAskedForAndKeptWhenAnythingFails) {
     boxes_.Answer(platform::IDYES);
     ASSERT_TRUE(Upload((pc_ / "A.QXF").string(), kPcFile, "Memory card"));
     EXPECT_EQ(OnCard("A.QXF"), "new");
+}
+
+TEST_F(CardDriverTest, APcWriteThatFailsStopsThatFileAndKeepsTheCardFile) {
+    Put("JOBS/ADD.QXF", Bytes(20000, 'm'));
+    Put("JOBS/LAST.QXF", "L");
+    Put("JOBS/NEW.QXF", Bytes(20000, 'n'));
+    Put("JOBS/OLD.QXF", Bytes(20000, 'o'));
+    OpenAndList();
+    PutPc("in/JOBS/ADD.QXF", "pc add");
+    PutPc("in/JOBS/OLD.QXF", "pc old");
+    host_.Answer(kAppend);     // ADD.QXF
+    host_.Answer(kOverwrite);  // OLD.QXF
+    {
+        // The PC's disk fills up: no PC file may grow past 8000 bytes.
+        const platform::testing::FileSizeLimit disk_full(8000);
+        ASSERT_TRUE(Download("Memory card\\JOBS", (pc_ / "in").string(), kPcFolder, kMove));
+    }
+    EXPECT_EQ(driver_->LastResult(), kCardIncomplete);
+    // Each file that could not be written stops with the message; the PC keeps what it had.
+    EXPECT_EQ(OnPc("in/JOBS/ADD.QXF"), "pc add") << "an appended file is cut back";
+    EXPECT_EQ(OnPc("in/JOBS/OLD.QXF"), "pc old") << "an overwritten file stays as it was";
+    EXPECT_FALSE(fs::exists(pc_ / "in/JOBS/NEW.QXF")) << "a new file goes";
+    EXPECT_EQ(OnPc("in/JOBS/LAST.QXF"), "L") << "the walk goes on";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(pc_ / "in/JOBS"))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"ADD.QXF", "LAST.QXF", "OLD.QXF"}))
+        << "nothing written aside is left";
+    const std::string message = "Error: Communication error\nGeneral Error. Please try again!\n";
+    const std::string boxes = Boxes();
+    size_t shown = 0;
+    for (size_t at = boxes.find(message); at != std::string::npos; at = boxes.find(message, at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 3u) << boxes;
+    // The move takes only the file that arrived; the others and their folder stay on the card.
+    EXPECT_FALSE(CardHas("JOBS/LAST.QXF"));
+    EXPECT_EQ(OnCard("JOBS/ADD.QXF"), Bytes(20000, 'm'));
+    EXPECT_EQ(OnCard("JOBS/NEW.QXF"), Bytes(20000, 'n'));
+    EXPECT_EQ(OnCard("JOBS/OLD.QXF"), Bytes(20000, 'o'));
+    EXPECT_EQ(Names("Memory card\\JOBS"),
+              (std::vector<std::string>{"ADD.QXF", "NEW.QXF", "OLD.QXF"}));
 }
 
 const std::string kOvixHead = "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n";

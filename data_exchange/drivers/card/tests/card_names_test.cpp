@@ -39,6 +39,18 @@ TEST(CardNames, ACardFileNameIsEightThree) {
         EXPECT_EQ(MakeCardFileName(c.destination, c.source), c.name) << c.destination << c.source;
 }
 
+TEST(CardNames, TheEntriesOfOneFolderGetCardNamesOfTheirOwn) {
+    const std::vector<std::string> pc = {
+        "Measurements 01.MDT", "Measurements 02.MDT", "MEASUREM.MDT", "a.qxf", "A.QXF", "...",
+        "Measur~1.MDT"};
+    EXPECT_EQ(MakeCardFileNames(pc),
+              (std::vector<std::string>{"Measurem.MDT", "Measur~1.MDT", "MEASUR~2.MDT", "a.qxf",
+                                        "A~1.QXF", "", "Measur~3.MDT"}));
+    // A short base keeps all of itself.
+    const std::vector<std::string> names = MakeCardFileNames(std::vector<std::string>(3, "x"));
+    EXPECT_EQ(names, (std::vector<std::string>{"x", "x~1", "x~2"}));
+}
+
 TEST(CardNames, TreePathsBecomeCardPathsOfAtMostSixtyFourCharacters) {
     const struct {
         const char* path;
