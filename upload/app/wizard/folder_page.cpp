@@ -188,6 +188,16 @@ std::vector<std::string> CInstWizardFolderPage::ChosenLines() const {
     return lines;
 }
 
+std::vector<std::string> CInstWizardFolderPage::TakeChoice(unsigned buttons_without) {
+    std::vector<std::string> chosen = ChosenLines();
+    if (chosen.empty()) {
+        if (buttons_without) SetWizardButtons(buttons_without);
+    } else {
+        UpdateData();
+    }
+    return chosen;
+}
+
 void CInstWizardFolderPage::SetLanguages(const std::vector<std::string>& entries,
                                          bool by_beginning) {
     m_comboLanguage->clear();

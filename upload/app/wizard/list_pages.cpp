@@ -26,12 +26,8 @@ void CInstWizardFirmwarePage::FillList() {
 bool CInstWizardFirmwarePage::OnWizardNext() {
     CInstWizardPropertySheet* sheet = Wizard();
     if (!sheet) return false;
-    const std::vector<std::string> chosen = ChosenLines();
-    if (chosen.empty()) {
-        SetWizardButtons(PropertySheet::kWizBack);
-        return false;
-    }
-    UpdateData();
+    const std::vector<std::string> chosen = TakeChoice(PropertySheet::kWizBack);
+    if (chosen.empty()) return false;
     const CTheoComponent* c = sheet->FindComponentByText(chosen.front(), &m_listComponents, "");
     if (!c) return false;
     WriteGroup(c->m_strFiles, chosen.front());
@@ -65,12 +61,8 @@ CInstWizardPagePWSFirmware::CInstWizardPagePWSFirmware()
 bool CInstWizardMultiplePage::OnWizardNext() {
     CInstWizardPropertySheet* sheet = Wizard();
     if (!sheet) return false;
-    const std::vector<std::string> chosen = ChosenLines();
-    if (chosen.empty()) {
-        SetWizardButtons(PropertySheet::kWizBack);
-        return false;
-    }
-    UpdateData();
+    const std::vector<std::string> chosen = TakeChoice(PropertySheet::kWizBack);
+    if (chosen.empty()) return false;
     std::string summary, files;
     for (size_t i = 0; i < chosen.size(); ++i) {
         summary += chosen[i];

@@ -60,12 +60,9 @@ void CInstWizardPageSysFirmware::FillList() {
 bool CInstWizardPageSysFirmware::OnWizardNext() {
     CInstWizardPropertySheet* sheet = Wizard();
     if (!sheet) return false;
-    const std::vector<std::string> chosen = ChosenLines();
-    if (chosen.empty()) {
-        if (sheet->m_bFullWizard) SetWizardButtons(PropertySheet::kWizBack);
-        return false;
-    }
-    UpdateData();
+    const std::vector<std::string> chosen =
+        TakeChoice(sheet->m_bFullWizard ? unsigned(PropertySheet::kWizBack) : 0u);
+    if (chosen.empty()) return false;
     m_strSelectedText = chosen.front();
     const CTheoComponent* c = sheet->FindComponentByText(m_strSelectedText, &m_listComponents, "");
     if (!c) return false;
@@ -115,12 +112,8 @@ void CInstWizardPageSystemLanguage::FillList() {
 bool CInstWizardPageSystemLanguage::OnWizardNext() {
     CInstWizardPropertySheet* sheet = Wizard();
     if (!sheet) return false;
-    const std::vector<std::string> chosen = ChosenLines();
-    if (chosen.empty()) {
-        SetWizardButtons(PropertySheet::kWizBack);
-        return false;
-    }
-    UpdateData();
+    const std::vector<std::string> chosen = TakeChoice(PropertySheet::kWizBack);
+    if (chosen.empty()) return false;
     m_strSelectedText = chosen.front();
     const std::string key = LanguageKey();
     std::vector<std::string> names;

@@ -112,6 +112,9 @@ protected:
     bool HasCurrentLine() const;
     // The lines chosen, top to bottom.
     std::vector<std::string> ChosenLines() const;
+    // What Next takes: the lines chosen, with the controls read into the members; none chosen,
+    // the buttons become `buttons_without` (0: left as they are) and Next stays.
+    std::vector<std::string> TakeChoice(unsigned buttons_without);
     // Fills the language box with `entries`; selects the entry `m_strLanguage` names (whole or
     // by its beginning), else the first; empty: disabled and "none".
     void SetLanguages(const std::vector<std::string>& entries, bool by_beginning);
