@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "instrument_rpc/garvik107.h"
 #include "platform/testing/qt_modal.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/snapshot.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/rpc/loader.h"
 #include "tools/instrument_sim/rpc/model.h"
 #include "tools/instrument_sim/rpc/programs.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
@@ -28,8 +30,10 @@
 #include "upload/app/dialogs/deletion_dialogs.h"
 #include "upload/app/dialogs/mem_man.h"
 #include "upload/app/engine_link/program_parts.h"
+#include "upload/app/tests/wizard_files.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/app/view/tests/view_fixture.h"
+#include "upload/app/wizard/tests/wizard_driver.h"
 #include "upload/engine/krv_download.h"
 
 namespace ulmar::test {
@@ -82,6 +86,10 @@ protected:
         programs_ = std::make_unique<ProgramModel>(*model_);
         model_->Install(sim_);
         programs_->Install(sim_);
+        if (with_loader_) {
+            loader_ = std::make_unique<instrument_sim::rpc::LoaderModel>(*model_, *programs_);
+            loader_->Install(sim_);
+        }
         sim_.SetBinaryAvailable(false);
         programs_->SetLanguage(0, {"ENGLISH", 0});
         programs_->SetLanguage(1, {"DEUTSCH", 2});
@@ -139,6 +147,8 @@ protected:
     instrument_sim::rpc::RpcInstrument sim_;
     std::unique_ptr<instrument_sim::rpc::RpcModel> model_;
     std::unique_ptr<ProgramModel> programs_;
+    bool with_loader_ = false;  // the instrument's loader too, for uploads
+    std::unique_ptr<instrument_sim::rpc::LoaderModel> loader_;
     instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
 };
 
@@ -487,6 +497,52 @@ TEST_F(InstrumentWindowsTest, TheWideSweepCheckReadsTheOptionBit) {
         EXPECT_EQ(engine.GetWideSweepVersion(), 0);
         engine.Disconnect();
     }
+}
+
+// The install wizard's road in the program: an application with its text chosen in a folder
+// of the PC goes to the simulated instrument with its real engine, byte for byte; the content
+// sheet then lists it, and the deletion dialog removes it again.
+class WizardRoadTest : public InstrumentWindowsTest {
+protected:
+    WizardRoadTest() { with_loader_ = true; }
+};
+
+TEST_F(WizardRoadTest, AnApplicationWithItsTextChosenInTheWizardIsUploaded) {
+    ASSERT_NO_FATAL_FAILURE(StartWith("KRV1000"));
+    const platform::testing::ScopedTempDir folder("wizard-road");
+    const std::string app = CApplication("ROADS", 2, 10, Family::Classic);
+    const std::string text = Text("ENGLISH", "ROADS", 2, 10, Family::Classic);
+    WriteUploadFile(folder.path(), "roads.bin", app);
+    WriteUploadFile(folder.path(), "roads.eng", text);  // its stem in the application's name
+    bool finished = false;
+    QTimer::singleShot(0, [&] {
+        WizardDriver w(dynamic_cast<CInstWizardPropertySheet*>(QApplication::activeModalWidget()));
+        ASSERT_TRUE(w.Running());
+        w.Click(CInstWizardPageMain::IDC_OTHER_SOFTWARE);
+        w.Next();
+        w.Click(CInstWizardPageOtherSensorSoftware::IDC_SOFTWARE);
+        w.Next();
+        w.PasteFolder(folder.path());
+        EXPECT_TRUE(w.ChooseLine("KRV-Application ROADS (roads.bin) V2.10"));
+        w.Next();
+        finished = w.Offers(platform::ui::PropertySheet::kFinish);
+        w.Finish();
+        w.Cancel();  // when Finish was not offered
+    });
+    Command(ID_FILE_OPEN)->trigger();
+    ASSERT_TRUE(finished);
+    const auto transfers = loader_->Transfers();
+    ASSERT_EQ(transfers.size(), 2u);
+    for (const auto& t : transfers) EXPECT_EQ(t.end, instrument_sim::rpc::LoaderModel::End::Closed);
+    // The application (its records' code), then its text, whose blocks carry what the file
+    // holds after its header, byte for byte.
+    EXPECT_EQ(transfers[0].name, "ROADS");
+    EXPECT_EQ(transfers[0].type, 2);
+    EXPECT_EQ(transfers[1].application, "ROADS");
+    ASSERT_FALSE(transfers[1].bytes.empty());
+    EXPECT_EQ(text.substr(text.size() - transfers[1].bytes.size()), transfers[1].bytes);
+    const std::vector<std::string> names = ProgramNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "ROADS"), names.end());
 }
 
 }  // namespace
