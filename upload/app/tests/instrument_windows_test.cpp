@@ -500,8 +500,8 @@ TEST_F(InstrumentWindowsTest, TheWideSweepCheckReadsTheOptionBit) {
 }
 
 // The install wizard's road in the program: an application with its text chosen in a folder
-// of the PC goes to the simulated instrument with its real engine, byte for byte; the content
-// sheet then lists it, and the deletion dialog removes it again.
+// of the PC goes to the simulated instrument with its real engine; the deletion dialog then
+// lists it and removes it again.
 class WizardRoadTest : public InstrumentWindowsTest {
 protected:
     WizardRoadTest() { with_loader_ = true; }
@@ -541,8 +541,18 @@ TEST_F(WizardRoadTest, AnApplicationWithItsTextChosenInTheWizardIsUploaded) {
     EXPECT_EQ(transfers[1].application, "ROADS");
     ASSERT_FALSE(transfers[1].bytes.empty());
     EXPECT_EQ(text.substr(text.size() - transfers[1].bytes.size()), transfers[1].bytes);
-    const std::vector<std::string> names = ProgramNames();
-    EXPECT_NE(std::find(names.begin(), names.end(), "ROADS"), names.end());
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"SURVEY", "STAKE OUT", "COGO", "ROADS"}));
+
+    // The deletion dialog lists it and removes it again.
+    RunCommand(ID_DELETE_APPLICATION, [&](QWidget* window) {
+        auto* list = Control<QListWidget>(window, CDLGDelApplication::IDC_LIST);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 4);
+        EXPECT_EQ(list->item(3)->text().toStdString(), "ROADS V 2.10");
+        list->item(3)->setSelected(true);
+        Click(window, CDLGDelApplication::IDC_DELETE);
+    });
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"SURVEY", "STAKE OUT", "COGO"}));
 }
 
 }  // namespace
