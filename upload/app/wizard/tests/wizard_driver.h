@@ -67,6 +67,11 @@ public:
         if (auto* b = Control<QAbstractButton>(id))
             QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
     }
+    // The id of the control that has the sheet's focus, 0 for one without an id.
+    int FocusedId() const {
+        const QWidget* w = sheet_ ? sheet_->focusWidget() : nullptr;
+        return w ? w->objectName().toInt() : 0;
+    }
     // The folder box of the page (its one line edit).
     QLineEdit* FolderBox() const { return Page() ? Page()->findChild<QLineEdit*>() : nullptr; }
     QListWidget* List() const { return Page() ? Page()->findChild<QListWidget*>() : nullptr; }

@@ -36,19 +36,21 @@ TEST_F(InstallWizardTest, FullAndReducedWizardsOpenOnTheirFirstPage) {
         const char* instrument;
         Pages pages;
         int first;
+        int focused;  // the first control of the first page
     };
     const Case cases[] = {
-        {"KRV1000", {183, 188, 190, 187, 189, 185, 184, 186, 191}, 183},
-        {"KRV1100", {183, 188, 192, 190, 187, 189, 185, 184, 186, 191}, 183},
-        {"WMC1100", {184, 191}, 184},
+        {"KRV1000", {183, 188, 190, 187, 189, 185, 184, 186, 191}, 183, 1178},
+        {"KRV1100", {183, 188, 192, 190, 187, 189, 185, 184, 186, 191}, 183, 1178},
+        {"WMC1100", {184, 191}, 184, 1180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instrument);
         StartFor(c.instrument);
-        int first = 0;
+        int first = 0, focused = 0;
         bool next = false, back = true;
         EXPECT_EQ(Run([&](WizardDriver& w) {
                       first = w.PageId();
+                      focused = w.FocusedId();
                       next = w.Offers(PropertySheet::kNext);
                       back = w.Offers(PropertySheet::kBack);
                       w.Cancel();
@@ -56,6 +58,7 @@ TEST_F(InstallWizardTest, FullAndReducedWizardsOpenOnTheirFirstPage) {
                   platform::IDCANCEL);
         EXPECT_EQ(Added(*sheet_), c.pages);
         EXPECT_EQ(first, c.first);
+        EXPECT_EQ(focused, c.focused);
         // The reduced wizard's firmware page offers Next before a line is chosen; the start page
         // has no Back.
         EXPECT_TRUE(next);
@@ -76,6 +79,7 @@ TEST_F(InstallWizardTest, SystemFirmwareRouteAndBackToTheStart) {
         ASSERT_EQ(w.PageId(), 184);
         EXPECT_TRUE(w.Offers(PropertySheet::kBack));
         EXPECT_FALSE(w.Offers(PropertySheet::kNext));  // no line chosen yet
+        EXPECT_EQ(w.FocusedId(), 1180);                // the folder box takes what is typed
         w.PasteFolder(fw);
         lines = w.Lines();
         w.Back();  // to the start page and on again: folder and list are kept
