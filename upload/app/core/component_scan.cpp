@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/file_list.h"
 #include "platform/text.h"
 #include "upload/app/ulmar_strings.h"
@@ -58,6 +60,23 @@ void AppendPieces(const std::string& files, std::vector<std::string>& out) {
 
 void AppendFileList(const CTheoComponent* c, std::vector<std::string>& out) {
     if (c) AppendPieces(c->m_strFiles + ">", out);
+}
+
+// A configuration's own files: the sets the scan merged into it, without the texts that a
+// link joined to them (files of the list's system languages and texts).
+std::string OwnConfigurationFiles(const CTheoComponent& configuration,
+                                  const Components& components) {
+    std::vector<std::string> linked;
+    for (const auto& b : components)
+        if (b->m_nType == CT_SYSTEM_LANGUAGE || b->m_nType == CT_TEXT)
+            AppendFileList(b.get(), linked);
+    std::vector<std::string> files;
+    AppendFileList(&configuration, files);
+    std::string own;
+    for (const std::string& file : files)
+        if (std::find(linked.begin(), linked.end(), file) == linked.end())
+            own += (own.empty() ? "" : ">") + file;
+    return own;
 }
 
 }  // namespace
@@ -231,8 +250,8 @@ CTheoComponent* FindComponentByText(const std::string& text, Components& compone
     for (const auto& c : components) {
         if (c->m_strListText != text) continue;
         if (c->m_nType == CT_CONFIGURATION) {
-            // Linked anew from its own file, so that a second lookup adds nothing twice.
-            c->m_strFiles = FirstFile(c->m_strFiles);
+            // Linked anew from its own files, so that a second lookup adds no text twice.
+            c->m_strFiles = OwnConfigurationFiles(*c, components);
             LinkLanguageTexts(*c, language, components);
         }
         return c.get();

@@ -269,6 +269,29 @@ TEST_F(ComponentScanTest, AConfigurationTakesTheTextsOfItsVersionInTheLanguage) 
     }
 }
 
+// The two configuration sets of one configuration and version merge into one line; choosing
+// it loads both, also when the lookup runs again in another language.
+TEST_F(ComponentScanTest, AChosenConfigurationKeepsTheFilesItMerged) {
+    Write("CONFIG0.BIN", Configuration("Config", 2, 20));
+    Write("CONFIG1.BIN", Configuration("Config", 2, 20));
+    Write("conf_e.bin", Text("ENGLISH", "Definition", 2, 20, k1100));
+    Scan(CT_CONFIGURATION, kKindKRV1100);
+    Lines(ConfigurationLine);
+    const std::string sets = InListingOrder({"CONFIG0.BIN", "CONFIG1.BIN"});
+    for (const char* language : {"", "ENGLISH", "ENGLISH"}) {
+        SCOPED_TRACE(language);
+        CTheoComponent* found =
+            FindComponentByText("Configuration: Config (V2.20)", list_, language);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->m_strFiles, std::string(language).empty() ? sets : sets + ">conf_e.bin");
+    }
+    CTheoComponent* found = Listed("Configuration: Config (V2.20)");
+    std::vector<std::string> want;
+    for (const std::string& name : {sets.substr(0, 11), sets.substr(12)}) want.push_back(name);
+    want.push_back("conf_e.bin");
+    EXPECT_EQ(UploadFiles(found, "ENGLISH"), want);
+}
+
 TEST_F(ComponentScanTest, TheNewestExtraSystemTextOfALanguage) {
     ComponentList list;
     const auto add = [&](const std::string& files, const std::string& language, int major,
