@@ -25,19 +25,17 @@ std::optional<std::string> ShowQtDialog(QWidget* parent, const FileDialogRequest
     if (!filter.isEmpty()) dialog.setNameFilters(filter.split(QStringLiteral(";;")));
     if (!request.default_extension.empty())
         dialog.setDefaultSuffix(platform::ui::FromBytes(request.default_extension));
-    if (!StartFolder().empty())
-        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(StartFolder())));
+    if (!StartFolder().empty()) dialog.setDirectory(platform::ui::FromPath(StartFolder()));
     // An initial name with a folder starts there (it wins over the start folder).
     std::string name = request.initial_name;
     if (const size_t slash = name.rfind('/'); slash != std::string::npos) {
-        dialog.setDirectory(
-            QFile::decodeName(QByteArray::fromStdString(name.substr(0, slash + 1))));
+        dialog.setDirectory(platform::ui::FromPath(name.substr(0, slash + 1)));
         name.erase(0, slash + 1);
     }
     if (!name.empty() && name.find('*') == std::string::npos)
         dialog.selectFile(platform::ui::FromBytes(name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    return platform::ui::ToPath(dialog.selectedFiles().front());
 }
 
 }  // namespace

@@ -14,6 +14,19 @@
 #include "platform/ui/modal_result.h"
 
 namespace platform::ui {
+namespace {
+
+// The first control of `page` in tab order that the user can reach with Tab, as a dialog's
+// first tab stop; none when the page has no such control.
+QWidget* FirstTabStop(QWidget* page) {
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isEnabled() && w->isVisibleTo(page))
+            return w;
+    return nullptr;
+}
+
+}  // namespace
 
 PropertyPage::PropertyPage(const QString& title, QWidget* parent)
     : QWidget(parent), title_(title) {}
@@ -149,9 +162,15 @@ bool PropertySheet::SetActivePage(int index) {
     if (tabs_) {
         tabs_->setCurrentIndex(index);
     } else {
+        // A wizard puts the user on the first control of the page it shows (not on the Next
+        // button just pressed), unless the page chose a control of its own as it became active.
+        const QWidget* chosen = focusWidget();
+        const bool page_chose = chosen && next->isAncestorOf(chosen);
         stack_->setCurrentIndex(index);
         heading_->setText(next->Title());
         if (caption_.isEmpty()) setWindowTitle(next->Title());
+        if (!page_chose)
+            if (QWidget* first = FirstTabStop(next)) first->setFocus(Qt::TabFocusReason);
     }
     switching_ = false;
     UpdateWizardButtons();

@@ -1,5 +1,7 @@
 #include "platform/ui/qt_text.h"
 
+#include <QFile>
+
 #include "platform/text.h"
 
 namespace platform::ui {
@@ -16,6 +18,14 @@ std::string ToBytes(const QString& text) {
         out += one ? *one : std::string("?");
     }
     return out;
+}
+
+QString FromPath(std::string_view path) {
+    return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+}
+
+std::string ToPath(const QString& text) {
+    return QFile::encodeName(text).toStdString();
 }
 
 }  // namespace platform::ui

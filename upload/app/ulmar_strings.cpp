@@ -34,6 +34,9 @@ const platform::StringTable& Strings() {
          "The languages below use the selected fonts and are deleted with them. Do you want to "
          "delete them?\n"},
         {IDS_DELETE_FONT, "Delete Font"},
+        {IDS_ARABIC, "ARABIC"},
+        {IDS_ARABIC_INDIAN_NUMBERS, "ARABIC (indian numbers)"},
+        {IDS_ARABIC_ARABIC_NUMBERS, "ARABIC (arabic numbers)"},
         {ID_FILE_OPEN, "upload file \n upload file"},
         {ID_VIEW_APPLICATION, "view software and systems \n view software and systems"},
         {ID_SAVE_CONFIGURATION,

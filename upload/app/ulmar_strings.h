@@ -27,6 +27,10 @@ enum StringId : unsigned {
     // follow, one a line), and its caption: the program's own texts, kept here.
     IDS_DELETE_FONT_LANGUAGES = 62101,
     IDS_DELETE_FONT = 62102,
+    // The language keys of the install wizard.
+    IDS_ARABIC = 61317,
+    IDS_ARABIC_INDIAN_NUMBERS = 61328,
+    IDS_ARABIC_ARABIC_NUMBERS = 61329,
 
     // The engine, the instrument models and their windows.
     IDS_INITIALIZE_COMMUNICATIONS = 327,

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <vector>
 
 #include "platform/ui/control_id.h"
 #include "platform/ui/property_sheet.h"
@@ -238,6 +242,52 @@ TEST(PropertySheet, WizardPagesMoveThemselvesAndSetTheButtons) {
         sheet.reject();
     });
     EXPECT_EQ(sheet.DoModal(), platform::IDCANCEL);
+}
+
+// As in any wizard, the page shown puts the user on its first control (labels and disabled
+// controls are passed over), at the start and after Next and Back; a page that chose a control
+// itself as it became active keeps it.
+TEST(PropertySheet, TheWizardPageShownHasItsFirstControlFocused) {
+    App();
+    class Form : public ProbePage {
+    public:
+        explicit Form(const QString& title) : ProbePage(title) {
+            auto* layout = new QVBoxLayout(this);
+            layout->addWidget(new QLabel(QStringLiteral("Folder"), this));
+            auto* off = new QLineEdit(this);
+            off->setEnabled(false);
+            layout->addWidget(off);
+            layout->addWidget(first = new QLineEdit(this));
+            layout->addWidget(last = new QLineEdit(this));
+        }
+        bool OnSetActive() override {
+            if (choose_last) last->setFocus();
+            return ProbePage::OnSetActive();
+        }
+        QLineEdit* first = nullptr;
+        QLineEdit* last = nullptr;
+        bool choose_last = false;
+    };
+    Form one("One"), two("Two"), three("Three");
+    three.choose_last = true;
+    ui::PropertySheet sheet("Install", nullptr, ui::PropertySheet::Style::Wizard);
+    for (Form* page : {&one, &two, &three}) sheet.AddPage(page);
+    std::vector<QWidget*> focused;
+    Soon([&] {
+        auto* next = sheet.Button(ui::PropertySheet::kNext);
+        focused.push_back(sheet.focusWidget());
+        next->setFocus();  // the button pressed
+        next->click();
+        focused.push_back(sheet.focusWidget());
+        sheet.Button(ui::PropertySheet::kBack)->click();
+        focused.push_back(sheet.focusWidget());
+        next->click();
+        next->click();
+        focused.push_back(sheet.focusWidget());
+        sheet.reject();
+    });
+    EXPECT_EQ(sheet.DoModal(), platform::IDCANCEL);
+    EXPECT_EQ(focused, (std::vector<QWidget*>{one.first, two.first, one.first, three.last}));
 }
 
 TEST(QtMessageBoxes, AnswersWithTheClickedButton) {

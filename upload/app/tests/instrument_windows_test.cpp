@@ -32,10 +32,12 @@
 #include "upload/app/dialogs/deletion_dialogs.h"
 #include "upload/app/dialogs/mem_man.h"
 #include "upload/app/engine_link/program_parts.h"
+#include "upload/app/tests/wizard_files.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/app/view/tests/view_fixture.h"
 #include "upload/app/windows/cancel_upload_dlg.h"
 #include "upload/app/windows/gas_gauge.h"
+#include "upload/app/wizard/tests/wizard_driver.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/tests/upload_files.h"
 
@@ -633,6 +635,59 @@ TEST_F(UploadWindowsTest, TheMemoryAndVersionLimitQuestionsAsTheUserMeetsThem) {
     AnswerBox(QMessageBox::Cancel, "ulmar_upload_version_limits");
     EXPECT_EQ(Doc()->StartRemoteCallTransfer(1), CKRVDownload::kFailed);
     EXPECT_EQ(Sent(13002), 1);  // only the refused LEVEL of the first run
+}
+
+// The install wizard's road in the program: an application with its text chosen in a folder
+// of the PC goes to the simulated instrument with its real engine; the deletion dialog then
+// lists it and removes it again.
+class WizardRoadTest : public InstrumentWindowsTest {};
+
+TEST_F(WizardRoadTest, AnApplicationWithItsTextChosenInTheWizardIsUploaded) {
+    ASSERT_NO_FATAL_FAILURE(StartWith("KRV1000"));
+    const platform::testing::ScopedTempDir folder("wizard-road");
+    const std::string app = CApplication("ROADS", 2, 10, Family::Classic);
+    const std::string text = Text("ENGLISH", "ROADS", 2, 10, Family::Classic);
+    WriteUploadFile(folder.path(), "roads.bin", app);
+    WriteUploadFile(folder.path(), "roads.eng", text);  // its stem in the application's name
+    bool finished = false;
+    QTimer::singleShot(0, [&] {
+        WizardDriver w(dynamic_cast<CInstWizardPropertySheet*>(QApplication::activeModalWidget()));
+        ASSERT_TRUE(w.Running());
+        w.Click(CInstWizardPageMain::IDC_OTHER_SOFTWARE);
+        w.Next();
+        w.Click(CInstWizardPageOtherSensorSoftware::IDC_SOFTWARE);
+        w.Next();
+        w.PasteFolder(folder.path());
+        EXPECT_TRUE(w.ChooseLine("KRV-Application ROADS (roads.bin) V2.10"));
+        w.Next();
+        finished = w.Offers(platform::ui::PropertySheet::kFinish);
+        w.Finish();
+        w.Cancel();  // when Finish was not offered
+    });
+    Command(ID_FILE_OPEN)->trigger();
+    ASSERT_TRUE(finished);
+    const auto transfers = loader_->Transfers();
+    ASSERT_EQ(transfers.size(), 2u);
+    for (const auto& t : transfers) EXPECT_EQ(t.end, instrument_sim::rpc::LoaderModel::End::Closed);
+    // The application (its records' code), then its text, whose blocks carry what the file
+    // holds after its header, byte for byte.
+    EXPECT_EQ(transfers[0].name, "ROADS");
+    EXPECT_EQ(transfers[0].type, 2);
+    EXPECT_EQ(transfers[1].application, "ROADS");
+    ASSERT_FALSE(transfers[1].bytes.empty());
+    EXPECT_EQ(text.substr(text.size() - transfers[1].bytes.size()), transfers[1].bytes);
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"SURVEY", "STAKE OUT", "COGO", "ROADS"}));
+
+    // The deletion dialog lists it and removes it again.
+    RunCommand(ID_DELETE_APPLICATION, [&](QWidget* window) {
+        auto* list = Control<QListWidget>(window, CDLGDelApplication::IDC_LIST);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 4);
+        EXPECT_EQ(list->item(3)->text().toStdString(), "ROADS V 2.10");
+        list->item(3)->setSelected(true);
+        Click(window, CDLGDelApplication::IDC_DELETE);
+    });
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"SURVEY", "STAKE OUT", "COGO"}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "upload/app/swdl_doc.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/app/view/view_dialogs.h"
+#include "upload/app/wizard/inst_wizard_sheet.h"
 #include "upload/engine/vocabulary.h"
 
 namespace {
@@ -165,10 +166,12 @@ void CSwdlView::OnTransferFiles() {
     const std::string type = app->m_strInstrumentType;
     const ViewDialogs& dialogs = Dialogs();
     if (type == g_strKRV1000 || type == g_strKRV1100 || type == g_strWMC1100) {
-        if (!dialogs.install_wizard) return;
-        const WizardOutcome outcome = dialogs.install_wizard(type == g_strWMC1100 ? 0 : 1, type);
-        if (outcome.result != kWizardFinish) return;
-        RunUploadSequence(outcome.selection);
+        CInstWizardPropertySheet sheet(QString(), nullptr, 0);
+        sheet.SetFullWizard(type == g_strWMC1100 ? 0 : 1);
+        sheet.SetInstrumentName(type);
+        sheet.AddWizardPages();
+        if (sheet.DoModal() != ID_WIZFINISH) return;  // cancelled: nothing is loaded
+        RunUploadSequence(sheet.Selection());
     } else if (type == g_strVKS600 || type == g_strLVQ) {
         // The dialog posts WM_START_TRANSFER as its window goes, so the transfer starts after
         // this command has stored the selection.

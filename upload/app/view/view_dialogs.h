@@ -1,13 +1,11 @@
 #pragma once
-// What the main view runs that other windows of the program provide: the install wizard, the
-// file dialogs of the serial and K7 instruments, the sheet of what the instrument holds, and the
-// deletion and memory dialogs. The program installs the real windows; tests install scripted
-// ones. A window that is not installed counts as cancelled at once.
+// What the main view runs that other windows of the program provide: the file dialogs of the
+// serial and K7 instruments, the sheet of what the instrument holds, and the deletion and
+// memory dialogs. The program installs the real windows; tests install scripted ones. A window
+// that is not installed counts as cancelled at once. (The install wizard is the view's own.)
 #include <functional>
 #include <optional>
 #include <string>
-
-#include "upload/app/core/install_groups.h"
 
 class CKRVDownload;
 class CSwdlDoc;
@@ -15,17 +13,7 @@ class QWidget;
 
 namespace ulmar {
 
-// The install wizard's result (Finish is 12325) and, after Finish, what it chose.
-struct WizardOutcome {
-    int result = 2;  // IDCANCEL
-    InstallSelection selection;
-};
-inline constexpr int kWizardFinish = 12325;
-
 struct ViewDialogs {
-    // CInstWizardPropertySheet (empty caption, no parent, start page 0, wizard mode) with
-    // SetFullWizard(full_wizard) and SetInstrumentName(instrument), run modally.
-    std::function<WizardOutcome(int full_wizard, const std::string& instrument)> install_wizard;
     // CFDlgKrv100 run modally: its result text after OK, nothing otherwise. After OK the dialog
     // posts WM_START_TRANSFER to the main frame's active view when its window goes.
     std::function<std::optional<std::string>()> serial_file_dialog;

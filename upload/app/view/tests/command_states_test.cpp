@@ -8,9 +8,12 @@
 #include <set>
 
 #include "platform/clock.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/posted_message.h"
+#include "upload/app/tests/wizard_files.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/app/view/tests/view_fixture.h"
+#include "upload/app/wizard/tests/wizard_driver.h"
 
 namespace ulmar::test {
 namespace {
@@ -146,10 +149,6 @@ TEST_F(CommandStatesTest, TheStartDecisionEnablesTheCommandsOfTheKind) {
 
 TEST_F(CommandStatesTest, WhileATransferRunsEveryHandlerDoesNothing) {
     int dialogs_run = 0;
-    dialogs_.install_wizard = [&](int, const std::string&) {
-        ++dialogs_run;
-        return WizardOutcome{};
-    };
     dialogs_.content_sheet = [&](QWidget*) { ++dialogs_run; };
     dialogs_.delete_application = [&] {
         ++dialogs_run;
@@ -187,15 +186,25 @@ TEST_F(CommandStatesTest, BusyUntilTheEngineHasReturned) {
         enabled.push_back(Command(ID_FILE_OPEN)->isEnabled() ||
                           Command(ID_PORT_SETTINGS)->isEnabled());
     };
-    dialogs_.install_wizard = [](int, const std::string&) {
-        WizardOutcome outcome{kWizardFinish, {}};
-        for (int group : {IG_SYSTEM_LANGUAGE, IG_CONFIGURATION}) {
-            outcome.selection.m_bGroupSelected[size_t(group)] = true;
-            outcome.selection.m_strGroupFolder[size_t(group)] = "/sw";
-            outcome.selection.m_strGroupFiles[size_t(group)] = "F";
+    // EDM and QLK firmware chosen in the wizard: two groups, two uploads.
+    const platform::testing::ScopedTempDir folder("sensor-firmware");
+    WriteUploadFile(folder.path(), "edm.bin", SensorFirmware(4, "Firmware_EDM", 2, 31));
+    WriteUploadFile(folder.path(), "ata.bin", SensorFirmware(4, "Firmware_ATA", 1, 9));
+    Soon([&] {
+        WizardDriver wizard;
+        wizard.Click(CInstWizardPageMain::IDC_OTHER_SOFTWARE);
+        wizard.Next();
+        wizard.Click(CInstWizardPageOtherSensorSoftware::IDC_EDM);
+        wizard.Click(CInstWizardPageOtherSensorSoftware::IDC_QLK);
+        wizard.Next();
+        for (const char* line : {"Firmware_EDM (V2.31)", "Firmware_QLK (V2.20)"}) {
+            wizard.PasteFolder(folder.path());
+            EXPECT_TRUE(wizard.ChooseLine(line));
+            wizard.Next();
         }
-        return outcome;
-    };
+        wizard.Finish();
+        wizard.Cancel();  // when Finish was not offered
+    });
     UseDialogs();
     // The transfer started by the wizard's Finish and the one started by the posted message.
     Command(ID_FILE_OPEN)->trigger();

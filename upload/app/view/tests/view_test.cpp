@@ -7,12 +7,15 @@
 #include <QPushButton>
 
 #include "platform/clock.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/snapshot.h"
 #include "settings/ui/com_settings_page.h"
+#include "upload/app/tests/wizard_files.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/app/view/tests/view_fixture.h"
+#include "upload/app/wizard/tests/wizard_driver.h"
 #include "upload/engine/vocabulary.h"
 
 namespace ulmar::test {
@@ -200,16 +203,21 @@ TEST_F(ViewTest, TheInstallWizardServesTheRemoteCallInstruments) {
         ResetStore();
         Register(name);
         ASSERT_TRUE(Start());
-        std::vector<std::pair<int, std::string>> asked;
-        dialogs_.install_wizard = [&](int full, const std::string& instrument) {
-            asked.emplace_back(full, instrument);
-            return WizardOutcome{};  // cancelled
-        };
-        UseDialogs();
+        int first_page = 0, pages = 0;
+        std::string instrument;
+        Soon([&] {
+            WizardDriver wizard;
+            ASSERT_TRUE(wizard.Running());
+            first_page = wizard.PageId();
+            pages = wizard.Sheet()->PageCount();
+            instrument = wizard.Sheet()->m_strInstrument;
+            wizard.Cancel();
+        });
         Command(ID_FILE_OPEN)->trigger();
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].first, name == "WMC1100" ? 0 : 1);
-        EXPECT_EQ(asked[0].second, name);
+        // The full wizard opens on the start page, the reduced one on the system firmware.
+        EXPECT_EQ(first_page, name == "WMC1100" ? 184 : 183);
+        EXPECT_EQ(pages, name == "WMC1100" ? 2 : name == "KRV1100" ? 10 : 9);
+        EXPECT_EQ(instrument, name);
         EXPECT_TRUE(calls_.empty());  // cancelled: nothing happens
         EXPECT_TRUE(boxes_.Shown().empty());
         app_.reset();
@@ -221,18 +229,20 @@ TEST_F(ViewTest, AfterFinishTheChosenGroupsAreUploaded) {
     const platform::ScopedClock use_clock(clock);
     Register("WMC1100");
     ASSERT_TRUE(Start());
-    dialogs_.install_wizard = [](int, const std::string&) {
-        WizardOutcome outcome{kWizardFinish, {}};
-        outcome.selection.m_bGroupSelected[IG_APPLICATIONS] = true;
-        outcome.selection.m_strGroupFolder[IG_APPLICATIONS] = "/data/apps";
-        outcome.selection.m_strGroupFiles[IG_APPLICATIONS] = "A.APP";
-        return outcome;
-    };
-    UseDialogs();
+    const platform::testing::ScopedTempDir folder("wmc-firmware");
+    WriteUploadFile(folder.path(), "wmc.bin", SystemFirmware(108, 1, 2));
+    Soon([&] {
+        WizardDriver wizard;
+        wizard.PasteFolder(folder.path());
+        EXPECT_TRUE(wizard.ChooseLine("System Software (V1.02)"));
+        wizard.Next();
+        EXPECT_EQ(wizard.PageId(), 191);
+        wizard.Finish();
+    });
     Command(ID_FILE_OPEN)->trigger();
-    EXPECT_EQ(calls_, (Calls{"new engine", "Download 0 3/38400/4//data/apps>A.APP", "delete"}));
-    ASSERT_EQ(boxes_.Shown().size(), 1u);
-    EXPECT_EQ(boxes_.Shown()[0].string_id, unsigned(IDS_ALL_FILES_UPLOADED));
+    // The system firmware group: its folder, ">" and its file.
+    EXPECT_EQ(calls_, (Calls{"new engine", "Download 1 3/38400/4/" + folder.path() + ">wmc.bin",
+                             "delete"}));
 }
 
 TEST_F(ViewTest, TheSerialFileDialogStoresTheSelectionBeforeTheTransferStarts) {
@@ -294,10 +304,6 @@ TEST_F(ViewTest, OtherInstrumentTypesHaveNoTransferDialog) {
         Register(name);
         ASSERT_TRUE(Start());
         int dialogs_run = 0;
-        dialogs_.install_wizard = [&](int, const std::string&) {
-            ++dialogs_run;
-            return WizardOutcome{};
-        };
         dialogs_.serial_file_dialog = [&] {
             ++dialogs_run;
             return std::optional<std::string>();
