@@ -46,9 +46,12 @@ using ulmar::test::Family;
 constexpr char kClassName[] = "ulmar Class";
 constexpr char kBoxTitle[] = "onboard software update";
 
-// Where the wizard's controls lie in its window (546 x 436 with the suite's fonts).
+// Where the wizard's controls lie in its window (546 x 436 with the suite's fonts), from its
+// top left corner.
 namespace at {
-constexpr Point kNext{408, 413};  // and Finish, in its place
+// Next (and Finish in its place), from the window's bottom right corner: the reduced wizard
+// is smaller.
+constexpr Point kNextFromCorner{138, 23};
 constexpr Point kSystemFirmware{143, 311};
 constexpr Point kOtherSoftware{143, 337};
 // The other-software page's boxes.
@@ -210,10 +213,14 @@ protected:
         ASSERT_TRUE(x11_.Geometry(wizard_, r));
         EXPECT_TRUE(brevant::testing::SaveScreenPicture(r, picture));
     }
-    void Next() { ClickAt(at::kNext); }
+    void Next() {
+        Rect r{};
+        ASSERT_TRUE(x11_.Geometry(wizard_, r));
+        ClickAt({r.width - at::kNextFromCorner.x, r.height - at::kNextFromCorner.y});
+    }
     // Finish, and the wizard goes.
     void Finish() {
-        ClickAt(at::kNext);
+        Next();
         ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(wizard_); })) << "Finish did nothing";
     }
     // The next box of the program, looked at and answered with Return; its text is not
@@ -262,6 +269,11 @@ protected:
         Rect r{};
         ASSERT_TRUE(x11_.Geometry(w, r));
         EXPECT_TRUE(brevant::testing::SaveScreenPicture(r, picture));
+    }
+    int Count(uint16_t number) const {
+        int n = 0;
+        for (const auto& request : sim_.Requests()) n += request.number == number;
+        return n;
     }
     std::vector<std::string> ProgramNames() const {
         std::vector<std::string> names;
@@ -412,6 +424,65 @@ TEST_F(WizardRoad, AKrv1000GetsItsFirmwareThenALanguageAndAnApplicationAndLosesI
     ASSERT_TRUE(WaitForWindowGone("delete program"));
     EXPECT_TRUE(WaitUntil([&] { return ProgramNames().size() == 1; })) << "nothing deleted";
     EXPECT_EQ(ProgramNames(), std::vector<std::string>{"SURVEY"});
+}
+
+// A KRV1100 with the target-search hardware: the full wizard offers the WideSweep page; after
+// Finish the check finds the hardware and the firmware goes to its loader.
+TEST_F(WizardRoad, AKrv1100GetsWideSweepFirmwareAfterItsCheck) {
+    ASSERT_NO_FATAL_FAILURE(Prepare("KRV1100", true));
+    model_->Set("device_options", std::to_string(0x800 | 0x7));
+    const std::string body =
+        ulmar::test::SRecordBody(ulmar::test::Data(800, 'w'), 0x100, "FW 1.05");
+    const std::string fw =
+        Source("fw", "sweep.bin", ulmar::test::SensorFirmwareFile(111, 1, 5, "WideSweep", body));
+    ASSERT_NO_FATAL_FAILURE(StartUlmar());
+
+    ASSERT_NE(OpenWizard(), 0u) << "Ctrl+T opened no wizard";
+    ClickAt(at::kOtherSoftware);
+    Next();
+    ClickAt(at::kWideSweep);
+    ASSERT_NO_FATAL_FAILURE(Look("ulmar_wizard_road_1100_other_software"));
+    Next();
+    ASSERT_NO_FATAL_FAILURE(TypeFolder(fw));
+    ClickAt(at::kFirstLine);
+    ASSERT_NO_FATAL_FAILURE(Look("ulmar_wizard_road_widesweep"));
+    Next();
+    ASSERT_NO_FATAL_FAILURE(Look("ulmar_wizard_road_widesweep_summary"));
+    ASSERT_NO_FATAL_FAILURE(Finish());
+    // The check asked for the hardware and its version; the lines went; "all files uploaded
+    // successfully".
+    ASSERT_NO_FATAL_FAILURE(AnswerBox("ulmar_wizard_road_widesweep_done"));
+    EXPECT_GE(Count(5035), 1);
+    EXPECT_GE(Count(16090), 1);
+    EXPECT_EQ(loader_->FirmwareLines("ata_qy"), Lines(body));
+    EXPECT_EQ(Arrived(), std::vector<std::string>{"firmware/ata_qy.srec"});
+    EXPECT_EQ(Arrived("firmware/ata_qy.srec"), AsRecorded(body));
+}
+
+// A WMC1100: the reduced wizard opens on the system firmware page, whose line goes with Finish.
+TEST_F(WizardRoad, AWmc1100GetsItsFirmwareThroughTheReducedWizard) {
+    ASSERT_NO_FATAL_FAILURE(Prepare("WMC1100", true));
+    const std::string body =
+        ulmar::test::SRecordBody(ulmar::test::Data(1500, 'm'), 0x8000, "WMC 1.02");
+    const std::string fw =
+        Source("fw", "wmc.bin", ulmar::test::SystemFirmwareFile(108, 1, 2, "SYSTEM", body));
+    ASSERT_NO_FATAL_FAILURE(StartUlmar());
+
+    ASSERT_NE(OpenWizard(), 0u) << "Ctrl+T opened no wizard";
+    ASSERT_NO_FATAL_FAILURE(TypeFolder(fw));
+    ClickAt(at::kFirstLine);
+    ASSERT_NO_FATAL_FAILURE(Look("ulmar_wizard_road_reduced"));
+    Next();
+    ASSERT_NO_FATAL_FAILURE(Look("ulmar_wizard_road_reduced_summary"));
+    ASSERT_NO_FATAL_FAILURE(Finish());
+    // The power notice answered Yes; the lines go; the instrument restarts with its new
+    // version.
+    ASSERT_NO_FATAL_FAILURE(AnswerBox("ulmar_wizard_road_reduced_power_notice"));
+    ASSERT_NO_FATAL_FAILURE(AnswerBox("ulmar_wizard_road_reduced_done"));
+    EXPECT_EQ(loader_->FirmwareLines("system"), Lines(body));
+    EXPECT_EQ(Arrived(), std::vector<std::string>{"firmware/system.srec"});
+    EXPECT_EQ(Arrived("firmware/system.srec"), AsRecorded(body));
+    EXPECT_EQ(model_->Get("version"), "1.02");
 }
 
 }  // namespace
