@@ -409,6 +409,11 @@ TEST_F(WizardRoad, AKrv1000GetsItsFirmwareThenALanguageAndAnApplicationAndLosesI
     const WindowId sheet = WaitForWindow("View application software and systems ");
     ASSERT_NE(sheet, 0u) << "no content sheet";
     ASSERT_NO_FATAL_FAILURE(LookAt(sheet, "ulmar_wizard_road_content"));
+    // Its operating environment tab: the new system version and languages.
+    Rect r{};
+    ASSERT_TRUE(x11_.Geometry(sheet, r));
+    brevant::testing::Click(x11_, {r.x + 160, r.y + 23});
+    ASSERT_NO_FATAL_FAILURE(LookAt(sheet, "ulmar_wizard_road_content_system"));
     Key(XK_Return);
     ASSERT_TRUE(WaitForWindowGone("View application software and systems "));
 
