@@ -431,18 +431,35 @@ TEST_F(WizardRoad, AKrv1000GetsItsFirmwareThenALanguageAndAnApplicationAndLosesI
     EXPECT_EQ(ProgramNames(), std::vector<std::string>{"SURVEY"});
 }
 
-// A KRV1100 with the target-search hardware: the full wizard offers the WideSweep page; after
-// Finish the check finds the hardware and the firmware goes to its loader.
-TEST_F(WizardRoad, AKrv1100GetsWideSweepFirmwareAfterItsCheck) {
+// A KRV1100 with the target-search hardware: its system firmware, then the full wizard's
+// WideSweep page; after Finish the check finds the hardware and the firmware goes to its loader.
+TEST_F(WizardRoad, AKrv1100GetsItsFirmwareThenWideSweepFirmwareAfterItsCheck) {
     ASSERT_NO_FATAL_FAILURE(Prepare("KRV1100", true));
     model_->Set("device_options", std::to_string(0x800 | 0x7));
     const std::string body =
         ulmar::test::SRecordBody(ulmar::test::Data(800, 'w'), 0x100, "FW 1.05");
     const std::string fw =
         Source("fw", "sweep.bin", ulmar::test::SensorFirmwareFile(111, 1, 5, "WideSweep", body));
+    const std::string system_body =
+        ulmar::test::SRecordBody(ulmar::test::Data(1500, 'k'), 0x8000, "KRV 3.00");
+    const std::string system = Source(
+        "system", "krv.bin", ulmar::test::SystemFirmwareFile(104, 3, 0, "SYSTEM", system_body));
     ASSERT_NO_FATAL_FAILURE(StartUlmar());
 
+    // Its system firmware first, as on the KRV1000.
     ASSERT_NE(OpenWizard(), 0u) << "Ctrl+T opened no wizard";
+    Next();
+    ASSERT_NO_FATAL_FAILURE(TypeFolder(system));
+    ClickAt(at::kFirstLine);
+    Next();
+    ASSERT_NO_FATAL_FAILURE(Finish());
+    ASSERT_NO_FATAL_FAILURE(AnswerBox("ulmar_wizard_road_1100_power_notice"));
+    ASSERT_NO_FATAL_FAILURE(AnswerBox("ulmar_wizard_road_1100_firmware_done"));
+    EXPECT_EQ(loader_->FirmwareLines("system"), Lines(system_body));
+    EXPECT_EQ(model_->Get("version"), "3.00");
+    EXPECT_TRUE(WaitUntil([&] { return !loader_->InSystemLoader(); }));
+
+    ASSERT_NE(OpenWizard(), 0u);
     ClickAt(at::kOtherSoftware);
     Next();
     ClickAt(at::kWideSweep);
@@ -460,7 +477,9 @@ TEST_F(WizardRoad, AKrv1100GetsWideSweepFirmwareAfterItsCheck) {
     EXPECT_GE(Count(5035), 1);
     EXPECT_GE(Count(16090), 1);
     EXPECT_EQ(loader_->FirmwareLines("ata_qy"), Lines(body));
-    EXPECT_EQ(Arrived(), std::vector<std::string>{"firmware/ata_qy.srec"});
+    EXPECT_EQ(Arrived(),
+              (std::vector<std::string>{"firmware/ata_qy.srec", "firmware/system.srec"}));
+    EXPECT_EQ(Arrived("firmware/system.srec"), AsRecorded(system_body));
     EXPECT_EQ(Arrived("firmware/ata_qy.srec"), AsRecorded(body));
 }
 
