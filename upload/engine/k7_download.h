@@ -85,7 +85,7 @@ public:
     virtual void CancelWorker();
     // Tells the worker to stop, as closing the program does, without waiting: every wait of the
     // worker ends, and WorkerRunning turns false once it has left its transfer.
-    void RequestStop();
+    virtual void RequestStop();
 
     // The transfer log, beside the program.
     std::string m_strLogPath;
