@@ -136,8 +136,8 @@ struct FIL_DSTAT {
     unsigned char name[9];
     unsigned char ext[4];
     uint8_t attrib;
-    uint16_t date;
-    uint16_t time;
+    uint16_t time;  // MS-DOS layout: hours, minutes, seconds / 2
+    uint16_t date;  // MS-DOS layout: years since 1980, month, day
     uint32_t size;
 };
 

@@ -38,11 +38,17 @@ const Library kLibraries[] = {
      R"(^(CHalvoAboutDlg\b|CComSettingsPage\b|CMySheet\b|CRegisterInstruments\b|selvane::ui::))",
      "selvane::ui::GetDlg()"},
     {"libTervikDatabaseTasks.so",
-     R"(^((CDbManagement|CTransAction|IDatabaseTask|IDatabaseTaskInterface|ITaskRecord|ITaskCopier|ITaskDatabase|CDatabaseTaskException|ScopedDatabaseTask)\b|database_tasks::Strings\(\)|GetIDatabaseTask\(\)))",
+     R"(^((CDbManagement|CTransAction|IDatabaseTask|IDatabaseTaskInterface|ITaskRecord|ITaskCopier|ITaskDatabase|CDatabaseTaskException|ScopedDatabaseTask|ICoordSystem|ICoordSystemTask|ICorePointTask|ITaskTextList|ICorePointView|IAntennaView|ICoordSystemsManagementSheet)\b|database_tasks::Strings\(\)|GetIDatabaseTask\(\)))",
      "CTransAction::Cancel()"},
     {"libMerrow.so",
      R"(^(GetIProjDb\(\)|(ICodelistLocations?|IProjects?|IFileArchives?|IDbBlobs?|IProjDb|IDbService|IProjDbSink|IErase|ISetRec)\b|(IAccess|IUpdate|ICompare|IRecordList)<))",
      "GetIProjDb()"},
+    {"libTervikClassExtensions.so",
+     R"(^((CReportView|CReportViewItem|CTreeViewEx|CExplorerView|CListViewEx|CUavClient|CPicEdit|PicEditSpec|CComboBoxEx|CPropertySheetEx|CPropertyPageEx|CBrowseDialog)\b|class_extensions::Strings\(\)|IsUsableFolderText\(|RuntimeClass_(CReportView|CTreeViewEx|CExplorerView)$))",
+     "CReportView::InsertItems("},
+    {"libMerrow_views.so",
+     R"(^((CProjectView|CProjectViewItem|CProjectTree|CProjectPropSheet|CProjectBrowseDialog|CProjectManagmentChildFrame|CProjectManagmentDoc|CProjectManagmentView|ILineSelectionHost|IActivePageTree)\b|RuntimeClass_(CProjectView|CProjectTree|CProjectManagmentChildFrame|CProjectManagmentDoc|CProjectManagmentView)$))",
+     "CProjectView::CreateProject("},
 };
 // clang-format on
 

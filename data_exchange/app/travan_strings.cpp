@@ -169,6 +169,27 @@ const platform::StringTable& Strings() {
         {IDS_READ_DATA, "Read data"},
         {IDS_RECEIVE, "Receive"},
         {IDS_SEND, "Send"},
+        // The memory-card drivers.
+        {IDS_SOURCE_FILE_ERROR, "Source file error"},
+        {IDS_ONLY_CODELISTS, "Only codelists can be transferred to the internal memory!"},
+        {IDS_COMM_ERROR_TITLE, "Communication error"},
+        {IDS_MEMORY_CARD, "Memory card"},
+        {IDS_INTERNAL_MEMORY, "Internal Memory"},
+        {IDS_INVALID_DRIVE, "Invalid drive"},
+        {IDS_KIND_CONFIGURATION, "Configuration Files"},
+        {IDS_PLOTBASE, "PlotBase"},
+        {IDS_BYTES_UNIT, "Bytes"},
+        {IDS_INIT_COMMUNICATION_CARD, "Initiate communication"},
+        {IDS_MEMORY_IS_FULL, "Memory is full"},
+        {IDS_UPLOADING_ABORTED, "Uploading aborted"},
+        {IDS_READ_MEMORY, "Read memory"},
+        {IDS_LIBRARY_IN_USE, "Tekvor is used by another thread."},
+        {IDS_KIND_NONE, "-None-"},
+        {IDS_NO_CARD_INSERTED, "<no memory card inserted>"},
+        {IDS_RENAME_CLASH,
+         "Cannot rename the item. A file or folder with the name you specified already exist. "
+         "Please specify a different name."},
+        {IDS_CARD_BAD_NAME, "The instrument's card holds an entry whose name cannot be used:"},
     };
     return table;
 }

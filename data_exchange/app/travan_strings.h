@@ -170,6 +170,25 @@ enum StringId : unsigned {
     IDS_READ_DATA = 371,
     IDS_RECEIVE = 61209,
     IDS_SEND = 61210,
+    // The memory-card drivers: their tree, connection, transfers and file operations.
+    IDS_SOURCE_FILE_ERROR = 223,
+    IDS_ONLY_CODELISTS = 224,
+    IDS_COMM_ERROR_TITLE = 233,
+    IDS_MEMORY_CARD = 287,
+    IDS_INTERNAL_MEMORY = 288,
+    IDS_INVALID_DRIVE = 316,
+    IDS_KIND_CONFIGURATION = 347,
+    IDS_PLOTBASE = 353,
+    IDS_BYTES_UNIT = 354,
+    IDS_INIT_COMMUNICATION_CARD = 359,
+    IDS_MEMORY_IS_FULL = 415,
+    IDS_UPLOADING_ABORTED = 416,
+    IDS_READ_MEMORY = 417,
+    IDS_LIBRARY_IN_USE = 418,
+    IDS_KIND_NONE = 419,
+    IDS_NO_CARD_INSERTED = 424,
+    IDS_RENAME_CLASH = 61446,
+    IDS_CARD_BAD_NAME = 62300,
 };
 
 const platform::StringTable& Strings();

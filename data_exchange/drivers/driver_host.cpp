@@ -18,6 +18,18 @@ std::unique_ptr<SerialProgressWindow> DriverHost::MakeSerialProgressWindow(Worke
     return nullptr;
 }
 
+int DriverTree::FileImage(const std::string&) const {
+    return kTreeImageDocument;
+}
+
+std::unique_ptr<CardProgressWindow> DriverHost::MakeCardProgressWindow(WorkerControl&, int) {
+    return nullptr;
+}
+std::unique_ptr<DeleteWindow> DriverHost::MakeDeleteWindow(WorkerControl&, int) {
+    return nullptr;
+}
+void DriverHost::ShowFileInfo(const FileInfoTexts&) {}
+
 bool DriverHost::AskDownload(DownloadDialogRequest&) {
     return false;
 }

@@ -37,7 +37,17 @@ public:
     virtual void Select(TreeItem item) = 0;
     // The item's path as the view builds it: the port name, then the names below it.
     virtual std::string ItemPath(TreeItem item) const = 0;
+    // A new child of `parent` right after `after`, or its first child for a null `after`.
+    virtual TreeItem InsertItemAfter(TreeItem parent, TreeItem after, const std::string& text,
+                                     int image, uint32_t data) = 0;
+    // The image the PC tree shows for a file of this name (no new image is added for it).
+    virtual int FileImage(const std::string& name) const;
 };
+
+// Images of the tree that drivers name: the view's own folder images, and the marked document.
+inline constexpr int kTreeImageFolders = -1;
+inline constexpr int kTreeImageDocument = 5;
+inline constexpr int kTreeImageNoCard = 8;
 
 // The "Initiate communication" window a serial driver shows while it wakes the instrument.
 class InitComWindow {
@@ -82,6 +92,14 @@ public:
     virtual bool AskDownload(DownloadDialogRequest& request);
     virtual bool AskUpload(UploadDialogRequest& request);
     virtual bool AskJobUpload(JobUploadDialogRequest& request);
+    // The card drivers' windows (user-interface thread): the progress window of template 104
+    // or 182 and the delete window of template 114 or 183, whose Cancel works on `control`;
+    // none by default.
+    virtual std::unique_ptr<CardProgressWindow> MakeCardProgressWindow(WorkerControl& control,
+                                                                       int template_id);
+    virtual std::unique_ptr<DeleteWindow> MakeDeleteWindow(WorkerControl& control, int template_id);
+    // The file information dialog with these texts, modal (user-interface thread).
+    virtual void ShowFileInfo(const FileInfoTexts& texts);
 };
 
 // The host in force; without one posts go nowhere, questions get their cancel answer and no

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "data_exchange/app/core/trace_log.h"
-#include "data_exchange/app/travan_strings.h"
-#include "instrument_rpc/garvik107.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/serial_port.h"
@@ -28,11 +26,6 @@ bool ClearSerialLine(int count, platform::SerialPort& port, std::string_view end
     }
     port.Purge(true, true);
     return true;
-}
-
-void ReportRemoteError(unsigned caption_id, short code) {
-    const std::string caption = Strings().Load(caption_id);
-    COM_ViewError(code, caption.c_str());
 }
 
 bool IsUnsafeNameCharacter(unsigned char c) {

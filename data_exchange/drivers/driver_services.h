@@ -1,6 +1,6 @@
 #pragma once
-// Small services every driver family shares: clearing a serial line and reporting a
-// remote-call return code.
+// Small services every driver family shares: clearing a serial line and checking names that
+// come from an instrument.
 #include <string_view>
 
 namespace platform {
@@ -13,9 +13,6 @@ namespace travan {
 // purges both directions of the port. Always true: a line that cannot be cleared shows up in
 // the exchange that follows.
 bool ClearSerialLine(int count, platform::SerialPort& port, std::string_view end_mark);
-
-// The remote-call library's box for `code`, captioned with the string `caption_id`.
-void ReportRemoteError(unsigned caption_id, short code);
 
 // A character that may not stand in a name from an instrument that is to become (part of) a PC
 // file name: a control character, a path separator of either kind or ":".

@@ -131,6 +131,9 @@ public:
                            const std::vector<std::string>& in_use = {});
     static bool AskLocationWarning(const std::string& source, const std::string& destination,
                                    unsigned first_id, unsigned second_id);
+    // The remote-call library's box for return code `code` (its text from the library's
+    // table), captioned with the string `caption_id`.
+    static void ShowRemoteError(unsigned caption_id, short code);
     // The box for a conversion result other than 0. Code 2 (nothing converted) is an error
     // and the program goes on; 6 is a warning that the conversion completed with changes.
     static void ShowConversionError(int code);
@@ -146,8 +149,9 @@ public:
     static void RemoveTempFile(const std::string& path);
     static bool GetBaseName(const std::string& path, std::string& out);
     static std::string JoinPath(const std::string& folder, const std::string& name);
-    // Card directory entries: the display name, and the sorted insertion into a listing
-    // (folders first, names ascending byte-wise; "." and ".." skipped).
+    // Card directory entries: the display name (the name and the extension with their trailing
+    // blanks removed, joined by "."), and the sorted insertion into a listing (folders first,
+    // names ascending byte-wise, an equal name after the one there; "." and ".." skipped).
     static std::string CardEntryName(const FIL_DSTAT& entry);
     static bool InsertSortedEntry(std::vector<FIL_DSTAT>& list, const FIL_DSTAT& entry);
 

@@ -102,6 +102,11 @@ bool CKRV::AskLocationWarning(const std::string& source, const std::string& dest
     return host && host->AskLocationWarning(source, destination, first_id, second_id);
 }
 
+void CKRV::ShowRemoteError(unsigned caption_id, short code) {
+    const std::string caption = Text(caption_id);
+    COM_ViewError(code, caption.c_str());
+}
+
 void CKRV::ShowConversionError(int code) {
     unsigned caption = IDS_ERROR, first = IDS_CONVERSION_ERROR, second = IDS_CONVERSION_ABORTED;
     unsigned icon = MB_ICONERROR;
@@ -202,12 +207,15 @@ std::string CKRV::CardEntryName(const FIL_DSTAT& entry) {
 bool CKRV::InsertSortedEntry(std::vector<FIL_DSTAT>& list, const FIL_DSTAT& entry) {
     const std::string name = CardEntryName(entry);
     if (name == "." || name == "..") return true;
+    // The list is sorted, so the first entry of the group that compares greater is found by
+    // halving: a folder goes before the first file, an equal name after the one there.
     const bool folder = entry.attrib & 0x10;
-    const auto position = std::find_if(list.begin(), list.end(), [&](const FIL_DSTAT& other) {
-        const bool other_folder = other.attrib & 0x10;
-        if (folder != other_folder) return folder;  // a folder goes before the first file
-        return CardEntryName(other) > name;
-    });
+    const auto position = std::upper_bound(list.begin(), list.end(), entry,
+                                           [&](const FIL_DSTAT&, const FIL_DSTAT& other) {
+                                               const bool other_folder = other.attrib & 0x10;
+                                               if (folder != other_folder) return folder;
+                                               return name < CardEntryName(other);
+                                           });
     list.insert(position, entry);
     return true;
 }

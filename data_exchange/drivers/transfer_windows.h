@@ -79,4 +79,44 @@ public:
     virtual TransferWindowLink& Link() = 0;
 };
 
+// The progress window of a card transfer (CProgressKRV1000, dialog 104; CProgressQVL, 182, for
+// the level's card): the file's kind, its two paths and its bytes. Made once through the host,
+// kept hidden between transfers, destroyed with the driver; its Cancel stops the worker.
+class CardProgressWindow {
+public:
+    virtual ~CardProgressWindow() = default;
+    // Titles the window with string `title_id`, centres and shows it with the bar at 0 and
+    // the byte counter empty, and begins the transfer ("Active" 0). User-interface thread.
+    virtual void Begin(unsigned title_id) = 0;
+    // Ends the transfer ("Active" 1) and hides the window; from any thread, without waiting.
+    virtual void End() = 0;
+    // Where the worker posts WM_USER+8 and the byte counts of WM_USER+1 and WM_USER+4.
+    virtual TransferWindowLink& Link() = 0;
+};
+
+// The "Delete" window of a deletion on the instrument's card (CDelete, dialog 114; CDeleteQvl,
+// 183, for the level's card): the item being deleted, and Cancel.
+class DeleteWindow {
+public:
+    virtual ~DeleteWindow() = default;
+    // Empties the name, titles the window "Delete...", centres and shows it. User-interface
+    // thread.
+    virtual void Begin() = 0;
+    // Hides it; from any thread, without waiting.
+    virtual void Hide() = 0;
+    // Where the worker posts WM_USER+9.
+    virtual TransferWindowLink& Link() = 0;
+};
+
+// What the file information dialog (CFileInfoDlg, dialog 111) shows of an instrument's file.
+struct FileInfoTexts {
+    std::string caption;  // the title when not empty
+    std::string name;
+    std::string location;
+    std::string size;
+    std::string type;
+    std::string format;
+    std::string created;
+};
+
 }  // namespace travan

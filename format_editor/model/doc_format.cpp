@@ -1,7 +1,5 @@
 #include "format_editor/model/doc_format.h"
 
-#include <ctime>
-
 #include "format_editor/model/doc_format_check.h"
 #include "format_editor/model/error_message.h"
 #include "format_editor/model/format_editor_strings.h"
@@ -110,11 +108,6 @@ bool CDocFormat::GetFileHeader(WStringView tag, WString& value) {
 }
 
 bool CDocFormat::NewFormat() {
-    char date[128] = {};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(date, sizeof date, "%A, %B %d, %Y", &local);
     m_pFormat->Reserve(m_pTemplate ? m_pTemplate->GetTotalStrCount() : 0);
     FormatFileHeader h;
     h.file_type = u"FRT";
@@ -122,7 +115,7 @@ bool CDocFormat::NewFormat() {
     h.version = u"1.00";
     h.author = LoadString(IDS_TITLE);
     h.company = LoadString(IDS_COMPANY);
-    h.date_created = FromUtf8(date);
+    h.date_created = CUtility::TodayText();
     h.about = LoadString(IDS_ABOUT);
     h.format_type = m_pTemplate ? m_pTemplate->m_strName : WString();
     m_pFormat->SetHeader(h);

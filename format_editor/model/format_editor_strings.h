@@ -6,6 +6,25 @@
 namespace rosmet {
 
 enum StringId : unsigned {
+    // The string pool's dialogs.
+    IDS_POOL_LOAD = 1,
+    IDS_POOL_SAVE = 2,
+    IDS_POOL_OVERWRITE = 3,
+    IDS_POOL_REMOVE_ERROR = 4,
+    IDS_POOL_INVALID_NAME = 6,
+    IDS_TIP_POOL_DELETE = 7,
+    IDS_TIP_POOL_LOAD = 8,
+    IDS_TIP_POOL_SAVE = 9,
+    IDS_TIP_POOL_INFOS = 10,
+    IDS_TIP_POOL_CLOSE = 11,
+    IDS_TIP_POOL_LIST = 12,
+    IDS_TIP_POOL_NAME = 13,
+    IDS_TIP_POOL_BLOCK_TYPE = 14,
+    IDS_TIP_POOL_TEMPLATE = 15,
+    IDS_POOL_REALLY_REMOVE = 16,
+    IDS_POOL_OUTPUT_CAPTION = 17,
+    IDS_POOL_INPUT_CAPTION = 18,
+    IDS_POOL_TYPE_MISMATCH = 19,
     IDS_ABOUT = 20,
     IDS_TITLE = 128,
     // The format tree's items and the variable-insert window.
@@ -31,6 +50,11 @@ enum StringId : unsigned {
     IDS_ITEMS_NUMBER_FORMAT_2 = 520,
     IDS_ITEMS_NO_YES_2 = 521,
     IDS_ITEMS_SIGN = 522,
+    // The settings sheets' captions.
+    IDS_SHEET_SETUP = 523,
+    IDS_SHEET_DEFAULTS = 524,
+    IDS_GENERAL_HEADER = 526,
+    IDS_SHEET_VARIABLE = 527,
     IDS_ERROR_CAPTION = 900,
     IDS_WARNING_CAPTION = 901,
     IDS_NO_INITIALIZATION_DATA = 1010,
@@ -42,12 +66,14 @@ enum StringId : unsigned {
     IDS_NO_APPLICATION_DISTRIBUTED = 1108,
     IDS_EMPTY_STRING_NOT_POOLED = 1110,
     IDS_NO_STRING_POOL_MANAGER = 1111,
+    IDS_NO_TEMPLATE = 1112,
     IDS_SAVE_FAILED = 1113,
     IDS_LOAD_FAILED = 1114,
     IDS_TOO_MANY_STRINGS_FOR_TYPE = 1115,
     IDS_TOO_MANY_STRINGS = 1116,
     IDS_FORMAT_STRING_ERROR = 1117,
-    IDS_STATUS_BASE = 1118,  // + a model status: its text (1 to 31)
+    IDS_STATUS_BASE = 1118,                       // + a model status: its text (1 to 31)
+    IDS_OTHER_INSTRUMENT = IDS_STATUS_BASE + 31,  // 1149
     IDS_REPLACE_EDITED_STRING = 1150,
     IDS_BAD_INSTRUMENT_NAME = 1201,
     IDS_BAD_TEMPLATE_NAME = 1202,
@@ -66,6 +92,12 @@ enum StringId : unsigned {
     IDS_MULTIPLE_FORMAT_STRINGS = 1216,
     IDS_INVALID_FLOAT = 1250,
     IDS_NO_STRING_POOL = 1251,
+    // The settings pages' refusals.
+    IDS_FLAGS_NOT_STORABLE = 1260,
+    IDS_ENTER_NUMBER = 1261,
+    IDS_ENTER_NUMBER_RANGE = 1262,
+    IDS_ENTER_INTEGER = 1263,
+    IDS_ENTER_INTEGER_RANGE = 1264,
     IDS_COMPANY = 61448,
     // The frames: title, status bar panes, and each command's prompt and tool tip ("prompt\ntip").
     IDS_APP_TITLE = 57344,

@@ -20,6 +20,36 @@ CIni& AppIni() {
     return App().m_ini ? *App().m_ini : empty;
 }
 
+namespace {
+
+struct WriteBatchState {
+    int depth = 0;
+    size_t failures = 0;
+    WString first_failure;  // the key detail of the first failed write
+};
+
+WriteBatchState& Batch() {
+    static WriteBatchState state;
+    return state;
+}
+
+}  // namespace
+
+ProfileWriteBatch::ProfileWriteBatch() : m_failuresBefore(Batch().failures) {
+    ++Batch().depth;
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+    WriteBatchState& b = Batch();
+    if (--b.depth > 0) return;
+    if (b.failures > 0) CErrorMessage::ShowMessage(IDS_INI_WRITE_ERROR, true, b.first_failure);
+    b = WriteBatchState{};
+}
+
+bool ProfileWriteBatch::Failed() const {
+    return Batch().failures > m_failuresBefore;
+}
+
 CFTBase::CFTBase() : m_strIniFile(App().profile_path), m_strTplFile(App().template_path) {}
 
 CFTBase::CFTBase(CFormatTemplate* owner)
@@ -99,10 +129,17 @@ void CFTBase::WriteString(WString section, WString key, WString value) {
     // A character the file cannot hold is refused, never replaced.
     ok = ok && s && k && v;
     if (ok) ok = platform::WriteProfileString(m_strIniFile, *s, *k, std::string_view(*v));
-    if (!ok) m_strError += CErrorMessage::FormatWriteError(section, key);
+    if (!ok) {
+        m_strError += CErrorMessage::FormatWriteError(section, key);
+        WriteBatchState& b = Batch();
+        if (b.depth > 0 && b.failures++ == 0)
+            b.first_failure = CErrorMessage::FormatKeyError(section, key);
+    }
 }
 
 void CFTBase::ShowError() {
+    // Inside a write batch only writes run: their failures are shown once, by the batch.
+    if (Batch().depth > 0) return;
     if (!m_strError.empty())
         CErrorMessage::ShowMessage(IDS_NO_INITIALIZATION_DATA, true, WString());
 }

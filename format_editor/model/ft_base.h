@@ -58,6 +58,23 @@ protected:
     std::string m_strTplFile;
 };
 
+// One user action that writes several profile keys: while one exists, a key that cannot be
+// written is not shown as the start-up's message 1010 by each object that wrote it; the last
+// batch to go shows one box, 1104 with the first key that failed. The objects' results still
+// tell their callers.
+class ProfileWriteBatch {
+public:
+    ProfileWriteBatch();
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+    // Whether a key failed since this batch began.
+    bool Failed() const;
+
+private:
+    size_t m_failuresBefore;
+};
+
 // The missing-integer value that readers return for an absent key.
 constexpr int kMissingInt = -9999;
 

@@ -1,5 +1,7 @@
 #include "format_editor/model/utility.h"
 
+#include <ctime>
+
 #include "format_editor/model/format_editor_strings.h"
 #include "platform/c_locale.h"
 
@@ -57,6 +59,15 @@ WString CUtility::SplitFirst(WString& text, WStringView separator) {
 
 WString CUtility::LoadString(unsigned id) {
     return rosmet::LoadString(id);
+}
+
+WString CUtility::TodayText() {
+    char date[128] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%A, %B %d, %Y", &local);
+    return FromUtf8(date);
 }
 
 WString CUtility::StatusText(unsigned status) {

@@ -22,6 +22,9 @@ public:
     // Appends the separator first, so the last item of an open list is found too.
     static WString SplitFirst(WString& text, WStringView separator);
 
+    // Today's local date as the program writes creation dates: "%A, %B %d, %Y".
+    static WString TodayText();
+
     static WString LoadString(unsigned id);
     static WString StatusText(unsigned status);
     // The items that a combo list of a string-table text gets: comma-separated, blanks kept,

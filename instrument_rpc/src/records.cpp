@@ -88,7 +88,7 @@ bool CodeRecord(CODE_STREAM* s, TXT_LANG_TY* r) {
 }
 bool CodeRecord(CODE_STREAM* s, FIL_DSTAT* r) {
     return Text(s, r->name) && Text(s, r->ext) && CodeByte(s, &r->attrib) &&
-           CodeUShort(s, &r->date) && CodeUShort(s, &r->time) && CodeULong(s, &r->size);
+           CodeUShort(s, &r->time) && CodeUShort(s, &r->date) && CodeULong(s, &r->size);
 }
 bool CodeRecord(CODE_STREAM* s, FIL_DEVINFO* r) {
     return Text(s, r->label) && CodeULong(s, &r->a) && CodeULong(s, &r->b) && Text(s, r->info);

@@ -336,8 +336,8 @@ TEST_F(ProceduresTest, CardFileSystem) {
     ASSERT_EQ(FIL_Rename("A:\\JOBS\\J1.QXF", "A:\\JOBS\\J2.QXF"), 0);
     ASSERT_EQ(FIL_SetCurrDir("A:\\JOBS"), 0);
     FIL_DSTAT entry{};
-    ASSERT_EQ(FIL_StartList("*.*", &entry), 0);
-    EXPECT_STREQ(reinterpret_cast<char*>(entry.name), "J2");
+    ASSERT_EQ(FIL_StartList("J*.*", &entry), 0);
+    EXPECT_STREQ(reinterpret_cast<char*>(entry.name), "J2      ");
     EXPECT_STREQ(reinterpret_cast<char*>(entry.ext), "QXF");
     EXPECT_EQ(entry.size, 450u);
     EXPECT_EQ(FIL_NextList(&entry), 3845);

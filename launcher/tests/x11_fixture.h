@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -184,6 +186,53 @@ void TapKey(const X11Display& x, unsigned long keysym, unsigned long held = 0);
 bool GiveFocus(const X11Display& x, WindowId w);
 // Types printable ASCII text.
 void TypeText(const X11Display& x, const std::string& text);
+
+// The windows process `pid` shows besides `main` (a box, a dialog).
+inline std::vector<WindowId> OtherShown(const X11Display& x, long pid, WindowId main) {
+    std::vector<WindowId> out;
+    for (WindowId w : x.FindByProcess(pid))
+        if (w != main && x.IsShown(w)) out.push_back(w);
+    return out;
+}
+
+// From a thread of its own (the test's launcher waits on the tool meanwhile): once the tool
+// shows a window besides its frame, records "Active", gives that window the focus and runs
+// `answer` on it.
+class BoxAnswerer {
+public:
+    using Answer = std::function<void(const X11Display&, WindowId)>;
+    BoxAnswerer(long pid, WindowId frame, Answer answer)
+        : thread_([=, this] {
+              const X11Display x;
+              const platform::Deadline deadline(30000);
+              while (!deadline.Expired()) {
+                  const auto shown = OtherShown(x, pid, frame);
+                  if (!shown.empty()) {
+                      platform::Sleep(300);  // laid out and listening
+                      active_ = int(GetActiveFlag());
+                      GiveFocus(x, shown.back());
+                      answer(x, shown.back());
+                      answered_ = true;
+                      return;
+                  }
+                  platform::Sleep(50);
+              }
+          }) {}
+    // The same, pressing `key`.
+    BoxAnswerer(long pid, WindowId frame, unsigned long key)
+        : BoxAnswerer(pid, frame, [key](const X11Display& x, WindowId) { TapKey(x, key); }) {}
+    ~BoxAnswerer() { Join(); }
+    void Join() {
+        if (thread_.joinable()) thread_.join();
+    }
+    bool Answered() const { return answered_; }
+    int ActiveSeen() const { return active_; }
+
+private:
+    std::atomic<bool> answered_{false};
+    std::atomic<int> active_{-1};
+    std::thread thread_;
+};
 
 // The rows of a window where the item views' selection highlight lies, in window coordinates:
 // the highlight's first and last row and its leftmost column.

@@ -44,6 +44,13 @@ public:
     // The task's record for a project, or NULL.
     virtual ITaskRecord* GetProjectRecord(const _PROJECT* project, int flag) = 0;  // 28
 
+    // The task's own database, used as the project database service is: Open (a folder and a
+    // name, NULL and NULL for the task's default; 0 is failure) or Reopen adds a use, Close
+    // drops one. A task without a database of its own accepts them all.
+    virtual int Open(const char* /*path*/, const char* /*name*/) { return 1; }
+    virtual int Reopen() { return 1; }
+    virtual void Close() {}
+
 protected:
     ~IDatabaseTaskInterface() = default;
 };

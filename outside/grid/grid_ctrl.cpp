@@ -1,46 +1,60 @@
 #include "outside/grid/grid_ctrl.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <map>
 
 #include "outside/grid/in_place_edit.h"
+#include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace grid {
 
 // The cells, fixed ones included; the view shows the non-fixed ones and the first fixed row
-// and column as its headers.
+// and column as its headers. Over a source only row 0 is stored; later rows keep, sparsely,
+// the cells written since their row was reverted.
 class GridModel : public QAbstractTableModel {
 public:
+    struct Sparse {
+        QString text;
+        bool has_text = false;
+        unsigned state = 0;
+    };
+
     explicit GridModel(CGridCtrl* grid) : grid_(grid) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : std::max(0, int(cells_.size()) - grid_->GetFixedRowCount());
+        return parent.isValid() ? 0 : std::max(0, Rows() - grid_->GetFixedRowCount());
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : std::max(0, cols_ - grid_->GetFixedColumnCount());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        const CGridCellBase* cell = Cell(index.row() + grid_->GetFixedRowCount(),
-                                         index.column() + grid_->GetFixedColumnCount());
-        if (!cell) return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole) return cell->m_strText;
-        if (role == Qt::TextAlignmentRole) return int(Alignment(cell->m_nFormat));
+        const int row = index.row() + grid_->GetFixedRowCount();
+        const int col = index.column() + grid_->GetFixedColumnCount();
+        if (role == Qt::DisplayRole || role == Qt::EditRole) return Text(row, col);
+        if (role == Qt::TextAlignmentRole) return int(Alignment(Format(row, col)));
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        const CGridCellBase* cell =
-            orientation == Qt::Horizontal
-                ? (grid_->GetFixedRowCount() > 0 ? Cell(0, section + grid_->GetFixedColumnCount())
-                                                 : nullptr)
-                : (grid_->GetFixedColumnCount() > 0 ? Cell(section + grid_->GetFixedRowCount(), 0)
-                                                    : nullptr);
-        if (!cell) return {};
-        if (role == Qt::DisplayRole) return cell->m_strText;
-        if (role == Qt::TextAlignmentRole) return int(Alignment(cell->m_nFormat));
+        int row = 0, col = 0;
+        if (orientation == Qt::Horizontal) {
+            if (grid_->GetFixedRowCount() == 0) return {};
+            col = section + grid_->GetFixedColumnCount();
+        } else {
+            if (grid_->GetFixedColumnCount() == 0) return {};
+            row = section + grid_->GetFixedRowCount();
+        }
+        if (row >= Rows() || col >= cols_) return {};
+        if (role == Qt::DisplayRole) return Text(row, col);
+        if (role == Qt::TextAlignmentRole) return int(Alignment(Format(row, col)));
         return {};
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -58,14 +72,91 @@ public:
         return a | Qt::AlignVCenter;
     }
 
+    bool Virtual() const { return source_ != nullptr; }
+    void SetSource(CellSource* source) {
+        beginResetModel();
+        source_ = source;
+        sparse_.clear();
+        if (source_) {
+            if (cells_.size() > 1) cells_.resize(1);
+            virtual_rows_ = 0;
+        }
+        endResetModel();
+    }
+    bool InSource(int row) const { return Virtual() && row >= 1; }
+
+    // The stored cell (row 0 over a source), else null.
     CGridCellBase* Cell(int row, int col) const {
         if (row < 0 || col < 0 || row >= int(cells_.size()) || col >= cols_) return nullptr;
         return cells_[size_t(row)][size_t(col)].get();
     }
+    // The cell whose class and typed-entry properties apply to (row, col).
+    CGridCellBase* RulesCell(int row, int col) const {
+        if (!InSource(row)) return Cell(row, col);
+        if (row >= Rows() || col < 0 || col >= cols_) return nullptr;
+        return column_types_[size_t(col)].get();
+    }
+    bool Exists(int row, int col) const {
+        return row >= 0 && col >= 0 && row < Rows() && col < cols_;
+    }
+
+    QString Text(int row, int col) const {
+        if (!InSource(row)) {
+            const CGridCellBase* cell = Cell(row, col);
+            return cell ? cell->m_strText : QString();
+        }
+        if (!Exists(row, col)) return {};
+        const auto it = sparse_.find(Key(row, col));
+        if (it != sparse_.end() && it->second.has_text) return it->second.text;
+        return source_->CellText(row, col);
+    }
+    void SetText(int row, int col, const QString& text) {
+        if (!InSource(row)) {
+            if (CGridCellBase* cell = Cell(row, col)) cell->m_strText = text;
+            return;
+        }
+        Sparse& s = sparse_[Key(row, col)];
+        s.text = text;
+        s.has_text = true;
+    }
+    unsigned State(int row, int col) const {
+        if (!InSource(row)) {
+            const CGridCellBase* cell = Cell(row, col);
+            return cell ? cell->m_nState : 0;
+        }
+        const auto it = sparse_.find(Key(row, col));
+        return it == sparse_.end() ? 0 : it->second.state;
+    }
+    void SetState(int row, int col, unsigned state) {
+        if (!InSource(row)) {
+            if (CGridCellBase* cell = Cell(row, col)) cell->m_nState = state;
+            return;
+        }
+        const uint64_t key = Key(row, col);
+        auto it = sparse_.find(key);
+        if (it == sparse_.end()) {
+            if (state) sparse_[key].state = state;
+            return;
+        }
+        it->second.state = state;
+        if (!state && !it->second.has_text) sparse_.erase(it);
+    }
+    unsigned Format(int row, int col) const {
+        if (!InSource(row)) {
+            const CGridCellBase* cell = Cell(row, col);
+            return cell ? cell->m_nFormat : 0;
+        }
+        return col >= 0 && col < cols_ ? column_types_[size_t(col)]->m_nFormat : 0;
+    }
+
     void Replace(int row, int col, std::unique_ptr<CGridCellBase> cell) {
+        if (InSource(row)) {
+            column_types_[size_t(col)] = std::move(cell);
+            return;
+        }
         cells_[size_t(row)][size_t(col)] = std::move(cell);
     }
-    int Rows() const { return int(cells_.size()); }
+    int Rows() const { return int(cells_.size()) + virtual_rows_; }
     int Cols() const { return cols_; }
 
     void SetRows(int rows) {
@@ -74,12 +165,23 @@ public:
         if (rows > now) {
             const bool shown = rows > fixed;
             if (shown) beginInsertRows({}, std::max(0, now - fixed), rows - fixed - 1);
-            for (int r = now; r < rows; ++r) cells_.push_back(NewRow());
+            if (Virtual()) {
+                if (cells_.empty()) cells_.push_back(NewRow());
+                virtual_rows_ = rows - 1;
+            } else {
+                for (int r = now; r < rows; ++r) cells_.push_back(NewRow());
+            }
             if (shown) endInsertRows();
         } else if (rows < now) {
             const bool shown = now > fixed;
             if (shown) beginRemoveRows({}, std::max(0, rows - fixed), now - fixed - 1);
-            cells_.resize(size_t(rows));
+            if (Virtual()) {
+                virtual_rows_ = std::max(0, rows - 1);
+                if (rows == 0) cells_.clear();
+                sparse_.erase(sparse_.lower_bound(Key(std::max(rows, 1), 0)), sparse_.end());
+            } else {
+                cells_.resize(size_t(rows));
+            }
             if (shown) endRemoveRows();
         }
     }
@@ -90,6 +192,11 @@ public:
             while (int(row.size()) < cols) row.push_back(std::make_unique<CGridCell>());
             row.resize(size_t(cols));
         }
+        while (int(column_types_.size()) < cols)
+            column_types_.push_back(std::make_unique<CGridCell>());
+        column_types_.resize(size_t(cols));
+        for (auto it = sparse_.begin(); it != sparse_.end();)
+            it = int(it->first & 0xFFFFFFFF) >= cols ? sparse_.erase(it) : std::next(it);
         endResetModel();
     }
     void Reset() {
@@ -99,21 +206,102 @@ public:
     void RemoveRow(int row) {
         const int fixed = grid_->GetFixedRowCount();
         if (row >= fixed) beginRemoveRows({}, row - fixed, row - fixed);
-        cells_.erase(cells_.begin() + row);
+        if (InSource(row)) {
+            --virtual_rows_;
+            sparse_.erase(sparse_.lower_bound(Key(row, 0)), sparse_.lower_bound(Key(row + 1, 0)));
+            Shift(row + 1, -1);
+        } else {
+            cells_.erase(cells_.begin() + row);
+        }
         if (row >= fixed) endRemoveRows();
     }
+    void InsertRowAt(int row) {
+        const int fixed = grid_->GetFixedRowCount();
+        if (row >= fixed) beginInsertRows({}, row - fixed, row - fixed);
+        if (Virtual() && (row >= 1 || !cells_.empty())) {
+            if (cells_.empty()) cells_.push_back(NewRow());
+            ++virtual_rows_;
+            Shift(std::max(row, 1), +1);
+        } else {
+            cells_.insert(cells_.begin() + row, NewRow());
+        }
+        if (row >= fixed) endInsertRows();
+    }
+    // Stored rows in order: the grid's own sort.
+    std::vector<std::vector<std::unique_ptr<CGridCellBase>>>& StoredRows() { return cells_; }
     void Changed(int row, int col) {
         const int r = row - grid_->GetFixedRowCount();
         const int c = col - grid_->GetFixedColumnCount();
-        if (r < 0 || c < 0) {
-            emit headerDataChanged(r < 0 ? Qt::Horizontal : Qt::Vertical, 0,
-                                   std::max(0, r < 0 ? columnCount() - 1 : rowCount() - 1));
+        // A heading cell repaints its own section; the corner belongs to no section.
+        if (r < 0 && c >= 0) {
+            emit headerDataChanged(Qt::Horizontal, c, c);
             return;
         }
+        if (r >= 0 && c < 0) {
+            emit headerDataChanged(Qt::Vertical, r, r);
+            return;
+        }
+        if (r < 0) return;
         emit dataChanged(index(r, c), index(r, c));
+    }
+    void ChangedAll() {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+        // The row headings: one section's signal makes the header measure itself again, and
+        // a repaint shows the rest; a signal over every row would walk all the sections, a
+        // cost that grows with the rows and not with what is shown.
+        if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, 0);
+        if (grid_->verticalHeader()) grid_->verticalHeader()->viewport()->update();
+    }
+
+    // Every cell marked modified, by row then column.
+    std::vector<CCellID> Modified() const {
+        std::vector<CCellID> out;
+        for (size_t r = 0; r < cells_.size(); ++r)
+            for (size_t c = 0; c < cells_[r].size(); ++c)
+                if (cells_[r][c]->m_nState & kStateModified) out.push_back({int(r), int(c)});
+        for (const auto& [key, s] : sparse_)
+            if (s.state & kStateModified) out.push_back({int(key >> 32), int(key & 0xFFFFFFFF)});
+        return out;
+    }
+    void ClearMarks() {
+        for (auto& row : cells_)
+            for (auto& cell : row) cell->m_nState &= ~kStateModified;
+        for (auto it = sparse_.begin(); it != sparse_.end();) {
+            it->second.state &= ~kStateModified;
+            it = (!it->second.state && !it->second.has_text) ? sparse_.erase(it) : std::next(it);
+        }
+    }
+    void Revert(int row) {
+        if (!InSource(row)) {
+            if (row >= 0 && row < int(cells_.size()))
+                for (auto& cell : cells_[size_t(row)]) cell->m_nState &= ~kStateModified;
+            return;
+        }
+        sparse_.erase(sparse_.lower_bound(Key(row, 0)), sparse_.lower_bound(Key(row + 1, 0)));
+    }
+    void RevertAll() {
+        sparse_.clear();
+        for (size_t r = 0; r < cells_.size(); ++r) Revert(int(r));
     }
 
 private:
+    static uint64_t Key(int row, int col) {
+        return (uint64_t(uint32_t(row)) << 32) | uint32_t(col);
+    }
+    // Moves the sparse cells of rows >= `from` by `by` rows.
+    void Shift(int from, int by) {
+        std::vector<std::pair<uint64_t, Sparse>> moved;
+        for (auto it = sparse_.lower_bound(Key(from, 0)); it != sparse_.end();) {
+            moved.emplace_back(it->first, std::move(it->second));
+            it = sparse_.erase(it);
+        }
+        for (auto& [key, s] : moved) {
+            const int row = int(key >> 32) + by;
+            sparse_.emplace(Key(row, int(key & 0xFFFFFFFF)), std::move(s));
+        }
+    }
     std::vector<std::unique_ptr<CGridCellBase>> NewRow() const {
         std::vector<std::unique_ptr<CGridCellBase>> row;
         for (int c = 0; c < cols_; ++c) row.push_back(std::make_unique<CGridCell>());
@@ -123,6 +311,10 @@ private:
     CGridCtrl* grid_;
     std::vector<std::vector<std::unique_ptr<CGridCellBase>>> cells_;
     int cols_ = 0;
+    CellSource* source_ = nullptr;
+    int virtual_rows_ = 0;
+    std::vector<std::unique_ptr<CGridCellBase>> column_types_;
+    std::map<uint64_t, Sparse> sparse_;
 };
 
 // Opens the typed editor over a cell and writes its text back when the edit ends; the keys
@@ -135,7 +327,7 @@ public:
                           const QModelIndex& index) const override {
         const int row = index.row() + grid_->GetFixedRowCount();
         const int col = index.column() + grid_->GetFixedColumnCount();
-        const CGridCellBase* cell = grid_->GetCell(row, col);
+        const CGridCellBase* cell = grid_->RulesOf(row, col);
         if (!cell) return nullptr;
         InPlaceRules rules;
         rules.numeric = cell->IsNumeric();
@@ -144,9 +336,11 @@ public:
         rules.maxLength = cell->m_nMaxLength;
         rules.decimals = grid_->m_nDecimals;
         rules.allowSign = cell->m_bSigned;
-        auto* editor = new CInPlaceEdit(
-            grid_, parent, option.rect, row, col, cell->m_strText, grid_->pending_start_, rules,
-            GridModel::Alignment(cell->m_nFormat), grid_->pending_typed_);
+        rules.precision = cell->IsNumeric() ? grid_->m_nEditPrecision : -1;
+        auto* editor = new CInPlaceEdit(grid_, parent, option.rect, row, col,
+                                        grid_->GetItemText(row, col), grid_->pending_start_, rules,
+                                        GridModel::Alignment(grid_->GetItemFormat(row, col)),
+                                        grid_->pending_typed_);
         grid_->editor_ = editor;
         return editor;
     }
@@ -156,8 +350,9 @@ public:
         auto* e = static_cast<CInPlaceEdit*>(editor);
         const int row = index.row() + grid_->GetFixedRowCount();
         const int col = index.column() + grid_->GetFixedColumnCount();
-        if (CGridCellBase* cell = grid_->GetCell(row, col)) {
-            if (cell->m_strText != e->text()) cell->m_nState |= kStateModified;
+        if (grid_->RulesOf(row, col)) {
+            if (grid_->GetItemText(row, col) != e->text())
+                grid_->SetItemState(row, col, grid_->GetItemState(row, col) | kStateModified);
             grid_->SetItemText(row, col, e->text());
         }
     }
@@ -190,7 +385,213 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setTextElideMode(Qt::ElideRight);
     // The header row is the grid's row 0: its right clicks go the same way.
     horizontalHeader()->viewport()->installEventFilter(this);
+    horizontalHeader()->setSectionsClickable(false);
+    verticalHeader()->setSectionsClickable(false);
+    setCornerButtonEnabled(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { OnHeadingClicked(section); });
     SyncHeaders();
+}
+
+void CGridCtrl::SetCellSource(CellSource* source) {
+    if (editor_) editor_->EndEdit();
+    model_->SetSource(source);
+}
+
+bool CGridCtrl::HasCellSource() const {
+    return model_->Virtual();
+}
+
+const CGridCellBase* CGridCtrl::RulesOf(int row, int col) const {
+    return model_->RulesCell(row, col);
+}
+
+void CGridCtrl::EnableSelection(bool b) {
+    selectable_ = b;
+    setSelectionMode(b ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void CGridCtrl::SetFixedRowSelection(bool b) {
+    horizontalHeader()->setSectionsClickable(b || header_sort_);
+}
+
+void CGridCtrl::SetFixedColumnSelection(bool b) {
+    verticalHeader()->setSectionsClickable(b);
+}
+
+void CGridCtrl::SendToOwner(unsigned message, uintptr_t wparam) {
+    QWidget* owner = owner_ ? owner_.data() : parentWidget();
+    if (owner) platform::ui::SendMessage(owner, message, wparam, 0);
+}
+
+void CGridCtrl::OnHeadingClicked(int section) {
+    const int col = section + fixed_cols_;
+    if (!header_sort_ || col == 0 || fixed_rows_ == 0) return;
+    {
+        const platform::ui::WaitCursor wait;
+        const bool ascending = !(sorted_column_ == col && sorted_ascending_);
+        sorted_column_ = col;
+        sorted_ascending_ = ascending;
+        SortOwnRows(col, ascending);
+    }
+    SendToOwner(kMsgHeadingClicked, uintptr_t(col));
+    viewport()->update();
+}
+
+void CGridCtrl::SortOwnRows(int col, bool ascending) {
+    // Over a source the grid holds no rows of its own: the owner's order is the grid's.
+    if (model_->Virtual()) return;
+    auto& rows = model_->StoredRows();
+    if (int(rows.size()) <= fixed_rows_) return;
+    if (editor_) editor_->EndEdit();
+    std::stable_sort(rows.begin() + fixed_rows_, rows.end(), [&](const auto& a, const auto& b) {
+        const int c = QString::compare(a[size_t(col)]->m_strText, b[size_t(col)]->m_strText,
+                                       Qt::CaseInsensitive);
+        return ascending ? c < 0 : c > 0;
+    });
+    model_->ChangedAll();
+}
+
+CCellRange CGridCtrl::GetSelectedCellRange() const {
+    CCellRange range;
+    if (!selectionModel()) return range;
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange& r : selection) {
+        if (!r.isValid()) continue;
+        const int top = r.top() + fixed_rows_, bottom = r.bottom() + fixed_rows_;
+        const int left = r.left() + fixed_cols_, right = r.right() + fixed_cols_;
+        if (!range.IsValid()) {
+            range = {top, left, bottom, right};
+            continue;
+        }
+        range.minRow = std::min(range.minRow, top);
+        range.minCol = std::min(range.minCol, left);
+        range.maxRow = std::max(range.maxRow, bottom);
+        range.maxCol = std::max(range.maxCol, right);
+    }
+    return range;
+}
+
+void CGridCtrl::SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol) {
+    if (!selectionModel()) return;
+    const int top = std::max(minRow, fixed_rows_) - fixed_rows_;
+    const int left = std::max(minCol, fixed_cols_) - fixed_cols_;
+    const int bottom = std::min(maxRow, GetRowCount() - 1) - fixed_rows_;
+    const int right = std::min(maxCol, GetColumnCount() - 1) - fixed_cols_;
+    if (top > bottom || left > right || bottom < 0 || right < 0) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QItemSelection block(model_->index(top, left), model_->index(bottom, right));
+    selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
+}
+
+bool CGridCtrl::GetModified() const {
+    return !model_->Modified().empty();
+}
+
+void CGridCtrl::SetModified(bool modified) {
+    if (!modified) model_->ClearMarks();
+}
+
+std::vector<CCellID> CGridCtrl::GetModifiedCells() const {
+    return model_->Modified();
+}
+
+void CGridCtrl::RevertRow(int row) {
+    model_->Revert(row);
+    if (row >= fixed_rows_ && row < GetRowCount()) {
+        const int r = row - fixed_rows_;
+        if (model_->columnCount() > 0)
+            emit model_->dataChanged(model_->index(r, 0),
+                                     model_->index(r, model_->columnCount() - 1));
+        emit model_->headerDataChanged(Qt::Vertical, r, r);
+    }
+}
+
+void CGridCtrl::RevertAll() {
+    model_->RevertAll();
+    model_->ChangedAll();
+}
+
+int CGridCtrl::InsertRow(const QString& heading, int before) {
+    const int rows = GetRowCount();
+    const int at = (before < 0 || before > rows) ? rows : before;
+    if (editor_) editor_->EndEdit();
+    model_->InsertRowAt(at);
+    SetItemText(at, 0, heading);
+    return at;
+}
+
+void CGridCtrl::OnEditCopy() {
+    const CCellRange range = GetSelectedCellRange();
+    if (!range.IsValid()) return;
+    std::vector<std::vector<std::string>> rows;
+    for (int r = range.minRow; r <= range.maxRow; ++r) {
+        std::vector<std::string> cells;
+        for (int c = range.minCol; c <= range.maxCol; ++c)
+            cells.push_back(platform::ui::ToBytes(GetItemText(r, c)));
+        rows.push_back(std::move(cells));
+    }
+    QApplication::clipboard()->setText(platform::ui::FromBytes(FormatClipboardBlock(rows)));
+}
+
+void CGridCtrl::OnEditCut() {
+    OnEditCopy();
+    ClearSelectedCells();
+}
+
+void CGridCtrl::ClearSelectedCells() {
+    const CCellRange range = GetSelectedCellRange();
+    if (!range.IsValid()) return;
+    if (editor_) editor_->EndEdit();
+    for (int r = range.minRow; r <= range.maxRow; ++r)
+        for (int c = range.minCol; c <= range.maxCol; ++c) {
+            if (!IsItemEditable(r, c) || !selectionModel()->isSelected(IndexOf(r, c))) continue;
+            if (!GetItemText(r, c).isEmpty()) {
+                SetItemText(r, c, QString());
+                SetItemState(r, c, GetItemState(r, c) | kStateModified);
+            }
+        }
+    viewport()->update();
+}
+
+void CGridCtrl::OnEditPaste() {
+    PasteText(QApplication::clipboard()->text());
+}
+
+void CGridCtrl::PasteText(const QString& text) {
+    const CCellID focus = GetFocusCell();
+    if (!focus.IsValid() || focus.row < fixed_rows_ || focus.col < fixed_cols_) return;
+    if (editor_) editor_->EndEdit();
+    const auto block = ParseClipboardBlock(platform::ui::ToBytes(text));
+    if (block.empty()) return;
+    int row = focus.row;
+    int last_row = -1;
+    int last_col = focus.col;
+    for (size_t line = 0; line < block.size(); ++line) {
+        if (line > 0) ++row;
+        while (row < GetRowCount() && GetRowHeight(row) == 0) ++row;
+        if (row >= GetRowCount()) {
+            const int before = GetRowCount();
+            if (m_pfnRowNeeded) m_pfnRowNeeded(m_pHookContext);
+            if (GetRowCount() <= before) break;  // the owner gave no row: the paste ends here
+            row = before;
+        }
+        const auto& cells = block[line];
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const int col = focus.col + int(i);
+            if (col >= GetColumnCount()) break;
+            last_col = std::max(last_col, col);
+            if (!IsItemEditable(row, col)) continue;
+            const QString value = platform::ui::FromBytes(cells[i]);
+            if (GetItemText(row, col) != value) SetItemText(row, col, value);
+            SetItemState(row, col, GetItemState(row, col) | kStateModified);
+        }
+        last_row = row;
+    }
+    if (last_row >= 0) SetSelectedRange(focus.row, focus.col, last_row, last_col);
+    viewport()->update();
 }
 
 bool CGridCtrl::eventFilter(QObject* watched, QEvent* event) {
@@ -293,50 +694,51 @@ int CGridCtrl::GetRowHeight(int row) const {
 }
 
 CGridCellBase* CGridCtrl::GetCell(int row, int col) const {
-    return model_->Cell(row, col);
+    return model_->RulesCell(row, col);
 }
 
 bool CGridCtrl::SetItemText(int row, int col, const QString& text) {
-    CGridCellBase* cell = GetCell(row, col);
-    if (!cell) return false;
-    cell->m_strText = text;
+    if (!model_->Exists(row, col)) return false;
+    model_->SetText(row, col, text);
     model_->Changed(row, col);
     return true;
 }
 
 QString CGridCtrl::GetItemText(int row, int col) const {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->m_strText : QString();
+    return model_->Text(row, col);
 }
 
 bool CGridCtrl::SetItemFormat(int row, int col, unsigned format) {
-    CGridCellBase* cell = GetCell(row, col);
+    CGridCellBase* cell = model_->RulesCell(row, col);
     if (!cell) return false;
+    if (cell->m_nFormat == format) return true;
     cell->m_nFormat = format;
-    model_->Changed(row, col);
+    if (model_->InSource(row))
+        model_->ChangedAll();
+    else
+        model_->Changed(row, col);
     return true;
 }
 
 unsigned CGridCtrl::GetItemFormat(int row, int col) const {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->m_nFormat : 0;
+    return model_->Format(row, col);
 }
 
 bool CGridCtrl::SetItemState(int row, int col, unsigned state) {
-    CGridCellBase* cell = GetCell(row, col);
-    if (!cell) return false;
-    cell->m_nState = state;
+    if (!model_->Exists(row, col)) return false;
+    model_->SetState(row, col, state);
     return true;
 }
 
 unsigned CGridCtrl::GetItemState(int row, int col) const {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell ? cell->m_nState : 0;
+    return model_->State(row, col);
 }
 
 bool CGridCtrl::SetCellType(int row, int col, const CGridCellBase& kind) {
-    const CGridCellBase* old = GetCell(row, col);
+    const CGridCellBase* old = model_->RulesCell(row, col);
     if (!old) return false;
+    // Over a source the type is the column's: set once, not again for every row.
+    if (model_->InSource(row) && typeid(*old) == typeid(kind)) return true;
     std::unique_ptr<CGridCellBase> cell = kind.Create();
     cell->CopyFrom(*old);
     model_->Replace(row, col, std::move(cell));
@@ -385,17 +787,13 @@ QString CGridCtrl::GetItemEditText(int row, int col) const {
 }
 
 bool CGridCtrl::IsItemEditable(int row, int col) const {
-    const CGridCellBase* cell = GetCell(row, col);
-    return cell && !(cell->m_nState & kStateReadOnly);
+    return model_->RulesCell(row, col) && !(GetItemState(row, col) & kStateReadOnly);
 }
 
 bool CGridCtrl::SetItemEditable(int row, int col, bool b) {
-    CGridCellBase* cell = GetCell(row, col);
-    if (!cell) return false;
-    if (b)
-        cell->m_nState &= ~kStateReadOnly;
-    else
-        cell->m_nState |= kStateReadOnly;
+    if (!model_->Exists(row, col)) return false;
+    const unsigned state = GetItemState(row, col);
+    SetItemState(row, col, b ? state & ~kStateReadOnly : state | kStateReadOnly);
     return true;
 }
 
@@ -455,6 +853,7 @@ void CGridCtrl::OnEditEnd(CInPlaceEdit* editor) {
     const int row = editor->Row();
     const int col = editor->Column();
     static_cast<GridDelegate*>(itemDelegate())->Finish(editor);
+    if (m_pfnCellEdited) m_pfnCellEdited(m_pHookContext);
     if (edit_stored_) edit_stored_(row, col);
 }
 
@@ -473,6 +872,17 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     unsigned ch = 0;
     bool typed = false;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_pfnEnter) {
+        m_pfnEnter(m_pHookContext);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && !(event->modifiers() & Qt::ShiftModifier)) {
+        ClearSelectedCells();
+        SendToOwner(kMsgCellsCleared, 0);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         ch = VK_RETURN;
     else if (event->key() == Qt::Key_Backspace)

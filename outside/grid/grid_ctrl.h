@@ -38,6 +38,35 @@ struct CCellID {
     int row = -1;
     int col = -1;
     bool IsValid() const { return row >= 0 && col >= 0; }
+    bool operator==(const CCellID&) const = default;
+};
+
+// A block of cells; valid when it names at least one cell.
+struct CCellRange {
+    int minRow = -1;
+    int minCol = -1;
+    int maxRow = -1;
+    int maxCol = -1;
+    bool IsValid() const {
+        return minRow >= 0 && minCol >= 0 && maxRow >= minRow && maxCol >= minCol;
+    }
+};
+
+// The texts of a grid whose data rows are not stored: the owner's rows are the grid's rows
+// (no object per cell). Only cells written since their row was last reverted keep a text and
+// state of their own.
+class CellSource {
+public:
+    virtual ~CellSource() = default;
+    // The text of cell (row, col) of a data row (row >= 1; col 0 is the row's heading).
+    virtual QString CellText(int row, int col) const = 0;
+};
+
+// Messages the grid sends its owner (the parent when no owner is set), synchronously, as
+// platform::ui::PostedMessage events.
+enum : unsigned {
+    kMsgHeadingClicked = 0x488,  // first parameter the clicked column
+    kMsgCellsCleared = 0x489,    // the Delete key cleared the selected cells
 };
 
 class CGridCtrl : public QTableView {
@@ -67,6 +96,12 @@ public:
     bool SetRowHeight(int row, int height);
     int GetRowHeight(int row) const;
 
+    // Over a source: row 0 is stored as cells, every later row's texts come from the source.
+    // A cell type or format set in such a row is its column's. Null: the grid stores its cells.
+    // Set it before any row.
+    void SetCellSource(CellSource* source);
+    bool HasCellSource() const;
+
     bool SetItemText(int row, int col, const QString& text);
     QString GetItemText(int row, int col) const;
     bool SetItemFormat(int row, int col, unsigned format);
@@ -78,6 +113,19 @@ public:
     bool SetCellType(int row, int col, const CGridCellBase& cell);
     CGridCellBase* GetCell(int row, int col) const;
     bool DeleteRow(int row);
+    // A row before `before` (-1: at the end) headed `heading`; its index, -1 on failure.
+    int InsertRow(const QString& heading, int before = -1);
+
+    // Cells marked modified (state kStateModified) anywhere in the grid.
+    bool GetModified() const;
+    // False clears every cell's mark.
+    void SetModified(bool modified);
+    // The cells marked modified, by row then column.
+    std::vector<CCellID> GetModifiedCells() const;
+    // Over a source: the row (or every row) shows its source's texts again; its own texts and
+    // marks go. A stored grid keeps its texts and loses the marks only.
+    void RevertRow(int row);
+    void RevertAll();
 
     bool SetItemMaxLength(int row, int col, int n);
     bool SetItemExtendedChars(int row, int col, bool b);
@@ -91,6 +139,38 @@ public:
 
     void SetEditable(bool b) { editable_ = b; }
     bool IsEditable() const { return editable_; }
+    // Blocks of cells can be selected (else one cell at a time).
+    void EnableSelection(bool b);
+    bool IsSelectable() const { return selectable_; }
+    // A click on a column heading selects the column; one on a row's number selects the row.
+    void SetFixedRowSelection(bool b);
+    void SetFixedColumnSelection(bool b);
+    // A click on a column heading sorts (the grid's own rows; over a source, the owner's
+    // answer to kMsgHeadingClicked sorts) and tells the owner.
+    void SetHeaderSort(bool b) { header_sort_ = b; }
+    bool GetHeaderSort() const { return header_sort_; }
+    // Where the messages go; null: the parent.
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+
+    CCellRange GetSelectedCellRange() const;
+    // Selects the cells of the block that exist (none when it names none); no repaint forced.
+    void SetSelectedRange(int minRow, int minCol, int maxRow, int maxCol);
+    void SetSelectedRange(const CCellRange& range) {
+        SetSelectedRange(range.minRow, range.minCol, range.maxRow, range.maxCol);
+    }
+
+    // The selected block as text (tabs between cells, CR LF after each row) to the clipboard;
+    // Cut then clears the cells it copied; Paste writes the clipboard's text from the focus
+    // cell on, the target row passing rows of height 0, hook 3 asked for a row past the last,
+    // and selects the pasted block. Written cells are marked modified.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    // The same paste from a text, for callers that have it.
+    void PasteText(const QString& text);
+    // Clears the editable cells of the selection (marked modified), as the Delete key does
+    // before kMsgCellsCleared.
+    void ClearSelectedCells();
     void SetFocusCell(int row, int col);
     CCellID GetFocusCell() const;
     void SetRedraw(bool redraw);
@@ -117,6 +197,18 @@ public:
     void* m_pEndEditContext = nullptr;
     int m_nDecimals = 0;
 
+    // The owner's hooks, each called with m_pHookContext: 1 after an edit has written its text
+    // into the cell and marked it modified; 2 when Enter reaches the grid itself (Enter then
+    // starts no edit); 3 when a paste needs a row past the last one.
+    using HookFn = int (*)(void* context);
+    HookFn m_pfnCellEdited = nullptr;
+    HookFn m_pfnEnter = nullptr;
+    HookFn m_pfnRowNeeded = nullptr;
+    void* m_pHookContext = nullptr;
+    // The editing precision: >= 0 gives numeric cells the precision editor (digits before the
+    // point limited, the number printed with this many decimals at the end of the edit).
+    int m_nEditPrecision = -1;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -130,6 +222,11 @@ private:
     void OnEditEnd(CInPlaceEdit* editor);
     QModelIndex IndexOf(int row, int col) const;
     void SyncHeaders();
+    void OnHeadingClicked(int section);
+    void SortOwnRows(int col, bool ascending);
+    void SendToOwner(unsigned message, uintptr_t wparam);
+    // The cell's class and typed-entry properties (over a source: its column's).
+    const CGridCellBase* RulesOf(int row, int col) const;
 
     GridModel* model_ = nullptr;
     int fixed_rows_ = 0;
@@ -138,6 +235,11 @@ private:
     QPointer<CInPlaceEdit> editor_;
     unsigned pending_start_ = 0;
     bool pending_typed_ = false;
+    bool selectable_ = false;
+    bool header_sort_ = false;
+    int sorted_column_ = -1;
+    bool sorted_ascending_ = true;
+    QPointer<QWidget> owner_;
     EndLabelEditFn end_label_edit_;
     EditStoredFn edit_stored_;
     RightButtonFn right_button_;

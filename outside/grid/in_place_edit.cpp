@@ -121,6 +121,9 @@ void CInPlaceEdit::Widen() {
 void CInPlaceEdit::EndEdit() {
     if (m_bEnded) return;
     m_bEnded = true;
+    // The precision editor hands on its number with the grid's decimals.
+    if (m_rules.numeric && m_rules.precision >= 0)
+        setText(FromBytes(PrecisionNumericEndText(ToBytes(text()), m_rules.precision)));
     m_pGrid->OnEditEnd(this);
     m_pGrid->setFocus();
 }

@@ -297,6 +297,9 @@ void MdiChildFrame::InitialUpdateFrame(bool make_visible) {
     for (View* view : GetViews()) view->OnInitialUpdate();
     if (!make_visible) return;
     if (windowState() & Qt::WindowMaximized) {
+        // A state set before the frame lay in its area sized nothing (on X11 the frame stays
+        // 0 x 0): it is set again now that the frame is shown there.
+        setWindowState(windowState() & ~Qt::WindowMaximized);
         showMaximized();
     } else {
         show();

@@ -36,4 +36,13 @@ inline void PostMessage(QObject* receiver, unsigned message, uintptr_t wparam = 
     QCoreApplication::postEvent(receiver, new PostedMessage(message, wparam, lparam));
 }
 
+// SendMessage: the receiver handles the message in its event() before this returns (same
+// thread only).
+inline bool SendMessage(QObject* receiver, unsigned message, uintptr_t wparam = 0,
+                        intptr_t lparam = 0) {
+    if (!receiver) return false;
+    PostedMessage event(message, wparam, lparam);
+    return QCoreApplication::sendEvent(receiver, &event);
+}
+
 }  // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -9,6 +10,7 @@
 
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/modal_result.h"
 
 namespace platform::ui {
 
@@ -18,7 +20,7 @@ PropertyPage::PropertyPage(const QString& title, QWidget* parent)
 PropertyPage::~PropertyPage() = default;
 
 PropertySheet::PropertySheet(const QString& caption, QWidget* parent, Style style)
-    : QDialog(parent), style_(style) {
+    : QDialog(parent), style_(style), caption_(caption) {
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
@@ -27,6 +29,11 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, Style styl
         layout->addWidget(tabs_);
         connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) { OnTabChanged(i); });
     } else {
+        heading_ = new QLabel(this);
+        QFont bold = heading_->font();
+        bold.setBold(true);
+        heading_->setFont(bold);
+        layout->addWidget(heading_);
         stack_ = new QStackedWidget(this);
         layout->addWidget(stack_);
     }
@@ -114,13 +121,39 @@ bool PropertySheet::SetActivePage(int index) {
     if (!next->OnSetActive()) return false;
     active_ = index;
     switching_ = true;
-    if (tabs_)
+    if (tabs_) {
         tabs_->setCurrentIndex(index);
-    else
+    } else {
         stack_->setCurrentIndex(index);
+        heading_->setText(next->Title());
+        if (caption_.isEmpty()) setWindowTitle(next->Title());
+    }
     switching_ = false;
     UpdateWizardButtons();
     return true;
+}
+
+bool PropertySheet::SetActivePage(PropertyPage* page) {
+    const int index = IndexOf(page);
+    return index >= 0 && SetActivePage(index);
+}
+
+int PropertySheet::IndexOf(const PropertyPage* page) const {
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (page && pages_[i].data() == page) return int(i);
+    return -1;
+}
+
+void PropertySheet::SetWizardButtons(unsigned flags) {
+    if (style_ != Style::Wizard) return;
+    pages_set_buttons_ = true;
+    const bool finish = flags & (kWizFinish | kWizDisabledFinish);
+    Button(kBack)->setEnabled(flags & kWizBack);
+    Button(kNext)->setVisible(!finish);
+    Button(kNext)->setEnabled(flags & kWizNext);
+    Button(kFinish)->setVisible(finish);
+    Button(kFinish)->setEnabled(flags & kWizFinish);
+    Button(finish ? kFinish : kNext)->setDefault(true);
 }
 
 void PropertySheet::OnTabChanged(int index) {
@@ -141,7 +174,7 @@ int PropertySheet::DoModal() {
     for (auto& p : pages_)
         if (p) p->initialized_ = false;
     OnInitDialog();
-    const int result = exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    const int result = ToDialogResult(exec());
     OnDestroy();
     return result;
 }
@@ -179,10 +212,12 @@ void PropertySheet::OnFinish() {
 }
 
 void PropertySheet::UpdateWizardButtons() {
-    if (style_ != Style::Wizard) return;
+    if (style_ != Style::Wizard || pages_set_buttons_) return;
     const bool last = active_ == PageCount() - 1;
     Button(kBack)->setEnabled(active_ > 0);
+    Button(kNext)->setEnabled(!last);
     Button(kNext)->setVisible(!last);
+    Button(kFinish)->setEnabled(last);
     Button(kFinish)->setVisible(last);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/ui/export.h"
 
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -60,6 +61,14 @@ public:
         kFinish = 12325,
         kHelp = 57670
     };
+    // What a wizard page offers (SetWizardButtons): Back, Next, Finish in place of Next, or a
+    // Finish that is shown but cannot be pressed.
+    enum WizardButton : unsigned {
+        kWizBack = 1,
+        kWizNext = 2,
+        kWizFinish = 4,
+        kWizDisabledFinish = 8
+    };
 
     explicit PropertySheet(const QString& caption, QWidget* parent = nullptr,
                            Style style = Style::Tabs);
@@ -71,9 +80,18 @@ public:
     PropertyPage* ActivePage() const;
     int ActiveIndex() const { return active_; }
     bool SetActivePage(int index);
+    // The page, when it is one of the sheet's: a wizard page that moves the user itself does
+    // this and then refuses the step (its OnWizardNext or OnWizardBack returns false).
+    bool SetActivePage(PropertyPage* page);
+    int IndexOf(const PropertyPage* page) const;
 
-    // Runs the sheet modally; IDOK (1) or IDCANCEL (2). Runs OnInitDialog before the first
-    // page is shown and OnDestroy after the window is gone.
+    // Wizard style: the buttons of `flags` (WizardButton). Once a page has set them, the sheet
+    // stops choosing them by the page's place. The wizard shows the active page's title above
+    // it, and in the title bar when the sheet has no caption of its own.
+    void SetWizardButtons(unsigned flags);
+
+    // Runs the sheet modally; IDOK (1), IDCANCEL (2) or the value given to EndDialog. Runs
+    // OnInitDialog before the first page is shown and OnDestroy after the window is gone.
     virtual int DoModal();
     virtual bool OnInitDialog();
     virtual void OnDestroy() {}
@@ -89,6 +107,8 @@ public:
     bool ApplyAll();
     // The page ends the sheet as with OK.
     void EndOk() { done(QDialog::Accepted); }
+    // The page ends the sheet with its own result.
+    void EndDialog(int result) { done(result); }
 
 private:
     void OnOkClicked();
@@ -100,8 +120,11 @@ private:
     void DetachPages();
 
     Style style_;
+    QString caption_;
+    bool pages_set_buttons_ = false;
     QTabWidget* tabs_ = nullptr;
     QStackedWidget* stack_ = nullptr;
+    QLabel* heading_ = nullptr;  // the wizard page's title
     std::vector<QPointer<PropertyPage>> pages_;
     int active_ = -1;
     bool switching_ = false;

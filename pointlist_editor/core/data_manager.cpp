@@ -116,9 +116,15 @@ bool CDataManager::SaveAs() {
     std::string chosen = path;
     int kind = file_kind;
     if (!host_->ShowSaveAs(chosen, kind)) return false;
+    // A refused write leaves the document under its old name and kind.
+    const std::string old_path = path;
+    const uint8_t old_kind = file_kind;
     path = chosen;
     file_kind = uint8_t(kind);
-    return SaveToFile(path);
+    if (SaveToFile(path)) return true;
+    path = old_path;
+    file_kind = old_kind;
+    return false;
 }
 
 bool CDataManager::SaveToFile(const std::string& file) {

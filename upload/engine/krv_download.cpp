@@ -145,8 +145,10 @@ int CKRVDownload::ListLoadedPrograms(std::vector<Program>& out) {
 }
 
 int CKRVDownload::ListPrograms(std::vector<Program>& out) {
-    // A failed connection has been reported by Connect and gives an empty list.
-    const int result = Connect() == 0 ? ListLoadedPrograms(out) : kDone;
+    // A failed connection has been reported by Connect; an empty list would tell the caller
+    // that nothing is loaded.
+    const int connected = Connect();
+    const int result = connected == 0 ? ListLoadedPrograms(out) : connected;
     Disconnect();
     return result;
 }

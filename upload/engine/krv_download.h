@@ -68,7 +68,7 @@ public:
     // 0 deleted or not loaded; 8 after a reported failure; Connect's result when it failed.
     int DeleteProgram(const std::string& name, int connect);
     // Connects, lists the loaded programs, disconnects: each program's display text followed by
-    // "|". 0, or 8 when the instrument fell silent or the line went while listing (reported).
+    // "|". 0, or 8 when connecting failed or the line went while listing (reported).
     int ListPrograms(std::string& out);
     // The same listing as records, for a list that keeps each program's real name.
     int ListPrograms(std::vector<Program>& out);

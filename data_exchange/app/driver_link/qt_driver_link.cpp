@@ -79,6 +79,21 @@ std::string QtDriverTree::ItemPath(TreeItem item) const {
     return view_->GetItemPath(Item(item));
 }
 
+TreeItem QtDriverTree::InsertItemAfter(TreeItem parent, TreeItem after, const std::string& text,
+                                       int image, uint32_t data) {
+    QTreeWidgetItem* item = CDriveViewEx::NewItem(text, image, data, false);
+    QTreeWidgetItem* previous = Item(after);
+    if (QTreeWidgetItem* above = Item(parent))
+        above->insertChild(previous ? above->indexOfChild(previous) + 1 : 0, item);
+    else
+        view_->insertTopLevelItem(previous ? view_->indexOfTopLevelItem(previous) + 1 : 0, item);
+    return Handle(item);
+}
+
+int QtDriverTree::FileImage(const std::string& name) const {
+    return view_->GetFileIconIndex(name, false);
+}
+
 namespace {
 
 // CInitComDlg behind the driver's interface.

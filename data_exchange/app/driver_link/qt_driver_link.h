@@ -31,6 +31,9 @@ public:
     void Expand(TreeItem item, bool expand) override;
     void Select(TreeItem item) override;
     std::string ItemPath(TreeItem item) const override;
+    TreeItem InsertItemAfter(TreeItem parent, TreeItem after, const std::string& text, int image,
+                             uint32_t data) override;
+    int FileImage(const std::string& name) const override;
 
 private:
     CDriveViewEx* view_;
@@ -58,6 +61,12 @@ public:
     bool AskDownload(DownloadDialogRequest& request) override;
     bool AskUpload(UploadDialogRequest& request) override;
     bool AskJobUpload(JobUploadDialogRequest& request) override;
+    // The card drivers' windows (qt_card_windows.cpp).
+    std::unique_ptr<CardProgressWindow> MakeCardProgressWindow(WorkerControl& control,
+                                                               int template_id) override;
+    std::unique_ptr<DeleteWindow> MakeDeleteWindow(WorkerControl& control,
+                                                   int template_id) override;
+    void ShowFileInfo(const FileInfoTexts& texts) override;
 
 private:
     QPointer<QObject> main_frame_;

@@ -1,15 +1,9 @@
 #pragma once
-// The wait cursor over a fill, a refresh or an expansion, for as long as the scope lasts.
-#include <QApplication>
+// The wait cursor over a fill, a refresh or an expansion: the suite's one.
+#include "platform/ui/wait_cursor.h"
 
 namespace travan::tree {
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = platform::ui::WaitCursor;
 
 }  // namespace travan::tree

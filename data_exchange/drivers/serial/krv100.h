@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data_exchange/drivers/krv.h"
+#include "data_exchange/drivers/download_target.h"
 #include "data_exchange/drivers/serial/serial_protocol.h"
 #include "platform/serial_port.h"
 
@@ -140,6 +142,53 @@ protected:
     void CloseInitCom();
     void HideProgress();
 
+    // ---- the PC side of a transfer (serial_files.cpp), for the models with lists
+    // An exchange on the driver's port that must have been carried out: patient, and an
+    // accepted error reply fails too.
+    bool Command(const std::string& command, uint32_t extra_wait_ms);
+    // The format selection of the models with lists: "FORM/SET/<format>" (100) unless the data
+    // is a code list or a format file, the transfer command (`command_wait`), "?" for a
+    // receive. Closes the port on a failure.
+    bool SelectFormatAndCommand(uint32_t command_wait);
+    // The download dialog: true on OK with a chosen name that may become a file name (else the
+    // box); `target` is then the folder joined with it.
+    bool AskDownloadFile(DownloadDialogRequest& request, const std::string& folder,
+                         std::string& target);
+    // A name for "CODE/SET" or "JOB/SET": `name` when it follows the name rules, else what the
+    // user enters (asked until it does). False when the user cancelled.
+    bool CommandName(std::string& name, unsigned prompt_id, bool always_ask,
+                     const std::vector<std::string>& in_use);
+    // A rename on the instrument (operation kind 3): wakes it, sends the command, and at its
+    // answer ends as a transfer does (the touched branch read again, the port closed).
+    bool RunRename(const std::string& command, uint32_t extra_wait_ms);
+    // Opens the download's target, asking overwrite or append for an existing file. False when
+    // the user cancelled or the file cannot be opened (box shown).
+    bool OpenDownloadTarget(const std::string& target);
+    // Ends a download prepared but not started: the file is undone, the port closed.
+    bool AbandonDownload();
+    // Start a download the dialog has prepared (command, follow-up, labels and kind set): a
+    // code list goes into a temporary file whose import replaces `database` (asked first when
+    // it exists), a job part into `target` in the format m_nFormat. The follow-up becomes the
+    // move's erase, sent only once the PC file is in place.
+    bool StartCodeDownload(const std::string& database);
+    bool StartJobDownload(const std::string& target);
+    // A code file as the instrument takes it: an exchange file (format 1) or QXF (format 0),
+    // converted into the temporary file `temp` when needed. False (box shown) when it cannot.
+    bool PrepareCodeFile(const std::string& source, int file_kind, std::string& to_send,
+                         std::string& temp, int& format);
+    // Opens a format file to send into m_file, past its origin line; false (box shown) when it
+    // cannot.
+    bool OpenFormatFile(const std::string& source, int content);
+    // A format file into `slot`: opened (OpenFormatFile), the level woken, sent with the long
+    // wait for the answer to its closing 0x1A line.
+    bool StartFormatUpload(const std::string& source, int content, int slot);
+    // Opens `path` and starts the send worker; `temp` (a converted file) goes after the upload.
+    bool StartFileUpload(const std::string& path, const std::string& temp);
+    // The PC side of a worker's end, before the base's part: keeps or undoes the download,
+    // imports a code list, sends the move's erase once the file is in place, removes a
+    // temporary file. Returns the result to hand on (a download not in place fails).
+    int FinishFileTransfer(const SERIAL_WORKER_PARAMS* block, int result);
+
     platform::SerialPort m_port;  // the open port; closed when not open
     int m_nVersion[2] = {0, 0};   // "CONF/182" / 100 and % 100
     std::string m_strPortDevice;  // the port name given to OpenPort
@@ -159,6 +208,12 @@ protected:
     int m_nThreadOption = 0;
     // A worker ended successfully and left the re-read and the close to the idle pass.
     std::atomic<bool> m_bFinishPending{false};
+    int m_nDriveIndex = -1;         // the PC drive of the running transfer
+    DownloadTarget m_target;        // the PC file of the running download
+    std::string m_strCodeDatabase;  // the code-list database a code download goes into
+    std::string m_strTempFile;      // a converted upload or the raw code download
+    // The erase of a move, sent once the download is in place on the PC (a code list: imported).
+    std::string m_strMoveErase;
 
 private:
     void FinishTransfer(bool refresh);

@@ -65,23 +65,11 @@ bool CKRV100new::OpenAndWake(int) {
 }
 
 bool CKRV100new::SelectFormat() {
-    if (m_nProgressTitle != IDS_CODE && m_nProgressTitle != IDS_FORMAT_FILES &&
-        !Command(FormatCommand(serial_command::kSelectFormat, m_nFormat), 100))
-        return ClosePortHandle();
-    if (!Command(m_strCommand, TransferCommandWait())) return ClosePortHandle();
-    if (m_nOperation != kSend && !SendLine(m_port, serial_command::kNext, m_strEndMark))
-        return ClosePortHandle();
-    m_nStartCount = 1;
-    CloseInitCom();
-    return true;
+    return SelectFormatAndCommand(TransferCommandWait());
 }
 
 bool CKRV100new::CheckInstrument() {
     return CKRV100::CheckInstrument() && IdentifyByNameRequest();
-}
-
-bool CKRV100new::Command(const std::string& command, uint32_t extra_wait_ms) {
-    return SendCommand(true, command, extra_wait_ms) && !IsErrorReply(m_reply);
 }
 
 // ---- lists
@@ -167,39 +155,15 @@ bool CKRV100new::ReadCodeList() {
 // ---- the tree
 
 TreeItem CKRV100new::FolderItem(TreeItem& remembered, unsigned label_id, uint32_t data) {
-    if (!remembered) remembered = m_pView->InsertItem(m_hPortItem, Text(label_id), -1, data);
-    return remembered;
+    return GroupItem(*m_pView, m_hPortItem, remembered, Text(label_id), data);
 }
 
-void CKRV100new::MergeRows(TreeItem folder, const std::vector<Row>& rows) {
-    TreeItem child = m_pView->FirstChild(folder);
-    for (const Row& row : rows) {
-        if (child) {
-            m_pView->SetItemText(child, row.text);
-            m_pView->SetItemData(child, row.data);
-        } else {
-            child = m_pView->InsertItem(folder, row.text, row.image, row.data);
-        }
-        if (row.has_parts)
-            MergeRows(child, JobPartRows(row.job));
-        else if (m_pView->FirstChild(child))
-            DeleteChildItems(child);
-        child = m_pView->NextSibling(child);
-    }
-    while (child) {
-        TreeItem next = m_pView->NextSibling(child);
-        m_pView->DeleteItem(child);
-        child = next;
-    }
-}
-
-std::vector<CKRV100new::Row> CKRV100new::JobPartRows(const SerialJobEntry& job) const {
+std::vector<TreeRow> CKRV100new::JobPartRows(const SerialJobEntry& job) const {
     const auto part = [&](unsigned label, int count, Item item) {
-        return Row{Text(label) + ": " + std::to_string(count) + " " + Text(IDS_BLOCK),
-                   ItemDataOf(item, job.number, nullptr),
-                   5,
-                   false,
-                   {}};
+        return TreeRow{Text(label) + ": " + std::to_string(count) + " " + Text(IDS_BLOCK),
+                       ItemDataOf(item, job.number, nullptr),
+                       5,
+                       {}};
     };
     return {part(IDS_FIXED_POINTS, job.fixed_blocks, Item::FixedPoints),
             part(IDS_MEASUREMENTS_DATA, job.measurement_blocks, Item::Measurements)};
@@ -216,26 +180,26 @@ std::string Numbered(unsigned kind, size_t position, const std::string& name) {
 bool CKRV100new::MergeCodes() {
     TreeItem folder = FolderItem(m_hCodes, IDS_CODELISTS, ItemDataOf(Item::CodeFolder, 0, nullptr));
     if (!ReadCodeList()) return false;
-    std::vector<Row> rows;
+    std::vector<TreeRow> rows;
     for (const SerialCodeEntry& code : m_codes)
-        rows.push_back(Row{Numbered(IDS_CODE, rows.size() + 1, code.name) + ": " +
-                               std::to_string(code.value) + " ",
-                           ItemDataOf(Item::Code, code.number, nullptr),
-                           5,
-                           false,
-                           {}});
-    MergeRows(folder, rows);
+        rows.push_back(TreeRow{Numbered(IDS_CODE, rows.size() + 1, code.name) + ": " +
+                                   std::to_string(code.value) + " ",
+                               ItemDataOf(Item::Code, code.number, nullptr),
+                               5,
+                               {}});
+    MergeTreeRows(*m_pView, folder, rows);
     return true;
 }
 
 bool CKRV100new::MergeJobs() {
     TreeItem folder = FolderItem(m_hJobs, IDS_JOB_GROUP, ItemDataOf(Item::JobFolder, 0, nullptr));
     if (!ReadJobList()) return false;
-    std::vector<Row> rows;
+    std::vector<TreeRow> rows;
     for (const SerialJobEntry& job : m_jobs)
-        rows.push_back(Row{Numbered(IDS_JOBS, rows.size() + 1, job.name),
-                           ItemDataOf(Item::Job, job.number, nullptr), -1, ShowsParts(job), job});
-    MergeRows(folder, rows);
+        rows.push_back(TreeRow{Numbered(IDS_JOBS, rows.size() + 1, job.name),
+                               ItemDataOf(Item::Job, job.number, nullptr), -1,
+                               ShowsParts(job) ? JobPartRows(job) : std::vector<TreeRow>{}});
+    MergeTreeRows(*m_pView, folder, rows);
     return true;
 }
 
@@ -243,15 +207,14 @@ bool CKRV100new::MergeFormats() {
     TreeItem folder =
         FolderItem(m_hFormats, IDS_FORMAT_GROUP, ItemDataOf(Item::FormatFolder, 0, nullptr));
     if (!ReadFormatList()) return false;
-    std::vector<Row> rows;
+    std::vector<TreeRow> rows;
     for (const SerialFormatEntry& format : m_formats)
         if (ShowsFormat(format))
-            rows.push_back(Row{Numbered(IDS_FORMAT_FILES, rows.size() + 1, format.name),
-                               ItemDataOf(Item::Format, format.slot, &format),
-                               5,
-                               false,
-                               {}});
-    MergeRows(folder, rows);
+            rows.push_back(TreeRow{Numbered(IDS_FORMAT_FILES, rows.size() + 1, format.name),
+                                   ItemDataOf(Item::Format, format.slot, &format),
+                                   5,
+                                   {}});
+    MergeTreeRows(*m_pView, folder, rows);
     return true;
 }
 
@@ -310,33 +273,6 @@ bool CKRV100new::RefreshTree(int partial, int) {
 
 // ---- downloads
 
-bool CKRV100new::OpenDownloadTarget(const std::string& target) {
-    std::error_code error;
-    DownloadTarget::Mode mode = DownloadTarget::Mode::Create;
-    if (std::filesystem::exists(target, error)) {
-        switch (AskOverwriteAppend(target)) {
-            case kOverwrite:
-                mode = DownloadTarget::Mode::Overwrite;
-                break;
-            case kAppend:
-                mode = DownloadTarget::Mode::Append;
-                break;
-            default:
-                return false;
-        }
-    }
-    if (!m_target.Open(target, mode, m_file)) {
-        ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
-        return false;
-    }
-    return true;
-}
-
-bool CKRV100new::AbandonDownload() {
-    m_target.Finish(false, m_file);
-    return ClosePortHandle();
-}
-
 bool CKRV100new::JobDownloadDialog(std::string& target, unsigned target_flags, int number,
                                    bool measurements) {
     const auto job = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const SerialJobEntry& entry) {
@@ -358,13 +294,7 @@ bool CKRV100new::JobDownloadDialog(std::string& target, unsigned target_flags, i
     request.format = m_nFormat;
     request.data_kind = title;
     request.format_label = Text(IDS_FORMAT_FILES);
-    DriverHost* host = CurrentDriverHost();
-    if (!host || !host->AskDownload(request)) return false;
-    if (!IsSafeInstrumentName(request.file_name)) {
-        ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
-        return false;
-    }
-    target = JoinPath(TargetFolder(target, target_flags), request.file_name);
+    if (!AskDownloadFile(request, TargetFolder(target, target_flags), target)) return false;
     m_nFormat = request.format;
     m_strSourceLabel = request.source;
     m_strTargetLabel = target;
@@ -388,17 +318,7 @@ bool CKRV100new::ReceiveJobPart(std::string target, unsigned target_flags, int n
                                 bool measurements) {
     if (!CheckSourceAndIdle(target, *this)) return false;
     if (!JobDownloadDialog(target, target_flags, number, measurements)) return false;
-    // The worker sends no erase: the job's data goes only once the PC file is in place.
-    m_strMoveErase = std::exchange(m_strFollowUp, std::string());
-    if (!OpenDownloadTarget(target)) return false;
-    if (!OpenAndWake(1)) return AbandonDownload();
-    if (!Command(FormatCommand(serial_command::kSelectFormat, m_nFormat), 0))
-        return AbandonDownload();
-    if (!StartReceiveWorker()) {
-        m_target.Finish(false, m_file);
-        return false;
-    }
-    return true;
+    return StartJobDownload(target);
 }
 
 bool CKRV100new::ReceiveObservations(std::string target, unsigned target_flags, int number) {
@@ -412,73 +332,13 @@ bool CKRV100new::ReceiveCoordinates(std::string target, unsigned target_flags, i
 bool CKRV100new::ReceiveCodes(std::string target, unsigned target_flags, int number) {
     if (!CheckSourceAndIdle(target, *this)) return false;
     if (!PrepareCodeDownload(target, target_flags, number)) return false;
-    std::error_code error;
-    // The old database stays until the new one has been imported in full.
-    if (std::filesystem::exists(target, error) && !AskYesNo(0, 0, IDS_FILE_EXISTS)) return false;
-    std::string temp;
-    if (!MakeTempFileName(target, ".tmp", temp) ||
-        !m_target.Open(temp, DownloadTarget::Mode::Create, m_file)) {
-        if (!temp.empty()) RemoveTempFile(temp);
-        ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_TEMP);
-        return false;
-    }
-    m_strTempFile = temp;
-    m_strCodeDatabase = target;
-    // A moved code list is erased only once its import worked, not at the end of the data.
-    m_strMoveErase = std::exchange(m_strFollowUp, std::string());
-    const auto abandon = [&] {
-        AbandonDownload();
-        RemoveTempFile(m_strTempFile);
-        m_strTempFile.clear();
-        return false;
-    };
-    if (!OpenAndWake(1)) return abandon();
-    if (!Command(FormatCommand(serial_command::kSelectFormat, 1), 0)) return abandon();
-    if (!StartReceiveWorker()) {
-        m_target.Finish(false, m_file);
-        RemoveTempFile(m_strTempFile);
-        m_strTempFile.clear();
-        return false;
-    }
-    return true;
+    return StartCodeDownload(target);
 }
 
 // ---- the end of a transfer
 
 int CKRV100new::OnTransferFinished(WorkerParams* params, int result) {
-    auto* block = dynamic_cast<SERIAL_WORKER_PARAMS*>(params);
-    if (m_nOperation == kReceive && block) {
-        bool in_place = result == 0 && block->complete;
-        if (!in_place) {
-            ClearLine(1);
-            m_target.Finish(false, m_file);
-            if (m_nDriveIndex >= 0)
-                if (DriverHost* host = CurrentDriverHost())
-                    host->PostToMainFrame(WM_DRIVE_CONVERTED, uintptr_t(m_nDriveIndex));
-            result = result == 0 ? 1 : result;
-        } else if (!m_target.Finish(true, m_file)) {
-            ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
-            in_place = false;
-            result = 1;
-        } else if (m_nProgressTitle == IDS_CODE && !m_strTempFile.empty()) {
-            const int converted =
-                OVIXToCodelistDb(m_strTempFile.c_str(), m_strCodeDatabase.c_str(), nullptr, 2);
-            if (converted != 0) {
-                ShowConversionError(converted);
-                in_place = false;
-            }
-        }
-        if (in_place && !m_strMoveErase.empty()) SendCommand(true, m_strMoveErase, 100);
-        if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
-        m_strTempFile.clear();
-        m_strMoveErase.clear();
-    } else if (m_nOperation == kSend && block) {
-        if (result != 0 || !block->complete) ClearLine(1);
-        m_file.Close();
-        if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
-        m_strTempFile.clear();
-    }
-    m_nDriveIndex = -1;
+    result = FinishFileTransfer(dynamic_cast<SERIAL_WORKER_PARAMS*>(params), result);
     return CKRV100::OnTransferFinished(params, result);
 }
 
@@ -504,15 +364,7 @@ bool CKRV100new::Rename(std::string path, std::string new_name, TreeItem item) {
     } else {
         return false;
     }
-    if (IsWorkerRunning()) {
-        ShowError(0, IDS_COMM_ERROR, IDS_PORT_IN_USE);
-        return false;
-    }
-    m_nOperation = kRename;
-    if (!OpenAndWake(1)) return false;
-    if (!Command(command, 100)) return ClosePortHandle();
-    OnTransferFinished(nullptr, 0);
-    return true;
+    return RunRename(command, 100);
 }
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data_exchange/drivers/serial/download_target.h"
 #include "data_exchange/drivers/serial/krv100.h"
+#include "data_exchange/drivers/serial/tree_rows.h"
 #include "data_exchange/drivers/transfer_dialogs.h"
 
 namespace travan {
@@ -93,28 +93,13 @@ protected:
     bool MergeFormats();
     // Re-reads the folder that the last operation touched (all three for "Unkown format").
     bool MergeTouched(bool all);
-    // Shows `labels` as the children of `folder`: existing ones renamed, missing ones added,
-    // surplus ones deleted.
-    struct Row {
-        std::string text;
-        uint32_t data = 0;
-        int image = 5;
-        bool has_parts = false;  // a job: its two children follow
-        SerialJobEntry job;
-    };
-    void MergeRows(TreeItem folder, const std::vector<Row>& rows);
     TreeItem FolderItem(TreeItem& remembered, unsigned label_id, uint32_t data);
-    std::vector<Row> JobPartRows(const SerialJobEntry& job) const;
+    std::vector<TreeRow> JobPartRows(const SerialJobEntry& job) const;
 
     // Job download: the dialog, the target file and the prepared receive.
     bool ReceiveJobPart(std::string target, unsigned target_flags, int number, bool measurements);
     bool JobDownloadDialog(std::string& target, unsigned target_flags, int number,
                            bool measurements);
-    // Opens the download's target, asking overwrite or append for an existing file. False when
-    // the user cancelled or the file cannot be opened (box shown).
-    bool OpenDownloadTarget(const std::string& target);
-    // Ends a download prepared but not started: the file is undone, the port closed.
-    bool AbandonDownload();
 
     // The shared transfers.
     bool PrepareCodeDownload(std::string& target, unsigned target_flags, int number);
@@ -123,30 +108,18 @@ protected:
     bool SelectJobTarget(const std::string& source, int& job, int file_kind);
     bool PrepareCodeUpload(const std::string& source, int& number);
     bool PrepareCoordinateUpload(const std::string& source, int job);
-    // A name for "CODE/SET" or "JOB/SET": `proposal` when it follows the name rules, else
-    // what the user enters (asked again until it does). False when the user cancelled.
-    bool CommandName(std::string& name, unsigned prompt_id, bool always_ask,
-                     const std::vector<std::string>& in_use);
 
     FormatList DownloadFormats() const;
     FormatList UploadFormats() const;
     NamedList CodeLists() const;
     NamedList JobList() const;
-    // An exchange that must have been carried out: false also for an accepted error reply.
-    bool Command(const std::string& command, uint32_t extra_wait_ms);
 
     std::vector<SerialCodeEntry> m_codes;
     std::vector<SerialJobEntry> m_jobs;
     std::vector<SerialFormatEntry> m_formats;
     int m_nTargetNumber = 0;
-    int m_nDriveIndex = -1;  // the PC drive of the running download
     TreeItem m_hPortItem = nullptr;
     TreeItem m_hInstrumentItem = nullptr;
-    DownloadTarget m_target;        // the PC file of the running download
-    std::string m_strCodeDatabase;  // the code-list database a code download goes into
-    std::string m_strTempFile;      // a converted upload or the raw code download
-    // The erase of a move, sent once the download is in place on the PC (a code list: imported).
-    std::string m_strMoveErase;
 };
 
 }  // namespace travan

@@ -224,13 +224,7 @@ bool CKRV100old::DownloadDialog(const std::string& folder, std::string& target, 
     request.format = m_nFormat;
     request.data_kind = title_id;
     request.format_label = Text(IDS_FORMAT_FILES);
-    DriverHost* host = CurrentDriverHost();
-    if (!host || !host->AskDownload(request)) return false;
-    if (!IsSafeInstrumentName(request.file_name)) {
-        ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
-        return false;
-    }
-    target = JoinPath(folder, request.file_name);
+    if (!AskDownloadFile(request, folder, target)) return false;
     m_strSourceLabel = request.source;
     m_nFormat = request.format;
     return true;
@@ -294,13 +288,7 @@ bool CKRV100old::ReceiveCodes(std::string target, unsigned target_flags, int) {
     DownloadDialogRequest request;
     request.source = m_strPortDevice + ": " + m_strName + "\\" + Text(IDS_CODE);
     request.destination = ShortenPath(folder);
-    DriverHost* host = CurrentDriverHost();
-    if (!host || !host->AskDownload(request)) return false;
-    if (!IsSafeInstrumentName(request.file_name)) {
-        ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
-        return false;
-    }
-    target = JoinPath(folder, request.file_name);
+    if (!AskDownloadFile(request, folder, target)) return false;
     m_strSourceLabel = request.source;
     std::error_code error;
     // The old database stays until the new one has been imported in full.

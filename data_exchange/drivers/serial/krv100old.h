@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "data_exchange/drivers/serial/download_target.h"
 #include "data_exchange/drivers/serial/krv100.h"
 
 namespace travan {
@@ -64,12 +63,6 @@ private:
     TreeItem m_hMeasurements = nullptr;
     int m_nArgument5 = 0;
     int m_nSlot = 0;
-    int m_nDriveIndex = -1;
-    DownloadTarget m_target;
-    std::string m_strCodeDatabase;
-    std::string m_strTempFile;
-    // The erase of a move, sent once the download is in place on the PC (a code list: imported).
-    std::string m_strMoveErase;
 };
 
 }  // namespace travan

@@ -425,7 +425,8 @@ std::optional<ListEntry> ParseListEntry(std::string_view line) {
 
 bool ReadInstrumentList(platform::SerialPort& port, std::string_view end_mark,
                         std::string_view list_command, bool patient,
-                        std::vector<ListEntry>& entries) {
+                        std::vector<ListEntry>& entries,
+                        const std::function<bool(const ListEntry&)>& accept) {
     entries.clear();
     port.Purge(true, true);
     std::string reply;
@@ -443,7 +444,7 @@ bool ReadInstrumentList(platform::SerialPort& port, std::string_view end_mark,
         if (!first && reply == previous) break;
         if (IsErrorReply(reply) || entries.size() >= kMaxListEntries) return false;
         auto entry = ParseListEntry(reply);
-        if (!entry) return false;
+        if (!entry || (accept && !accept(*entry))) return false;
         entries.push_back(std::move(*entry));
         previous = reply;
         first = false;

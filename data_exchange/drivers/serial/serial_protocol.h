@@ -5,6 +5,7 @@
 // platform::SerialPort, so the user-interface thread and the workers share them.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,11 +115,12 @@ std::optional<ListEntry> ParseListEntry(std::string_view line);
 
 // Reads a list: purge, the list command (patient, 100), "?" once more after a "?" reply, then
 // "?" for each further entry until a 0x1A reply or a repeat of the previous entry. False on a
-// failed exchange, a second "?", an error reply, an entry that does not parse or a list that
-// does not end (4096 entries).
+// failed exchange, a second "?", an error reply, an entry that does not parse or that `accept`
+// (when given) refuses, or a list that does not end (4096 entries); nothing more is asked then.
 bool ReadInstrumentList(platform::SerialPort& port, std::string_view end_mark,
                         std::string_view list_command, bool patient,
-                        std::vector<ListEntry>& entries);
+                        std::vector<ListEntry>& entries,
+                        const std::function<bool(const ListEntry&)>& accept = {});
 
 // --- the commands (format strings of the program) ---
 namespace serial_command {

@@ -8,8 +8,6 @@
 #include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/drivers/serial/krv100new.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
-#include "data_exchange/formats/codelist/codelist_ovix.h"
-#include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
@@ -18,8 +16,6 @@ namespace travan {
 
 namespace {
 
-constexpr uint32_t DIF_FOLDER = 0x08;
-constexpr uint32_t DIF_MEDIUM = 0x10;
 constexpr uint32_t DIF_INSTRUMENT = 0x400;
 
 // The last element of an instrument path: behind the last backslash ("/" belongs to labels such
@@ -44,13 +40,6 @@ void ActiveBox(unsigned id) {
 }
 
 }  // namespace
-
-std::string TargetFolder(const std::string& target, unsigned target_flags) {
-    if (target_flags & (DIF_FOLDER | DIF_MEDIUM)) return target;
-    const size_t separator = target.find_last_of('/');
-    if (separator == std::string::npos) return target;
-    return separator == 0 ? std::string("/") : target.substr(0, separator);
-}
 
 bool CKRV100new::Transfer(std::string source, unsigned source_flags, std::string target,
                           unsigned target_flags, intptr_t instrument_item, int move) {
@@ -139,18 +128,6 @@ NamedList CKRV100new::JobList() const {
     return list;
 }
 
-// ---- naming
-
-bool CKRV100new::CommandName(std::string& name, unsigned prompt_id, bool always_ask,
-                             const std::vector<std::string>& in_use) {
-    bool ask = always_ask || !IsValidCommandName(name);
-    while (ask) {
-        if (!AskNewName(name, prompt_id, in_use)) return false;
-        ask = !IsValidCommandName(name);
-    }
-    return true;
-}
-
 // ---- code lists
 
 bool CKRV100new::SelectCodeTarget(const std::string& source, int& number) {
@@ -199,57 +176,24 @@ bool CKRV100new::PrepareCodeUpload(const std::string& source, int& number) {
 bool CKRV100new::SendCodes(std::string source, int number, int file_kind, int) {
     if (!CheckSourceAndIdle(source, *this)) return false;
     // A file that cannot go is refused, and a conversion that fails ends the upload, before the
-    // instrument's code list is named after the file.
-    const bool convert =
-        file_kind == file_kind::kCodelistDb || file_kind == file_kind::kCodelistText;
-    if (!convert && file_kind != file_kind::kOvix) {
+    // instrument's code list is named after it.
+    const bool known = file_kind == file_kind::kCodelistDb ||
+                       file_kind == file_kind::kCodelistText || file_kind == file_kind::kOvix;
+    if (!known) {
         ShowError(0, IDS_UNKNOWN_FORMAT_CAPTION, IDS_CODE_FILE_NOT_RECOGNIZED);
         return false;
     }
     if (!SelectCodeTarget(source, number)) return false;
-    std::string temp;
+    std::string to_send, temp;
     int format = 1;
-    std::string to_send = source;
-    const auto fail = [&]() {
-        if (!temp.empty()) RemoveTempFile(temp);
-        return ClosePortHandle();
-    };
-    if (convert) {
-        SetInitComStatus(IDS_CONVERT_FILE);
-        if (!MakeTempFileName(source, ".tmp", temp)) {
-            ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_TEMP);
-            return false;
-        }
-        const int converted = file_kind == file_kind::kCodelistDb
-                                  ? CodelistDbToOVIX(source.c_str(), temp.c_str(), nullptr, 2)
-                                  : CodelistFileToQXF(source.c_str(), temp.c_str(), nullptr, 2);
-        if (converted != 0) {
-            RemoveTempFile(temp);
-            ShowConversionError(converted);
-            return false;
-        }
-        format = file_kind == file_kind::kCodelistDb ? 1 : 0;
-        to_send = temp;
-    }
-    if (!PrepareCodeUpload(source, number)) {
+    if (!PrepareCodeFile(source, file_kind, to_send, temp, format)) return false;
+    if (!PrepareCodeUpload(source, number) ||
+        !Command(FormatCommand(serial_command::kSelectFormat, format), 500)) {
+        if (m_port.IsOpen()) ClosePortHandle();
         if (!temp.empty()) RemoveTempFile(temp);
         return false;
     }
-    if (!Command(FormatCommand(serial_command::kSelectFormat, format), 500)) return fail();
-    m_file.reset(std::fopen(to_send.c_str(), "rb"));
-    if (!m_file) {
-        fail();
-        ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_FILE);
-        return false;
-    }
-    m_strTempFile = temp;
-    if (!StartSendWorker()) {
-        m_file.Close();
-        if (!temp.empty()) RemoveTempFile(temp);
-        m_strTempFile.clear();
-        return false;
-    }
-    return true;
+    return StartFileUpload(to_send, temp);
 }
 
 bool CKRV100new::PrepareCodeDownload(std::string& target, unsigned target_flags, int number) {
@@ -264,13 +208,7 @@ bool CKRV100new::PrepareCodeDownload(std::string& target, unsigned target_flags,
     request.file_name = IsSafeInstrumentName(entry->name) && entry->name != Text(IDS_EMPTY_PORT)
                             ? entry->name
                             : std::string();
-    DriverHost* host = CurrentDriverHost();
-    if (!host || !host->AskDownload(request)) return false;
-    if (!IsSafeInstrumentName(request.file_name)) {
-        ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
-        return false;
-    }
-    target = JoinPath(folder, request.file_name);
+    if (!AskDownloadFile(request, folder, target)) return false;
     m_strSourceLabel = request.source;
     m_strTargetLabel = target;
     m_nOperation = kReceive;
@@ -354,17 +292,7 @@ bool CKRV100new::SendCoordinates(std::string source, int number, int file_kind, 
     if (!CheckSourceAndIdle(source, *this)) return false;
     if (!SelectJobTarget(source, number, file_kind)) return false;
     if (!PrepareCoordinateUpload(source, number)) return false;
-    m_file.reset(std::fopen(source.c_str(), "rb"));
-    if (!m_file) {
-        ClosePortHandle();
-        ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_FILE);
-        return false;
-    }
-    if (!StartSendWorker()) {
-        m_file.Close();
-        return false;
-    }
-    return true;
+    return StartFileUpload(source, std::string());
 }
 
 // ---- formats
@@ -395,41 +323,8 @@ bool CKRV100new::SendFormat(std::string source, int number, int file_kind, int c
         return false;
     }
     if (!SelectFormatTarget(source, number)) return false;
-    m_file.reset(std::fopen(source.c_str(), "rb"));
-    if (!m_file) {
-        ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_FILE);
-        return false;
-    }
-    if (content == file_kind::kContentFormat) {
-        // The first line names the format's origin; the instrument takes the lines behind it.
-        char first[16] = {};
-        const size_t got = std::fread(first, 1, 9, m_file.get());
-        int c = 0;
-        while (got == 9 && (c = std::fgetc(m_file.get())) != EOF && c != '\n') {
-        }
-        if (got != 9 || std::string(first, 9) != "@frt_orig") {
-            m_file.Close();
-            ShowError(0, IDS_COMM_ERROR, IDS_WRONG_FILE_TYPE);
-            return false;
-        }
-    }
-    m_strSourceLabel = source;
-    m_strTargetLabel =
-        m_strPortDevice + "\\" + Text(IDS_FORMAT_SLOT) + " " + std::to_string(number - 1);
-    m_strCommand = FormatCommand(serial_command::kSendFormatSlot, number);
-    m_nOperation = kSend;
-    m_nProgressTitle = IDS_FORMAT_FILES;
-    m_nDataKind = IDS_FORMAT_FILES;
     m_nTargetNumber = number;
-    if (!OpenAndWake(1)) {
-        m_file.Close();
-        return false;
-    }
-    SetThreadOption(1);
-    const bool started = StartSendWorker();
-    SetThreadOption(0);
-    if (!started) m_file.Close();
-    return started;
+    return StartFormatUpload(source, content, number);
 }
 
 }  // namespace travan

@@ -35,6 +35,15 @@ public:
         above->children.push_back(Node{text, image, data, above, {}, false});
         return H(&above->children.back());
     }
+    TreeItem InsertItemAfter(TreeItem parent, TreeItem after, const std::string& text, int image,
+                             uint32_t data) override {
+        Node* above = N(parent);
+        auto position = above->children.begin();
+        if (after)
+            for (auto it = above->children.begin(); it != above->children.end(); ++it)
+                if (&*it == N(after)) position = std::next(it);
+        return H(&*above->children.insert(position, Node{text, image, data, above, {}, false}));
+    }
     void DeleteItem(TreeItem item) override {
         Node* node = N(item);
         node->parent->children.remove_if([&](const Node& n) { return &n == node; });

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "format_editor/app/dialogs/dialog_text.h"
 #include "format_editor/model/format.h"
 #include "format_editor/model/format_editor_strings.h"
 #include "platform/ui/control_id.h"
@@ -15,13 +16,8 @@
 
 namespace {
 
-QString Q(const rosmet::WString& text) {
-    return QString::fromStdU16String(text);
-}
-
-rosmet::WString W(const QString& text) {
-    return text.toStdU16String();
-}
+using rosmet_dialogs::Q;
+using rosmet_dialogs::W;
 
 // The template's limit, within what the format keeps: a confirmed text is never cut.
 constexpr int kLimit =
@@ -65,13 +61,7 @@ CDlgFormatProperties::CDlgFormatProperties(QWidget* parent) : HookedDialog(paren
             m_about->setTabChangesFocus(true);
             m_about->setMaximumHeight(m_about->fontMetrics().lineSpacing() * 4 + 12);
             // The edit control's limit: what goes over it is not taken.
-            connect(m_about, &QPlainTextEdit::textChanged, this, [this] {
-                const QString text = m_about->toPlainText();
-                if (text.size() <= kLimit) return;
-                const QSignalBlocker block(m_about);
-                m_about->setPlainText(text.left(kLimit));
-                m_about->moveCursor(QTextCursor::End);
-            });
+            rosmet_dialogs::LimitPlainText(m_about, kLimit);
             form->addRow(QStringLiteral("About"), m_about);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The format dialogs behind the tree view's commands "Assigned software" (dialog 133) and
-// "Attribute" (dialog 229). Installed once at start-up.
+// The dialogs and sheets behind the format tree's commands (assignment 133, properties 229,
+// string pool 164, output preview, the settings sheets) and the editor's variable options.
+// Installed once at start-up.
 namespace rosmet_dialogs {
 
 void InstallTreeCommands();

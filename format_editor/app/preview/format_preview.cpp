@@ -225,7 +225,7 @@ int CROSMETViewFormatPreview::Print(QPrinter& printer) {
 // ---- the preview's child frame
 
 CChildFrmFormatPreview::CChildFrmFormatPreview(CROSMETDocFormatPreview* document, CMainFrame* main)
-    : MdiChildFrame(document), m_pMain(main) {
+    : MdiChildFrame(document), m_pMain(main), m_mainToolBar(main ? main->ToolBar() : nullptr) {
     OnCreateClient(document);
 }
 
@@ -234,7 +234,7 @@ CChildFrmFormatPreview::~CChildFrmFormatPreview() {
 }
 
 void CChildFrmFormatPreview::OnCreateClient(CROSMETDocFormatPreview* document) {
-    if (m_pMain) m_pMain->ToolBar()->hide();
+    if (m_mainToolBar) m_mainToolBar->hide();
     // The preview's tool bar sits in the main frame where the main tool bar sat.
     QMainWindow* host = m_pMain;
     m_wndToolBar = new QToolBar(host ? static_cast<QWidget*>(host) : this);
@@ -255,7 +255,7 @@ void CChildFrmFormatPreview::OnCreateClient(CROSMETDocFormatPreview* document) {
 
 void CChildFrmFormatPreview::OnMDIActivate(bool activate, platform::ui::MdiChildFrame*,
                                            platform::ui::MdiChildFrame*) {
-    if (!m_pMain) return;
-    m_pMain->ToolBar()->setVisible(!activate);
+    if (!m_mainToolBar) return;
+    m_mainToolBar->setVisible(!activate);
     m_wndToolBar->setVisible(activate);
 }

@@ -3,6 +3,7 @@
 // text in pages of 50 printed lines with a header line (title, date and time of printing) and a
 // footer line (the document's title and the page number), and the preview's child frame with
 // its own tool bar, which stands in for the main tool bar while the preview is active.
+#include <QPointer>
 #include <QTextEdit>
 #include <functional>
 #include <string>
@@ -78,6 +79,9 @@ private:
     void OnCreateClient(CROSMETDocFormatPreview* document);
 
     CMainFrame* m_pMain;
+    // The main frame's tool bar, which this frame's takes the place of. Held by itself: the
+    // frame is deactivated once more while the main frame is going.
+    QPointer<QToolBar> m_mainToolBar;
     QToolBar* m_wndToolBar = nullptr;
     CROSMETViewFormatPreview* m_pView = nullptr;
 };

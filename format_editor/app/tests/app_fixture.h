@@ -4,13 +4,31 @@
 // the program folder the application is given. Every box is scripted.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <array>
 #include <filesystem>
+#include <functional>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "format_editor/app/dialogs/dlg_appl_assign.h"
+#include "format_editor/app/frame/main_frame.h"
 #include "format_editor/app/rosmet_app.h"
+#include "format_editor/app/rosmet_doc.h"
+#include "format_editor/views/dlg_variable_insert.h"
+#include "format_editor/views/tree_ctrl.h"
+#include "format_editor/views/view_edit.h"
+#include "format_editor/views/view_tree.h"
+#include "hosting/active_flags.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
@@ -18,8 +36,16 @@
 #include "platform/testing/fixture.h"
 #include "platform/testing/qt_app.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/ui/control_id.h"
+#include "platform/ui/file_dialog.h"
 
 namespace rosmet_test {
+
+// Where the launcher's "Active" and "BeClosed" lie.
+inline const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
+// The first two output data-block strings of type 10 ("Measure").
+constexpr long kMeasure1 = 11010001;
+constexpr long kMeasure2 = 11010002;
 
 inline std::string ModelFixture(const std::string& name) {
     return platform::testing::ReadFixture("format_editor/model", name);
@@ -88,5 +114,115 @@ public:
     std::vector<char*> argv;
     int argc = 0;
 };
+
+// Answers the assignment dialog once it is up: every free application, then Confirm.
+inline void AssignAllWhenAsked() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<CDlgApplAssign*>(w); d && d->isVisible()) {
+                platform::ui::Control<QPushButton>(d, CDlgApplAssign::IDC_ADD_ALL)->click();
+                platform::ui::Control<QPushButton>(d, 1)->click();
+            }
+    });
+}
+
+struct Editor : Installation {
+    // `prepare` changes the installation's files before they are written.
+    explicit Editor(const std::function<void(Installation&)>& prepare = {}) {
+        if (prepare) prepare(*this);
+        WriteFiles();
+        EXPECT_TRUE(Start());
+        NewDocument();
+    }
+    // String `code` handed to the document (the selection moves to `elsewhere` and back) and
+    // assigned to every free application, as the user does.
+    void AssignAll(long code, long elsewhere) {
+        Select(elsewhere);
+        Select(code);
+        AssignAllWhenAsked();
+        app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    }
+    void NewDocument() {
+        app->MainFrame()->Command(CROSMETApp::ID_FILE_NEW)->trigger();
+        const auto docs = app->FormatTemplate()->GetDocuments();
+        doc = docs.empty() ? nullptr : static_cast<CROSMETDoc*>(docs.back());
+        tree = doc ? dynamic_cast<CROSMETViewTree*>(doc->GetTreeView()) : nullptr;
+        edit = doc ? dynamic_cast<CROSMETViewEdit*>(doc->GetEditView()) : nullptr;
+    }
+    void Select(long code) {
+        tree->GetTree()->SelectByCode(static_cast<uint32_t>(code));
+        QApplication::processEvents();
+    }
+    // Inserts variable `index` of the insert window's list, as the user's Insert does.
+    void InsertVariable(int index) {
+        CDlgVariableInsert* insert = tree->GetVariableInsertDialog();
+        ASSERT_NE(insert, nullptr);
+        auto* list = platform::ui::Control<QListWidget>(insert, 2003);
+        ASSERT_NE(list, nullptr);
+        ASSERT_LT(index, list->count());
+        list->setCurrentRow(index);
+        platform::ui::Control<QPushButton>(insert, 2085)->click();
+        QApplication::processEvents();  // the posted WM_USER + 100
+    }
+    // The insert window's variable of that name.
+    void InsertVariable(const QString& name) {
+        CDlgVariableInsert* insert = tree->GetVariableInsertDialog();
+        ASSERT_NE(insert, nullptr);
+        auto* list = platform::ui::Control<QListWidget>(insert, 2003);
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        InsertVariable(list->row(found.front()));
+    }
+    // The document's texts of a string.
+    std::array<rosmet::WString, 3> Stored(long code) const {
+        std::array<rosmet::WString, 3> t;
+        doc->GetDocFormat().GetFormatString(static_cast<uint32_t>(code), t[0], t[1], t[2]);
+        return t;
+    }
+    int Image(long code) const {
+        CUTreeItem* item = tree->GetTree()->FindByCode(static_cast<uint32_t>(code));
+        return item ? item->GetImage() : -1;
+    }
+    // Every item of the tree: its code and image.
+    std::vector<std::pair<long, int>> TreeState() const {
+        std::vector<std::pair<long, int>> state;
+        QTreeWidgetItemIterator it(tree);
+        for (; *it; ++it)
+            state.emplace_back((*it)->data(0, Qt::UserRole).toLongLong(),
+                               (*it)->data(0, Qt::UserRole + 1).toInt());
+        return state;
+    }
+
+    CROSMETDoc* doc = nullptr;
+    CROSMETViewTree* tree = nullptr;
+    CROSMETViewEdit* edit = nullptr;
+    platform::ui::ScriptedFileDialogs dialogs;
+};
+
+// Picks the entry `text` of `combo` as the user does.
+inline void Choose(QComboBox* combo, const QString& text) {
+    const int at = combo->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
+}
+
+// Runs `act` on the next modal window of type T once it is up (other than `outer`), from
+// inside that window's modal loop. The watch goes once it has acted; a test that expects no
+// such window deletes the watch it is given, so that it cannot act in a later test.
+template <typename T>
+QPointer<QTimer> OnModal(std::function<void(T&)> act, QWidget* outer = nullptr) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, outer] {
+        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!modal || modal == outer || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(*modal);
+    });
+    timer->start();
+    return timer;
+}
 
 }  // namespace rosmet_test

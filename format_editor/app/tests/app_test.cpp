@@ -24,8 +24,7 @@ namespace {
 
 using rosmet_test::BoxIds;
 using rosmet_test::Installation;
-
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
+using rosmet_test::kLauncher;
 
 TEST(CROSMETApp, RunsOnlyWithTheExactLaunchArgumentAnywhereOnTheLine) {
     struct Case {

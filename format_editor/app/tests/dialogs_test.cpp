@@ -30,11 +30,9 @@ namespace {
 using platform::ui::Control;
 using rosmet::WString;
 using rosmet_test::Installation;
-
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
-
-constexpr long kMeasure1 = 11010001;  // output data-block strings of type 10 ("Measure")
-constexpr long kMeasure2 = 11010002;
+using rosmet_test::kLauncher;
+using rosmet_test::kMeasure1;
+using rosmet_test::kMeasure2;
 
 // Runs `while_up` once the dialog's modal loop runs; records "Active" meanwhile.
 int RunModal(hosting::ui::HookedDialog& dialog, std::function<void()> while_up,

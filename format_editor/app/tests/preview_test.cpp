@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMdiArea>
 #include <QPrinter>
+#include <QTest>
 #include <QToolBar>
 #include <optional>
 
@@ -9,6 +11,8 @@
 #include "format_editor/app/preview/format_preview.h"
 #include "format_editor/app/preview/preview_pages.h"
 #include "format_editor/app/tests/app_fixture.h"
+#include "format_editor/model/doc_format.h"
+#include "format_editor/model/output_preview.h"
 #include "hosting/active_flags.h"
 #include "platform/testing/run_program.h"
 #include "platform/ui/snapshot.h"
@@ -17,9 +21,11 @@ namespace {
 
 using rosmet_preview::PageCount;
 using rosmet_preview::PrintedLines;
+using rosmet_test::Editor;
 using rosmet_test::Installation;
-
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
+using rosmet_test::kLauncher;
+using rosmet_test::kMeasure1;
+using rosmet_test::kMeasure2;
 
 // "line 1" to "line <count>", each ended by a line feed (the last one only with `last_feed`).
 std::u16string Lines(int count, bool last_feed = true) {
@@ -62,10 +68,9 @@ TEST(PreviewPages, EveryPrintedLineCountsTowardItsPage) {
     EXPECT_EQ(wrapped, (std::vector<std::u16string>{u"abcdefghij", u"klmno", u"z"}));
 }
 
-struct Preview : Installation {
-    Preview() {
-        WriteFiles();
-        EXPECT_TRUE(Start());
+// Every print job goes to a PDF file, read back as text.
+struct PrintCapture {
+    explicit PrintCapture(std::string file) : pdf(std::move(file)) {
         CROSMETViewFormatPreview::SetPrinterChooser([this](QPrinter& printer) {
             active_while_choosing = kLauncher.GetDword("Active");
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -75,7 +80,9 @@ struct Preview : Installation {
             return true;
         });
     }
-    ~Preview() { CROSMETViewFormatPreview::SetPrinterChooser({}); }
+    ~PrintCapture() { CROSMETViewFormatPreview::SetPrinterChooser({}); }
+    PrintCapture(const PrintCapture&) = delete;
+    PrintCapture& operator=(const PrintCapture&) = delete;
 
     // The printed pages as pdftotext reads them back.
     std::vector<std::string> PrintedPages() {
@@ -94,9 +101,16 @@ struct Preview : Installation {
         return pages;
     }
 
-    std::string pdf = dir.path() + "/preview.pdf";
+    std::string pdf;
     int from = 0, to = 0;
     std::optional<uint32_t> active_while_choosing;
+};
+
+struct Preview : Installation, PrintCapture {
+    Preview() : PrintCapture(dir.path() + "/preview.pdf") {
+        WriteFiles();
+        EXPECT_TRUE(Start());
+    }
 };
 
 TEST(CROSMETViewFormatPreview, OpensTitledReadOnlyWithItsToolBarInPlaceOfTheMainOne) {
@@ -212,6 +226,61 @@ TEST(CROSMETViewFormatPreview, AnEmptyTextPrintsNothing) {
     printer.setOutputFileName(QString::fromStdString(p.pdf));
     EXPECT_EQ(view->Print(printer), 0);
     EXPECT_FALSE(std::filesystem::exists(p.pdf));
+}
+
+struct PreviewCommand : Editor, PrintCapture {
+    PreviewCommand() : PrintCapture(dir.path() + "/preview.pdf") {}
+    // The output preview of the active format, as the tree's command opens it.
+    CROSMETViewFormatPreview* Open() {
+        app->MainFrame()->RouteCommand(CROSMETViewTree::ID_OUTPUT_PREVIEW);
+        auto* frame = dynamic_cast<CChildFrmFormatPreview*>(app->MainFrame()->MDIGetActive());
+        return frame ? frame->View() : nullptr;
+    }
+};
+
+TEST(OutputPreviewCommand, ShowsTheFormatWithTheStringBeingEditedAndPrintsIt) {
+    PreviewCommand c;
+    ASSERT_NE(c.doc, nullptr);
+    constexpr long kSurveySoftware = 13000101;
+    c.Select(kSurveySoftware);
+    QTest::keyClicks(c.edit, "Survey");
+    c.Select(kMeasure1);
+    QTest::keyClicks(c.edit, "P=");
+    c.InsertVariable(QStringLiteral("PointId"));
+    c.AssignAll(kMeasure1, kMeasure2);
+    c.doc->SetModifiedFlag(false);
+    platform::ui::MdiChildFrame* format_frame = c.app->MainFrame()->MDIGetActive();
+    // The string is still being edited: the preview takes it as the editor shows it.
+    CROSMETViewFormatPreview* view = c.Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), "Export Preview: " + c.doc->GetTitle());
+    rosmet::CDocFormat& format = c.doc->GetDocFormat();
+    const std::u16string expected = rosmet::COutputPreview(format, *format.GetTemplate()).Build();
+    EXPECT_EQ(view->toPlainText().toStdU16String(), expected);
+    EXPECT_NE(expected.find(u"Survey\nP=PT1001"), std::u16string::npos);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    EXPECT_TRUE(c.boxes.Shown().empty());
+    platform::ui::SaveSnapshot(c.app->MainFrame(), QStringLiteral("rosmet_output_preview"));
+
+    c.app->MainFrame()->Command(CROSMETViewFormatPreview::ID_FILE_PRINT)->trigger();
+    const auto pages = c.PrintedPages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("Export Preview: " + c.doc->GetTitle()), std::string::npos);
+    const std::string& page = pages[0];
+    EXPECT_LT(page.find("Survey\n"), page.find("P=PT1001")) << page;
+    size_t printed = 0;
+    for (size_t at = 0; (at = page.find("P=PT1001", at)) != std::string::npos; ++at) ++printed;
+    EXPECT_EQ(printed, 3u);
+
+    // A second preview is a window of its own, with the text of the format as it is now.
+    c.app->MainFrame()->MDIActivate(format_frame);
+    c.Select(kSurveySoftware);
+    QTest::keyClicks(c.edit, "ed");
+    CROSMETViewFormatPreview* second = c.Open();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, view);
+    EXPECT_TRUE(second->toPlainText().startsWith("Surveyed\n"));
+    EXPECT_EQ(c.app->PreviewTemplate()->GetDocuments().size(), 2u);
 }
 
 }  // namespace

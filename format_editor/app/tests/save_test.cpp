@@ -33,70 +33,12 @@ namespace {
 
 using platform::ui::Control;
 using rosmet::WString;
+using rosmet_test::AssignAllWhenAsked;
 using rosmet_test::BoxIds;
+using rosmet_test::Editor;
 using rosmet_test::Installation;
-
-const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
-constexpr long kMeasure1 = 11010001;
-
-struct Editor : Installation {
-    Editor() {
-        WriteFiles();
-        EXPECT_TRUE(Start());
-        NewDocument();
-    }
-    void NewDocument() {
-        app->MainFrame()->Command(CROSMETApp::ID_FILE_NEW)->trigger();
-        const auto docs = app->FormatTemplate()->GetDocuments();
-        doc = docs.empty() ? nullptr : static_cast<CROSMETDoc*>(docs.back());
-        tree = doc ? dynamic_cast<CROSMETViewTree*>(doc->GetTreeView()) : nullptr;
-        edit = doc ? dynamic_cast<CROSMETViewEdit*>(doc->GetEditView()) : nullptr;
-    }
-    void Select(long code) {
-        tree->GetTree()->SelectByCode(static_cast<uint32_t>(code));
-        QApplication::processEvents();
-    }
-    // Inserts variable `index` of the insert window's list, as the user's Insert does.
-    void InsertVariable(int index) {
-        CDlgVariableInsert* insert = tree->GetVariableInsertDialog();
-        ASSERT_NE(insert, nullptr);
-        auto* list = Control<QListWidget>(insert, 2003);
-        ASSERT_NE(list, nullptr);
-        ASSERT_LT(index, list->count());
-        list->setCurrentRow(index);
-        Control<QPushButton>(insert, 2085)->click();
-        QApplication::processEvents();  // the posted WM_USER + 100
-    }
-    int Image(long code) const {
-        CUTreeItem* item = tree->GetTree()->FindByCode(static_cast<uint32_t>(code));
-        return item ? item->GetImage() : -1;
-    }
-    // Every item of the tree: its code and image.
-    std::vector<std::pair<long, int>> TreeState() const {
-        std::vector<std::pair<long, int>> state;
-        QTreeWidgetItemIterator it(tree);
-        for (; *it; ++it)
-            state.emplace_back((*it)->data(0, Qt::UserRole).toLongLong(),
-                               (*it)->data(0, Qt::UserRole + 1).toInt());
-        return state;
-    }
-
-    CROSMETDoc* doc = nullptr;
-    CROSMETViewTree* tree = nullptr;
-    CROSMETViewEdit* edit = nullptr;
-    platform::ui::ScriptedFileDialogs dialogs;
-};
-
-// Answers the assignment dialog once it is up: every free application, then Confirm.
-void AssignAllWhenAsked() {
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<CDlgApplAssign*>(w); d && d->isVisible()) {
-                Control<QPushButton>(d, CDlgApplAssign::IDC_ADD_ALL)->click();
-                Control<QPushButton>(d, 1)->click();
-            }
-    });
-}
+using rosmet_test::kLauncher;
+using rosmet_test::kMeasure1;
 
 TEST(CROSMETDoc, SaveAsWithoutSoftwareGives1108AndNoFileDialog) {
     Editor e;

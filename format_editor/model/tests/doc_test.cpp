@@ -18,14 +18,7 @@ class RosmetDoc : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        WriteIni();
-        WriteTpl();
-        profile = std::make_unique<CROSMETProfile>();
-        ASSERT_TRUE(profile->Load());
-        manager = std::make_unique<CFormatTemplateManager>();
-        ASSERT_TRUE(manager->Load());
-        App().m_pProfile = profile.get();
-        App().m_pTemplateManager = manager.get();
+        LoadInstallation();
         good = test::ReadFixture("frt/good.frt");
     }
     // Opens a file the way the document does: template name first, then the load.
@@ -39,8 +32,6 @@ protected:
         doc->SetTemplate(manager->FindTemplate(tpl ? WString(tpl) : template_name));
         return doc->LoadFormat(path);
     }
-    std::unique_ptr<CROSMETProfile> profile;
-    std::unique_ptr<CFormatTemplateManager> manager;
     CPSEngineWin32 engine{g_adaptor};
     std::unique_ptr<CDocFormat> doc;
     std::string good;

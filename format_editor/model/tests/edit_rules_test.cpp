@@ -25,14 +25,7 @@ class RosmetEditRules : public test::ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        WriteIni();
-        WriteTpl();
-        profile = std::make_unique<CROSMETProfile>();
-        ASSERT_TRUE(profile->Load());
-        manager = std::make_unique<CFormatTemplateManager>();
-        ASSERT_TRUE(manager->Load());
-        App().m_pProfile = profile.get();
-        App().m_pTemplateManager = manager.get();
+        LoadInstallation();
         tpl = manager->FindTemplate(u"KRV700_Basic");
         ASSERT_NE(tpl, nullptr);
         rules.SetTemplate(tpl);
@@ -67,8 +60,6 @@ protected:
         EXPECT_EQ(VariableNames(), names);
     }
 
-    std::unique_ptr<CROSMETProfile> profile;
-    std::unique_ptr<CFormatTemplateManager> manager;
     CFormatTemplate* tpl = nullptr;
     CPSEngineWin32 engine{g_adaptor};
     std::unique_ptr<CDocFormat> doc;

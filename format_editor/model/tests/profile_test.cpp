@@ -16,7 +16,6 @@ protected:
         profile = std::make_unique<CROSMETProfile>();
         return profile->Load();
     }
-    std::unique_ptr<CROSMETProfile> profile;
 };
 
 TEST_F(RosmetProfileTest, FixtureLoads) {

@@ -20,7 +20,6 @@ protected:
         for (unsigned id : test::Ids(boxes)) n += id == 1010;
         return n;
     }
-    std::unique_ptr<CFormatTemplateManager> manager;
 };
 
 TEST_F(RosmetTemplateTest, FixtureLoads) {

@@ -9,7 +9,9 @@
 
 #include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/ini.h"
+#include "format_editor/model/profile.h"
 #include "format_editor/model/rosmet_context.h"
+#include "format_editor/model/template_manager.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/testing/fixture.h"
@@ -59,17 +61,28 @@ protected:
         tpl_text = ReadFixture("ROSMET.tpl");
         ini_text = ReadFixture("ROSMET.ini");
     }
-    void TearDown() override {
-        App() = RosmetContext{};
-    }
+    void TearDown() override { App() = RosmetContext{}; }
     void WriteTpl() { ASSERT_TRUE(platform::WriteFileAtomically(App().template_path, tpl_text)); }
     void WriteIni() { ASSERT_TRUE(platform::WriteFileAtomically(App().profile_path, ini_text)); }
+    // Both files written, then the profile and the templates loaded into the context.
+    void LoadInstallation() {
+        WriteIni();
+        WriteTpl();
+        profile = std::make_unique<CROSMETProfile>();
+        ASSERT_TRUE(profile->Load());
+        manager = std::make_unique<CFormatTemplateManager>();
+        ASSERT_TRUE(manager->Load());
+        App().m_pProfile = profile.get();
+        App().m_pTemplateManager = manager.get();
+    }
 
     platform::testing::ScopedTempDir dir{"rosmet"};
     CIni ini;
     platform::ScriptedMessageBoxes boxes;
     std::string tpl_text;
     std::string ini_text;
+    std::unique_ptr<CROSMETProfile> profile;
+    std::unique_ptr<CFormatTemplateManager> manager;
 };
 
 }  // namespace rosmet::test

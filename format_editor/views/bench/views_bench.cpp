@@ -5,23 +5,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSplitter>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
-#include "format_editor/model/ini.h"
-#include "format_editor/model/profile.h"
-#include "format_editor/model/rosmet_context.h"
 #include "format_editor/model/rosmet_doc.h"
-#include "format_editor/model/template_manager.h"
+#include "format_editor/views/bench/bench_installation.h"
 #include "format_editor/views/view_edit.h"
 #include "format_editor/views/view_pre.h"
 #include "format_editor/views/view_tree.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -60,35 +51,8 @@ std::string Template() {
     return t;
 }
 
-class Silent : public platform::MessageBoxBackend {
-public:
-    int Show(const platform::MessageBoxRequest& r) override {
-        return platform::DefaultAnswer(r.type);
-    }
-};
-
 struct World {
     World() {
-        static int argc = 1;
-        static char name[] = "rosmet_views_bench";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-        platform::SetMessageBoxBackend(&silent);
-        App().m_ini = &ini;
-        App().template_path = dir.File("ROSMET.tpl");
-        App().profile_path = dir.File("ROSMET.ini");
-        std::ifstream in(ROSMET_FIXTURES "/ROSMET.ini", std::ios::binary);
-        const std::string ini_text((std::istreambuf_iterator<char>(in)), {});
-        platform::WriteFileAtomically(App().profile_path, ini_text);
-        profile = std::make_unique<CROSMETProfile>();
-        if (!profile->Load()) std::abort();
-        App().m_pProfile = profile.get();
-        platform::WriteFileAtomically(App().template_path, Template());
-        manager = std::make_unique<CFormatTemplateManager>();
-        if (!manager->Load()) std::abort();
-        App().m_pTemplateManager = manager.get();
-        App().m_pActiveTemplate = manager->FindTemplate(u"Big");
         // The file of 1,000 strings, each with two variables.
         CROSMETDoc writer;
         writer.OnNewDocument();
@@ -96,15 +60,10 @@ struct World {
             for (int n = 1; n <= 20; ++n)
                 writer.GetDocFormat().SetFormatString(11000000 + s * 1000 + n, u"A=%12.3f B=%12.3f",
                                                       u"000008101000008102", ToW(100 + n));
-        file = dir.File("big.frt");
+        file = installation.dir.File("big.frt");
         if (!writer.GetDocFormat().SaveFormat(file)) std::abort();
     }
-    Silent silent;
-    platform::testing::ScopedTempDir dir{"rosmet-bench"};
-    CIni ini;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<CROSMETProfile> profile;
-    std::unique_ptr<CFormatTemplateManager> manager;
+    bench::Installation installation{"rosmet_views_bench", Template(), u"Big"};
     std::string file;
 };
 

@@ -43,14 +43,7 @@ protected:
     void Open(const std::string& tpl_file, const char16_t* template_name) {
         if (tpl_file != "ROSMET.tpl")
             tpl_text = platform::testing::ReadFixture("format_editor/views", tpl_file);
-        WriteIni();
-        WriteTpl();
-        profile = std::make_unique<CROSMETProfile>();
-        ASSERT_TRUE(profile->Load());
-        manager = std::make_unique<CFormatTemplateManager>();
-        ASSERT_TRUE(manager->Load());
-        App().m_pProfile = profile.get();
-        App().m_pTemplateManager = manager.get();
+        LoadInstallation();
         App().m_pActiveTemplate = manager->FindTemplate(template_name);
         ASSERT_NE(App().m_pActiveTemplate, nullptr);
         ASSERT_TRUE(core.OnNewDocument());
@@ -99,8 +92,6 @@ protected:
         platform::ui::Control<QPushButton>(insert, CDlgVariableInsert::IDC_INSERT)->click();
     }
 
-    std::unique_ptr<CROSMETProfile> profile;
-    std::unique_ptr<CFormatTemplateManager> manager;
     platform::ui::Document doc;
     CROSMETDoc core;
     std::unique_ptr<QSplitter> frame;

@@ -73,5 +73,80 @@ TEST(InPlaceRules, StartSelection) {
     EXPECT_EQ(InPlaceEditChar(s, 'x', {}).text, "x");
 }
 
+// The precision editor of numeric cells (the point list's coordinates), by table.
+TEST(InPlaceRules, PrecisionEditor) {
+    struct PCase {
+        const char* what;
+        const char* text;
+        int selStart, selEnd;
+        unsigned char ch;
+        const char* after;
+        int caretAfter;  // -1: not checked
+    };
+    const PCase cases[] = {
+        {"minus on", "12.5", 4, 4, '-', "-12.5", 5},
+        {"minus off", "-12.5", 5, 5, '-', "12.5", 4},
+        {"minus anywhere toggles", "12.5", 1, 1, '-', "-12.5", 5},
+        {"second point ignored", "12.5", 4, 4, '.', "12.5", 4},
+        {"first point", "12", 2, 2, '.', "12.", 3},
+        {"letter ignored", "12", 2, 2, 'a', "12", 2},
+        {"blank ignored", "12", 2, 2, ' ', "12", 2},
+        {"nine digits, no point: refused", "123456789", 9, 9, '5', "123456789", 9},
+        {"eight digits, no point: taken", "12345678", 8, 8, '5', "123456785", 9},
+        {"minus and eight digits: refused", "-12345678", 9, 9, '5', "-12345678", 9},
+        {"nine digits and point: before the point taken", "123456789.5", 9, 9, '1', "1234567891.5",
+         10},
+        {"ten digits and point: before the point refused", "1234567891.5", 9, 9, '1',
+         "1234567891.5", 9},
+        {"ten digits and point: after the point taken", "1234567891.5", 12, 12, '2',
+         "1234567891.52", 13},
+        {"replaces the selection", "12.5", 0, 4, '7', "7", 1},
+        {"caret steps over the next decimal", "1.000", 2, 2, '5', "1.5000", 4},
+        {"caret at precision + 1 stays", "1.00", 4, 4, '5', "1.005", 5},
+    };
+    for (const PCase& c : cases) {
+        InPlaceRules r;
+        r.numeric = true;
+        r.precision = 3;
+        const InPlaceState out = InPlaceEditChar({c.text, c.selStart, c.selEnd}, c.ch, r);
+        EXPECT_EQ(out.text, c.after) << c.what;
+        if (c.caretAfter >= 0) {
+            EXPECT_EQ(out.selEnd, c.caretAfter) << c.what;
+        }
+    }
+    // Backspace works as usual.
+    InPlaceRules r;
+    r.numeric = true;
+    r.precision = 3;
+    EXPECT_EQ(InPlaceEditChar({"12.5", 4, 4}, 8, r).text, "12.");
+}
+
+TEST(InPlaceRules, PrecisionEndOfEdit) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"12.5", "12.500"},  {"", ""},          {"-", "0.000"},      {"  7", "7.000"},
+        {"1e3", "1000.000"}, {"-.5", "-0.500"}, {"3.0006", "3.001"}, {"abc", "0.000"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(PrecisionNumericEndText(in, 3), out) << in;
+    EXPECT_EQ(PrecisionNumericEndText("12.5", 5), "12.50000");
+    size_t used = 0;
+    EXPECT_DOUBLE_EQ(ReadDecimalNumber("+2.5e2x", &used), 250.0);
+    EXPECT_EQ(used, 6u);
+    EXPECT_DOUBLE_EQ(ReadDecimalNumber("1e", &used), 1.0);
+    EXPECT_EQ(used, 1u);
+    EXPECT_DOUBLE_EQ(ReadDecimalNumber("inf", &used), 0.0);  // decimal numbers only
+    EXPECT_EQ(used, 0u);
+}
+
+TEST(InPlaceRules, ClipboardBlocks) {
+    using Block = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(ParseClipboardBlock("a\tb\r\nc\n"), (Block{{"a", "b"}, {"c"}}));
+    EXPECT_EQ(ParseClipboardBlock("a\t\t"), (Block{{"a", "", ""}}));
+    EXPECT_EQ(ParseClipboardBlock("\n\n"), (Block{{""}, {""}}));
+    EXPECT_EQ(ParseClipboardBlock(""), Block{});
+    EXPECT_EQ(ParseClipboardBlock("x\r"), (Block{{"x"}}));
+    const Block b{{"1", "2"}, {"", "x"}};
+    EXPECT_EQ(ParseClipboardBlock(FormatClipboardBlock(b)), b);
+}
+
 }  // namespace
 }  // namespace grid

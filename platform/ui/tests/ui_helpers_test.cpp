@@ -146,6 +146,100 @@ TEST(PropertySheet, WizardStepsThroughPagesAndFinishesOnTheLast) {
     EXPECT_EQ(first.applies, 0);
 }
 
+TEST(PropertySheet, WizardPagesSetTheirButtonsAndEndWithTheirOwnResult) {
+    App();
+    // A first page whose Back ends the wizard, and a last page that keeps Finish off.
+    class Step : public ProbePage {
+    public:
+        using ProbePage::ProbePage;
+        bool OnSetActive() override {
+            Sheet()->SetWizardButtons(buttons);
+            return true;
+        }
+        bool OnWizardBack() override {
+            if (end_on_back) Sheet()->EndDialog(678);
+            return !end_on_back;
+        }
+        unsigned buttons = 0;
+        bool end_on_back = false;
+    };
+    Step first("First"), second("Second");
+    first.buttons = ui::PropertySheet::kWizBack | ui::PropertySheet::kWizNext;
+    first.end_on_back = true;
+    second.buttons = ui::PropertySheet::kWizBack | ui::PropertySheet::kWizDisabledFinish;
+    ui::PropertySheet sheet("Import", nullptr, ui::PropertySheet::Style::Wizard);
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    Soon([&] {
+        auto* back = sheet.Button(ui::PropertySheet::kBack);
+        auto* finish = sheet.Button(ui::PropertySheet::kFinish);
+        EXPECT_TRUE(back->isEnabled());  // the page's choice over the first page's default
+        sheet.Button(ui::PropertySheet::kNext)->click();
+        EXPECT_TRUE(finish->isVisible());
+        EXPECT_FALSE(finish->isEnabled());
+        EXPECT_FALSE(sheet.Button(ui::PropertySheet::kNext)->isVisible());
+        sheet.SetWizardButtons(ui::PropertySheet::kWizBack | ui::PropertySheet::kWizFinish);
+        EXPECT_TRUE(finish->isEnabled());
+        back->click();
+        EXPECT_EQ(sheet.ActiveIndex(), 0);
+        back->click();  // Back on the first page ends the wizard with the page's result
+    });
+    EXPECT_EQ(sheet.DoModal(), 678);
+}
+
+// Pages that choose their own way: a page shows the page it leads to and refuses the step,
+// and sets the buttons it offers; the sheet then leaves the buttons to them.
+TEST(PropertySheet, WizardPagesMoveThemselvesAndSetTheButtons) {
+    App();
+    class Route : public ProbePage {
+    public:
+        using ProbePage::ProbePage;
+        bool OnSetActive() override {
+            Sheet()->SetWizardButtons(buttons);
+            return ProbePage::OnSetActive();
+        }
+        bool OnWizardNext() override {
+            Sheet()->SetActivePage(next);
+            return false;
+        }
+        unsigned buttons = 0;
+        ui::PropertyPage* next = nullptr;
+    };
+    Route first("First"), skipped("Skipped"), last("Last");
+    first.buttons = ui::PropertySheet::kWizNext;
+    last.buttons = ui::PropertySheet::kWizBack | ui::PropertySheet::kWizFinish;
+    first.next = &last;
+    ui::PropertySheet sheet("", nullptr, ui::PropertySheet::Style::Wizard);
+    sheet.AddPage(&first);
+    sheet.AddPage(&skipped);
+    sheet.AddPage(&last);
+    EXPECT_EQ(sheet.IndexOf(&last), 2);
+    EXPECT_EQ(sheet.IndexOf(nullptr), -1);
+    Soon([&] {
+        auto* back = sheet.Button(ui::PropertySheet::kBack);
+        auto* next = sheet.Button(ui::PropertySheet::kNext);
+        auto* finish = sheet.Button(ui::PropertySheet::kFinish);
+        EXPECT_EQ(sheet.windowTitle(), "First");  // no caption: the page's title
+        EXPECT_FALSE(back->isEnabled());
+        EXPECT_TRUE(next->isEnabled());
+        next->click();
+        EXPECT_EQ(sheet.ActivePage(), &last);
+        EXPECT_EQ(skipped.activations, 0);
+        EXPECT_EQ(sheet.windowTitle(), "Last");
+        EXPECT_TRUE(back->isEnabled());
+        EXPECT_FALSE(next->isVisible());
+        EXPECT_TRUE(finish->isVisible() && finish->isEnabled());
+        sheet.SetWizardButtons(ui::PropertySheet::kWizBack | ui::PropertySheet::kWizDisabledFinish);
+        EXPECT_TRUE(finish->isVisible());
+        EXPECT_FALSE(finish->isEnabled());
+        sheet.SetWizardButtons(ui::PropertySheet::kWizBack);  // neither Next nor Finish
+        EXPECT_TRUE(next->isVisible());
+        EXPECT_FALSE(next->isEnabled());
+        sheet.reject();
+    });
+    EXPECT_EQ(sheet.DoModal(), platform::IDCANCEL);
+}
+
 TEST(QtMessageBoxes, AnswersWithTheClickedButton) {
     App();
     ui::QtMessageBoxes backend;

@@ -1,7 +1,8 @@
 // instrument-sim: a simulated instrument on a pseudo-terminal, for trying the suite by hand.
 //
 //   instrument-sim [--protocol rpc|k7|stakeout|serial|echo] [--folder DIR] [--port COMn]
-//                  [--baud N] [--parity] [stake-out options] [serial options]
+//                  [--baud N] [--parity] [remote-call options] [stake-out options]
+//                  [serial options]
 //
 // It opens a pseudo-terminal pair, runs the chosen instrument on the master side, prints the
 // device that the suite opens, and (with --port) maps that port to it in ports.ini of the
@@ -31,6 +32,7 @@
 #include "tools/instrument_sim/rpc/model.h"
 #include "tools/instrument_sim/rpc/programs.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
+#include "tools/instrument_sim/serial/level_instrument.h"
 #include "tools/instrument_sim/serial/serial_instrument.h"
 #include "tools/instrument_sim/stakeout/stakeout_instrument.h"
 
@@ -59,6 +61,9 @@ struct Options {
     std::string model = "VKS600";
     std::string end_mark = "CRLF";
     bool two_stop_bits = false;
+    // remote-call
+    std::string name;
+    bool no_card = false;
 };
 
 int Usage(const char* self) {
@@ -73,6 +78,9 @@ int Usage(const char* self) {
                  "            temporary folder)\n"
                  "  --port    map this port to the simulator in ports.ini while it runs\n"
                  "            (stake-out: USB unless given)\n"
+                 "remote-call instrument (--protocol rpc):\n"
+                 "  --name NAME   the instrument's name (KRV1000, KRV1100 or WMC1100; kept)\n"
+                 "  --no-card     start with the memory card taken out\n"
                  "stake-out, once the probe is answered and --delay MS passed (default 3000):\n"
                  "  --download FILE  send the records of FILE in the folder, each ended by the\n"
                  "                   marker (--marker, default &), in packages of --package\n"
@@ -82,8 +90,9 @@ int Usage(const char* self) {
                  "  --silent         do not answer the probe\n"
                  "  --hang-up-after N  hang up after N bytes of a download (or N uploaded lines)\n"
                  "serial command instrument (--protocol serial):\n"
-                 "  --model VKS600|KX600/800|RQN700  (default VKS600); its memory is --folder,\n"
-                 "                   filled with a sample when empty\n"
+                 "  --model VKS600|KX600/800|RQN700|LVQ  (default VKS600); its memory is\n"
+                 "                   --folder, filled with a sample when empty; the LVQ level\n"
+                 "                   answers remote calls too, with its memory card in card/\n"
                  "  --end-mark CRLF|CR  (default CRLF)   --stop-bits 1|2  (default 1)\n"
                  "  --parity      answers only at even parity\n",
                  self);
@@ -97,7 +106,8 @@ std::optional<Options> Parse(int argc, char** argv) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--protocol" || a == "--folder" || a == "--port" || a == "--baud" ||
             a == "--download" || a == "--marker" || a == "--delay" || a == "--package" ||
-            a == "--hang-up-after" || a == "--model" || a == "--end-mark" || a == "--stop-bits") {
+            a == "--hang-up-after" || a == "--model" || a == "--end-mark" || a == "--stop-bits" ||
+            a == "--name") {
             const char* v = value();
             if (!v) return std::nullopt;
             if (a == "--protocol") o.protocol = v;
@@ -107,6 +117,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (a == "--marker") o.marker = v;
             if (a == "--model") o.model = v;
             if (a == "--end-mark") o.end_mark = v;
+            if (a == "--name") {
+                o.name = v;
+                if (o.name.empty()) return std::nullopt;
+            }
             if (a == "--stop-bits") {
                 if (std::string(v) != "1" && std::string(v) != "2") return std::nullopt;
                 o.two_stop_bits = std::string(v) == "2";
@@ -121,6 +135,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             }
         } else if (a == "--parity") {
             o.parity = true;
+        } else if (a == "--no-card") {
+            o.no_card = true;
         } else if (a == "--upload") {
             o.upload = true;
         } else if (a == "--silent") {
@@ -170,7 +186,10 @@ int main(int argc, char** argv) {
         model->Install(*rpc);
         programs = std::make_unique<instrument_sim::rpc::ProgramModel>(*model);
         programs->Install(*rpc);
-        std::printf("state folder: %s\n", folder.c_str());
+        if (!options->name.empty()) model->Set("name", options->name);
+        model->Card().AddSamplesIfEmpty();
+        if (options->no_card) model->Card().RemoveCard();
+        std::printf("%s, state folder: %s\n", model->Get("name").c_str(), folder.c_str());
         instrument = std::move(rpc);
     } else if (options->protocol == "stakeout") {
         // The transfer starts long after this; a name it cannot send is said now.
@@ -192,6 +211,13 @@ int main(int argc, char** argv) {
         }
         std::printf("folder: %s\n", folder.c_str());
         instrument = std::move(stakeout);
+    } else if (options->protocol == "serial" && options->model == "LVQ") {
+        auto level = std::make_unique<instrument_sim::LevelInstrument>(folder);
+        level->SetEndMark(options->end_mark == "CR" ? "\r" : "\r\n");
+        level->SetLine({options->baud, options->two_stop_bits, options->parity, false});
+        level->SeedSample();
+        std::printf("LVQ memory and card: %s\n", folder.c_str());
+        instrument = std::move(level);
     } else if (options->protocol == "serial") {
         auto serial = std::make_unique<instrument_sim::SerialCommandInstrument>(
             *instrument_sim::SerialModelFromName(options->model), folder);

@@ -63,42 +63,14 @@ Reply Ok() {
 Reply Code(uint16_t code) {
     return Reply{code, {}};
 }
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 void WriteAll(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// 8.3 parts of a card file name for a listing entry.
-void Entry(ResultWriter& out, const fs::path& p) {
-    std::string stem = p.stem().string(), ext = p.extension().string();
-    if (!ext.empty()) ext.erase(0, 1);
-    bool dir = fs::is_directory(p);
-    out.Text(stem.substr(0, 8)).Text(ext.substr(0, 3)).Byte(dir ? 0x10 : 0x20);
-    out.UShort(0x2E6E).UShort(0x6000);
-    out.ULong(dir ? 0 : static_cast<uint32_t>(fs::file_size(p)));
-}
-
-bool Wildcard(const std::string& pattern, const std::string& name) {
-    if (pattern == "*.*" || pattern == "*") return true;
-    size_t star = pattern.find('*');
-    auto upper = [](std::string s) {
-        for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return s;
-    };
-    std::string p = upper(pattern), n = upper(name);
-    if (star == std::string::npos) return p == n;
-    return n.compare(0, star, p, 0, star) == 0 && n.size() >= p.size() - 1 &&
-           n.compare(n.size() - (p.size() - star - 1), std::string::npos, p, star + 1) == 0;
-}
-
 }  // namespace
 
-RpcModel::RpcModel(fs::path folder) : folder_(std::move(folder)) {
-    fs::create_directories(folder_ / "card");
+RpcModel::RpcModel(fs::path folder) : folder_(std::move(folder)), card_(folder_) {
     fs::create_directories(folder_ / "loaded");
     fs::create_directories(folder_ / "firmware");
     Load();
@@ -131,39 +103,6 @@ void RpcModel::Set(const std::string& key, const std::string& value) {
 
 int64_t RpcModel::Number(const std::string& key) const {
     return platform::LeadingInt(Get(key));
-}
-
-fs::path RpcModel::Resolve(const std::string& instrument_path) const {
-    std::string p = instrument_path;
-    bool absolute = false;
-    if (p.size() >= 2 && p[1] == ':') {
-        p.erase(0, 2);
-        absolute = true;
-    }
-    if (!p.empty() && p[0] == '\\') absolute = true;
-    std::vector<std::string> parts;
-    if (!absolute)
-        for (auto& c : Split(current_dir_, '/'))
-            if (!c.empty()) parts.push_back(c);
-    for (auto& c : Split(p, '\\')) {
-        if (c.empty()) continue;
-        if (!SafeComponent(c)) return {};
-        parts.push_back(c);
-    }
-    fs::path out = folder_ / "card";
-    for (auto& c : parts) out /= c;
-    return out;
-}
-
-fs::path RpcModel::CardPath(const std::string& instrument_path) const {
-    return Resolve(instrument_path);
-}
-
-uint32_t RpcModel::CardFree() const {
-    uintmax_t used = 0;
-    for (auto& e : fs::recursive_directory_iterator(folder_ / "card"))
-        if (e.is_regular_file()) used += e.file_size();
-    return used >= CardCapacity() ? 0 : static_cast<uint32_t>(CardCapacity() - used);
 }
 
 void RpcModel::Firmware(RpcInstrument& sim, const std::string& loader, uint16_t open,
@@ -448,222 +387,17 @@ void RpcModel::Install(RpcInstrument& sim) {
     });
     sim.SetHandler(10007, accept);
 
-    // The memory card
-    auto resolve = [this](ArgReader& in, fs::path& p) {
-        p = Resolve(in.Text());
-        return in.Ok() && !p.empty();
-    };
-    sim.SetHandler(7002, [resolve](const Request&, ArgReader& in, ResultWriter& out) {
-        fs::path p;
-        if (!resolve(in, p)) return Code(3888);
-        if (!fs::exists(p)) return Code(3845);
-        out.Byte(fs::is_directory(p) ? 0x10 : 0x20);
-        return Ok();
-    });
-    sim.SetHandler(7003, [resolve](const Request&, ArgReader& in, ResultWriter&) {
-        fs::path from, to;
-        if (!resolve(in, from) || !resolve(in, to)) return Code(3888);
-        std::error_code ec;
-        if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) return Code(3845);
-        return Ok();
-    });
-    sim.SetHandler(7004, [resolve](const Request&, ArgReader& in, ResultWriter&) {
-        fs::path p;
-        if (!resolve(in, p)) return Code(3888);
-        if (!fs::is_regular_file(p)) return Code(3845);
-        fs::remove(p);
-        return Ok();
-    });
-    sim.SetHandler(7005, [this](const Request&, ArgReader& in, ResultWriter&) {
-        return files_.erase(in.ULong()) ? Ok() : Code(3971);
-    });
-    sim.SetHandler(7006, [resolve](const Request&, ArgReader& in, ResultWriter&) {
-        fs::path p;
-        if (!resolve(in, p)) return Code(3888);
-        if (fs::exists(p)) return Code(3978);
-        std::error_code ec;
-        return fs::create_directory(p, ec) ? Ok() : Code(3880);
-    });
-    sim.SetHandler(7007, [resolve](const Request&, ArgReader& in, ResultWriter&) {
-        fs::path p;
-        if (!resolve(in, p)) return Code(3888);
-        std::error_code ec;
-        return fs::is_directory(p) && fs::remove(p, ec) ? Ok() : Code(3898);
-    });
-    sim.SetHandler(7008, [this](const Request&, ArgReader& in, ResultWriter&) {
-        std::string t = in.Text();
-        fs::path p = Resolve(t);
-        if (p.empty() || !fs::is_directory(p)) return Code(3888);
-        current_dir_ = fs::relative(p, folder_ / "card").generic_string();
-        if (current_dir_ == ".") current_dir_.clear();
-        return Ok();
-    });
-    sim.SetHandler(7009, [this](const Request&, ArgReader&, ResultWriter& out) {
-        std::string d = "A:\\" + current_dir_;
-        std::replace(d.begin(), d.end(), '/', '\\');
-        out.Text(d);
-        return Ok();
-    });
-    auto rename = [resolve](const Request&, ArgReader& in, ResultWriter&) {
-        fs::path from, to;
-        if (!resolve(in, from) || !resolve(in, to)) return Code(3888);
-        if (!fs::exists(from)) return Code(3845);
-        if (fs::exists(to)) return Code(3886);
-        std::error_code ec;
-        fs::rename(from, to, ec);
-        return ec ? Code(3886) : Ok();
-    };
-    sim.SetHandler(7010, rename);
-    sim.SetHandler(7031, rename);
-    sim.SetHandler(7011, [this](const Request&, ArgReader& in, ResultWriter& out) {
-        std::string pattern = in.Text();
-        listing_.clear();
-        listing_index_ = 0;
-        fs::path dir = Resolve("");
-        size_t slash = pattern.find_last_of('\\');
-        if (slash != std::string::npos) {
-            dir = Resolve(pattern.substr(0, slash + 1));
-            pattern.erase(0, slash + 1);
-        }
-        if (dir.empty() || !fs::is_directory(dir)) return Code(3888);
-        for (auto& e : fs::directory_iterator(dir))
-            if (Wildcard(pattern, e.path().filename().string())) listing_.push_back(e.path());
-        std::sort(listing_.begin(), listing_.end());
-        listing_open_ = true;
-        if (listing_.empty()) return Code(3845);
-        Entry(out, listing_[listing_index_++]);
-        return Ok();
-    });
-    sim.SetHandler(7012, [this](const Request&, ArgReader&, ResultWriter& out) {
-        if (!listing_open_) return Code(3963);
-        if (listing_index_ >= listing_.size()) return Code(3845);
-        Entry(out, listing_[listing_index_++]);
-        return Ok();
-    });
-    sim.SetHandler(7013, [this](const Request&, ArgReader&, ResultWriter&) {
-        listing_open_ = false;
-        return Ok();
-    });
+    // The memory card and the internal memory; the card's label is kept here.
+    card_.SetLabelSource([this] { return Get("label"); });
+    card_.Install(sim);
     sim.SetHandler(7014, [this](const Request&, ArgReader& in, ResultWriter&) {
         in.Text();
         Set("label", in.Text());
         return Ok();
     });
-    sim.SetHandler(7015, [this](const Request&, ArgReader& in, ResultWriter& out) {
-        in.Text();
-        out.Text(Get("label")).ULong(CardCapacity()).ULong(CardFree()).Text("PC-Card");
-        return Ok();
-    });
-    auto open = [this](const fs::path& p, bool write, bool append, ResultWriter& out) {
-        if (p.empty()) return Code(3888);
-        if (write) {
-            for (auto& [h, f] : files_)
-                if (f.path == p && f.write) return Code(3948);
-            if (!append || !fs::exists(p)) WriteAll(p, "");
-        } else if (!fs::is_regular_file(p)) {
-            return Code(3845);
-        }
-        OpenFile f{p, append ? static_cast<uint32_t>(fs::file_size(p)) : 0u, write};
-        uint32_t handle = next_handle_++;
-        files_[handle] = f;
-        out.ULong(handle);
-        return Ok();
-    };
-    sim.SetHandler(7018, [this, open](const Request&, ArgReader& in, ResultWriter& out) {
-        fs::path p = Resolve(in.Text());
-        uint16_t mode = in.UShort();
-        in.Byte();
-        if (!in.Ok()) return Code(3080);
-        return open(p, mode != 0, mode == 2, out);
-    });
-    sim.SetHandler(7019, [this, open](const Request&, ArgReader& in, ResultWriter& out) {
-        fs::path p = Resolve(in.Text());
-        std::string mode = in.Text();
-        if (!in.Ok() || mode.empty()) return Code(3965);
-        if (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a') return Code(3965);
-        return open(p, mode[0] != 'r', mode[0] == 'a', out);
-    });
-    auto read = [this](uint32_t handle, int32_t position, size_t count, std::string& bytes) {
-        auto it = files_.find(handle);
-        if (it == files_.end()) return Code(3971);
-        std::string all = ReadAll(it->second.path);
-        if (position >= 0) it->second.position = static_cast<uint32_t>(position);
-        if (it->second.position >= all.size()) return Code(3924);
-        bytes = all.substr(it->second.position, count);
-        it->second.position += static_cast<uint32_t>(bytes.size());
-        return Ok();
-    };
-    auto write = [this](uint32_t handle, int32_t position, const std::string& bytes) {
-        auto it = files_.find(handle);
-        if (it == files_.end() || !it->second.write) return Code(3971);
-        std::string all = ReadAll(it->second.path);
-        if (position >= 0) it->second.position = static_cast<uint32_t>(position);
-        if (all.size() + bytes.size() > CardCapacity()) return Code(3931);
-        if (all.size() < it->second.position) all.resize(it->second.position, '\0');
-        all.replace(it->second.position, bytes.size(), bytes);
-        WriteAll(it->second.path, all);
-        it->second.position += static_cast<uint32_t>(bytes.size());
-        return Ok();
-    };
-    sim.SetHandler(7016, [read](const Request&, ArgReader& in, ResultWriter& out) {
-        uint32_t h = in.ULong();
-        in.UShort();
-        uint16_t count = in.UShort();
-        int32_t position = in.Long();
-        std::string bytes;
-        Reply r = read(h, position, count, bytes);
-        if (r.code) return r;
-        out.Text(bytes).UShort(static_cast<uint16_t>(bytes.size()));
-        return Ok();
-    });
-    sim.SetHandler(7017, [write](const Request&, ArgReader& in, ResultWriter& out) {
-        uint32_t h = in.ULong();
-        in.UShort();
-        in.UShort();
-        std::string data = in.Text();
-        int32_t position = in.Long();
-        if (!in.Ok()) return Code(3080);
-        Reply r = write(h, position, data);
-        if (r.code) return r;
-        out.UShort(static_cast<uint16_t>(data.size()));
-        return Ok();
-    });
-    sim.SetHandler(7027, [read](const Request&, ArgReader& in, ResultWriter& out) {
-        uint32_t h = in.ULong();
-        uint16_t count = in.UShort();
-        int32_t position = in.Long();
-        if (count > 450) return Code(2);
-        std::string bytes;
-        Reply r = read(h, position, count, bytes);
-        if (r.code) return r;
-        out.Block(bytes);
-        return Ok();
-    });
-    sim.SetHandler(7028, [write](const Request&, ArgReader& in, ResultWriter&) {
-        uint32_t h = in.ULong();
-        std::string block = in.Block();
-        int32_t position = in.Long();
-        if (!in.Ok() || block.size() > 450) return Code(3080);
-        return write(h, position, block);
-    });
     sim.SetHandler(7020, [this](const Request&, ArgReader& in, ResultWriter& out) {
         in.Text();
         out.Text(Get("label"));
-        return Ok();
-    });
-    sim.SetHandler(7023, accept);
-    sim.SetHandler(7025, [](const Request&, ArgReader&, ResultWriter& out) {
-        out.Enum(1).Enum(0).Enum(0);
-        return Ok();
-    });
-    sim.SetHandler(7029, [](const Request&, ArgReader& in, ResultWriter&) {
-        in.Text();
-        return Ok();
-    });
-    sim.SetHandler(7030, [this](const Request&, ArgReader& in, ResultWriter& out) {
-        in.Text();
-        in.Enum();
-        out.ULong(CardFree()).Enum(0);
         return Ok();
     });
 

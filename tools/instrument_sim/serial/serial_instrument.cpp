@@ -53,6 +53,7 @@ std::optional<SerialModel> SerialModelFromName(std::string_view name) {
     if (name == "VKS600") return SerialModel::VKS600;
     if (name == "KX600/800") return SerialModel::KX600_800;
     if (name == "RQN700") return SerialModel::RQN700;
+    if (name == "LVQ") return SerialModel::LVQ;
     return std::nullopt;
 }
 
@@ -71,6 +72,10 @@ SerialIdentity SerialIdentity::For(SerialModel model) {
         case SerialModel::RQN700:
             id.name_reply = "13+000RQN701 ";
             id.serial_reply = "12+000700815";
+            break;
+        case SerialModel::LVQ:
+            id.name_reply = "13+0000LVQ1  ";
+            id.serial_reply = "12+000100815";
             break;
     }
     return id;

@@ -19,8 +19,8 @@
 
 namespace instrument_sim {
 
-enum class SerialModel { VKS600, KX600_800, RQN700 };
-// "VKS600", "KX600/800", "RQN700"; nullopt for another name.
+enum class SerialModel { VKS600, KX600_800, RQN700, LVQ };
+// "VKS600", "KX600/800", "RQN700", "LVQ"; nullopt for another name.
 std::optional<SerialModel> SerialModelFromName(std::string_view name);
 
 // What the instrument says about itself.
@@ -31,7 +31,7 @@ struct SerialIdentity {
     std::string name_reply;    // the whole "GET//WI13" reply
     std::string serial_reply;  // the whole "GET//WI12" reply
     int model_number = 6;      // "CONF/180": KX600
-    // The identity a model answers with by default: VKS601, KX600, RQN701.
+    // The identity a model answers with by default: VKS601, KX600, RQN701, LVQ1.
     static SerialIdentity For(SerialModel model);
     // A VKS600 whose model setting is 0 and whose name reply holds "W427" without a "+".
     static SerialIdentity Corvalis();

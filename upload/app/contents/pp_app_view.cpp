@@ -44,11 +44,21 @@ CPPAppView::CPPAppView() : platform::ui::PropertyPage(QStringLiteral("Software")
     programs_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     programs_->setFixedWidth(platform::ui::Du(0, 0, 260, 0).width());
     programs_->setMinimumHeight(platform::ui::Du(0, 0, 0, 140).height());
+    // The heads stand over the box's columns: the second at its first tab stop.
+    const int inset = programs_->frameWidth() + int(programs_->document()->documentMargin());
+    auto head = [this](const char* text, int indent, int width) {
+        auto* label = new QLabel(QString::fromLatin1(text), this);
+        label->setIndent(indent);
+        if (width) label->setFixedWidth(width);
+        return label;
+    };
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Name"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Art.No."), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Version"), this), 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Language"), this), 1, 1);
+    grid->setHorizontalSpacing(0);
+    const int first_column = inset + platform::ui::Du(66, 0, 0, 0).x();
+    grid->addWidget(head("Name", inset, first_column), 0, 0);
+    grid->addWidget(head("Art.No.", 0, 0), 0, 1);
+    grid->addWidget(head("Version", inset, first_column), 1, 0);
+    grid->addWidget(head("Language", 0, 0), 1, 1);
     grid->addWidget(programs_, 2, 0, 1, 2);
 }
 

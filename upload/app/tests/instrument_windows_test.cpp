@@ -302,6 +302,14 @@ TEST_F(InstrumentWindowsTest, NoProgramLoadedEndsTheDialogWithAMessage) {
     EXPECT_EQ(shown[0].string_id, IDS_NO_APPLICATION_LOADED);
 }
 
+TEST_F(InstrumentWindowsTest, AFailedConnectionEndsTheDeletionDialogWithTheConnectBoxAlone) {
+    Register("KRV1000", "COM4", "9600");  // no device behind COM4
+    ASSERT_TRUE(Start());
+    Command(ID_DELETE_APPLICATION)->trigger();
+    // The library's port box and the connect step's; not "no application software loaded".
+    EXPECT_EQ(BoxCaptions(), (std::vector<std::string>{"OpenConnection", "COM_OpenConnection"}));
+}
+
 TEST_F(InstrumentWindowsTest, ALanguageIsDeletedWithTheTextsOfItsPrograms) {
     StartWith("KRV1000");
     RunCommand(ID_DELETE_SYSTEM_LANGUAGE, [&](QWidget* window) {

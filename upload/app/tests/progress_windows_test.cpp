@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <thread>
 
+#include "hosting/active_flags.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/snapshot.h"
 #include "upload/app/ulmar_strings.h"
@@ -151,6 +152,17 @@ TEST_F(ProgressWindowsTest, TheTransferDialogTakesReportsFromItsWorkerThread) {
     waiter.join();
     EXPECT_EQ(result, platform::IDOK);
     EXPECT_FALSE(dialog.isVisible());
+
+    // After its last wait the worker runs the OK handler itself: the window is hidden and
+    // "Active" written on the dialog's own thread.
+    dialog.show();
+    SetLauncherActiveFlag(0);
+    std::thread worker([&] { dialog.OnBnClickedOk(); });
+    worker.join();
+    EXPECT_TRUE(dialog.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(IsActiveFlagSet());
     SetK7Events(nullptr);
 }
 

@@ -149,8 +149,17 @@ void CCTranDlg::Pressed(bool ok) {
         press_(ok);
     else if (const auto events = ulmar::K7Events())
         events->cancel.Set();
-    hide();
-    SetLauncherActiveFlag(1);
+    const auto close = [this] {
+        hide();
+        SetLauncherActiveFlag(1);
+    };
+    // A worker may run the OK handler itself after its last wait; the window is left to its
+    // own thread.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, close, Qt::QueuedConnection);
+        return;
+    }
+    close();
 }
 
 bool CCTranDlg::event(QEvent* event) {

@@ -46,6 +46,7 @@ public:
     // 0x7E8 and 0x7E9 as the worker sends them; from any thread.
     void OnStatus(int code, const std::string& text) { ShowStatus(code, text); }
     void OnProgress(int percent);
+    // OK and Cancel; from any thread (the window changes on its own).
     void OnBnClickedOk();
     void OnBnClickedCancel();
     // Where OK (true) and Cancel (false) go: the K7 engine's transfer, which tells an

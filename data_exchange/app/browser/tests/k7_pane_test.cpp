@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "data_exchange/app/browser/tests/pane_fixture.h"
 #include "data_exchange/app/browser/travan_view.h"
 #include "data_exchange/app/driver_link/qt_driver_link.h"
-#include "data_exchange/app/tree/tests/dnd_fixture.h"
 #include "data_exchange/app/windows/data_download_dlg.h"
 #include "data_exchange/app/windows/overwrite_append.h"
 #include "data_exchange/app/windows/progress_dlg.h"
@@ -26,6 +26,7 @@
 #include "platform/ui/prompt_service.h"
 #include "platform/ui/snapshot.h"
 #include "settings/af_ini.h"
+#include "settings/tests/install_store.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
@@ -60,14 +61,7 @@ protected:
         App();
         ASSERT_TRUE(pty_.Ok());
         ASSERT_TRUE(platform::WriteProfileString("ports.ini", "Ports", "COM3", pty_.SlavePath()));
-        platform::MakeDirs(install_ + "/Global");
-        platform::WriteFileAtomically(install_ + "/Global/af.ini", kIni);
-        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
-            .SetString(platform::keys::kSharedPath, install_);
-        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
-            .SetString(platform::keys::kApplicationPath, install_);
-        CAfIni::m_csPath.clear();
-        CAfIni::m_bInit = 0;
+        ASSERT_TRUE(InstallStore(install_, kIni));
         SETTINGS settings;
         settings.baudRate = "115200";
         settings.dataBits = "8";
@@ -85,66 +79,24 @@ protected:
         sim_.SetMemoryFolder(memory_);
         ASSERT_TRUE(runner_.Start());
 
-        auto* layout = new QVBoxLayout(&window_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* splitter = new QSplitter;
-        layout->addWidget(splitter);
-        ports_ = new CTravanView;
-        ports_->SetViewFlags(0x70);
-        ports_->SetDriveSources(pc_.sources);
-        ports_->SetPortList({"COM3"});
-        ports_->SetPortProbe([] { return std::vector<std::string>{"COM3"}; });
-        ports_->SetPortOpenCheck([](const std::string&) { return true; });
-        pcs_ = new CTravanView;
-        pcs_->SetViewFlags(0x2F);
-        pcs_->SetDriveSources(pc_.sources);
-        splitter->addWidget(ports_);
-        splitter->addWidget(pcs_);
-        window_.resize(760, 460);
-        host_ = std::make_unique<travan::ui::QtDriverHost>(&window_, &window_);
-        ports_->OnInitialUpdate();
-        pcs_->OnInitialUpdate();
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        Pump(20);
+        panes_.emplace(pc_);
+        ports_ = panes_->ports;
+        pcs_ = panes_->pcs;
     }
     void TearDown() override {
-        window_.hide();
-        delete ports_;
-        delete pcs_;
-        host_.reset();
+        panes_.reset();
         platform::WriteProfileString("ports.ini", "Ports", "COM3", std::nullopt);
         CAfIni::m_csPath.clear();
         CAfIni::m_bInit = 0;
     }
 
-    QTreeWidgetItem* Port() const { return ports_->topLevelItem(0); }
-    QTreeWidgetItem* Jobs() {
-        QTreeWidgetItem* home = pcs_->topLevelItem(FakePc::kHome);
-        Open(*pcs_, home);
-        return Child(home, "Jobs");
+    QTreeWidgetItem* Port() const { return panes_->Port(); }
+    QTreeWidgetItem* Jobs() { return panes_->Jobs(); }
+    static void Drag(CDriveViewEx& source, QTreeWidgetItem* from, CDriveViewEx& target,
+                     QTreeWidgetItem* to) {
+        ProgramPanes::Drag(source, from, target, to);
     }
-    // Drags `from` of the instrument pane onto `to` of the PC pane (or back), as the user's
-    // mouse does it.
-    void Drag(CDriveViewEx& source, QTreeWidgetItem* from, CDriveViewEx& target,
-              QTreeWidgetItem* to) {
-        const QPoint start = At(source, from);
-        const QPoint end = At(target, to);
-        Press(source.viewport(), start);
-        MoveTo(source.viewport(), start + QPoint(0, QApplication::startDragDistance() + 2));
-        MoveTo(target.viewport(), end);
-        MoveTo(target.viewport(), end + QPoint(2, 0));
-        Release(target.viewport(), end + QPoint(2, 0));
-    }
-    bool Idle() {
-        return WaitUntil(
-            [&] {
-                Pump(5);
-                const auto* driver = ports_->DriverOf("COM3");
-                return driver && !driver->IsWorkerRunning() && !driver->IsBusy();
-            },
-            20000);
-    }
+    bool Idle() { return panes_->Idle(20000); }
 
     QApplication& app_ = App();
     FakePc pc_;
@@ -160,10 +112,9 @@ protected:
     instrument_sim::InstrumentRunner runner_{pty_, sim_};
     platform::ui::PromptService prompts_;
     platform::ScriptedMessageBoxes boxes_;
-    Mailbox window_;
+    std::optional<ProgramPanes> panes_;
     CTravanView* ports_ = nullptr;
     CTravanView* pcs_ = nullptr;
-    std::unique_ptr<travan::ui::QtDriverHost> host_;
 };
 
 TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
@@ -184,7 +135,7 @@ TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
     Open(*ports_, road);
     Pump(50);
     ASSERT_TRUE(Port()->isExpanded());
-    platform::ui::SaveSnapshot(&window_, "vk70_tree");
+    platform::ui::SaveSnapshot(&panes_->window, "vk70_tree");
 
     // The download dialog: TPC, the proposed name kept; a picture of it and of the progress.
     bool dialog_seen = false;

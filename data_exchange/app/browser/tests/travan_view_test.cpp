@@ -13,6 +13,7 @@
 #include "platform/registry_keys.h"
 #include "platform/ui/posted_message.h"
 #include "settings/af_ini.h"
+#include "settings/tests/install_store.h"
 
 namespace fs = std::filesystem;
 using namespace tree_test;
@@ -49,14 +50,7 @@ class TravanViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App();
-        platform::MakeDirs(install_ + "/Global");
-        platform::WriteFileAtomically(install_ + "/Global/af.ini", kIni);
-        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
-            .SetString(platform::keys::kSharedPath, install_);
-        platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
-            .SetString(platform::keys::kApplicationPath, install_);
-        CAfIni::m_csPath.clear();
-        CAfIni::m_bInit = 0;
+        ASSERT_TRUE(InstallStore(install_, kIni));
         g_made.clear();
         g_opens = true;
         g_refuse = false;

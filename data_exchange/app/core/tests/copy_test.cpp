@@ -17,12 +17,14 @@
 #include "data_exchange/app/travan_strings.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/unique_fd.h"
 
 using namespace travan;
 using platform::FileExists;
 using platform::ReadFile;
+using platform::testing::FileSizeLimit;
 using platform::testing::ScopedTempDir;
 
 namespace {
@@ -61,26 +63,6 @@ std::vector<std::string> Names(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Files may grow to `bytes` while it lives: a real write failure at that size (EFBIG).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int);
-};
 
 }  // namespace
 

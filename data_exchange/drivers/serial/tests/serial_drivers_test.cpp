@@ -11,6 +11,7 @@
 #include "data_exchange/drivers/serial/krv100new.h"
 #include "data_exchange/drivers/serial/krv100old.h"
 #include "data_exchange/drivers/serial/rqn700.h"
+#include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "data_exchange/drivers/tests/fakes.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/codelist/codelist_qxf.h"
@@ -33,90 +34,13 @@ using Area = SerialMemory::Area;
 using platform::testing::ScopedEnv;
 using platform::testing::ScopedTempDir;
 using Node = testing::FakeTree::Node;
+using testing::DialogHost;
+using testing::LineSettings;
+using testing::QuickPauses;
 
 constexpr uint32_t DIF_FOLDER = 0x08;
 constexpr int kOverwriteAnswer = 32772;
 constexpr int kAppendAnswer = 32773;
-
-// Pauses of the drivers (wake-ups, waits for the instrument) pass twenty times faster; the
-// port's own time-outs keep real time.
-class QuickPauses : public platform::Clock {
-public:
-    QuickPauses() { platform::SetClock(this); }
-    ~QuickPauses() override { platform::SetClock(nullptr); }
-    uint64_t NowMs() override {
-        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count());
-    }
-    void SleepMs(uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ms) * 50));
-    }
-};
-
-// An initiate-communication window that runs the test's hook when it is next shown.
-class HookedInitCom : public InitComWindow {
-public:
-    explicit HookedInitCom(std::function<void()>& on_show) : on_show_(on_show) {}
-    void Show(unsigned, unsigned) override {
-        if (on_show_) std::exchange(on_show_, nullptr)();
-    }
-    void Hide() override {}
-    void SetStatus(const std::string&) override {}
-
-private:
-    std::function<void()>& on_show_;
-};
-
-// The host with the transfer dialogs answered from the test.
-class DialogHost : public testing::FakeHost {
-public:
-    std::unique_ptr<InitComWindow> MakeInitComWindow() override {
-        if (!on_init_com) return nullptr;
-        return std::make_unique<HookedInitCom>(on_init_com);
-    }
-    std::function<void()> on_init_com;  // runs when the window is next shown
-    bool AskDownload(DownloadDialogRequest& request) override {
-        downloads.push_back(request);
-        if (!download_names.empty()) {
-            download_name = download_names.front();
-            download_names.erase(download_names.begin());
-        }
-        if (download_name.empty()) return false;
-        request.file_name = download_name;
-        if (download_format >= 0) request.format = download_format;
-        return true;
-    }
-    bool AskUpload(UploadDialogRequest& request) override {
-        uploads.push_back(request);
-        if (upload_choice < 0) return false;
-        request.selection = upload_choice;
-        return true;
-    }
-    bool AskJobUpload(JobUploadDialogRequest& request) override {
-        job_uploads.push_back(request);
-        if (upload_choice < 0) return false;
-        request.job = upload_choice;
-        return true;
-    }
-    std::string download_name;
-    std::vector<std::string> download_names;  // answered in turn before download_name
-    int download_format = -1;
-    int upload_choice = -1;
-    std::vector<DownloadDialogRequest> downloads;
-    std::vector<UploadDialogRequest> uploads;
-    std::vector<JobUploadDialogRequest> job_uploads;
-};
-
-SETTINGS LineSettings() {
-    SETTINGS settings;
-    settings.baudRate = "9600";
-    settings.dataBits = "8";
-    settings.parity = 1;
-    settings.stopBits = "1";
-    settings.endMark = "CRLF";
-    return settings;
-}
 
 std::unique_ptr<CKRV100> MakeDriver(SerialModel model) {
     switch (model) {
@@ -126,6 +50,8 @@ std::unique_ptr<CKRV100> MakeDriver(SerialModel model) {
             return std::make_unique<CKRV100old>();
         case SerialModel::RQN700:
             return std::make_unique<CRQN700>();
+        case SerialModel::LVQ:
+            break;
     }
     return nullptr;
 }

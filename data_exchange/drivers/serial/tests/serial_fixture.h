@@ -1,14 +1,21 @@
 #pragma once
 // A simulated serial-command instrument on the far end of a pseudo-terminal that the port map
 // names as a COM port, so the drivers' real port code runs against it. Shared by the tests of
-// the protocol, the driver base and the models.
+// the protocol, the driver base and the models, with the pauses, host and line settings of
+// their tests.
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data_exchange/drivers/krv.h"
+#include "data_exchange/drivers/tests/fakes.h"
 #include "data_exchange/drivers/tests/port_mapping.h"
+#include "data_exchange/drivers/tests/worker_wait.h"
+#include "platform/clock.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
@@ -41,14 +48,86 @@ struct SimulatedSerialInstrument {
     ScopedPortMapping mapping;  // unmapped once the runner has stopped
 };
 
-// Waits until the driver's worker has gone.
-inline bool WaitForWorkerEnd(const CKRV& driver, int seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (driver.IsWorkerRunning()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Pauses of the drivers (wake-ups, waits for the instrument) pass twenty times faster; the
+// port's own time-outs keep real time.
+class QuickPauses : public platform::Clock {
+public:
+    QuickPauses() { platform::SetClock(this); }
+    ~QuickPauses() override { platform::SetClock(nullptr); }
+    uint64_t NowMs() override {
+        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
     }
-    return true;
+    void SleepMs(uint32_t ms) override {
+        std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ms) * 50));
+    }
+};
+
+// An initiate-communication window that runs the test's hook when it is next shown.
+class HookedInitCom : public InitComWindow {
+public:
+    explicit HookedInitCom(std::function<void()>& on_show) : on_show_(on_show) {}
+    void Show(unsigned, unsigned) override {
+        if (on_show_) std::exchange(on_show_, nullptr)();
+    }
+    void Hide() override {}
+    void SetStatus(const std::string&) override {}
+
+private:
+    std::function<void()>& on_show_;
+};
+
+// The host with the transfer dialogs answered from the test.
+class DialogHost : public FakeHost {
+public:
+    std::unique_ptr<InitComWindow> MakeInitComWindow() override {
+        if (!on_init_com) return nullptr;
+        return std::make_unique<HookedInitCom>(on_init_com);
+    }
+    std::function<void()> on_init_com;  // runs when the window is next shown
+    bool AskDownload(DownloadDialogRequest& request) override {
+        downloads.push_back(request);
+        download_formats.push_back(request.formats ? *request.formats : FormatList{});
+        if (!download_names.empty()) {
+            download_name = download_names.front();
+            download_names.erase(download_names.begin());
+        }
+        if (download_name.empty()) return false;
+        request.file_name = download_name;
+        if (download_format >= 0) request.format = download_format;
+        return true;
+    }
+    bool AskUpload(UploadDialogRequest& request) override {
+        uploads.push_back(request);
+        if (upload_choice < 0) return false;
+        request.selection = upload_choice;
+        return true;
+    }
+    bool AskJobUpload(JobUploadDialogRequest& request) override {
+        job_uploads.push_back(request);
+        if (upload_choice < 0) return false;
+        request.job = upload_choice;
+        return true;
+    }
+    std::string download_name;
+    std::vector<std::string> download_names;  // answered in turn before download_name
+    int download_format = -1;
+    int upload_choice = -1;
+    std::vector<DownloadDialogRequest> downloads;  // their format lists are gone: see below
+    std::vector<FormatList> download_formats;
+    std::vector<UploadDialogRequest> uploads;
+    std::vector<JobUploadDialogRequest> job_uploads;
+};
+
+inline SETTINGS LineSettings() {
+    SETTINGS settings;
+    settings.baudRate = "9600";
+    settings.dataBits = "8";
+    settings.parity = 1;
+    settings.stopBits = "1";
+    settings.endMark = "CRLF";
+    return settings;
 }
 
 }  // namespace travan::testing

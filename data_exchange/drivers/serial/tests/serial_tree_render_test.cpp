@@ -13,6 +13,7 @@
 #include "data_exchange/drivers/serial/krv100new.h"
 #include "data_exchange/drivers/serial/krv100old.h"
 #include "data_exchange/drivers/serial/rqn700.h"
+#include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/testing/scoped_env.h"
@@ -34,19 +35,7 @@ QApplication& App() {
     return *app;
 }
 
-class QuickPauses : public platform::Clock {
-public:
-    QuickPauses() { platform::SetClock(this); }
-    ~QuickPauses() override { platform::SetClock(nullptr); }
-    uint64_t NowMs() override {
-        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count());
-    }
-    void SleepMs(uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ms) * 50));
-    }
-};
+using testing::QuickPauses;
 
 struct Model {
     SerialModel model;

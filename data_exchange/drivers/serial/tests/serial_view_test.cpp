@@ -11,6 +11,7 @@
 #include "data_exchange/app/browser/travan_view.h"
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
+#include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -18,6 +19,7 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "settings/af_ini.h"
+#include "settings/tests/install_store.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/serial/serial_instrument.h"
 
@@ -32,19 +34,7 @@ const char kIni[] =
     "[COM]\r\nSelected=3\r\nCOM1=\r\nPortname1=COM1\r\nCOM2=\r\nPortname2=COM2\r\n"
     "COM3=VKS600\r\nPortname3=COM3\r\n";
 
-class QuickPauses : public platform::Clock {
-public:
-    QuickPauses() { platform::SetClock(this); }
-    ~QuickPauses() override { platform::SetClock(nullptr); }
-    uint64_t NowMs() override {
-        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count());
-    }
-    void SleepMs(uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ms) * 50));
-    }
-};
+using travan::testing::QuickPauses;
 
 // Answers the next modal dialog with this object name: types the file name, presses OK.
 void AcceptDialog(const char* name, const QString& file_name, bool* seen) {
@@ -63,14 +53,7 @@ TEST(SerialView, MeasurementsDroppedOnAPcFolderArriveByteForByte) {
     QuickPauses pauses;
     platform::ScriptedMessageBoxes boxes;
     const std::string install = pc.dir.File("suite");
-    platform::MakeDirs(install + "/Global");
-    platform::WriteFileAtomically(install + "/Global/af.ini", kIni);
-    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kShared)
-        .SetString(platform::keys::kSharedPath, install);
-    platform::RegistryKey(platform::RegRoot::LocalMachine, platform::keys::kSondrix)
-        .SetString(platform::keys::kApplicationPath, install);
-    CAfIni::m_csPath.clear();
-    CAfIni::m_bInit = 0;
+    ASSERT_TRUE(InstallStore(install, kIni));
     SETTINGS line;
     line.dataBits = "8";
     ASSERT_EQ(CAfIni::StoreSettings("VKS600", line), 1);

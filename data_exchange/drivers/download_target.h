@@ -1,5 +1,5 @@
 #pragma once
-// The PC file a serial download writes, kept so that a failed or cancelled download never
+// The PC file a download writes, kept so that a failed or cancelled download never
 // costs the user data: a new file goes again, an appended one is cut back to its old length,
 // and an overwritten one is written aside and replaces the old file only once complete.
 #include <cstdint>

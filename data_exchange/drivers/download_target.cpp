@@ -1,4 +1,4 @@
-#include "data_exchange/drivers/serial/download_target.h"
+#include "data_exchange/drivers/download_target.h"
 
 #include <filesystem>
 #include <system_error>

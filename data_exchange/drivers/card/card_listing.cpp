@@ -1,0 +1,116 @@
+#include "data_exchange/drivers/card/card_listing.h"
+
+#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/card/card_names.h"
+#include "data_exchange/drivers/krv.h"
+
+namespace travan {
+namespace {
+
+constexpr uint32_t kFolderBit = 0x08;
+constexpr uint8_t kFolderAttribute = 0x10;
+
+// The order of the listing: folders first, then names byte by byte.
+bool Before(bool folder, const std::string& name, bool other_folder, const std::string& other) {
+    if (folder != other_folder) return folder;
+    return name < other;
+}
+
+std::string Printable(std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return name;
+}
+
+}  // namespace
+
+short ReadCardFolder(const std::string& folder, CardFolderListing& out) {
+    out = CardFolderListing{};
+    if (folder.size() > kMaxCardPath) return kCardPathRefused;
+    if (const short code = FIL_SetCurrDir(folder.c_str())) return code;
+    FIL_DSTAT entry{};
+    short code = FIL_StartList("*.*", &entry);
+    if (code == kCardNoMatch) {
+        FIL_EndList();
+        return 0;
+    }
+    if (code != 0) return code;
+    while (code == 0) {
+        const std::string name = CKRV::CardEntryName(entry);
+        if (name == "." || name == "..")
+            ;  // the folder itself and its parent
+        else if (!IsSafeCardEntryName(name))
+            out.refused.push_back(name);
+        else
+            CKRV::InsertSortedEntry(out.entries, entry);
+        entry = FIL_DSTAT{};
+        code = FIL_NextList(&entry);
+    }
+    FIL_EndList();
+    return 0;
+}
+
+std::vector<TreeItem> MergeCardListing(DriverTree& tree, TreeItem parent,
+                                       const std::vector<FIL_DSTAT>& entries, bool recursive) {
+    std::vector<TreeItem> queued;
+    TreeItem cursor = tree.FirstChild(parent);
+    TreeItem after = nullptr;  // the first place
+    bool any = false;
+    for (const FIL_DSTAT& entry : entries) {
+        const std::string name = CKRV::CardEntryName(entry);
+        const bool folder = entry.attrib & kFolderAttribute;
+        // Items that sort before the entry are no longer on the card.
+        while (cursor &&
+               Before(tree.ItemData(cursor) & kFolderBit, tree.ItemText(cursor), folder, name)) {
+            const TreeItem next = tree.NextSibling(cursor);
+            tree.DeleteItem(cursor);
+            cursor = next;
+        }
+        any = true;
+        if (cursor && tree.ItemText(cursor) == name &&
+            bool(tree.ItemData(cursor) & kFolderBit) == folder) {
+            if (!folder && tree.FirstChild(cursor)) {
+                tree.Expand(cursor, false);
+                while (const TreeItem child = tree.FirstChild(cursor)) tree.DeleteItem(child);
+            }
+            if (folder && recursive) queued.push_back(cursor);
+            after = cursor;
+            cursor = tree.NextSibling(cursor);
+            continue;
+        }
+        after =
+            folder ? tree.InsertItemAfter(parent, after, name, kTreeImageFolders, kCardFolderData)
+                   : tree.InsertItemAfter(parent, after, name, tree.FileImage(name), kCardFileData);
+        if (folder) queued.push_back(after);
+    }
+    if (!any) cursor = tree.FirstChild(parent);  // an empty folder: nothing stays below it
+    while (cursor) {
+        const TreeItem next = tree.NextSibling(cursor);
+        tree.DeleteItem(cursor);
+        cursor = next;
+    }
+    return queued;
+}
+
+bool ListCardFolder(DriverTree& tree, TreeItem parent, const std::string& folder, bool recursive,
+                    std::vector<std::string>* refused) {
+    CardFolderListing listing;
+    if (ReadCardFolder(folder, listing) != 0) return false;
+    if (refused)
+        for (std::string& name : listing.refused) refused->push_back(CKRV::JoinPath(folder, name));
+    for (const TreeItem item : MergeCardListing(tree, parent, listing.entries, recursive)) {
+        const std::string below = CKRV::JoinPath(folder, tree.ItemText(item));
+        // A folder too deep for a card path keeps what it showed; the rest goes on.
+        if (below.size() <= kMaxCardPath) ListCardFolder(tree, item, below, true, refused);
+    }
+    return true;
+}
+
+void ReportRefusedCardNames(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    std::string shown;
+    for (const std::string& name : names) shown += " " + Printable(name);
+    CKRV::ShowErrorWithName(0, IDS_ERROR, IDS_CARD_BAD_NAME, shown);
+}
+
+}  // namespace travan

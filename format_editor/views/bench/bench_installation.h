@@ -1,0 +1,73 @@
+#pragma once
+// The scratch installation of the format editor's benchmarks: an offscreen application, boxes
+// answered with their defaults, the model's fixture profile and a benchmark's own template
+// written to a scratch folder and loaded into the context. ROSMET_FIXTURES names the folder of
+// the fixture profile.
+#include <QApplication>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "format_editor/model/ini.h"
+#include "format_editor/model/profile.h"
+#include "format_editor/model/rosmet_context.h"
+#include "format_editor/model/template_manager.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_dir.h"
+
+namespace rosmet::bench {
+
+class SilentBoxes : public platform::MessageBoxBackend {
+public:
+    int Show(const platform::MessageBoxRequest& r) override {
+        return platform::DefaultAnswer(r.type);
+    }
+};
+
+struct Installation {
+    // `active`: the template new documents take.
+    Installation(const char* program, const std::string& template_text, const char16_t* active) {
+        static int argc = 1;
+        static std::string name;
+        name = program;
+        static char* argv[] = {name.data(), nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+        previous_boxes = platform::SetMessageBoxBackend(&silent);
+        App().m_ini = &ini;
+        App().template_path = dir.File("ROSMET.tpl");
+        App().profile_path = dir.File("ROSMET.ini");
+        std::ifstream in(ROSMET_FIXTURES "/ROSMET.ini", std::ios::binary);
+        const std::string ini_text((std::istreambuf_iterator<char>(in)), {});
+        if (!platform::WriteFileAtomically(App().profile_path, ini_text) ||
+            !platform::WriteFileAtomically(App().template_path, template_text))
+            std::abort();
+        profile = std::make_unique<CROSMETProfile>();
+        if (!profile->Load()) std::abort();
+        App().m_pProfile = profile.get();
+        manager = std::make_unique<CFormatTemplateManager>();
+        if (!manager->Load()) std::abort();
+        App().m_pTemplateManager = manager.get();
+        App().m_pActiveTemplate = manager->FindTemplate(active);
+        if (!App().m_pActiveTemplate) std::abort();
+    }
+    ~Installation() { platform::SetMessageBoxBackend(previous_boxes); }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+
+    platform::testing::ScopedTempDir dir{"rosmet-bench"};
+    // Dialogs keep the launcher's flags in the scratch folder.
+    platform::testing::ScopedEnv registry{"SUITE_REGISTRY_ROOT", dir.File("registry")};
+    SilentBoxes silent;
+    platform::MessageBoxBackend* previous_boxes = nullptr;
+    CIni ini;
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<CROSMETProfile> profile;
+    std::unique_ptr<CFormatTemplateManager> manager;
+};
+
+}  // namespace rosmet::bench

@@ -1,0 +1,226 @@
+#include "pointlist_editor/app/ostrin_app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPageSetupDialog>
+#include <clocale>
+
+#include "hosting/active_bracket.h"
+#include "hosting/active_flags.h"
+#include "hosting/launch_argument.h"
+#include "hosting/ui/about_command.h"
+#include "platform/app_profile.h"
+#include "platform/message_box.h"
+#include "platform/registry.h"
+#include "platform/registry_keys.h"
+#include "platform/ui/qt_message_box.h"
+#include "pointlist_editor/app/dialogs/browse_dlg.h"
+#include "pointlist_editor/app/dialogs/exp_ascii_sheet.h"
+#include "pointlist_editor/app/dialogs/save_as_dialog.h"
+#include "pointlist_editor/app/frame/child_frame.h"
+#include "pointlist_editor/app/frame/main_frame.h"
+#include "pointlist_editor/app/logic/ostrin_texts.h"
+#include "pointlist_editor/app/ostrin_doc.h"
+#include "pointlist_editor/app/ostrin_icon.h"
+#include "pointlist_editor/app/view/ostrin_view.h"
+
+namespace {
+
+COstrinApp* g_app = nullptr;
+
+bool HasLaunchArgument(int argc, char** argv) {
+    for (int i = argc - 1; i >= 0; --i)
+        if (argv[i] && argv[i] == kLaunchArgument) return true;
+    return false;
+}
+
+// Files named on the command line: arguments that are neither the launch argument nor options.
+std::vector<std::string> FileArguments(int argc, char** argv) {
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (arg.empty() || arg == kLaunchArgument || arg[0] == '-') continue;
+        files.push_back(arg);
+    }
+    return files;
+}
+
+}  // namespace
+
+NestedActiveBracket::NestedActiveBracket() : outer_(IsActiveFlagSet()) {
+    SetLauncherActiveFlag(0);
+}
+
+NestedActiveBracket::~NestedActiveBracket() {
+    if (outer_) SetLauncherActiveFlag(1);
+}
+
+std::string COstrinApp::TemplateFilePathFor(const std::string& shared_path) {
+    std::string path = shared_path;
+    if (!path.empty()) {
+        if (path.back() != '/') path += '/';
+        path += "Templates/ostrin/";
+    }
+    return path + "ostrin.tpl";
+}
+
+COstrinApp::COstrinApp() {
+    g_app = this;
+    // The template file below the shared folder of the suite's templates.
+    std::string shared;
+    const platform::RegistryKey key(platform::RegRoot::LocalMachine, platform::keys::kShared);
+    if (auto value = key.GetString(platform::keys::kSharedPath)) shared = *value;
+    m_strTemplateFilePath = TemplateFilePathFor(shared);
+}
+
+COstrinApp::~COstrinApp() {
+    ExitInstance();
+    m_boxes.reset();
+    m_qtApp.reset();
+    if (g_app == this) g_app = nullptr;
+}
+
+COstrinApp* COstrinApp::Get() {
+    return g_app;
+}
+
+CMainFrame* COstrinApp::MainFrame() const {
+    return m_pMainWnd.data();
+}
+
+int COstrinApp::Run(int argc, char** argv) {
+    m_argc = argc;
+    if (!InitInstance(m_argc, argv)) {
+        ExitInstance();
+        return 1;
+    }
+    QApplication::exec();
+    return ExitInstance();
+}
+
+bool COstrinApp::InitInstance(int& argc, char** argv) {
+    // 1. Only the launcher starts the program: without its argument, no window and no box.
+    if (!HasLaunchArgument(argc, argv)) return false;
+    if (!QApplication::instance()) m_qtApp = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ostrin_app::ProgramIcon());
+    if (m_qtApp) m_boxes = std::make_unique<platform::ui::QtMessageBoxes>();
+
+    // 2. One instance; the main frame keeps no class, so a second start simply ends.
+    if (!m_instanceGuard.Create(ostrin::Strings(), ostrin::IDR_MAINFRAME,
+                                CSingleInstanceGuard::BoxBracket::WithActiveFlag))
+        return false;
+
+    // 3. Common controls and control containment have no counterpart: Qt's widgets need no
+    // registration. Numbers are read and written with a point, whatever the user's locale.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+
+    // 4. The profile under the wizard's key, four recent files.
+    platform::AppProfile::SetCurrent(
+        platform::AppProfile(platform::keys::kWizardProfile, "Ostrin"));
+    m_recentFiles.ReadList(platform::AppProfile::Current());
+
+    // 5, 6. The main frame and the document template.
+    m_pMainWnd = new CMainFrame();
+    m_pMainWnd->setWindowIcon(ostrin_app::ProgramIcon());
+    RegisterTemplate();
+    m_pMainWnd->SetRecentFileList(&m_recentFiles, [this](const std::string& path) {
+        return OpenDocumentFile(path) != nullptr;
+    });
+    m_pMainWnd->SetCommandHandler(ID_FILE_NEW, [this] { OnFileNew(); });
+    m_pMainWnd->SetCommandHandler(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    m_pMainWnd->SetCommandHandler(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    m_pMainWnd->SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+
+    // 7. No empty document at start; a file on the command line opens.
+    const std::vector<std::string> files = FileArguments(argc, argv);
+    if (!files.empty()) OpenDocumentFile(files.front());
+
+    // 8.
+    m_pMainWnd->show();
+    m_pMainWnd->UpdateCommandUI();
+    return true;
+}
+
+int COstrinApp::ExitInstance() {
+    if (m_bExited) return 0;
+    m_bExited = true;
+    delete m_pMainWnd.data();
+    if (platform::AppProfile::Current().IsSet())
+        m_recentFiles.WriteList(platform::AppProfile::Current());
+    platform::AppProfile::SetCurrent(platform::AppProfile());
+    COstrinView::DestroyContextMenu();
+    std::setlocale(LC_NUMERIC, "");
+    return 0;
+}
+
+void COstrinApp::RegisterTemplate() {
+    CMainFrame* main = m_pMainWnd.data();
+    m_pDocTemplate = main->AddDocTemplate(std::make_unique<platform::ui::DocTemplate>(
+        kDocTemplateId, std::string(ostrin::Text(ostrin::IDR_OSTRINTYPE)),
+        [this] { return std::make_unique<COstrinDoc>(*this); },
+        [main](platform::ui::Document* document) -> platform::ui::MdiChildFrame* {
+            return new CChildFrame(static_cast<COstrinDoc*>(document), main);
+        }));
+}
+
+void COstrinApp::OnFileNew() {
+    if (m_pDocTemplate) m_pDocTemplate->OpenDocumentFile("");
+}
+
+void COstrinApp::OnFileOpen() {
+    const std::string filter(ostrin::Text(ostrin::IDS_OPEN_FILTER));
+    COstrinBrowseDlg dialog(m_strTemplateFilePath, filter, m_pMainWnd.data());
+    dialog.setWindowTitle(QString::fromUtf8(ostrin::Text(ostrin::IDS_OPEN_TITLE).data()));
+    while (true) {
+        int result = 0;
+        {
+            const ActiveBracket active;
+            result = dialog.DoModal();
+        }
+        if (result != platform::IDOK) return;
+        m_nRequestedKind = uint8_t(dialog.FilterIndex() + 1);
+        m_strSelectedTemplate = dialog.ChosenTemplateName();
+        if (OpenDocumentFile(dialog.ChosenPath())) return;
+    }
+}
+
+COstrinDoc* COstrinApp::OpenDocumentFile(const std::string& path) {
+    if (!m_pDocTemplate) return nullptr;
+    return static_cast<COstrinDoc*>(m_pDocTemplate->OpenDocumentFile(path));
+}
+
+void COstrinApp::OnFilePrintSetup() {
+    const ActiveBracket active;
+    QPageSetupDialog dialog(&COstrinView::PrinterSetup(), m_pMainWnd.data());
+    dialog.exec();
+}
+
+void COstrinApp::OnAppAbout() {
+    hosting::ui::OnAppAbout(ostrin_app::ProgramIcon());
+}
+
+int COstrinApp::Box(std::string_view message, unsigned type) {
+    const NestedActiveBracket active;
+    platform::MessageBoxRequest request;
+    request.text = std::string(message);
+    request.type = type;
+    return platform::MessageBox(request);
+}
+
+int COstrinApp::RunImportWizard(const std::string&, ostrin::UserAsciiFile&) {
+    return ostrin::kWizardCancel;
+}
+
+bool COstrinApp::ShowExportSettings(ostrin::ExportSettings& settings) {
+    CExpASCIIPropSheet sheet(QString::fromUtf8(ostrin::Text(ostrin::IDS_EXPORT_TITLE).data()),
+                             SettingsFile());
+    if (sheet.DoModal() != platform::IDOK) return false;
+    settings = sheet.Settings();
+    return true;
+}
+
+bool COstrinApp::ShowSaveAs(std::string& path, int& file_kind) {
+    return RunSaveAsDialog(SettingsFile(), path, file_kind);
+}
