@@ -30,7 +30,8 @@ bool Event::Wait(uint32_t timeout_ms) {
     auto ready = [this] { return set_; };
     if (timeout_ms == kInfinite)
         cv_.wait(lock, ready);
-    else if (!cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready))
+    else if (timeout_ms == 0 ? !ready()  // a poll: no wait with a lapsed time-out in the kernel
+                             : !cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready))
         return false;
     if (!manual_) set_ = false;
     return true;

@@ -143,6 +143,9 @@ TEST(Events, AutoResetWakesOneWaitManualStaysSet) {
     EXPECT_TRUE(autoEv.Wait(5000));
     t.join();
     EXPECT_FALSE(autoEv.IsSet());
+    autoEv.Set();
+    EXPECT_TRUE(autoEv.Wait(0));  // a poll that sees the event resets it
+    EXPECT_FALSE(autoEv.Wait(0));
 
     Event manual(Event::Reset::Manual);
     manual.Set();

@@ -11,6 +11,7 @@ public:
 
     // 555 for a loader file (kind 0), 556 for a boot image (kind 1).
     explicit CK7BootDL(int code);
+    ~CK7BootDL() override { StopAndJoin(); }
 
     short PrepareFile(int file_index) override;
     short FinishTransfer(int success) override;

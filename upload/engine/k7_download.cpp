@@ -30,13 +30,6 @@ constexpr uint32_t kShortTimeOutMs = 10000;
 constexpr uint32_t kLongTimeOutMs = 60000;
 constexpr int kDocumentTimeOut = 10000;
 
-// A request line as the log shows it: without its line end.
-std::string_view LogForm(std::string_view request) {
-    while (!request.empty() && (request.back() == '\n' || request.back() == '\r'))
-        request.remove_suffix(1);
-    return request;
-}
-
 }  // namespace
 
 CK7Download::CK7Download() : m_strLogPath(platform::JoinPath(platform::ProgramDir(), "ulmar.log")) {
@@ -177,6 +170,11 @@ void CK7Download::WaitForAcknowledgement() {
     control_->WaitForAcknowledgement();
 }
 
+std::string CK7Download::LogForm(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    return std::string(line);
+}
+
 void CK7Download::Log(const std::string& rest) const {
     link_.Log().Write(rest);
 }
@@ -213,8 +211,8 @@ short CK7Download::FileFailure(unsigned string_id) {
 short CK7Download::ExchangeFailure(std::string_view request, unsigned text_id) {
     Status(kStatusFailed, text_id);
     WaitForAcknowledgement();
-    Log(",tran err,cause by " + Strings().Load(text_id) + ",Send string is " +
-        std::string(LogForm(request)) + "\n\n");
+    Log(",tran err,cause by " + Strings().Load(text_id) + ",Send string is " + LogForm(request) +
+        "\n\n");
     return kFailed;
 }
 
@@ -236,7 +234,7 @@ short CK7Download::CodeMessage(int code, std::string_view reply) {
     // Shown also when aborted: the instrument refused, and the user learns why.
     if (dialog_) dialog_->PostStatusText(kStatusFailed, text);
     WaitForAcknowledgement();
-    Log(",tran err,cause by " + text + ",ret is " + std::string(LogForm(reply)) + "\n\n");
+    Log(",tran err,cause by " + text + ",ret is " + LogForm(reply) + "\n\n");
     return kFailed;
 }
 
@@ -416,7 +414,7 @@ short CK7Download::TransferBlocks(const std::string& image, uint64_t length, uin
     };
     hooks.on_error_reply = [&](int next, int code, uint64_t end, const std::string& reply) {
         Log(platform::CFormat(",Block ID = %8d,error code = %d,alreadyread = %10u,rev is %s\n",
-                              next, code, uint32_t(end), std::string(LogForm(reply)).c_str()));
+                              next, code, uint32_t(end), LogForm(reply).c_str()));
     };
     const BlockPhaseOutcome out = RunBlockPhase(
         link_, std::string_view(image.data(), size_t(std::min<uint64_t>(length, image.size()))),

@@ -37,7 +37,9 @@ public:
     };
 
     CK7Download();
-    // Stops a worker that still runs (as closing the program does) and joins it.
+    // Stops a worker that still runs (as closing the program does) and joins it. An engine that
+    // replaces an operation the worker calls does the same in its own destructor, so that the
+    // worker never runs on while the engine's own part is gone.
     ~CK7Download() override;
 
     // --- the virtual operations, in their order ---
@@ -114,6 +116,8 @@ protected:
     void WaitForAcknowledgement();
     // The log line "time = HH:MM:SS" + `rest`.
     void Log(const std::string& rest) const;
+    // A request or reply line as the log shows it: without its line end.
+    static std::string LogForm(std::string_view line);
     int Exchange(std::string_view request, std::string* reply, uint32_t timeout_ms);
 
     // The failure endings, each with its log line; all return 8.
@@ -150,6 +154,8 @@ protected:
     // The worker's common end: done signalled, the success text and the wait, the event block
     // released, the busy state over.
     void EndWorker(bool success);
+    // Stops the worker, if one runs, and joins it.
+    void StopAndJoin();
 
     ulmar::k7::K7Link link_;
     std::string image_;
@@ -161,8 +167,6 @@ protected:
     ulmar::DocumentFacts document_;
 
 private:
-    void StopAndJoin();
-
     std::atomic<bool> abort_{false};
     std::atomic<bool> worker_running_{false};
     std::thread worker_;

@@ -1,12 +1,12 @@
 #include "upload/engine/k7_edm_download.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/c_locale.h"
 #include "platform/clock.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/k7/edm_file.h"
+#include "upload/engine/k7/firmware_file.h"
 #include "upload/engine/k7/k7_protocol.h"
 
 using namespace ulmar;
@@ -29,11 +29,6 @@ std::string_view QuotedPart(std::string_view line) {
     const size_t first = line.find('"');
     if (first == std::string_view::npos) return {};
     return line.substr(first, line.rfind('"') - first + 1);
-}
-
-std::string_view WithoutLineEnd(std::string_view text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
 }
 
 }  // namespace
@@ -169,7 +164,9 @@ short CK7EdmDL::PrepareFile(int /*file_index*/) {
     Status(kStatusWorking, IDS_K7_EDM_INITIALIZING);
     platform::Sleep(10);
     std::string file;
-    if (!ReadWholeFile(&file, std::numeric_limits<uint64_t>::max())) return kFailed;
+    // Not provided for by the file format; the firmware's bound keeps the file from being read
+    // whole whatever its size.
+    if (!ReadWholeFile(&file, kMaxFirmwareFileSize)) return kFailed;
     EdmFile split;
     switch (SplitEdmFile(file, &split)) {
         case EdmFileError::NoKindLine:
@@ -224,10 +221,10 @@ short CK7EdmDL::LineFailure(std::string_view request, short result, bool line_lo
     WaitForAcknowledgement();
     if (line_log)
         Log(platform::CFormat(",tran err,nBlock = %d,Send string is %s\n\n", 0,
-                              std::string(WithoutLineEnd(request)).c_str()));
+                              LogForm(request).c_str()));
     else
         Log(",tran err,cause by " + Strings().Load(IDS_K7_EDM_FAILED) + ",Send string is " +
-            std::string(WithoutLineEnd(request)) + "\n\n");
+            LogForm(request) + "\n\n");
     return Aborted() ? kCancelled : result;
 }
 
@@ -273,8 +270,7 @@ short CK7EdmDL::TransferBlocks(const std::string& image, uint64_t length,
         }
         if (code != 0)
             Log(platform::CFormat(",Block ID = %8d,error code = %d,alreadyread = %10u,rev is %s\n",
-                                  0, code, uint32_t(offset),
-                                  std::string(WithoutLineEnd(reply)).c_str()));
+                                  0, code, uint32_t(offset), LogForm(reply).c_str()));
         // The same line goes again, also the last one.
         offset -= line_length;
         count = count >= line_length ? count - line_length : 0;

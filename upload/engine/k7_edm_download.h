@@ -37,6 +37,8 @@ public:
     // The remote calls of the distance meter's loader.
     enum : int { kOpenTransfer = 1050, kErase = 1051, kLine = 1052, kCloseTransfer = 1053 };
 
+    ~CK7EdmDL() override { StopAndJoin(); }
+
     short PrepareFile(int file_index) override;
     // Tunnels 1050 (open) and 1051 (erase); 0 or 8.
     int PrepareTarget() override;

@@ -1,9 +1,8 @@
 #include "upload/engine/k7_smm_download.h"
 
-#include <limits>
-
 #include "platform/clock.h"
 #include "upload/app/ulmar_strings.h"
+#include "upload/engine/k7/firmware_file.h"
 #include "upload/engine/k7/module_image.h"
 
 using namespace ulmar;
@@ -24,7 +23,9 @@ short CK7SMMDL::PrepareFile(int /*file_index*/) {
     Status(kStatusWorking, IDS_K7_MODULE_INITIALIZING);
     platform::Sleep(10);
     std::string file;
-    if (!ReadWholeFile(&file, std::numeric_limits<uint64_t>::max())) return kFailed;
+    // No module file comes near the firmware's bound (its data hold at most 256 KiB), and a
+    // larger one is never read whole.
+    if (!ReadWholeFile(&file, kMaxFirmwareFileSize)) return kFailed;
     HexImage hex;
     if (!ParseIntelHex(file, kMaxModuleData, &hex) || hex.data.empty() || hex.data.size() % 4 != 0)
         return FileFailure(IDS_K7_FILE_ERROR);

@@ -11,6 +11,7 @@ class CK7SMMDL : public CK7Download {
 public:
     // 777 gives the target kind 1 (the "LCD" module), 999 the kind 0.
     explicit CK7SMMDL(int code);
+    ~CK7SMMDL() override { StopAndJoin(); }
 
     short PrepareFile(int file_index) override;
     short FinishTransfer(int success) override;
@@ -27,5 +28,6 @@ protected:
 class CK7LCMDL : public CK7SMMDL {
 public:
     explicit CK7LCMDL(int code) : CK7SMMDL(code) {}
+    ~CK7LCMDL() override { StopAndJoin(); }
     std::string BuildImageHeader(uint32_t start, std::string_view data) const override;
 };

@@ -186,8 +186,14 @@ bool EngineRun(BenchHost& host, const std::string& path, const std::string& log)
         host.dialog->final_code = 0;
     }
     if (engine->Download(1) != 0) return false;
-    while (engine->WorkerRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    engine.reset();
+    // Waits for the final text without polling, as the program's idle window thread does: a
+    // thread woken every millisecond would take its share of a busy machine from the transfer.
+    {
+        std::unique_lock lock(host.dialog->mutex);
+        host.dialog->changed.wait_for(lock, std::chrono::minutes(2),
+                                      [&] { return host.dialog->final_code != 0; });
+    }
+    engine.reset();  // the worker has only its end left; the join is short
     const std::lock_guard lock(host.dialog->mutex);
     return host.dialog->final_code == 10;
 }
@@ -209,6 +215,14 @@ void BM_K7EngineBesideBareLoop(benchmark::State& state) {
     const std::string file = k7::BuildFirmwareFile(RandomBytes(kData), uint32_t(kData));
     const std::string path = stand.dir.Write("system.fw", file);
     const std::string log = stand.dir.File("ulmar.log");
+
+    // One untimed round of each first: the file just written may still be on its way to the
+    // disk, and its first read then costs more than all the frames; a user's file is read once
+    // either way, and the bare loop has its bytes in memory from the start.
+    if (!BareLoop(file) || !EngineRun(stand.host, path, log)) {
+        state.SkipWithError("the warm-up round failed");
+        return;
+    }
 
     // The line's speed varies from round to round on a busy machine, so each round runs both,
     // in turns first, and the figures are the medians of the rounds' ratios.

@@ -11,6 +11,13 @@
 #include "upload/engine/k7/k7_protocol.h"
 
 namespace ulmar::k7 {
+namespace {
+
+// The longest a single serial write may block before the exchange looks at its time limit and
+// its cancel event again.
+constexpr uint32_t kWriteSliceMs = 250;
+
+}  // namespace
 
 MappedLineSettings ApplyLineSettings(const SETTINGS& record) {
     MappedLineSettings out;
@@ -115,6 +122,8 @@ int K7Link::Run(Io& io, std::string_view request, std::string* reply, uint32_t t
             log_.Write(io.write_timeout_line);
             return 0;
         }
+        // A line that takes the bytes slowly, or not at all, must not hold off a cancel.
+        if (sent < request.size() && CancelSeen()) return 0;
     }
 
     // One byte more than a reply may have, so that a reply is never compared past its end.
@@ -165,11 +174,11 @@ int K7Link::ExchangeCom(std::string_view request, std::string* reply, uint32_t t
     const platform::Deadline deadline(timeout_ms);
     Io io;
     io.write = [&](const char* p, size_t size, size_t* n) {
-        // Bound each write by what is left of the time limit, so that a line that does not
-        // drain cannot hold the exchange past it.
+        // Bound each write by what is left of the time limit, and by a short slice, so that a
+        // line that does not drain holds the exchange neither past the limit nor past a cancel.
         platform::SerialTimeouts t = port_.Timeouts();
         t.write_total_constant_ms =
-            timeouts_on ? std::max<uint32_t>(1, deadline.SliceMs(timeout_ms)) : 0;
+            timeouts_on ? std::max<uint32_t>(1, deadline.SliceMs(kWriteSliceMs)) : kWriteSliceMs;
         port_.SetTimeouts(t);
         const long r = port_.Write(p, size);
         *n = r > 0 ? size_t(r) : 0;

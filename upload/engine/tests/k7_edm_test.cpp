@@ -92,6 +92,8 @@ TEST_P(K7EdmTest, BadFilesAreRefusedBeforeConnecting) {
         {"end.sysfw", "sysfw\r\nS0\r\nS9", 670, IDS_K7_FILE_ERROR},
         {"quote.sysfw", EdmFile("sysfw", {"S0\"x"}), 670, IDS_K7_FILE_ERROR},
         {"empty.sysfw", "", 670, IDS_K7_FILE_EMPTY},
+        {"huge.sysfw", EdmFile("sysfw", {}) + std::string(0x1000000, 'A'), 670,
+         IDS_K7_FILE_TOO_LARGE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +206,24 @@ TEST_P(K7EdmTest, CancelInTheLinePhaseEndsTheTransfer) {
     EXPECT_EQ(Count(1050), 1);
     EXPECT_NE(RequestNumbers().back(), 30004);
     EXPECT_THAT(host_.commands, ElementsAre(ID_K7_TRANSFER_DONE));
+}
+
+// Deleting the engine while its worker waits for the user (a failure shown) stops the worker
+// before any part of the engine goes: the worker never goes on with another engine's steps.
+TEST_P(K7EdmTest, DeletingARunningEngineStopsItsWorkerFirst) {
+    host_.dialog->ok_on_final = false;
+    sim_.FaultNthRequestReply(k7::kTunnel, 2, K7Instrument::Fault::Drop);  // the first line
+    auto engine = std::make_unique<CK7EdmDL>();
+    engine->m_strLogPath = tmp_.File("ulmar.log");
+    engine->Init(3, 115200, 6, SysFile());
+    engine->SetTargetKind(670);
+    engine->Download(1);
+    WaitUntil([&] { return LastStatus() == "9 " + Text(IDS_K7_EDM_FAILED); });
+    EXPECT_TRUE(engine->WorkerRunning());
+    engine.reset();
+    EXPECT_EQ(LastStatus(), "9 " + Text(IDS_K7_EDM_FAILED));
+    EXPECT_EQ(Posts().back(), "status 9 " + Text(IDS_K7_EDM_FAILED));
+    EXPECT_EQ(Count(1050), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, K7EdmTest, ::testing::Values(Transport::Com, Transport::Usb),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -484,11 +485,12 @@ TEST_F(K7SerialTest, TransferLogLines) {
     TransferLog().Write(",nowhere\n");  // no path: nothing written, nothing fails
 }
 
-// An instrument that takes nothing: a frame that cannot drain must end by the time limit, not
-// hang the transfer.
-TEST(K7LinkWrite, UndrainedWriteEndsByTimeLimit) {
-    FastClock fast;
-    platform::ScopedClock clock(fast);
+// A link over a serial port, then over the USB connection, whose far end takes nothing, and a
+// frame too large to drain into it; `exchange` gets the transport, the link, the frame and the
+// text of the transfer log after its own exchange.
+void OnUndrainedLinks(
+    const std::function<void(bool usb, K7Link& link, const std::string& frame,
+                             const std::function<std::string()>& log)>& exchange) {
     for (const bool usb : {false, true}) {
         ScopedTempDir dir;
         instrument_sim::PtyPair pty;  // nobody reads the master
@@ -504,14 +506,44 @@ TEST(K7LinkWrite, UndrainedWriteEndsByTimeLimit) {
             ASSERT_EQ(OpenCom(link, 0, SETTINGS{}, 115200), 0);
         const std::string frame =
             BuildBlockFrame(nullptr, 0, kUsbBlockSize * 4, true, 0, kImageBlocks);
-        std::string reply;
-        EXPECT_EQ(link.Exchange(frame, &reply, 1000), 0) << usb;
-        const std::string log = platform::ReadFile(dir.File("ulmar.log")).value_or("");
-        EXPECT_NE(log.find(usb ? "WritePordexDataPackage() timeout" : "WriteFile() timeout"),
-                  std::string::npos)
-            << log;
+        exchange(usb, link, frame,
+                 [&] { return platform::ReadFile(dir.File("ulmar.log")).value_or(""); });
         link.CloseLink();
     }
+}
+
+// A frame that cannot drain must end by the time limit, not hang the transfer.
+TEST(K7LinkWrite, UndrainedWriteEndsByTimeLimit) {
+    FastClock fast;
+    platform::ScopedClock clock(fast);
+    OnUndrainedLinks([](bool usb, K7Link& link, const std::string& frame, const auto& log) {
+        std::string reply;
+        EXPECT_EQ(link.Exchange(frame, &reply, 1000), 0) << usb;
+        EXPECT_NE(log().find(usb ? "WritePordexDataPackage() timeout" : "WriteFile() timeout"),
+                  std::string::npos)
+            << log();
+    });
+}
+
+// A cancel while such a frame is being written ends the exchange without waiting for the time
+// limit: closing the program waits for the worker, and the window must not freeze meanwhile.
+TEST(K7LinkWrite, ACancelEndsAnUndrainedWrite) {
+    OnUndrainedLinks([](bool usb, K7Link& link, const std::string& frame, const auto& log) {
+        platform::Event cancel(platform::Event::Reset::Auto);
+        std::atomic<bool> abort{false};
+        link.SetCancelSource(&cancel, &abort);
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancel.Set();
+        });
+        std::string reply;
+        // Without the cancel the write would end by its time limit of a minute.
+        EXPECT_EQ(link.Exchange(frame, &reply, 60000), 0) << usb;
+        canceller.join();
+        EXPECT_TRUE(abort) << usb;
+        EXPECT_NE(log().find("trans thread has been killed"), std::string::npos) << log();
+        link.SetCancelSource(nullptr, nullptr);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, K7LinkTest, ::testing::Values(Transport::Com, Transport::Usb),

@@ -165,6 +165,7 @@ TEST_P(K7ModuleTest, BadModuleFilesAreRefusedBeforeConnecting) {
     const struct {
         const char* name;
         std::string text;
+        unsigned shown = IDS_K7_FILE_ERROR;
     } cases[] = {
         {"odd.hex", Hex("odd.hex", RandomBytes(1001, 10))},
         {"nodata.hex", ":00000001FF\r\n"},
@@ -173,12 +174,14 @@ TEST_P(K7ModuleTest, BadModuleFilesAreRefusedBeforeConnecting) {
         {"short.hex", ":0000\r\n:00000001FF\r\n"},
         {"garbled.hex", ":04000000010203G4F2\r\n:00000001FF\r\n"},
         {"large.hex", Hex("large.hex", RandomBytes(k7::kMaxModuleData + 4, 11))},
+        // Never read whole: no module file comes near it.
+        {"huge.hex", std::string(0x1000001, '\n'), IDS_K7_FILE_TOO_LARGE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.text.rfind(tmp_.path(), 0) == 0 ? c.text : File(c.name, c.text);
         Run(std::make_unique<CK7SMMDL>(999), path);
-        EXPECT_EQ(LastStatus(), "9 " + Text(IDS_K7_FILE_ERROR));
+        EXPECT_EQ(LastStatus(), "9 " + Text(c.shown));
     }
     EXPECT_TRUE(sim_.Snapshot().requests.empty());
 }
