@@ -34,6 +34,9 @@ const platform::StringTable& Strings() {
          "The languages below use the selected fonts and are deleted with them. Do you want to "
          "delete them?\n"},
         {IDS_DELETE_FONT, "Delete Font"},
+        {IDS_ARABIC, "ARABIC"},
+        {IDS_ARABIC_INDIAN_NUMBERS, "ARABIC (indian numbers)"},
+        {IDS_ARABIC_ARABIC_NUMBERS, "ARABIC (arabic numbers)"},
         {ID_FILE_OPEN, "upload file \n upload file"},
         {ID_VIEW_APPLICATION, "view software and systems \n view software and systems"},
         {ID_SAVE_CONFIGURATION,
@@ -166,6 +169,123 @@ const platform::StringTable& Strings() {
         {IDS_TEXT_CANNOT_FIND_KRV,
          "\n Check to see if you've selected the right KRV\n and if the connection to the PC is "
          "correct."},
+        {IDS_REQUIRED_VERSION, "Required version"},
+        {IDS_NO_APPLICATION_FOR_TEXT, "You are trying to load a text file\n no application ！"},
+        {IDS_TEXT_VERSION_MISMATCH,
+         "the text file version \n and the uploaded application do not match!"},
+        {IDS_UPLOAD_ABORTED, "upload aborted"},
+        {IDS_TOO_MANY_TEXTS, "You've chosen more than three \n text files！"},
+        {IDS_TOO_MANY_FONTS, "You've chosen more than three font files!"},
+        {IDS_APPLICATION_NAME_MISMATCH,
+         "The application name \n and the text file name do not match!"},
+        {IDS_ARTICLE_MISMATCH, "The article numbers of application and text do not match!"},
+        {IDS_ONLY_SYSTEM_SOFTWARE,
+         "You've chosen some system software\n and some other files. Only system software will "
+         "be uploaded. please complete the upload of system software and then upload the other "
+         "files."},
+        {IDS_LOADING, "loading"},
+        {IDS_LANGUAGES_FULL,
+         "You've defined a number of languages, please delete one or more languages and then "
+         "define a new one."},
+        {IDS_POWER_NOTICE,
+         "Please make sure there is connection to the power source when uploading the "
+         "software！\n if there is no power connection, the battery must shows at least 3 / 4 "
+         "full or more to upload software.\n"},
+        {IDS_SYSTEM_UPLOADED, "system software uploaded successfully ！"},
+        {IDS_DURATION_9600,
+         "Loading the system software at 9600 baud takes approximately 35 min. \n\n When "
+         "transfering the system files，\n  please take note of the files needed to restore the "
+         "system.\n\n"},
+        {IDS_DURATION_19200,
+         "Loading the system software at 19200 baud takes approximately 20 min.\n Are you sure "
+         "you want to upload?"},
+        {IDS_DURATION_38400,
+         "Loading the system software at 38400 baud takes approximately 10 min.\n Are you sure "
+         "you want to upload?"},
+        {IDS_FONT_NOT_UPLOADED, "font file has not been uploaded."},
+        {IDS_DURATION_4800,
+         "Loading the system software at 4800 baud takes approximately 70 min.\nDo you really "
+         "want to start the upload? "},
+        {IDS_NOT_VALID_UPLOAD_FILE, "The file you selected is not a valid upload file!"},
+        {IDS_THE_FILE, "The file"},
+        {IDS_IS_NOT_VALID_UPLOAD_FILE, "is not a valid upload file!"},
+        {IDS_INITIALIZE_OBJECT, "Initialize:"},
+        {IDS_QLK_NOT_INSTALLED, "No QLK installed--\n Quick Lock Keying."},
+        {IDS_VERSION_MISMATCH, "KRV system version and software version\n %1do not match"},
+        {IDS_QLK_VERSION, "QLK software version is lower than 2.20."},
+        {IDS_EDM_NAME, "EDM - Electronical Distance Measurement "},
+        {IDS_QLK_SENSOR_VERSION, "QLK software version is lower than 2.20."},
+        {IDS_EDM_SENSOR_VERSION, "EDM software version is lower than 2.20."},
+        {IDS_FIRMWARE_DELETING, "Firmware will be deleted, please wait."},
+        {IDS_SYSTEM_DELETING, "System will be deleted, please wait."},
+        {IDS_EDM_ABORTED_UPLOAD,
+         "Problem with upload of EDM-Firmware:\n\nThe correct type of EDM-Firmware cannot be "
+         "obtained\nbecause of an abort of a prior upload. \n\nIs \"%1\" the correct file ?"},
+        {IDS_EDM_FILE_NOTE,
+         "Please take note of the EDM software file %1.\nIn case of a transfer problem you have "
+         "to know\nwhich EDM file you should select for recovery."},
+        {IDS_SMALL_BOARD_FILE,
+         "The KRV system software file %1 is valid for small boards.\nPlease choose the KRV "
+         "system software file for large boards."},
+        {IDS_LARGE_BOARD_FILE,
+         "The KRV system software file %1 is valid for large boards.\nPlease choose the KRV "
+         "system software file for small boards."},
+        {IDS_WRONG_SYSTEM_FILE,
+         "The KRV system software file you selected is wrong. Please select the right one."},
+        {IDS_ASK_SMALL_BOARDS,
+         "You have selected the KRV system software file %1\nfor small boards. Are you sure that "
+         "the selected file is right."},
+        {IDS_ASK_LARGE_BOARDS,
+         "You have selected the KRV system software file %1\nfor large boards. Are you sure that "
+         "the selected file is right."},
+        {IDS_SYSTEM_CLOSING, "System will be deleted, please wait."},
+        {IDS_LANGUAGE_MISSING,
+         "The languages of the instrument have reached the maximum number：\n\n upload the "
+         "language used for\"%1\" first.\n Then select the language and KRV application "
+         "software you need and try again."},
+        {IDS_CANNOT_UPLOAD_FONTS, "Cannot upload fonts \"%1 V%2\" (language and software)"},
+        {IDS_CANNOT_UPLOAD_SYSTEM_LANGUAGE, "Cannot upload system language \"%1 V%2\":\n"},
+        {IDS_CANNOT_UPLOAD_UNIVERSAL_LANGUAGE, "Cannot upload universal language \"%1 V%2\":\n"},
+        {IDS_CANNOT_UPLOAD_APPLICATION, "Cannot upload application software \"%1 V%2\":\n"},
+        {IDS_REQUIRED_SYSTEM,
+         "The software you tried to upload does not match the system software. The version of "
+         "the software you upload must be %1."},
+        {IDS_CLASS_FILE_FOR_LARGE,
+         "The KRV system software file %1 is valid for KRV class 2003, 5005 or 5100.\nPlease "
+         "choose the KRV system software file for large boards."},
+        {IDS_LARGE_FILE_FOR_CLASS,
+         "The KRV system software file %1 is valid for large boards.\nPlease choose the KRV "
+         "system software file for KRV class 2003, 5005 or 5100."},
+        {IDS_ASK_CLASS_BOARDS,
+         "You have selected the KRV system software file %1\nfor KRV class 2003, 5005 or 5100. "
+         "Are you sure that the selected file is right?"},
+        {IDS_LOW_BATTERY_POWER, "Low battery power"},
+        {IDS_CANNOT_DELETE_FIRMWARE,
+         "Fatal error: cannot delete firmware\n\n this is perhaps due to the failure in previous "
+         "upload.\n Please contact your dealer."},
+        {IDS_ASK_OVERWRITE,
+         "The application already exists. Do you want to overwrite it?\n Application:"},
+        {IDS_INTERPRETER_TOO_OLD,
+         "The Tarnbasic Interpreter that you are trying to load is older than the Tarnbasic "
+         "Application on the instrument. Please load a Tarnbasic Interpreter with a higher "
+         "version or delete all Tarnbasic applications on the instrument."},
+        {IDS_EDM_TOO_OLD, "EDM software version must be higher than 1.10。"},
+        {IDS_CALIBRATION_NOTICE,
+         "System software uploaded successfully！\n\nPlease note that motorized instruments will "
+         "automatically start a calibration procedure after they are switched on. \nThe "
+         "calibration procedure lasts about 2 minutes. During this time the instrument will "
+         "rotate to different positions. Therefore, it is necessary to mount it on a stable "
+         "tripod. \n\nThe following points must also be verified before the calibration "
+         "procedure starts:\n\n\t- Instrument is leveled by using the bull's-eye bubble\n\t- "
+         "Internal battery is completely full and there is no external battery connected\n\t- "
+         "There is no cable connection to the instrument serial port\n\t- Instrument is on "
+         "tripod."},
+        {IDS_SYSTEM_UPLOADED_QLK,
+         "System software uploaded successfully！\n\nPlease check the installed QLK version on "
+         "the instrument. To do so, choose menu item number 5 (\"Configuration\"), and then "
+         "press function key F5 on the instrument. If the installed QLK version is not 1.21, "
+         "upload version 1.21 please.\n \n*** QLK version 1.21 MUST be installed on "
+         "instruments with system firmware version 1.21. ***"},
     };
     return table;
 }

@@ -50,6 +50,15 @@ public:
     virtual void Hide() = 0;
 };
 
+// The window shown while a partly uploaded object is deleted: it lives as long as the handle.
+class CancelWindow {
+public:
+    virtual ~CancelWindow() = default;  // destroys the window
+};
+
+// The maintenance dialogs the upload checks open when the instrument is full.
+enum class MaintenanceDialog { DeleteSystemLanguage, DeleteCharacterSets };
+
 // The K7 transfer dialog (dialog 195) as a K7 engine drives it from its worker thread. Every
 // call but the destructor and SetPressHandler only posts to the dialog (0x7E8 with a text or a
 // string id, 0x7E9 with a percentage), so the worker never waits for the user-interface thread.
@@ -87,6 +96,13 @@ public:
     // A communication window, created and hidden; with `main_window_parent` its parent is the
     // main window, otherwise it has none.
     virtual std::unique_ptr<InitComWindow> MakeInitComWindow(bool main_window_parent) = 0;
+    // The window "upload software" (dialog 174) over the main window, centred on the screen
+    // and shown at once, while the instrument deletes a partly uploaded object; it goes with
+    // the handle. Null when none can be made.
+    virtual std::unique_ptr<CancelWindow> ShowCancelWindow() { return nullptr; }
+    // Runs a maintenance dialog of the upload checks modally, inside the connection the engine
+    // holds: true when it ended with OK.
+    virtual bool RunMaintenanceDialog(MaintenanceDialog /*which*/) { return false; }
     // Handles at most one waiting message of the calling thread, without waiting.
     virtual void PumpMessage() = 0;
     virtual void SetWaitCursor(bool on) = 0;

@@ -44,10 +44,6 @@ CKRVDownload::~CKRVDownload() {
     m_pHeader.reset();
 }
 
-short CKRVDownload::Download(int) {
-    return kFailed;
-}
-
 int CKRVDownload::Disconnect() {
     COM_CloseConnection();
     COM_End();
@@ -196,6 +192,10 @@ short CKRVDownload::ReorganizeMemory(int reorganize) {
         WaitForRestart();
         return short(Connect());
     }
+    return ReorganizeOnConnection();
+}
+
+short CKRVDownload::ReorganizeOnConnection() {
     LiftTimeOut();
     short code = 0;
     const bool series_1100 = m_nInstrumentKind == kKindKRV1100 || m_nInstrumentKind == kKindWMC1100;

@@ -9,25 +9,34 @@
 // are virtual so that the program's tests can put recording engines in its place.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "upload/engine/object_blocks.h"
 #include "upload/engine/readers/input_file.h"
 #include "upload/engine/readers/package_description.h"
+#include "upload/engine/readers/srecord_reader.h"
 #include "upload/engine/readers/string_ex.h"
+#include "upload/engine/readers/upload_list.h"
 #include "upload/engine/sensor_download.h"
 
 class CKRVDownload : public CSensorDownload {
 public:
-    // Results of the engine's own steps.
-    enum : int { kDone = 0, kFailed = 8, kClosedOnRequest = 7 };
+    // Results of the engine's own steps: done; failed or cancelled and already reported; ended
+    // without action; skip this file (the checks); the connection closed on request.
+    enum : int { kDone = 0, kFailed = 8, kNoAction = 24, kSkip = 1, kClosedOnRequest = 7 };
 
     // The instrument kind of the active document and the application's recovery flag.
     CKRVDownload();
     // Deletes the header reader; does not disconnect (callers call Disconnect first).
     ~CKRVDownload() override;
 
-    // The upload routine. Not part of this build yet: it sends nothing and returns kFailed.
+    // The upload of the selection m_strFileList: system software alone, or every other file
+    // group by group after the checks, then the instrument re-initialised. 0 done or nothing to
+    // do; 8 failed or cancelled, already told; 24 ended without action; any other value a
+    // return code of the instrument, already reported under "TransferFileFromPc2Sensor".
+    // `report_success` asks for the closing success message.
     short Download(int report_success) override;
 
     // --- Connection and error reporting ---
@@ -54,6 +63,70 @@ public:
     int OpenUploadFile(const std::string& path);
     // In recovery mode `code` becomes 0.
     void IgnoreErrorInRecovery(short& code) const;
+
+    // --- The upload checks (on the open connection) ---
+    // Drops the groups that must not or need not go, prepares the language slots, asks where
+    // a choice is needed. 0 go on with the pruned list; 8 end the upload. `interpreter` is set
+    // when a group's main file is an interpreter (type 2 or 102).
+    int CheckUploadList(ulmar::CDlFileList& list, int* interpreter);
+    // 11 system text, 12 application, 13 character set, 14 firmware part, 15 kept, 101
+    // firmware with battery test; -1 for no group.
+    static int ClassifyUploadFile(const ulmar::CDlFileGroup* group);
+    // Whether an object of version major.minor suits the instrument's firmware; fills the four
+    // limit texts.
+    int CheckVersionLimits(short minor, short major);
+    int CheckApplication(const ulmar::CDlFileGroup& group);
+    // 0 load the main file; 1 do not load it (already loaded, declined, or an interpreter
+    // older than a loaded Tarnbasic application). A Yes to overwriting is remembered; the old
+    // program is deleted right before its replacement's transfer opens.
+    int CheckExistingApplication(std::string name, short minor, short major, short build, int ask);
+    int PrepareTextLanguage(std::string application, std::string language);
+    int CheckLanguageLoaded(const ulmar::CDlInfoObject& text);
+    int PrepareSystemLanguage(const ulmar::CDlInfoObject& text);
+    int CheckCharacterSet(const ulmar::CDlFileGroup& group);
+    // Sensor firmware (main file of the group): 0 load it, 1 skip it, 8 end the upload.
+    int CheckSensorFirmware(const ulmar::CDlFileGroup& group);
+    // System software: 0 load it, 8 end the upload.
+    int CheckSystemFirmware(const ulmar::CDlInfoObject& object);
+
+    // --- Files on the instrument ---
+    // Copies a PC file to the instrument: to `instrument_path` when it names a file (a point
+    // after its first character), else into that folder under the PC file's name. 1 done or an
+    // empty file; 0 failed (the failing call in m_nReturnCode and LastFileCall(); 0 there when
+    // the PC file could not be read or the instrument lacks the space), no part left behind.
+    int WriteInstrumentFile(std::string pc_path, std::string instrument_path);
+    const std::string& LastFileCall() const { return file_call_; }
+    // The language text file of a configuration set for the language of `text`:
+    // "C:\CONF\CONFIG0._<slot + 1>" (first set) or CONFIG1; empty (and a box) when the
+    // language is not on the instrument.
+    std::string PrepareConfigurationFiles(const ulmar::CDlInfoObject* text, int first_set,
+                                          int* slot);
+
+    // --- The object upload through the loader ---
+    // One file: open, prepare the loader, the text module, remove the old program, open the
+    // transfer, send the blocks, close. m_nReturnCode at the end: 0 loaded (or already there),
+    // 8 failed or cancelled (reported), 24 after the interpreter message.
+    int UploadObject(const std::string& path);
+    int PrepareTextModule();
+    int RemoveExistingProgram();
+    int OpenObjectTransfer();
+    int TransferObject(const std::string& path);
+    int CloseTransfer();
+    short CancelTransfer();
+    // The lines of a system-loader file from `file`'s position; 0 or the code of the failing
+    // line (reported under "Upload Firmware"; a failure on the last line does not count).
+    short SendSRecordFile(ulmar::InputFile& file);
+
+    // --- Firmware through the system loaders ---
+    int UploadSensorFirmware(const std::string& path);
+    int UploadSystemFirmware(const ulmar::CDlInfoObject& object);
+    int SendSensorFirmwareLines(const std::string& path, ulmar::CSRecord& file, long total);
+    int SendSystemFirmwareLines(const ulmar::CDlInfoObject& object, ulmar::CSRecord& file,
+                                long total);
+
+    // Reorganises the memory over the connection that is open (1 of ReorganizeMemory without
+    // its wait and connect).
+    short ReorganizeOnConnection();
 
     // --- Queries and commands on a connected instrument ---
     // One loaded program as the instrument lists it.
@@ -120,4 +193,35 @@ private:
     // Saves the time-out and sets the long one (ten minutes) for the long calls.
     void LiftTimeOut();
     void RestoreTimeOut();
+
+    // The groups of the second pass and what the closing steps do.
+    int RunGroups(ulmar::CDlFileList& list, int interpreter, int report_success);
+    int SendParameterFile(const ulmar::CDlFileGroup& group);
+    int SendConfigurationSet(const ulmar::CDlFileGroup& group);
+    int SendProgramGroup(const ulmar::CDlFileGroup& group, int interpreter, int& reinit);
+    int SendSystemLanguage(const ulmar::CDlFileGroup& group);
+    void ClosingSteps();
+    // A failed copy to the instrument, reported.
+    void ReportCopyFailure(const std::string& pc_path);
+    // The language slot of `language` (exact name), -1 when none; `free_slot` true when a slot
+    // is free.
+    int FindLanguage(const std::string& language, bool* free_slot, bool ignore_case = false);
+    // The object's data cut into blocks (state 2), or false after the box that the file does
+    // not hold what its header says.
+    bool PrepareBlocks();
+    // The gauge text "loading <file name>".
+    static std::string LoadingText(const std::string& path);
+    // The name in the header that was read last (of the 1100 series when the file has one).
+    std::string ObjectName() const;
+
+    // Each engine runs its own state machines (one upload at a time per engine).
+    int next_state_ = 0;
+    int current_state_ = -1;
+    std::vector<ulmar::LoaderBlock> blocks_;
+    std::set<std::string> overwrite_confirmed_;
+    std::string file_call_;
+    double battery_volts_ = 0.0;
+    // The run's first remote-call code that is to be reported at its end, apart from the
+    // engine's own results.
+    short pending_code_ = 0;
 };

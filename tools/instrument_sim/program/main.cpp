@@ -30,6 +30,7 @@
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "tools/instrument_sim/rpc/model.h"
+#include "tools/instrument_sim/rpc/loader.h"
 #include "tools/instrument_sim/rpc/programs.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
 #include "tools/instrument_sim/serial/level_instrument.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<instrument_sim::Instrument> instrument;
     std::unique_ptr<instrument_sim::rpc::RpcModel> model;
     std::unique_ptr<instrument_sim::rpc::ProgramModel> programs;
+    std::unique_ptr<instrument_sim::rpc::LoaderModel> loader;
     std::string folder = options->folder;
     if (folder.empty() && options->protocol != "echo") {
         std::string tmpl = platform::TempDir() + "/instrument-sim-XXXXXX";
@@ -186,6 +188,8 @@ int main(int argc, char** argv) {
         model->Install(*rpc);
         programs = std::make_unique<instrument_sim::rpc::ProgramModel>(*model);
         programs->Install(*rpc);
+        loader = std::make_unique<instrument_sim::rpc::LoaderModel>(*model, *programs);
+        loader->Install(*rpc);
         if (!options->name.empty()) model->Set("name", options->name);
         model->Card().AddSamplesIfEmpty();
         if (options->no_card) model->Card().RemoveCard();

@@ -49,7 +49,7 @@ std::map<int, ProgramModel::Program> ProgramModel::Programs() const {
         const std::string value = model_.Get("program" + std::to_string(slot));
         if (value.empty()) continue;
         std::vector<std::string> f = Split(value, '\t');
-        f.resize(6);
+        f.resize(8);
         Program p;
         p.name = f[0];
         p.release = int16_t(ToInt(f[1]));
@@ -58,6 +58,8 @@ std::map<int, ProgramModel::Program> ProgramModel::Programs() const {
         p.article = uint32_t(platform::LeadingInt(f[4]));
         for (const std::string& n : Split(f[5], ','))
             if (!n.empty()) p.languages.push_back(ToInt(n));
+        p.type = int16_t(ToInt(f[6]));
+        if (!f[7].empty()) p.size = uint32_t(platform::LeadingInt(f[7]));
         out[slot] = p;
     }
     return out;
@@ -66,10 +68,10 @@ std::map<int, ProgramModel::Program> ProgramModel::Programs() const {
 void ProgramModel::SetProgram(int slot, const Program& p) {
     std::string languages;
     for (int n : p.languages) languages += (languages.empty() ? "" : ",") + std::to_string(n);
-    model_.Set("program" + std::to_string(slot), p.name + "\t" + std::to_string(p.release) + "\t" +
-                                                     std::to_string(p.version) + "\t" +
-                                                     std::to_string(p.subversion) + "\t" +
-                                                     std::to_string(p.article) + "\t" + languages);
+    model_.Set("program" + std::to_string(slot),
+               p.name + "\t" + std::to_string(p.release) + "\t" + std::to_string(p.version) + "\t" +
+                   std::to_string(p.subversion) + "\t" + std::to_string(p.article) + "\t" +
+                   languages + "\t" + std::to_string(p.type) + "\t" + std::to_string(p.size));
 }
 
 void ProgramModel::ClearProgram(int slot) {
@@ -190,12 +192,20 @@ void ProgramModel::Install(RpcInstrument& sim) {
             if (program.name == name) return slot;
         return -1;
     };
-    auto header = [this](ResultWriter& out, const Program& p) {
-        if (model_.Get("family") == "1100")
-            out.UShort(0).UShort(102).Short(p.release).Short(p.version).Short(p.subversion);
+    // The header in the form the procedure gives (13011 and 13018 the classic one, 13046 and
+    // 13047 that of the 1100 series), with the program's type and size.
+    auto header = [this](ResultWriter& out, const Program& p, bool form_1100) {
+        const bool family_1100 = model_.Get("family") == "1100";
+        const int16_t type = p.type != 0 ? p.type : int16_t(family_1100 ? 102 : 2);
+        if (form_1100)
+            out.UShort(0)
+                .UShort(uint16_t(type))
+                .Short(p.release)
+                .Short(p.version)
+                .Short(p.subversion);
         else
-            out.UShort(0).Enum(2).Short(p.release).Short(p.version);
-        out.Text(p.name).ULong(0).ULong(4096).ULong(p.article).ULong(4096);
+            out.UShort(0).Enum(type).Short(p.release).Short(p.version);
+        out.Text(p.name).ULong(0).ULong(p.size).ULong(p.article).ULong(p.size);
     };
     sim.SetHandler(13006, [slot_of](const Request&, ArgReader& in, ResultWriter& out) {
         const int slot = slot_of(in.Text());
@@ -210,21 +220,21 @@ void ProgramModel::Install(RpcInstrument& sim) {
         return Reply{};
     });
     for (uint16_t n : {13011, 13046})
-        sim.SetHandler(n,
-                       [this, slot_of, header](const Request&, ArgReader& in, ResultWriter& out) {
-                           const int slot = slot_of(in.Text());
-                           if (slot < 0) return Code(kNotFound);
-                           out.Short(int16_t(slot + 1));
-                           header(out, Programs()[slot]);
-                           return Reply{};
-                       });
+        sim.SetHandler(
+            n, [this, n, slot_of, header](const Request&, ArgReader& in, ResultWriter& out) {
+                const int slot = slot_of(in.Text());
+                if (slot < 0) return Code(kNotFound);
+                out.Short(int16_t(slot + 1));
+                header(out, Programs()[slot], n == 13046);
+                return Reply{};
+            });
     for (uint16_t n : {13018, 13047})
-        sim.SetHandler(n, [this, header](const Request&, ArgReader& in, ResultWriter& out) {
+        sim.SetHandler(n, [this, n, header](const Request&, ArgReader& in, ResultWriter& out) {
             const int slot = in.Short();
             const auto programs = Programs();
             const auto it = programs.find(slot);
             if (it == programs.end()) return Code(kNotFound);
-            header(out, it->second);
+            header(out, it->second, n == 13047);
             return Reply{};
         });
     sim.SetHandler(13014, [this](const Request&, ArgReader& in, ResultWriter& out) {

@@ -9,6 +9,7 @@
 //
 //   family=classic | 1100
 //   program<slot>=<name>\t<release>\t<version>\t<subversion>\t<article>\t<language slots, ",">
+//                 \t<type>\t<size>                 (both optional)
 //   lang<0..2>=<name>\t<character set>            (a missing key is an empty slot)
 //   charset<index>=<number>\t<name>                 (the table, index 0, 1, ... without gaps)
 //   charset_places=<places of the table>
@@ -41,6 +42,8 @@ public:
         int16_t subversion = 0;
         uint32_t article = 0;
         std::vector<int> languages;  // language slots; more than three is a fault to test
+        int16_t type = 0;            // the object type; 0: a C application of the family
+        uint32_t size = 4096;        // the bytes it takes in memory
     };
     struct Language {
         std::string name;

@@ -95,6 +95,10 @@ void RpcInstrument::SetHandler(uint16_t number, Handler handler) {
     std::lock_guard lock(mutex_);
     handlers_[number] = std::move(handler);
 }
+void RpcInstrument::SetKnown(std::function<bool(uint16_t)> known) {
+    std::lock_guard lock(mutex_);
+    known_ = std::move(known);
+}
 void RpcInstrument::InjectFault(Fault fault, int count) {
     std::lock_guard lock(mutex_);
     for (int i = 0; i < count; ++i) faults_.push_back(fault);
@@ -265,7 +269,8 @@ std::string RpcInstrument::Answer(const Request& request) {
     if (TakeFault(Fault::PacketError)) return Frame(request, 3078, {}, true);
     Reply reply;
     auto it = handlers_.find(request.number);
-    if (it == handlers_.end()) return Frame(request, 3081, {}, true);
+    if (it == handlers_.end() || (known_ && !known_(request.number)))
+        return Frame(request, 3081, {}, true);
     ArgReader in(request.args, request.binary);
     ResultWriter out(request.binary);
     reply = it->second(request, in, out);
@@ -274,6 +279,7 @@ std::string RpcInstrument::Answer(const Request& request) {
     while (TakeFault(Fault::QuestionFirst)) prefix += "?\r\n";
     std::string answer = prefix + Frame(request, reply.code, reply.results, false);
     if (reply.restart_ms) restart_until_ms_ = NowMs() + reply.restart_ms;
+    if (reply.baud_after) settings_.baud = reply.baud_after;
     return answer;
 }
 

@@ -49,6 +49,8 @@ struct Reply {
     // After this reply the instrument restarts: it answers nothing for this long, then comes
     // back at its own line settings, in remote mode, with sign-off notices off.
     uint32_t restart_ms = 0;
+    // From the next line on the instrument listens at this baud rate (0: unchanged).
+    uint32_t baud_after = 0;
 };
 
 // The instrument's own line settings.
@@ -70,6 +72,9 @@ public:
     void SetLine(const LineSettings& line);
     void SetBinaryAvailable(bool available);
     void SetHandler(uint16_t number, Handler handler);
+    // The procedures the instrument knows in its present mode (all when unset); the others
+    // answer 3081. The filter runs with the instrument's lock held.
+    void SetKnown(std::function<bool(uint16_t)> known);
     void InjectFault(Fault fault, int count = 1);
     void ClearFaults();
     // The request of procedure `number` that comes after `skip` others gets no answer: the
@@ -103,6 +108,7 @@ private:
     LineSettings settings_;
     bool binary_available_ = true;
     std::map<uint16_t, Handler> handlers_;
+    std::function<bool(uint16_t)> known_;
     std::deque<Fault> faults_;
     std::string partial_;
     bool escape_ = false;

@@ -25,6 +25,8 @@ public:
     // Reads exactly `size` bytes or fails.
     bool ReadExact(void* buffer, size_t size) { return Read(buffer, size) == size; }
     bool Seek(int64_t offset);
+    // The read position; -1 when no file is open.
+    int64_t Position() const;
     int64_t Length() const;
 
 private:

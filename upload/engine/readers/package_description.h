@@ -30,6 +30,12 @@ public:
     }
     const ObjRecord& GetObjRecord() const { return obj_; }
     const ObjRecord1100* GetObjRecord1100() const { return obj1100_ ? &*obj1100_ : nullptr; }
+    // The records as the upload engine changes them before they go (a text's handle and
+    // language slot, a sensor firmware's type).
+    LDR_GEN_OBJ_TY& GenHeader() { return gen_; }
+    LDR_OBJ_GEN_1100_TYPE* GenHeader1100() { return gen1100_ ? &*gen1100_ : nullptr; }
+    ObjRecord& ObjRecordToSend() { return obj_; }
+    ObjRecord1100* ObjRecord1100ToSend() { return obj1100_ ? &*obj1100_ : nullptr; }
 
     static void ClearObjRecord(ObjRecord* record) {
         if (record) *record = {};

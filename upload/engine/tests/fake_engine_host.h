@@ -1,8 +1,9 @@
 #pragma once
 // An engine host for headless engine tests: the document facts and recovery flag the test sets,
 // the instrument identity and time-out the engine writes, and windows that write what they are
-// asked into one log ("gauge Start 1 name", "initcom show 327 329"), installed for the life of
-// the object.
+// asked into one log ("gauge Start 1 name", "initcom show 327 329", "cancel window shown"),
+// installed for the life of the object.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,18 @@ public:
         log.push_back(main_window_parent ? "initcom made over main" : "initcom made");
         return std::make_unique<InitCom>(log);
     }
-    void PumpMessage() override { ++pumped; }
+    std::unique_ptr<CancelWindow> ShowCancelWindow() override {
+        return std::make_unique<Cancel>(log);
+    }
+    bool RunMaintenanceDialog(MaintenanceDialog which) override {
+        log.push_back(which == MaintenanceDialog::DeleteSystemLanguage ? "dialog languages"
+                                                                       : "dialog character sets");
+        return maintenance_ok ? maintenance_ok(which) : false;
+    }
+    void PumpMessage() override {
+        ++pumped;
+        if (on_pump) on_pump();
+    }
     void SetWaitCursor(bool on) override { wait_cursor += on ? 1 : -1; }
 
     DocumentFacts document{3, 9600, 0};
@@ -45,8 +57,21 @@ public:
     std::vector<std::string> log;
     int pumped = 0;
     int wait_cursor = 0;
+    // What the user does at each pump (a press of Cancel), and in a maintenance dialog.
+    std::function<void()> on_pump;
+    std::function<bool(MaintenanceDialog)> maintenance_ok;
 
 private:
+    class Cancel : public CancelWindow {
+    public:
+        explicit Cancel(std::vector<std::string>& log) : log_(log) {
+            log_.push_back("cancel window shown");
+        }
+        ~Cancel() override { log_.push_back("cancel window gone"); }
+
+    private:
+        std::vector<std::string>& log_;
+    };
     class Gauge : public GaugeWindow {
     public:
         explicit Gauge(std::vector<std::string>& log) : log_(log) {}

@@ -1,8 +1,8 @@
 #pragma once
 // The remote-call engine against the simulated instrument: a pseudo-terminal pair whose slave
 // ports.ini names COM3 (COM4 names no device), the instrument's model with its programs,
-// languages and memory in a folder of the test's own, the fake engine host (document on COM3),
-// scripted boxes, and the scaled clock (fixed waits cost nothing, time-outs pass five times
+// languages, memory and loader in a folder of the test's own, the fake engine host (document on
+// COM3), scripted boxes, and the scaled clock (fixed waits cost nothing, time-outs pass five times
 // faster).
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/rpc/loader.h"
 #include "tools/instrument_sim/rpc/model.h"
 #include "tools/instrument_sim/rpc/programs.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
@@ -35,6 +36,7 @@ protected:
             << "[Ports]\nCOM3=" << pty_.SlavePath() << "\nCOM4=/nonexistent/serial\n";
         model_.Install(sim_);
         programs_.Install(sim_);
+        loader_.Install(sim_);
         ASSERT_TRUE(runner_.Start());
     }
     void TearDown() override {
@@ -81,6 +83,7 @@ protected:
     const platform::testing::ScopedEnv windows_{"SUITE_WINDOWS_DIR", tmp_.path()};
     instrument_sim::rpc::RpcModel model_{dir_ / "instrument"};
     ProgramModel programs_{model_};
+    instrument_sim::rpc::LoaderModel loader_{model_, programs_};
     instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
 };
 

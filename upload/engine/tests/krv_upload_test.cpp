@@ -1,0 +1,447 @@
+// Uploads of the remote-call engine end to end: upload files made in the test, the engine's
+// Download on a pseudo-terminal, the simulated instrument's loader on its far end.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "upload/app/ulmar_strings.h"
+#include "upload/engine/krv_download.h"
+#include "upload/engine/tests/krv_fixture.h"
+#include "upload/engine/tests/upload_files.h"
+#include "upload/engine/vocabulary.h"
+
+namespace ulmar::test {
+namespace {
+
+using End = instrument_sim::rpc::LoaderModel::End;
+using Memory = instrument_sim::rpc::LoaderModel::Memory;
+using Transfer = instrument_sim::rpc::LoaderModel::Transfer;
+using Program = instrument_sim::rpc::ProgramModel::Program;
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Bytes(size_t n, char seed) {
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i) out[i] = char(seed + i * 7);
+    return out;
+}
+
+// Records of a C application: with and without headers, a long header among them.
+std::vector<CRecord> SurveyRecords() {
+    return {{"", Bytes(200, 'a')},
+            {"\x10\x20\x30", Bytes(255, 'b')},
+            {"\x10\x20\x83\x01\x02\x03", Bytes(100, 'c')},
+            {"", Bytes(7, 'd')}};
+}
+
+class KrvUploadTest : public KrvEngineTest {
+protected:
+    void SetUp() override {
+        KrvEngineTest::SetUp();
+        programs_.SetLanguage(0, {"ENGLISH", 0});
+        upload_dir_ = (dir_ / "upload").string();
+        std::filesystem::create_directory(upload_dir_);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        return WriteUploadFile(upload_dir_, name, bytes);
+    }
+    // A C application of the classic family, with its size in its header.
+    void WriteSurvey(const std::string& file = "survey.bin", uint16_t minor = 10) {
+        ClassicHeader h{2, 2, minor, "SURVEY"};
+        h.words[1] = CRecordsSize(SurveyRecords());
+        Write(file, ClassicFile(h, CRecordHeader(), CRecords(SurveyRecords(), true)));
+    }
+    void WriteText(const std::string& file, const std::string& language,
+                   const std::string& application, const std::string& data) {
+        Write(file, ClassicFile({0, 2, 10, language}, TextRecord(application), data));
+    }
+    // A Tarnbasic application: 16 bytes before its code, then `code` and `second`.
+    std::string Tarnbasic(const std::string& name, uint16_t major, uint16_t minor,
+                          const std::string& code, const std::string& second, bool series_1100) {
+        const std::string data = std::string(16, '\x55') + code + second;
+        const std::string record = BasicRecord(16, uint32_t(code.size()), uint32_t(second.size()));
+        if (series_1100)
+            return File1100({103, int16_t(major), int16_t(minor), 0, name}, record, data);
+        return ClassicFile({3, major, minor, name}, record, data);
+    }
+    // Download of the files of the upload folder named in `names` as the document's kind.
+    short Upload(int kind, const std::vector<std::string>& names) {
+        host_.document = {3, 9600, kind};
+        std::string list = upload_dir_;
+        for (const std::string& n : names) list += ">" + n;
+        engine_.Init(3, 9600, kind, list);
+        return engine_.Download(1);
+    }
+    std::vector<unsigned> BoxIds() const {
+        std::vector<unsigned> out;
+        for (const auto& box : boxes_.Shown()) out.push_back(box.string_id);
+        return out;
+    }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> out;
+        for (const auto& box : boxes_.Shown()) out.push_back(box.text);
+        return out;
+    }
+    std::vector<Transfer> Closed() const {
+        std::vector<Transfer> out;
+        for (const Transfer& t : loader_.Transfers())
+            if (t.end == End::Closed) out.push_back(t);
+        return out;
+    }
+    const Program* Find(const std::string& name) const {
+        static Program found;
+        for (const auto& [slot, p] : programs_.Programs())
+            if (p.name == name) return &(found = p);
+        return nullptr;
+    }
+
+    std::string upload_dir_;
+    CKRVDownload engine_;
+};
+
+TEST_F(KrvUploadTest, ACApplicationWithTwoLanguagesGoesInRecordsAndBecomesAProgram) {
+    WriteSurvey();
+    WriteText("survey_e.bin", "ENGLISH", "SURVEY", Bytes(600, 'e'));
+    WriteText("survey_d.bin", "DEUTSCH", "SURVEY", Bytes(30, 'g'));
+    const Memory before = loader_.GetMemory();
+
+    EXPECT_EQ(Upload(kKindKRV1000, {"survey.bin", "survey_e.bin", "survey_d.bin"}), 0);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+
+    const Program* survey = Find("SURVEY");
+    ASSERT_TRUE(survey);
+    EXPECT_EQ(survey->release, 2);
+    EXPECT_EQ(survey->version, 10);
+    EXPECT_EQ(survey->languages, (std::vector<int>{0, 1}));  // DEUTSCH defined on the way
+    EXPECT_EQ(programs_.Languages()[1].name, "DEUTSCH");
+
+    const auto closed = Closed();
+    ASSERT_EQ(closed.size(), 3u);
+    // One block per record, its header first and counted in the second argument; the fillers,
+    // the dropped byte and the lengths stay behind.
+    const Transfer& app = closed[0];
+    ASSERT_EQ(app.blocks.size(), 4u);
+    EXPECT_EQ(app.bytes.substr(0, 200), Bytes(200, 'a'));
+    EXPECT_EQ(app.blocks[1].number, 4);
+    EXPECT_EQ(app.bytes.substr(200, 4 + 255), "\xE2\x10\x20\x30" + Bytes(255, 'b'));
+    EXPECT_EQ(app.blocks[2].number, 7);
+    // A text goes in blocks of 450 with its language's slot.
+    EXPECT_EQ(closed[1].bytes, Bytes(600, 'e'));
+    EXPECT_EQ(closed[1].blocks.size(), 2u);
+    EXPECT_EQ(closed[2].language, 1);
+
+    const uint32_t sizes = CRecordsSize(SurveyRecords()) + 600 + 30;
+    EXPECT_EQ(loader_.GetMemory().free, before.free - sizes);
+    // Each object cleared the loader before it went, and the instrument was re-initialised.
+    EXPECT_EQ(Count(13005), 3);
+    EXPECT_EQ(Count(12001), 1);
+}
+
+TEST_F(KrvUploadTest, ATarnbasicApplicationOfThe1100SeriesNeedsItsInterpreter) {
+    model_.Set("family", "1100");
+    const std::string code = Bytes(500, 'k'), second = Bytes(40, 's');
+    Write("level.bin", Tarnbasic("LEVEL", 2, 30, code, second, true));
+    Header1100 interpreter{102, 2, 20, 0, "BasicInterpreter"};
+    interpreter.words[3] = 3;
+    Write("interp.bin", File1100(interpreter, CRecordHeader(), CRecords({{"", "run"}})));
+
+    EXPECT_EQ(Upload(kKindKRV1100, {"level.bin"}), CKRVDownload::kNoAction);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_NE(BoxTexts()[0].find("Please upload Tarnbaisc interpreter"), std::string::npos);
+    EXPECT_EQ(Find("LEVEL"), nullptr);
+    EXPECT_EQ(Count(12001), 0);
+
+    boxes_.Clear();
+    EXPECT_EQ(Upload(kKindKRV1100, {"interp.bin", "level.bin"}), 0);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+    ASSERT_TRUE(Find("BasicInterpreter"));
+    ASSERT_TRUE(Find("LEVEL"));
+    const Transfer level = Closed().back();
+    EXPECT_EQ(level.bytes, code + second);
+    ASSERT_EQ(level.blocks.size(), 3u);  // the code in 450 and 50, then the second part
+    EXPECT_EQ(level.blocks[1].memory, 1);
+    EXPECT_EQ(level.blocks[2].memory, 0);
+    EXPECT_EQ(level.blocks[2].size, 40u);
+}
+
+TEST_F(KrvUploadTest, AReplacedProgramIsDeletedFirstAndTheMemoryReorganisedWhenTheUserAgrees) {
+    Program old;
+    old.name = "LEVEL";
+    old.release = 2;
+    old.version = 5;
+    old.type = 3;
+    old.size = 50000;
+    programs_.SetProgram(0, old);
+    // Enough memory, but in pieces: no block holds the new program.
+    loader_.SetMemory({600000, 100000, 50000});
+    model_.Set("reinit_answer", "7");
+    Write("level.bin", Tarnbasic("LEVEL", 2, 20, Bytes(120000, 'l'), "", false));
+
+    EXPECT_EQ(Upload(kKindKRV1000, {"level.bin"}), 0);
+    // Overwrite? Yes. The memory question: Yes. Done.
+    ASSERT_EQ(boxes_.Shown().size(), 3u);
+    EXPECT_EQ(boxes_.Shown()[0].string_id, IDS_ASK_OVERWRITE);
+    EXPECT_NE(boxes_.Shown()[1].text.find("memory"), std::string::npos);
+    EXPECT_EQ(boxes_.Shown()[2].string_id, IDS_ALL_FILES_UPLOADED);
+    const Program* level = Find("LEVEL");
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->version, 20);
+    EXPECT_EQ(level->size, 16u + 120000);  // the size its header gives
+    const auto transfers = loader_.Transfers();
+    ASSERT_EQ(transfers.size(), 2u);
+    EXPECT_EQ(transfers[0].code, 2055);  // refused before the reorganisation
+    EXPECT_EQ(transfers[1].end, End::Closed);
+    // The old program went before the first open; firmware before 2.19 reorganises by
+    // re-initialising.
+    const auto numbers = Numbers();
+    const auto del = std::find(numbers.begin(), numbers.end(), 13008);
+    ASSERT_NE(del, numbers.end());
+    EXPECT_LT(del - numbers.begin(),
+              std::find(numbers.begin(), numbers.end(), 13002) - numbers.begin());
+    EXPECT_EQ(loader_.GetMemory().free, 600000u + 50000 - 120016);
+
+    // Declining the question ends the upload; the memory stays as it is.
+    programs_.ClearProgram(0);
+    for (const auto& [slot, p] : programs_.Programs()) programs_.ClearProgram(slot);
+    loader_.SetMemory({600000, 100000, 50000});
+    boxes_.Clear();
+    boxes_.Answer(platform::IDNO);
+    EXPECT_EQ(Upload(kKindKRV1000, {"level.bin"}), CKRVDownload::kFailed);
+    EXPECT_EQ(BoxIds().back(), IDS_UPLOAD_ABORTED);
+    EXPECT_EQ(Find("LEVEL"), nullptr);
+    EXPECT_EQ(loader_.GetMemory().largest, 100000u);
+}
+
+TEST_F(KrvUploadTest, CancelDuringTheBlocksDeletesThePartlyUploadedObjectSilently) {
+    Write("big.bin", ClassicFile({0, 2, 10, "ENGLISH"}, TextRecord("SURVEY"), Bytes(9000, 't')));
+    WriteSurvey();
+    programs_.SetProgram(0, [] {
+        Program p;
+        p.name = "SURVEY";
+        p.release = 2;
+        p.version = 10;
+        return p;
+    }());
+    host_.on_pump = [this] {
+        if (Count(13023) >= 3) engine_.Cancel();
+    };
+    EXPECT_EQ(Upload(kKindKRV1000, {"big.bin"}), CKRVDownload::kFailed);
+    EXPECT_TRUE(boxes_.Shown().empty());  // the user knows: no "upload aborted"
+    const auto transfers = loader_.Transfers();
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0].end, End::Cancelled);
+    EXPECT_LT(transfers[0].blocks.size(), 20u);
+    const auto shown = std::find(host_.log.begin(), host_.log.end(), "cancel window shown");
+    ASSERT_NE(shown, host_.log.end());
+    EXPECT_NE(std::find(shown, host_.log.end(), "cancel window gone"), host_.log.end());
+    EXPECT_EQ(Find("SURVEY")->languages, std::vector<int>{});
+    EXPECT_EQ(Count(12001), 0);
+}
+
+TEST_F(KrvUploadTest, ATransferLeftOpenByABrokenUploadIsClearedByTheNextOne) {
+    // An upload that lost its line left its transfer open on the instrument.
+    COM_BAUD_RATE baud = COM_BAUD_9600;
+    COM_Init();
+    ASSERT_EQ(COM_OpenConnection(2, baud, 1), 0);
+    LDR_GEN_OBJ_TY header{};
+    std::strcpy(header.name, "OLD");
+    header.object_type = 2;
+    ASSERT_EQ(LDR_OpenTransfer(header, LDR_OBJ_C_TY{}), 0);
+    COM_CloseConnection();
+    COM_End();
+
+    WriteSurvey();
+    EXPECT_EQ(Upload(kKindKRV1000, {"survey.bin"}), 0);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+    const auto transfers = loader_.Transfers();
+    ASSERT_EQ(transfers.size(), 2u);
+    EXPECT_EQ(transfers[0].end, End::Cancelled);
+    EXPECT_EQ(transfers[1].end, End::Closed);
+}
+
+TEST_F(KrvUploadTest, AFileThatDoesNotHoldWhatItsHeaderSaysIsRefusedBeforeAnythingGoes) {
+    ClassicHeader c{2, 2, 10, "OTHER"};
+    c.words[1] = CRecordsSize(SurveyRecords()) + 1;  // more than the records hold
+    std::string cut = Tarnbasic("LEVEL", 2, 20, Bytes(900, 'l'), Bytes(10, 'm'), false);
+    cut.resize(cut.size() - 1);
+    ClassicHeader t{0, 2, 10, "ENGLISH"};
+    t.words[1] = 5000;
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"c.bin", ClassicFile(c, CRecordHeader(), CRecords(SurveyRecords()))},
+        {"b.bin", cut},
+        {"t.bin", ClassicFile(t, TextRecord("SURVEY"), Bytes(100, 'x'))},
+    };
+    Program survey;
+    survey.name = "SURVEY";
+    survey.release = 2;
+    survey.version = 10;
+    programs_.SetProgram(0, survey);  // the text's application
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(c.file, c.bytes);
+        boxes_.Clear();
+        sim_.ClearLog();
+        EXPECT_EQ(Upload(kKindKRV1000, {c.file}), CKRVDownload::kFailed);
+        EXPECT_EQ(BoxIds().front(), IDS_NOT_VALID_UPLOAD_FILE);
+        for (uint16_t open : {13001, 13002, 13003}) EXPECT_EQ(Count(open), 0);
+    }
+    EXPECT_TRUE(loader_.Transfers().empty());
+}
+
+TEST_F(KrvUploadTest, AnApplicationOutsideTheSystemsLimitsIsAskedAbout) {
+    model_.Set("limits", "1,0,0,2,50,0");  // 1.00 to 2.50
+    Write("new.bin", Tarnbasic("NEW", 3, 10, Bytes(100, 'n'), "", false));
+    boxes_.Answer(platform::IDCANCEL);
+    EXPECT_EQ(Upload(kKindKRV1000, {"new.bin"}), CKRVDownload::kFailed);
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    const auto box = boxes_.Shown()[0];
+    EXPECT_EQ(box.string_id, IDS_CANNOT_UPLOAD_APPLICATION);
+    EXPECT_NE(box.text.find("3.10"), std::string::npos);
+    EXPECT_NE(box.text.find("1.0 - 2.50"), std::string::npos);
+    EXPECT_TRUE(loader_.Transfers().empty());
+}
+
+TEST_F(KrvUploadTest, SystemSoftwareGoesAloneAsLinesAndTheInstrumentRestartsWithIt) {
+    const std::string body = SRecordBody(Bytes(3000, 'y'), 0x8000, "KRV 2.20");
+    Write("system.bin", SystemFirmwareFile(6, 2, 20, "SYSTEM", body));
+    WriteSurvey();
+    EXPECT_EQ(Upload(kKindKRV1000, {"system.bin", "survey.bin"}), 0);
+    // Only the system software goes; the user is told so, asked to keep the power on, told
+    // the outcome.
+    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{IDS_ONLY_SYSTEM_SOFTWARE, IDS_POWER_NOTICE,
+                                               IDS_SYSTEM_UPLOADED}));
+    std::vector<std::string> lines;
+    std::istringstream in(body);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    EXPECT_EQ(loader_.FirmwareLines("system"), lines);
+    EXPECT_EQ(model_.Get("version"), "2.20");
+    EXPECT_FALSE(loader_.InSystemLoader());
+    EXPECT_EQ(Find("SURVEY"), nullptr);
+    EXPECT_EQ(Count(92), 1);  // erased once
+}
+
+TEST_F(KrvUploadTest, AParameterFileGoesToTheInternalMemoryAndIsLoaded) {
+    model_.Set("family", "1100");
+    Write("PARAM1.PAR", ParameterIni("Params", "2.20"));
+    EXPECT_EQ(Upload(kKindKRV1100, {"PARAM1.PAR"}), 0);
+    EXPECT_EQ(model_.Get("param_file"), "C:\\CONF\\PARAM1.PAR");
+    const auto stored = model_.Card().PathOf("C:\\CONF\\PARAM1.PAR");
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(ReadAll(stored), ParameterIni("Params", "2.20"));
+
+    // A parameter file of the other system generation is refused.
+    boxes_.Clear();
+    Write("OLD.PAR", ParameterIni("Params", "1.20"));
+    EXPECT_EQ(Upload(kKindKRV1100, {"OLD.PAR"}), CKRVDownload::kFailed);
+    EXPECT_EQ(BoxIds().front(), IDS_TEXT_BAD_VERSION);
+}
+
+TEST_F(KrvUploadTest, AConfigurationSetAndItsLanguageBecomeTheCurrentSet) {
+    model_.Set("family", "1100");
+    model_.Set("config", "0");
+    const std::string table =
+        File1100({107, 2, 20, 0, "Config"}, TextRecord1100("Definition", 0, 0, 0, "", "Set 1"),
+                 Bytes(900, 'q'));
+    const std::string text =
+        File1100({100, 2, 20, 0, "ENGLISH"}, TextRecord1100("Definition"), Bytes(300, 'w'));
+    Write("CONFIG1.TLF", table);
+    Write("DEF_E.BIN", text);
+    EXPECT_EQ(Upload(kKindKRV1100, {"CONFIG1.TLF", "DEF_E.BIN"}), 0);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+    // Both go as files of the internal memory, the text named by its language's slot.
+    EXPECT_EQ(ReadAll(model_.Card().PathOf("C:\\CONF\\CONFIG1.TLF")), table);
+    EXPECT_EQ(ReadAll(model_.Card().PathOf("C:\\CONF\\CONFIG1._1")), text);
+    EXPECT_EQ(model_.Get("config"), "1");
+    EXPECT_EQ(model_.Get("language"), "0");
+    EXPECT_TRUE(loader_.Transfers().empty());  // nothing through the loader
+}
+
+TEST_F(KrvUploadTest, ASystemLanguageGetsItsSlotAndReplacesItsOldModule) {
+    model_.Set("family", "1100");
+    const std::string text =
+        File1100({100, 2, 20, 0, "FRANCAIS"}, TextRecord1100("System", 0, 2000), Bytes(800, 'v'));
+    Write("sys_f.bin", text);
+    // Without the text's character set the user is told and nothing goes.
+    EXPECT_EQ(Upload(kKindKRV1100, {"sys_f.bin"}), CKRVDownload::kFailed);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_FONT_NOT_UPLOADED});
+    EXPECT_TRUE(loader_.Transfers().empty());
+    programs_.SetCharSets({{0, "STANDARD"}});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        boxes_.Clear();
+        sim_.ClearLog();
+        EXPECT_EQ(Upload(kKindKRV1100, {"sys_f.bin"}), 0);
+        EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+        EXPECT_EQ(programs_.Languages()[1].name, "FRANCAIS");
+        EXPECT_EQ(model_.Get("text_modules"), "1:2");
+        EXPECT_EQ(Closed().back().language, 1);
+    }
+    // The second time the module that was there went first.
+    EXPECT_GE(Count(10007), 1);
+    EXPECT_EQ(Closed().size(), 2u);
+}
+
+TEST_F(KrvUploadTest, ACharacterSetOfThe1100SeriesJoinsTheTable) {
+    model_.Set("family", "1100");
+    programs_.SetCharSets({{0, "STANDARD"}});
+    Write("font.bin", File1100({101, 2, 20, 0, "CYRILLIC"}, CharSetRecord1100(5), Bytes(700, 'f')));
+    // A set goes with the 1100 series' applications only; a numbered one as a group of its own.
+    Header1100 roads{102, 2, 20, 0, "ROADS"};
+    roads.words[3] = 3;
+    Write("roads.bin", File1100(roads, CRecordHeader(), CRecords({{"", "abc"}})));
+    EXPECT_EQ(Upload(kKindKRV1100, {"roads.bin", "font.bin"}), 0);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+    const auto sets = programs_.CharSets();
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[1].number, 5);
+    EXPECT_EQ(Closed().front().bytes, Bytes(700, 'f'));  // first: its group stands in front
+    EXPECT_TRUE(Find("ROADS"));
+}
+
+TEST_F(KrvUploadTest, ALoaderFileOfASerialInstrumentGoesThroughTheSystemLoaderOnAGoodBattery) {
+    const std::string body = SRecordBody(Bytes(2000, 'p'), 0x4000);
+    Write("loader.bin", SystemLoaderFile(211, 1, 4, "PROG", body));
+    model_.Set("power_active", "0");  // on its battery
+    model_.Set("battery", "5.1");
+    EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), CKRVDownload::kFailed);
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].caption, Strings().Load(IDS_LOW_BATTERY_POWER));
+    EXPECT_EQ(Count(13017), 0);
+
+    model_.Set("battery", "7.2");
+    boxes_.Clear();
+    EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), 0);
+    // Keep the power on? Yes. Done.
+    EXPECT_EQ(BoxIds(), (std::vector<unsigned>{IDS_POWER_NOTICE, IDS_ALL_FILES_UPLOADED}));
+    EXPECT_EQ(loader_.FirmwareLines("system").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')));
+    EXPECT_FALSE(loader_.InSystemLoader());
+}
+
+TEST_F(KrvUploadTest, DistanceMeterFirmwareGoesToItsLoader) {
+    model_.Set("family", "1100");
+    model_.Set("edm_device", "1,0,0,0");
+    model_.Set("sw_major", "2");
+    model_.Set("sw_minor", "20");
+    const std::string body = SRecordBody(Bytes(1200, 'z'), 0x100, "EDM 2.30");
+    Write("edm.bin", SensorFirmwareFile(105, 2, 30, "EDM", body));
+    EXPECT_EQ(Upload(kKindKRV1100, {"edm.bin"}), 0);
+    EXPECT_EQ(loader_.FirmwareLines("edm").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')));
+    EXPECT_EQ(model_.Get("edm_major"), "2");
+    EXPECT_EQ(model_.Get("edm_minor"), "30");
+}
+
+}  // namespace
+}  // namespace ulmar::test
