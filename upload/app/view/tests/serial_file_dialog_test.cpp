@@ -18,6 +18,8 @@
 #include "platform/ui/snapshot.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/rpc/loader.h"
+#include "tools/instrument_sim/rpc/programs.h"
 #include "tools/instrument_sim/serial/level_instrument.h"
 #include "upload/app/dialogs/serial_file_dialog.h"
 #include "upload/app/engine_link/program_parts.h"
@@ -40,11 +42,14 @@ protected:
         ASSERT_TRUE(platform::WriteFileAtomically(
             root_ + "/windows/ports.ini",
             "[Ports]\nCOM1=" + com1_.path() + "\nCOM3=" + pty_.SlavePath() + "\n"));
+        programs_.Install(sim_.RemoteCalls());
+        loader_.Install(sim_.RemoteCalls());
         ASSERT_TRUE(runner_.Start());
         InstallProgramParts();
         // The check and the connection are the real engine's; the upload only records.
         SetEngineFactory({[this]() -> std::unique_ptr<CKRVDownload> {
-                              if (++engines_made_ <= 2) return std::make_unique<CKRVDownload>();
+                              if (++engines_made_ <= 2 || real_upload_)
+                                  return std::make_unique<CKRVDownload>();
                               calls_.push_back("new engine");
                               return std::make_unique<RecordingEngine>(calls_, 0, nullptr);
                           },
@@ -123,7 +128,10 @@ protected:
     instrument_sim::PtyPair pty_;
     instrument_sim::LevelInstrument sim_{root_ + "/level"};
     instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
+    instrument_sim::rpc::ProgramModel programs_{sim_.Model()};
+    instrument_sim::rpc::LoaderModel loader_{sim_.Model(), programs_};
     int engines_made_ = 0;
+    bool real_upload_ = false;  // the upload too goes to the real engine
     std::string folder_;
     bool shown_ = false;
 };
@@ -179,6 +187,28 @@ TEST_F(SerialDialogTest, OffersTheFittingFilesAndTransfersTheChosenComponentsFil
     QCoreApplication::processEvents();
     EXPECT_EQ(calls_, (Calls{"new engine", "Download 1 3/9600/5/" + folder_ + ">A.LDR>SHARED.LDR",
                              "delete"}));
+}
+
+// The posted start runs the real engine's upload: the chosen loader file goes through the
+// level's system loader, line by line.
+TEST_F(SerialDialogTest, TheChosenLoaderFileGoesThroughTheSystemLoader) {
+    real_upload_ = true;
+    StoreLastFolder(folder_);
+    const std::string body = SRecordBody(std::string(2000, 'p'), 0x4000);
+    Write("PROG.LDR", SystemLoaderFile(211, 1, 4, "PROG", body));
+    WriteVersionFile("prog.ver", 1, 4, 0, "PROG", {"PROG.LDR"});
+    RunCommand([&](CFDlgKrv100& dialog) {
+        Toggle(dialog, "PROG Version 1.04.0");
+        Control<QAbstractButton>(&dialog, platform::IDOK)->click();
+    });
+    ASSERT_TRUE(shown_);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loader_.FirmwareLines("system").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')));
+    EXPECT_FALSE(loader_.InSystemLoader());
+    std::vector<unsigned> ids;
+    for (const auto& box : boxes_.Shown()) ids.push_back(box.string_id);
+    EXPECT_EQ(ids.back(), IDS_ALL_FILES_UPLOADED);
 }
 
 TEST_F(SerialDialogTest, RecoveryModeOffersEveryVersionFileAndAFolderChangeScansAgain) {
