@@ -1,6 +1,7 @@
 // An LVQ's loader road as a user walks it under the launcher: "transfer files" checks the
 // level on COM3 and opens the serial file dialog in the remembered folder; a click on the
-// component and Enter load its loader file through the level's system loader.
+// component and Enter send its loader file, the power question answered Yes, through the
+// level's system loader, and the success box is closed with OK.
 #include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/rpc/loader.h"
@@ -15,7 +16,7 @@ using ulmar::road::Rect;
 using ulmar::road::WaitUntil;
 using ulmar::road::WindowId;
 
-class SerialRoad : public ulmar::road::UlmarRoad {
+class LoaderRoad : public ulmar::road::UlmarRoad {
 protected:
     void SetUp() override {
         settings_.baudRate = "9600";
@@ -38,7 +39,7 @@ protected:
     instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
 };
 
-TEST_F(SerialRoad, TheComponentChosenInTheFileDialogIsLoadedIntoTheLevel) {
+TEST_F(LoaderRoad, TheComponentChosenInTheFileDialogIsLoadedIntoTheLevel) {
     ASSERT_NO_FATAL_FAILURE(Install("LVQ", settings_));
     programs_.Install(sim_.RemoteCalls());
     loader_.Install(sim_.RemoteCalls());
@@ -67,9 +68,21 @@ TEST_F(SerialRoad, TheComponentChosenInTheFileDialogIsLoadedIntoTheLevel) {
     platform::Sleep(300);
     Key(XK_Return);  // Transfer
     ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); })) << "Transfer did nothing";
+    // The power question before the upload: Yes.
+    const WindowId notice = WaitForNewWindow({});
+    ASSERT_NE(notice, 0u) << "no power question";
+    ASSERT_NO_FATAL_FAILURE(Look(notice, "ulmar_road_serial_power_question"));
+    Key(XK_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(notice); })) << "the question stayed";
     const size_t lines = size_t(std::count(body.begin(), body.end(), '\n'));
     EXPECT_TRUE(WaitUntil([&] { return loader_.FirmwareLines("system").size() == lines; }, 90000))
         << loader_.FirmwareLines("system").size() << " of " << lines << " lines";
+    // "all files uploaded successfully", answered with OK.
+    const WindowId done = WaitForNewWindow({notice});
+    ASSERT_NE(done, 0u) << "no success box";
+    ASSERT_NO_FATAL_FAILURE(Look(done, "ulmar_road_serial_done"));
+    Key(XK_Return);
+    EXPECT_TRUE(WaitUntil([&] { return !x11_.IsShown(done); }));
     EXPECT_TRUE(WaitUntil([&] { return !loader_.InSystemLoader(); }));
     EXPECT_EQ(platform::GetProfileString(platform::WindowsDir() + "/ULMAR.INI", "LAST_DIRECTORY",
                                          "Path", ""),

@@ -206,9 +206,10 @@ TEST_F(SerialDialogTest, TheChosenLoaderFileGoesThroughTheSystemLoader) {
     EXPECT_EQ(loader_.FirmwareLines("system").size(),
               size_t(std::count(body.begin(), body.end(), '\n')));
     EXPECT_FALSE(loader_.InSystemLoader());
+    // The power question, then the success.
     std::vector<unsigned> ids;
     for (const auto& box : boxes_.Shown()) ids.push_back(box.string_id);
-    EXPECT_EQ(ids.back(), IDS_ALL_FILES_UPLOADED);
+    EXPECT_EQ(ids, (std::vector<unsigned>{IDS_POWER_NOTICE, IDS_ALL_FILES_UPLOADED}));
 }
 
 TEST_F(SerialDialogTest, RecoveryModeOffersEveryVersionFileAndAFolderChangeScansAgain) {
