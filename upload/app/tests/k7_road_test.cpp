@@ -4,6 +4,11 @@
 // the transfer dialog. Until the port settings sheet has been shown the engine takes the USB
 // connection; after it, the serial port, and with no instrument there the connection error
 // box comes up, which the launcher's timer closes without the user.
+#include <signal.h>
+
+#include <functional>
+#include <optional>
+
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "upload/app/tests/road_fixture.h"
@@ -16,6 +21,18 @@ using ulmar::road::WaitUntil;
 using ulmar::road::WindowId;
 
 constexpr char kK7Caption[] = "system software uploading";
+
+// A process of the test's own stopped while this lives, going on again after.
+class HeldProcess {
+public:
+    explicit HeldProcess(long pid) : pid_(pid_t(pid)) { ::kill(pid_, SIGSTOP); }
+    ~HeldProcess() { ::kill(pid_, SIGCONT); }
+    HeldProcess(const HeldProcess&) = delete;
+    HeldProcess& operator=(const HeldProcess&) = delete;
+
+private:
+    pid_t pid_;
+};
 
 class K7Road : public ulmar::road::UlmarRoad {
 protected:
@@ -38,8 +55,10 @@ protected:
         ASSERT_TRUE(platform::WriteFileAtomically(firmware_, image_));
         ASSERT_NO_FATAL_FAILURE(StartUlmar());
     }
-    // "transfer files", the file chosen in the file dialog by its typed path, then Start.
-    void ChooseFirmwareAndStart(const char* picture) {
+    // "transfer files", the file chosen in the file dialog by its typed path, then Start;
+    // `before_start` runs right before the key that starts.
+    void ChooseFirmwareAndStart(const char* picture,
+                                const std::function<void()>& before_start = {}) {
         ASSERT_NO_FATAL_FAILURE(Choose(0));
         const WindowId dialog = WaitForWindow(kK7Caption);
         ASSERT_NE(dialog, 0u) << "no K7 firmware kind dialog";
@@ -57,6 +76,7 @@ protected:
         Key(XK_Return);
         ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(files); })) << "the file stayed open";
         ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, dialog); }));
+        if (before_start) before_start();
         Key(XK_Return);  // Start
         ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); })) << "Start did nothing";
     }
@@ -117,10 +137,15 @@ TEST_F(K7Road, TheLaunchersTimerClosesTheConnectionErrorBox) {
     ASSERT_TRUE(WaitForWindowGone("Communication Settings"));
     MapPorts(false);  // the instrument's cable is unplugged: COM4 no longer opens
 
-    ASSERT_NO_FATAL_FAILURE(ChooseFirmwareAndStart("ulmar_road_k7_dialog_com4"));
+    // The launcher is held still until the box has been seen: its timer may close the box
+    // before a loaded machine lets the test look for it.
+    std::optional<HeldProcess> held;
+    ASSERT_NO_FATAL_FAILURE(ChooseFirmwareAndStart("ulmar_road_k7_dialog_com4",
+                                                   [&] { held.emplace(run_->brevant.Pid()); }));
 
     const WindowId box = WaitForWindow("OpenConnection");
     ASSERT_NE(box, 0u) << "no connection error box";
+    held.reset();
     // Closed without the user: the launcher's timer acts within its 500 ms.
     EXPECT_TRUE(WaitUntil([&] { return !x11_.IsShown(box); }, 3000)) << "the box stayed";
     const WindowId transfer = WaitForWindow(kK7Caption);
