@@ -270,6 +270,21 @@ TEST_F(SerialDialogTest, NoInstrumentEndsTheDialogBeforeItShowsAndStoresNothing)
     EXPECT_EQ(Doc()->m_nInstrumentKind, kKindLVQ) << "the start-up's kind, untouched";
 }
 
+// The level answers its serial commands but no remote call: the connection's failure is
+// reported once, the dialog still comes up (the outcome is not used), and the line is closed
+// again while it shows.
+TEST_F(SerialDialogTest, AFailedConnectionIsReportedAndTheDialogStillComesUp) {
+    sim_.RemoteCalls().InjectFault(instrument_sim::rpc::Fault::Silence, 1000);
+    StoreLastFolder(folder_);
+    bool line_open = true;
+    RunCommand([&](CFDlgKrv100&) { line_open = pty_.SlaveOpenElsewhere(); });
+    ASSERT_TRUE(shown_);
+    std::vector<std::string> captions;
+    for (const auto& box : boxes_.Shown()) captions.push_back(box.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"COM_OpenConnection"}));
+    EXPECT_FALSE(line_open) << "the port stayed open under the dialog";
+}
+
 TEST(SerialDialogLines, ComponentLinesAndCommaLists) {
     const struct {
         int major, minor, build;
