@@ -9,6 +9,9 @@
 // The level's own manners on top of the serial model: a whole-job erase of the job
 // "MEAS&REC" is refused (it goes by its parts), and the answer to the closing Ctrl-Z of a
 // format upload ("FORM/SND/<n>") comes late, as the level stores the format first.
+//
+// A VKS600 speaks the same two protocols on its one port: made with that model, the serial
+// side answers as the VKS600 and the remote-call side names itself "VKS601".
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -24,7 +27,7 @@ namespace instrument_sim {
 
 class LevelInstrument : public Instrument {
 public:
-    explicit LevelInstrument(std::string folder);
+    explicit LevelInstrument(std::string folder, SerialModel model = SerialModel::LVQ);
 
     std::string OnBytes(std::string_view from_pc, const MasterLine& line) override;
     std::string OnIdle(const MasterLine& line) override;

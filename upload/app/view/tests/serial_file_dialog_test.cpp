@@ -33,8 +33,28 @@ namespace {
 using platform::ui::Control;
 using Lines = std::vector<std::string>;
 
+// A serial instrument the dialog serves: its registered name, the simulator's model, and the
+// name and number it identifies itself with.
+struct SerialInstrument {
+    const char* registered;
+    instrument_sim::SerialModel model;
+    const char* name;
+    const char* number;
+    int kind;
+};
+constexpr SerialInstrument kLevel{"LVQ", instrument_sim::SerialModel::LVQ, "LVQ1", "100815",
+                                  kKindLVQ};
+constexpr SerialInstrument kVks600{"VKS600", instrument_sim::SerialModel::VKS600, "VKS601",
+                                   "601234", kKindVKS600};
+
+void PrintTo(const SerialInstrument& instrument, std::ostream* out) {
+    *out << instrument.registered;
+}
+
 class SerialDialogTest : public ViewTest {
 protected:
+    explicit SerialDialogTest(const SerialInstrument& instrument = kLevel)
+        : instrument_(instrument) {}
     void SetUp() override {
         ViewTest::SetUp();
         ASSERT_TRUE(pty_.Ok()) << pty_.Error();
@@ -54,7 +74,7 @@ protected:
                               return std::make_unique<RecordingEngine>(calls_, 0, nullptr);
                           },
                           nullptr});
-        Register("LVQ", "COM3", "9600");
+        Register(instrument_.registered, "COM3", "9600");
         folder_ = root_ + "/loader";
         ASSERT_TRUE(platform::MakeDirs(folder_ + "/older"));
         ASSERT_TRUE(Start());
@@ -67,11 +87,14 @@ protected:
     void Write(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(platform::WriteFileAtomically(folder_ + "/" + name, bytes));
     }
-    // A version-record file for the simulated level ("LVQ1", number 100815) unless told other.
+    // A version-record file for the simulated instrument (its name and number) unless told
+    // other.
     void WriteVersionFile(const std::string& name, int16_t major, int16_t minor, int16_t build,
                           const std::string& description, const Lines& files,
-                          const Lines& names = {"LVQ1"}, const Lines& numbers = {"100815"}) {
-        Write(name, LoaderVersionFile(major, minor, build, description, files, names, numbers));
+                          const Lines& names = {}, const Lines& numbers = {}) {
+        Write(name, LoaderVersionFile(major, minor, build, description, files,
+                                      names.empty() ? Lines{instrument_.name} : names,
+                                      numbers.empty() ? Lines{instrument_.number} : numbers));
     }
     void StoreLastFolder(const std::string& folder) {
         ASSERT_TRUE(platform::WriteProfileString(Doc()->m_strSettingsFile, "LAST_DIRECTORY", "Path",
@@ -126,7 +149,8 @@ protected:
     platform::testing::ScaledClock clock_;
     platform::ScopedClock scoped_clock_{clock_};
     instrument_sim::PtyPair pty_;
-    instrument_sim::LevelInstrument sim_{root_ + "/level"};
+    const SerialInstrument instrument_;
+    instrument_sim::LevelInstrument sim_{root_ + "/level", instrument_.model};
     instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
     instrument_sim::rpc::ProgramModel programs_{sim_.Model()};
     instrument_sim::rpc::LoaderModel loader_{sim_.Model(), programs_};
@@ -189,19 +213,28 @@ TEST_F(SerialDialogTest, OffersTheFittingFilesAndTransfersTheChosenComponentsFil
                              "delete"}));
 }
 
+class SerialLoaderTest : public SerialDialogTest,
+                         public ::testing::WithParamInterface<SerialInstrument> {
+protected:
+    SerialLoaderTest() : SerialDialogTest(GetParam()) {}
+};
+
 // The posted start runs the real engine's upload: the chosen loader file goes through the
-// level's system loader, line by line.
-TEST_F(SerialDialogTest, TheChosenLoaderFileGoesThroughTheSystemLoader) {
+// instrument's system loader, line by line, on an LVQ and on a VKS600.
+TEST_P(SerialLoaderTest, TheChosenLoaderFileGoesThroughTheSystemLoader) {
     real_upload_ = true;
     StoreLastFolder(folder_);
     const std::string body = SRecordBody(std::string(2000, 'p'), 0x4000);
     Write("PROG.LDR", SystemLoaderFile(211, 1, 4, "PROG", body));
     WriteVersionFile("prog.ver", 1, 4, 0, "PROG", {"PROG.LDR"});
     RunCommand([&](CFDlgKrv100& dialog) {
+        EXPECT_EQ(AfxGetApp()->m_strInstrumentName, instrument_.name);
+        EXPECT_EQ(AfxGetApp()->m_strInstrumentNumber, instrument_.number);
         Toggle(dialog, "PROG Version 1.04.0");
         Control<QAbstractButton>(&dialog, platform::IDOK)->click();
     });
     ASSERT_TRUE(shown_);
+    EXPECT_EQ(Doc()->m_nInstrumentKind, instrument_.kind);
     QCoreApplication::processEvents();
     EXPECT_EQ(loader_.FirmwareLines("system").size(),
               size_t(std::count(body.begin(), body.end(), '\n')));
@@ -211,6 +244,9 @@ TEST_F(SerialDialogTest, TheChosenLoaderFileGoesThroughTheSystemLoader) {
     for (const auto& box : boxes_.Shown()) ids.push_back(box.string_id);
     EXPECT_EQ(ids, (std::vector<unsigned>{IDS_POWER_NOTICE, IDS_ALL_FILES_UPLOADED}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SerialLoaderTest, ::testing::Values(kLevel, kVks600),
+                         [](const auto& info) { return std::string(info.param.registered); });
 
 TEST_F(SerialDialogTest, RecoveryModeOffersEveryVersionFileAndAFolderChangeScansAgain) {
     StoreLastFolder(folder_);
