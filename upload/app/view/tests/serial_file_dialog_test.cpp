@@ -10,12 +10,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/testing/scaled_clock.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/snapshot.h"
+#include "platform/unique_fd.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/rpc/loader.h"
@@ -319,6 +326,35 @@ TEST_F(SerialDialogTest, AFailedConnectionIsReportedAndTheDialogStillComesUp) {
     for (const auto& box : boxes_.Shown()) captions.push_back(box.caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"COM_OpenConnection"}));
     EXPECT_FALSE(line_open) << "the port stayed open under the dialog";
+}
+
+// A named pipe among the folder's files: the scan passes it by instead of waiting for a
+// writer, and the version-record file beside it is offered.
+TEST_F(SerialDialogTest, AFolderWithANamedPipeIsScannedWithoutWaitingForIt) {
+    StoreLastFolder(folder_);
+    Write("A.LDR", "loader");
+    WriteVersionFile("a.ver", 2, 5, 0, "NAME", {"A.LDR"});
+    const std::string pipe = folder_ + "/pipe.ver";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Should the scan wait on the pipe, a writer comes after a while and lets it go on.
+    std::atomic<bool> scanned{false}, released{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 100 && !scanned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (scanned) return;
+        released = true;
+        const platform::UniqueFd end(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    });
+    Lines components;
+    RunCommand([&](CFDlgKrv100& dialog) {
+        scanned = true;
+        components = Texts(List(dialog, CFDlgKrv100::IDC_COMPONENTS));
+    });
+    scanned = true;
+    writer.join();
+    ASSERT_TRUE(shown_);
+    EXPECT_FALSE(released) << "the scan waited on the pipe";
+    EXPECT_EQ(components, (Lines{"NAME Version 2.05.0"}));
 }
 
 TEST(SerialDialogLines, ComponentLinesAndCommaLists) {
