@@ -99,7 +99,7 @@ CFDlgKrv100::CFDlgKrv100(QWidget*) : InstrumentDialog(kTemplateId, QStringLitera
 
     auto* content = new QLabel(QStringLiteral("content"), this);
     folder_text_ = WithId(new QLabel(this), IDC_FOLDER_TEXT);
-    folder_text_->setMinimumWidth(200);
+    folder_text_->setMinimumWidth(kFolderTextWidth);
     folders_ = WithId(new QListWidget(this), IDC_FOLDERS);
     auto* disk = new QLabel(QStringLiteral("disk"), this);
     drives_ = WithId(new QComboBox(this), IDC_DRIVES);
@@ -187,7 +187,12 @@ bool CFDlgKrv100::OnInitDialog() {
 }
 
 void CFDlgKrv100::FillFolderLists() {
-    folder_text_->setText(Shown(m_strFolder));
+    // A deep folder is shortened in its middle, so that it never widens the dialog past the
+    // screen; the whole folder stands in the tip.
+    const QString folder = Shown(m_strFolder);
+    folder_text_->setText(
+        folder_text_->fontMetrics().elidedText(folder, Qt::ElideMiddle, kFolderTextWidth));
+    folder_text_->setToolTip(folder);
     folders_->clear();
     std::vector<std::string> names;
     std::error_code error;

@@ -75,6 +75,8 @@ private:
     void AddComponentFiles(const CTheoComponent& component);
     bool DriveListHasFocus() const;
 
+    // The widest the folder text is shown, in pixels.
+    static constexpr int kFolderTextWidth = 280;
     QLabel* folder_text_ = nullptr;
     QListWidget* folders_ = nullptr;
     QComboBox* drives_ = nullptr;

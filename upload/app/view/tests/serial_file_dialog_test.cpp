@@ -357,6 +357,23 @@ TEST_F(SerialDialogTest, AFolderWithANamedPipeIsScannedWithoutWaitingForIt) {
     EXPECT_EQ(components, (Lines{"NAME Version 2.05.0"}));
 }
 
+// A deep folder does not widen the dialog past the screen: its text is shortened, and the
+// whole folder stands in the tip.
+TEST_F(SerialDialogTest, ADeepFolderKeepsTheDialogOnTheScreen) {
+    std::string deep = folder_;
+    for (int i = 0; i < 8; ++i) deep += "/" + std::string(48, char('a' + i));
+    ASSERT_TRUE(platform::MakeDirs(deep));
+    StoreLastFolder(deep);
+    RunCommand([&](CFDlgKrv100& dialog) {
+        EXPECT_EQ(dialog.Folder(), deep);
+        auto* text = Control<QLabel>(&dialog, CFDlgKrv100::IDC_FOLDER_TEXT);
+        EXPECT_EQ(text->toolTip().toStdString(), deep);
+        EXPECT_LT(dialog.sizeHint().width(), 1000);
+        EXPECT_FALSE(platform::ui::SaveSnapshot(&dialog, "serial_file_dialog_deep").isEmpty());
+    });
+    ASSERT_TRUE(shown_);
+}
+
 TEST(SerialDialogLines, ComponentLinesAndCommaLists) {
     const struct {
         int major, minor, build;
