@@ -21,6 +21,9 @@ struct PLATFORM_UI_API FileDialogRequest {
     std::string default_extension;  // without the dot; empty: none
     std::string initial_name;       // "*.hln"; "folder/name" starts in that folder
     std::string filter;             // "Fixed point file (*.fpt)|*.fpt||"; empty: all files
+    // Qt's own dialog even where the desktop offers a native one, so that a test (or the
+    // launcher's X server) meets the same widgets everywhere.
+    bool non_native = false;
 };
 
 class PLATFORM_UI_API FileDialogBackend {

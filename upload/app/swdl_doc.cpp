@@ -1,7 +1,12 @@
 #include "upload/app/swdl_doc.h"
 
+#include <QCoreApplication>
+#include <chrono>
+#include <thread>
+
 #include "hosting/save_prompt.h"
 #include "platform/paths.h"
+#include "platform/prompt.h"
 #include "upload/app/core/engines.h"
 #include "upload/app/core/settings_files.h"
 #include "upload/engine/vocabulary.h"
@@ -26,9 +31,8 @@ constexpr short kNoEngine = 8;
 
 CSwdlDoc::CSwdlDoc() = default;
 
-CSwdlDoc::~CSwdlDoc() {
-    StopK7Worker();
-}
+// A K7 engine's destructor stops and joins its worker.
+CSwdlDoc::~CSwdlDoc() = default;
 
 bool CSwdlDoc::OnNewDocument() {
     if (!platform::ui::Document::OnNewDocument()) return false;
@@ -85,7 +89,7 @@ short CSwdlDoc::StartSerialTransfer() {
 }
 
 short CSwdlDoc::StartK7Transfer() {
-    if (m_nInstrumentKind != ulmar::kKindVK70) return 0;
+    if (m_nInstrumentKind != ulmar::kKindVK70 || m_bStoppingK7) return 0;
     // An engine whose worker still runs is never freed under it: it is cancelled and awaited.
     StopK7Worker();
     m_pK7Engine.reset();
@@ -115,10 +119,22 @@ void CSwdlDoc::CancelTransfer() {
 void CSwdlDoc::OnK7TransferDone() {
     // Posted by a distance-meter worker as its very last step. An engine whose worker is still
     // at its transfer is a later one that replaced the poster: it stays and goes on.
-    if (m_pK7Engine && m_pK7Engine->WorkerRunning()) return;
+    if (m_bStoppingK7 || (m_pK7Engine && m_pK7Engine->WorkerRunning())) return;
     m_pK7Engine.reset();
 }
 
 void CSwdlDoc::StopK7Worker() {
-    if (m_pK7Engine && m_pK7Engine->WorkerRunning()) m_pK7Engine->CancelWorker();
+    if (m_bStoppingK7 || !m_pK7Engine || !m_pK7Engine->WorkerRunning()) return;
+    m_bStoppingK7 = true;
+    CK7Download& engine = *m_pK7Engine;
+    engine.RequestStop();
+    {
+        const platform::GuiWaitScope waiting;
+        while (engine.WorkerRunning()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    engine.CancelWorker();  // the worker has left its transfer: the join is short
+    m_bStoppingK7 = false;
 }

@@ -38,7 +38,8 @@ public:
     short SaveConfiguration() { return 0; }
     // Command 2026: the distance-meter engine's worker has ended.
     void OnK7TransferDone();
-    // Main frame close: a running K7 worker is cancelled and awaited.
+    // Main frame close: a running K7 worker is cancelled and awaited while events keep flowing
+    // (what the worker posts meanwhile is handled; a question it puts is declined).
     void StopK7Worker();
     // Whether the K7 engine's worker is still at its transfer.
     bool K7WorkerRunning() const { return m_pK7Engine && m_pK7Engine->WorkerRunning(); }
@@ -61,4 +62,8 @@ public:
 
 private:
     short RunEngine(int report_success);
+
+    // While StopK7Worker waits, the engine it waits for stays: neither command 2026 nor a new
+    // K7 start frees it.
+    bool m_bStoppingK7 = false;
 };

@@ -59,6 +59,10 @@ void CK7Download::CancelWorker() {
     StopAndJoin();
 }
 
+void CK7Download::RequestStop() {
+    if (worker_.joinable() && control_) control_->RequestStop();
+}
+
 // --- starting ---
 
 short CK7Download::Download(int /*argument*/) {
@@ -327,7 +331,13 @@ int CK7Download::Connect() {
     if (m_bRecoveryMode) result = 0;
     if (result != 0) {
         m_nReturnCode = result;
-        ReportError("OpenConnection");
+        // The launcher's timer closes boxes of this title, as it closes the library's port box,
+        // and acts only while "Active" is 1: the box is up with 1 (the transfer dialog behind it
+        // shows the failure next), and the value of before comes back after it.
+        const uint32_t active = GetActiveFlag();
+        SetLauncherActiveFlag(1);
+        ReportError("OpenConnection", false);
+        SetLauncherActiveFlag(active);
         return kFailed;
     }
     CurrentEngineHost()->PostDocumentTimeOut(kDocumentTimeOut);

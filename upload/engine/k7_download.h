@@ -85,6 +85,9 @@ public:
     // Stops the worker and waits until it has ended; the user-interface thread may wait here
     // safely, since the worker never waits for it. Returns at once when no worker runs.
     virtual void CancelWorker();
+    // Tells the worker to stop, as closing the program does, without waiting: every wait of the
+    // worker ends, and WorkerRunning turns false once it has left its transfer.
+    virtual void RequestStop();
 
     // The transfer log, beside the program.
     std::string m_strLogPath;

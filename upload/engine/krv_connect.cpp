@@ -1,6 +1,7 @@
 // CKRVDownload's link to the instrument: connecting, the error box, the serial instrument
 // check, the wait for a restart and the first two steps of an object upload.
 #include <cstring>
+#include <optional>
 
 #include "hosting/active_bracket.h"
 #include "instrument_rpc/garvik107.h"
@@ -142,7 +143,7 @@ int CKRVDownload::Connect() {
     return kDone;
 }
 
-void CKRVDownload::ReportError(const char* caption) {
+void CKRVDownload::ReportError(const char* caption, bool bracket_active) {
     if (m_nReturnCode == 0) return;
     const ErrorTexts texts = TextsFor(m_nReturnCode);
     std::string name = texts.name ? Strings().Load(texts.name) : std::string();
@@ -152,7 +153,8 @@ void CKRVDownload::ReportError(const char* caption) {
     box.caption = caption ? caption : "";
     box.type = platform::MB_OK | platform::MB_ICONEXCLAMATION;
     box.string_id = texts.description;
-    const ActiveBracket active;
+    std::optional<ActiveBracket> active;
+    if (bracket_active) active.emplace();
     platform::MessageBox(box);
 }
 

@@ -46,8 +46,9 @@ public:
     virtual int Connect();
     // COM_CloseConnection, then COM_End; always 7.
     virtual int Disconnect();
-    // The error box of m_nReturnCode under `caption` (the failing call); nothing for 0.
-    void ReportError(const char* caption);
+    // The error box of m_nReturnCode under `caption` (the failing call); nothing for 0. It is
+    // bracketed by "Active" unless `bracket_active` is false.
+    void ReportError(const char* caption, bool bracket_active = true);
     // For a VKS600 or LVQ on the selected port: wakes and identifies it through the serial
     // model and takes its name and number into the application. 1 go on (also for every other
     // instrument); 0 no instrument answered, already reported.

@@ -27,10 +27,11 @@ std::optional<int> WholeJobErase(std::string_view line) {
 
 }  // namespace
 
-LevelInstrument::LevelInstrument(std::string folder)
-    : serial_(SerialModel::LVQ, folder), model_(folder) {
+LevelInstrument::LevelInstrument(std::string folder, SerialModel model)
+    : serial_(model, folder), model_(folder) {
     model_.Install(rpc_);
-    if (model_.Get("name") == "KRV1000") model_.Set("name", "LVQ1");
+    if (model_.Get("name") == "KRV1000")
+        model_.Set("name", model == SerialModel::VKS600 ? "VKS601" : "LVQ1");
 }
 
 void LevelInstrument::SetEndMark(std::string end_mark) {

@@ -10,6 +10,9 @@
 // "MEAS&REC" is refused (it goes by its parts), and the answer to the closing Ctrl-Z of a
 // format upload ("FORM/SND/<n>") comes late, as the level stores the format first. For tests,
 // the answer to another line can come late too.
+//
+// A VKS600 speaks the same two protocols on its one port: made with that model, the serial
+// side answers as the VKS600 and the remote-call side names itself "VKS601".
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -25,7 +28,7 @@ namespace instrument_sim {
 
 class LevelInstrument : public Instrument {
 public:
-    explicit LevelInstrument(std::string folder);
+    explicit LevelInstrument(std::string folder, SerialModel model = SerialModel::LVQ);
 
     std::string OnBytes(std::string_view from_pc, const MasterLine& line) override;
     std::string OnIdle(const MasterLine& line) override;

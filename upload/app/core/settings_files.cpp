@@ -78,4 +78,36 @@ std::string FindInstrumentIniFile(const std::string& windows_dir) {
     return CreateIniFile(path, InstrumentIniDefaults()) ? path : std::string();
 }
 
+namespace {
+
+constexpr std::string_view kLastDirectorySection = "LAST_DIRECTORY";
+constexpr std::string_view kLastDirectoryKey = "Path";
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string ReadLastDirectory(const std::string& settings_file) {
+    if (settings_file.empty()) return std::string(kNoLastDirectory);
+    return platform::GetProfileString(settings_file, kLastDirectorySection, kLastDirectoryKey,
+                                      kNoLastDirectory);
+}
+
+std::string LastDirectoryFolder(const std::string& settings_file) {
+    const std::string stored = ReadLastDirectory(settings_file);
+    if (stored == kNoLastDirectory || stored.empty() || stored.front() != '/') return {};
+    if (IsFolder(stored)) return stored;
+    const std::string parent = platform::DirName(stored);
+    return CanRead(stored) && IsFolder(parent) ? parent : std::string();
+}
+
+bool WriteLastDirectory(const std::string& settings_file, const std::string& folder) {
+    if (settings_file.empty() || folder.empty()) return false;
+    return platform::WriteProfileString(settings_file, kLastDirectorySection, kLastDirectoryKey,
+                                        folder);
+}
+
 }  // namespace ulmar

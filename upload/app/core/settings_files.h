@@ -39,3 +39,17 @@ std::string FindSettingsFile(const std::string& windows_dir, const std::string& 
 std::string FindInstrumentIniFile(const std::string& windows_dir);
 
 }  // namespace ulmar
+
+namespace ulmar {
+
+// "LAST_DIRECTORY"/"Path" of the settings file: the last folder of the two file dialogs.
+inline constexpr std::string_view kNoLastDirectory = "None";
+// The stored value, "None" when there is none (or no settings file).
+std::string ReadLastDirectory(const std::string& settings_file);
+// The folder the file dialogs start in: the stored folder, or the folder of a stored file (an
+// older file holds the chosen file itself); empty when none is stored or it is no folder.
+std::string LastDirectoryFolder(const std::string& settings_file);
+// Stores `folder`; false when there is no settings file or it cannot be written.
+bool WriteLastDirectory(const std::string& settings_file, const std::string& folder);
+
+}  // namespace ulmar

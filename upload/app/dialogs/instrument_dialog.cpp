@@ -29,10 +29,14 @@ void InstrumentDialog::AddHiddenStandardButtons(const QString& ok_text,
 int InstrumentDialog::DoModal() {
     ended_.reset();
     OnInitDialog();
-    if (ended_) return *ended_;
+    if (ended_) {
+        PostNcDestroy();
+        return *ended_;
+    }
     running_ = true;
     const int result = platform::ui::ToDialogResult(exec());
     running_ = false;
+    PostNcDestroy();
     return ended_.value_or(result);
 }
 

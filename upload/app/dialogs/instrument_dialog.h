@@ -1,9 +1,10 @@
 #pragma once
-// The modal dialogs that work on an instrument (deletion, memory): DoModal runs OnInitDialog
+// The program's modal dialogs (deletion, memory, the file dialogs): DoModal runs OnInitDialog
 // before the window shows, and an initialisation that ends the dialog (EndDialog) returns its
-// result without showing it. Several keep the standard OK and Cancel hidden and show buttons of
-// their own; Enter still goes to the standard OK, and only while it is enabled. None of them
-// writes the launcher's "Active" value.
+// result without showing it; PostNcDestroy runs once the window has gone, still inside DoModal.
+// Several keep the standard OK and Cancel hidden and show buttons of their own; Enter still
+// goes to the standard OK, and only while it is enabled. None of them writes the launcher's
+// "Active" value.
 #include <QDialog>
 #include <optional>
 
@@ -25,6 +26,7 @@ public:
     virtual bool OnInitDialog() { return true; }
     virtual void OnOK() { EndDialog(1); }
     virtual void OnCancel() { EndDialog(2); }
+    virtual void PostNcDestroy() {}
 
     // The standard OK (id 1) and Cancel (id 2).
     QPushButton* StandardOk() const { return ok_; }

@@ -160,7 +160,15 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // A second close while the first waits for the K7 worker (events flow meanwhile) waits
+    // for the first.
+    if (m_bClosing) {
+        event->ignore();
+        return;
+    }
+    m_bClosing = true;
     OnClose();
+    m_bClosing = false;
     DocumentFrame::closeEvent(event);
     // A tool window is not the application's last window in Qt's sense: end the program here.
     if (event->isAccepted()) QCoreApplication::quit();

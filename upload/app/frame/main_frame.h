@@ -71,4 +71,5 @@ private:
     CSwdlView* m_pView = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
+    bool m_bClosing = false;
 };

@@ -215,3 +215,30 @@ TEST(K7FirmwareKinds, OnlyTheTableHasEngines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsFiles, TheLastDirectoryIsAFolderWhateverWasStored) {
+    const std::string ini = Windows("ULMAR.INI");
+    EXPECT_EQ(ulmar::ReadLastDirectory(ini), "None");
+    EXPECT_EQ(ulmar::LastDirectoryFolder(ini), "");
+    EXPECT_FALSE(ulmar::WriteLastDirectory("", "/tmp"));  // no settings file, nothing written
+
+    const std::string folder = windows_.path() + "/firmware";
+    ASSERT_TRUE(platform::MakeDirs(folder));
+    const std::string file = windows_.Write("firmware/main.fw", "image");
+    const struct {
+        std::string stored, folder;
+    } cases[] = {
+        {folder, folder},       {file, folder},  // an older file holds the chosen file itself
+        {folder + "/gone", ""}, {"None", ""},   {"relative/folder", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(ulmar::WriteLastDirectory(ini, c.stored));
+        EXPECT_EQ(ulmar::ReadLastDirectory(ini), c.stored);
+        EXPECT_EQ(ulmar::LastDirectoryFolder(ini), c.folder);
+    }
+}
+
+}  // namespace

@@ -7,13 +7,16 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "hosting/active_flags.h"
 #include "hosting/launch_argument.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/testing/main_args.h"
 #include "platform/testing/qt_app.h"
 #include "platform/testing/scaled_clock.h"
@@ -25,13 +28,16 @@
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "upload/app/core/engines.h"
+#include "upload/app/frame/main_frame.h"
 #include "upload/app/swdl_app.h"
 #include "upload/app/swdl_doc.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/app/view/swdl_view.h"
 #include "upload/app/windows/tran_dlg.h"
 #include "upload/engine/k7/firmware_file.h"
+#include "upload/engine/k7/k7_protocol.h"
 #include "upload/engine/k7_engines.h"
+#include "upload/engine/models/port_events.h"
 #include "upload/engine/tests/settings_install.h"
 
 namespace {
@@ -148,9 +154,37 @@ TEST_F(K7Transfer, AFailureWaitsForItsOk) {
     EXPECT_TRUE(sim_.Snapshot().requests.empty());
 }
 
+// The user closes the main window while blocks go out: the transfer is cancelled and the window
+// waits for the worker, handling events meanwhile; the line is closed, no finishing request
+// goes out and nothing reports success. Then the placement is stored as on every close.
+TEST_F(K7Transfer, ClosingTheWindowMidTransferStopsTheWorkerWhileEventsFlow) {
+    // The second frame's reply does not come: the worker waits for it.
+    sim_.FaultFrameReply(1, instrument_sim::K7Instrument::Fault::Drop);
+    const std::string image(ulmar::k7::kSerialBlockSize * 4, 'f');
+    Start(ulmar::k7::BuildFirmwareFile(image, uint32_t(image.size())));
+    ASSERT_TRUE(PumpUntil([&] { return sim_.Snapshot().frame_blocks.size() == 2; }));
+    ASSERT_TRUE(Doc().K7WorkerRunning());
+    ASSERT_TRUE(pty_.SlaveOpenElsewhere());
+
+    bool flowed = false;
+    QTimer::singleShot(0, [&] { flowed = true; });
+    EXPECT_TRUE(app_.MainFrame()->close());
+    EXPECT_TRUE(flowed) << "no event was handled while the window waited";
+    EXPECT_FALSE(Doc().K7WorkerRunning());
+    EXPECT_EQ(ulmar::K7Events(), nullptr);
+    EXPECT_FALSE(pty_.SlaveOpenElsewhere()) << "the line stayed open";
+    std::vector<std::string> numbers;
+    for (const std::string& line : sim_.Snapshot().requests) numbers.push_back(line.substr(5, 5));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"30001", "30002", "30005", "30006"}));
+    EXPECT_NE(StatusText(), Utf8(ulmar::IDS_SYSTEM_SOFTWARE_UPLOADED));
+    const std::string log = platform::ReadFile(tmp_.File("ulmar.log")).value_or("");
+    EXPECT_NE(log.find("trans thread has been killed"), std::string::npos) << log;
+    EXPECT_EQ(platform::GetProfileString(Doc().m_strSettingsFile, "Settings", "Style", ""), "0");
+}
+
 // What each status code shows, posted as a worker posts it.
 TEST(K7TransferDialog, EachStatusCodeShowsItsParts) {
-    platform::testing::QtApp("ulmar_k7_transfer_tests");
+    platform::testing::QtApp("ulmar_k7_transfer_tests");  // also when this test runs alone
     const struct {
         int code;
         unsigned text;

@@ -52,9 +52,13 @@ public:
     }
     void SetTargetKind(int code) override { target_kind_ = code; }
     bool WorkerRunning() const override { return log_.k7_worker_running; }
-    void CancelWorker() override {
+    // A stop ends the worker at once; the join after it finds nothing left to stop.
+    void RequestStop() override {
         ++log_.k7_cancelled;
         log_.k7_worker_running = false;
+    }
+    void CancelWorker() override {
+        if (log_.k7_worker_running) RequestStop();
     }
 
 private:

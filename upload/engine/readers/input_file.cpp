@@ -1,15 +1,26 @@
 #include "upload/engine/readers/input_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ulmar {
 
 bool InputFile::Open(const std::string& path) {
-    file_.reset(std::fopen(path.c_str(), "rb"));
+    file_.reset();
     path_ = path;
-    // A folder opens for reading here but is no file to read.
-    struct stat st;
-    if (file_ && (fstat(fileno(file_.get()), &st) != 0 || S_ISDIR(st.st_mode))) file_.reset();
+    // Only a plain file is a file to read: a folder is none, and a named pipe or a device
+    // (a folder scan meets them too) could keep the open or the reads waiting for ever, or do
+    // something when opened. Anything else is refused before it is opened, and the open does
+    // not wait should the name change meanwhile.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return false;
+    file_.reset(::fdopen(fd.get(), "rb"));
+    if (file_) fd.release();
     return static_cast<bool>(file_);
 }
 

@@ -214,6 +214,11 @@ TEST_P(K7ConnectTest, NoInstrumentMeansDeviceNotConnected) {
     if (!Usb()) {
         ASSERT_TRUE(SelectPortInstrument(4, kTestInstrument, SETTINGS{}));
     }
+    // The launcher's timer closes the box only while "Active" is 1; the transfer dialog behind
+    // it has 0 again afterwards.
+    std::vector<uint32_t> active_during_box;
+    boxes_.WhileShown(
+        [&](const platform::MessageBoxRequest&) { active_during_box.push_back(GetActiveFlag()); });
     Run(std::make_unique<CK7Download>(), File("system.fw", Firmware(3000)));
     EXPECT_EQ(LastStatus(), "9 " + Text(IDS_DEVICE_NOT_CONNECTED));
     EXPECT_THAT(LogText(), HasSubstr("tran err,cause by InitializeLink failed"));
@@ -225,6 +230,7 @@ TEST_P(K7ConnectTest, NoInstrumentMeansDeviceNotConnected) {
     } else {
         ASSERT_EQ(boxes_.Shown().size(), 1u);
         EXPECT_EQ(boxes_.Shown()[0].caption, "OpenConnection");
+        EXPECT_EQ(active_during_box, std::vector<uint32_t>{1});
         EXPECT_THAT(boxes_.Shown()[0].text, HasSubstr("Unhandled Tekvor error - 8"));
     }
 }

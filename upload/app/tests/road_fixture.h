@@ -1,0 +1,162 @@
+#pragma once
+// The upload program's roads under the launcher: the launcher program starts the program over
+// an installation of the test's own with one instrument registered, the simulated instrument on
+// the far end of a pseudo-terminal mapped to COM3; the test's pointer and keys reach the
+// program's windows through the X server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "hosting/active_flags.h"
+#include "launcher/tests/suite_installation.h"
+#include "launcher/tests/x11_fixture.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/single_instance.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/ui/snapshot.h"
+#include "tools/instrument_sim/harness/pty_pair.h"
+
+// Last: only the key names of Xlib.
+#include <X11/keysym.h>
+
+namespace ulmar::road {
+
+using brevant::testing::WaitUntil;
+using platform::desktop::Rect;
+using platform::desktop::WindowId;
+
+inline constexpr char kClassName[] = "ulmar Class";
+
+// The shared settings of one instrument class `name` with one instrument of that name,
+// registered on COM`port` and selected.
+inline std::string OneInstrumentIni(const std::string& name, int port = 3) {
+    std::string ini =
+        "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n[INSTRUMENT_CLASSES]\r\nList=" + name +
+        "\r\n[INSTRUMENTS_" + name + "]\r\nList=" + name +
+        "\r\n[INSTRUMENTS_IN_USE]\r\nList=" + name + "\r\n";
+    const std::pair<const char*, const char*> lists[] = {{"PARITY", "1,2,3"},
+                                                         {"BAUDRATE", "115200,38400,19200,9600"},
+                                                         {"STOPBITS", "1,2"},
+                                                         {"DATABITS", "7,8"},
+                                                         {"ENDMARK", "CRLF,CR"}};
+    for (const auto& [key, values] : lists)
+        ini += "[COM_" + std::string(key) + "_" + name + "]\r\nList=" + values + "\r\n";
+    ini += "[COM]\r\nSelected=" + std::to_string(port) + "\r\n";
+    for (int i = 1; i <= 4; ++i)
+        ini += "COM" + std::to_string(i) + "=" + (i == port ? name : std::string()) +
+               "\r\nPortname" + std::to_string(i) + "=COM" + std::to_string(i) + "\r\n";
+    return ini;
+}
+
+class UlmarRoad : public brevant::testing::HostingFixture {
+protected:
+    // The installation with `name` registered on COM`port` at `settings`; COM3 is the
+    // pseudo-terminal.
+    void Install(const std::string& name, const SETTINGS& settings, int port = 3) {
+        ASSERT_NO_FATAL_FAILURE(SetUpTools(PerTest("ulmar-road-")));
+        ASSERT_TRUE(brevant::testing::HasTestExtension(x11_)) << "the X server has no XTEST";
+        ASSERT_TRUE(pty_.Ok()) << pty_.Error();
+        install_ = tools_ + "/suite";
+        for (const char* file : {"Brevant.INI", "ULMAR.INI", "ulmar.INI", "HALVO_WB.INI"})
+            std::filesystem::remove(platform::WindowsDir() + "/" + file);
+        SetLauncherActiveFlag(1);
+        SetBeClosedFlag(1);
+        pictures_env_.emplace("SUITE_TEST_OUTPUT_DIR",
+                              platform::ui::SnapshotFolder().toStdString());
+        ASSERT_TRUE(installation_.Install(install_, OneInstrumentIni(name, port), name, settings,
+                                          pty_.SlavePath()));
+    }
+    // The launcher and the program end first: they hold the port.
+    void EndRoad() {
+        run_.reset();
+        TearDownTools({});
+        std::filesystem::remove(platform::WindowsDir() + "/Brevant.INI");
+        installation_.Remove();
+    }
+
+    // The user starts the launcher; it starts the program, whose frame is shown.
+    void StartUlmar() {
+        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1,");
+        run_.emplace();
+        ASSERT_TRUE(run_->brevant.Start(BREVANT, {}));
+        std::optional<platform::RegisteredWindow>& ulmar = run_->tool;
+        ASSERT_TRUE(WaitUntil([&] {
+            ulmar = platform::FindWindowClass(kClassName);
+            return ulmar && ulmar->window_id != 0 && x11_.IsShown(ulmar->window_id);
+        })) << "the launcher did not start ulmar";
+        pid_ = ulmar->pid;
+        window_ = ulmar->window_id;
+        // The launcher may still move its window (and the frame with it) once shown.
+        Rect settled{};
+        x11_.Geometry(window_, settled);
+        for (int still = 0; still < 10;) {
+            platform::Sleep(100);
+            Rect now{};
+            x11_.Geometry(window_, now);
+            still = now == settled ? still + 1 : 0;
+            settled = now;
+        }
+    }
+    // The Apply menu's item `index` among its enabled items (0 the first), chosen with the
+    // pointer on the menu's title and the keys in the menu.
+    void Choose(int index) {
+        Rect frame{};
+        ASSERT_TRUE(x11_.Geometry(window_, frame));
+        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, window_); }));
+        brevant::testing::Click(x11_, {frame.x + 20, frame.y + 10});
+        platform::Sleep(400);
+        for (int i = 0; i <= index; ++i) Key(XK_Down);
+        Key(XK_Return);
+    }
+    void Key(unsigned long keysym) {
+        brevant::testing::TapKey(x11_, keysym);
+        platform::Sleep(120);
+    }
+    WindowId WaitForWindow(const std::string& title, int ms = 20000) {
+        WindowId w = 0;
+        WaitUntil(
+            [&] {
+                w = brevant::testing::WindowTitled(x11_, pid_, title);
+                return w != 0 && x11_.IsShown(w);
+            },
+            ms);
+        return w;
+    }
+    bool WaitForWindowGone(const std::string& title) {
+        return WaitUntil([&] { return brevant::testing::WindowTitled(x11_, pid_, title) == 0; });
+    }
+    // A shown window of the program other than those in `known`, 0 when none came.
+    WindowId WaitForNewWindow(const std::vector<WindowId>& known) {
+        WindowId found = 0;
+        WaitUntil([&] {
+            for (WindowId w : x11_.FindByProcess(pid_))
+                if (w != window_ && x11_.IsShown(w) &&
+                    std::find(known.begin(), known.end(), w) == known.end())
+                    found = w;
+            return found != 0;
+        });
+        return found;
+    }
+    // A picture of window `w` once it has settled, the keyboard focus given to it.
+    void Look(WindowId w, const char* picture) {
+        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, w); }));
+        platform::Sleep(500);
+        Rect r{};
+        ASSERT_TRUE(x11_.Geometry(w, r));
+        EXPECT_TRUE(brevant::testing::SaveScreenPicture(r, picture));
+    }
+
+    std::string install_;
+    std::optional<platform::testing::ScopedEnv> pictures_env_;
+    brevant::testing::SuiteInstallation installation_;
+    instrument_sim::PtyPair pty_;
+    std::optional<brevant::testing::LauncherProgram> run_;
+    long pid_ = 0;
+    WindowId window_ = 0;
+};
+
+}  // namespace ulmar::road
