@@ -5,9 +5,12 @@
 // program's windows through the X server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hosting/active_flags.h"
 #include "launcher/tests/suite_installation.h"
@@ -18,7 +21,11 @@
 #include "platform/single_instance.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/ui/snapshot.h"
+#include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/rpc/model.h"
+#include "tools/instrument_sim/rpc/programs.h"
+#include "tools/instrument_sim/rpc/rpc_instrument.h"
 
 // Last: only the key names of Xlib.
 #include <X11/keysym.h>
@@ -30,6 +37,7 @@ using platform::desktop::Rect;
 using platform::desktop::WindowId;
 
 inline constexpr char kClassName[] = "ulmar Class";
+inline constexpr char kContentSheetTitle[] = "View application software and systems ";
 
 // The shared settings of one instrument class `name` with one instrument of that name,
 // registered on COM`port` and selected.
@@ -112,8 +120,9 @@ protected:
         for (int i = 0; i <= index; ++i) Key(XK_Down);
         Key(XK_Return);
     }
-    void Key(unsigned long keysym) {
-        brevant::testing::TapKey(x11_, keysym);
+    // `keysym` tapped, with `held` (a modifier) down around it when given.
+    void Key(unsigned long keysym, unsigned long held = 0) {
+        brevant::testing::TapKey(x11_, keysym, held);
         platform::Sleep(120);
     }
     WindowId WaitForWindow(const std::string& title, int ms = 20000) {
@@ -157,6 +166,67 @@ protected:
     std::optional<brevant::testing::LauncherProgram> run_;
     long pid_ = 0;
     WindowId window_ = 0;
+};
+
+inline instrument_sim::rpc::ProgramModel::Program Program(const std::string& name, int16_t release,
+                                                          int16_t version,
+                                                          std::vector<int> languages) {
+    instrument_sim::rpc::ProgramModel::Program p;
+    p.name = name;
+    p.release = release;
+    p.version = version;
+    p.languages = std::move(languages);
+    return p;
+}
+
+// A road over the simulated remote-call instrument: the road fills the model and the programs
+// InstallRemoteCall makes, adds what more it needs, then starts the runner.
+class RemoteCallRoad : public UlmarRoad {
+protected:
+    // The installation with `name` on COM3 at 9600 baud, the instrument's model and programs.
+    void InstallRemoteCall(const std::string& name) {
+        SETTINGS settings;
+        settings.baudRate = "9600";
+        ASSERT_NO_FATAL_FAILURE(Install(name, settings));
+        model_.emplace(tools_ + "/instrument");
+        programs_.emplace(*model_);
+        model_->Install(sim_);
+        programs_->Install(sim_);
+    }
+    void TearDown() override {
+        run_.reset();  // the launcher and the program end first: they hold the port
+        runner_.Stop();
+        EndRoad();
+    }
+
+    // The Apply menu's deletion dialog, looked at; the list's second entry deleted.
+    void DeleteSecondProgram(const char* picture) {
+        ASSERT_NO_FATAL_FAILURE(Choose(2));
+        const WindowId deletion = WaitForWindow("delete program");
+        ASSERT_NE(deletion, 0u) << "no deletion dialog";
+        ASSERT_NO_FATAL_FAILURE(Look(deletion, picture));
+        Key(XK_Home);
+        Key(XK_Down);
+        Key(XK_space);
+        Key(XK_Return);
+        ASSERT_TRUE(WaitForWindowGone("delete program"));
+    }
+    // How often the instrument was asked remote call `number`.
+    int Count(uint16_t number) const {
+        int n = 0;
+        for (const auto& request : sim_.Requests()) n += request.number == number;
+        return n;
+    }
+    std::vector<std::string> ProgramNames() const {
+        std::vector<std::string> names;
+        for (const auto& [slot, program] : programs_->Programs()) names.push_back(program.name);
+        return names;
+    }
+
+    instrument_sim::rpc::RpcInstrument sim_;
+    std::optional<instrument_sim::rpc::RpcModel> model_;
+    std::optional<instrument_sim::rpc::ProgramModel> programs_;
+    instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
 };
 
 }  // namespace ulmar::road

@@ -3,66 +3,26 @@
 // the far end of a pseudo-terminal; the user opens the Apply menu with the pointer and its
 // commands with the keys: what the instrument holds, a program deleted and looked at again,
 // the memory figures, and the instrument handed back to its keyboard.
-#include "tools/instrument_sim/harness/instrument_runner.h"
-#include "tools/instrument_sim/rpc/model.h"
-#include "tools/instrument_sim/rpc/programs.h"
-#include "tools/instrument_sim/rpc/rpc_instrument.h"
 #include "upload/app/tests/road_fixture.h"
 
 namespace {
 
-using instrument_sim::rpc::ProgramModel;
+using ulmar::road::kContentSheetTitle;
+using ulmar::road::Program;
 using ulmar::road::WaitUntil;
 using ulmar::road::WindowId;
 
-ProgramModel::Program P(const std::string& name, int16_t release, int16_t version,
-                        std::vector<int> languages) {
-    ProgramModel::Program p;
-    p.name = name;
-    p.release = release;
-    p.version = version;
-    p.languages = std::move(languages);
-    return p;
-}
-
-class MaintenanceRoad : public ulmar::road::UlmarRoad {
+class MaintenanceRoad : public ulmar::road::RemoteCallRoad {
 protected:
     void SetUp() override {
-        SETTINGS settings;
-        settings.baudRate = "9600";
-        ASSERT_NO_FATAL_FAILURE(Install("KRV1000", settings));
-        model_.emplace(tools_ + "/instrument");
-        programs_.emplace(*model_);
-        model_->Install(sim_);
-        programs_->Install(sim_);
+        ASSERT_NO_FATAL_FAILURE(InstallRemoteCall("KRV1000"));
         programs_->SetLanguage(0, {"ENGLISH", 0});
         programs_->SetLanguage(1, {"DEUTSCH", 2});
-        programs_->SetProgram(0, P("SURVEY", 2, 10, {0, 1}));
-        programs_->SetProgram(1, P("STAKE OUT", 1, 5, {0}));
-        programs_->SetProgram(2, P("COGO", 3, 1, {1}));
+        programs_->SetProgram(0, Program("SURVEY", 2, 10, {0, 1}));
+        programs_->SetProgram(1, Program("STAKE OUT", 1, 5, {0}));
+        programs_->SetProgram(2, Program("COGO", 3, 1, {1}));
         ASSERT_TRUE(runner_.Start());
     }
-    void TearDown() override {
-        run_.reset();  // the launcher and the program end first: they hold the port
-        runner_.Stop();
-        EndRoad();
-    }
-
-    int Count(uint16_t number) const {
-        int n = 0;
-        for (const auto& request : sim_.Requests()) n += request.number == number;
-        return n;
-    }
-    std::vector<std::string> ProgramNames() const {
-        std::vector<std::string> names;
-        for (const auto& [slot, program] : programs_->Programs()) names.push_back(program.name);
-        return names;
-    }
-
-    instrument_sim::rpc::RpcInstrument sim_;
-    std::optional<instrument_sim::rpc::RpcModel> model_;
-    std::optional<ProgramModel> programs_;
-    instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
 };
 
 TEST_F(MaintenanceRoad, SeeDeleteLookAgainTidyAndHandBack) {
@@ -70,24 +30,16 @@ TEST_F(MaintenanceRoad, SeeDeleteLookAgainTidyAndHandBack) {
 
     // What the instrument holds: the sheet opens on the software page; Return closes it.
     ASSERT_NO_FATAL_FAILURE(Choose(1));
-    const WindowId sheet = WaitForWindow("View application software and systems ");
+    const WindowId sheet = WaitForWindow(kContentSheetTitle);
     ASSERT_NE(sheet, 0u) << "no content sheet";
     EXPECT_EQ(GetActiveFlag(), 1u);  // the sheet leaves "Active" alone
     ASSERT_NO_FATAL_FAILURE(Look(sheet, "ulmar_road_content"));
     EXPECT_GE(Count(13018), 16);  // every slot of the family listed
     Key(XK_Return);
-    ASSERT_TRUE(WaitForWindowGone("View application software and systems "));
+    ASSERT_TRUE(WaitForWindowGone(kContentSheetTitle));
 
     // A program deleted: the second entry of the list chosen with the keys.
-    ASSERT_NO_FATAL_FAILURE(Choose(2));
-    const WindowId deletion = WaitForWindow("delete program");
-    ASSERT_NE(deletion, 0u) << "no deletion dialog";
-    ASSERT_NO_FATAL_FAILURE(Look(deletion, "ulmar_road_delete"));
-    Key(XK_Home);
-    Key(XK_Down);
-    Key(XK_space);
-    Key(XK_Return);
-    ASSERT_TRUE(WaitForWindowGone("delete program"));
+    ASSERT_NO_FATAL_FAILURE(DeleteSecondProgram("ulmar_road_delete"));
     ASSERT_TRUE(WaitUntil([&] { return ProgramNames().size() == 2; })) << "nothing deleted";
     EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"SURVEY", "COGO"}));
 

@@ -3,8 +3,6 @@
 // its loader on the far end of a pseudo-terminal, and a folder of upload files on the PC. Ctrl+T
 // opens the wizard; its pages are driven with the pointer (the page layout below) and the keys;
 // what arrives in the simulator's folder is compared with the chosen files byte for byte.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -12,38 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "hosting/active_flags.h"
-#include "launcher/tests/suite_installation.h"
-#include "launcher/tests/x11_fixture.h"
-#include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
-#include "platform/single_instance.h"
-#include "platform/testing/scoped_env.h"
-#include "platform/ui/snapshot.h"
-#include "tools/instrument_sim/harness/instrument_runner.h"
-#include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/rpc/loader.h"
-#include "tools/instrument_sim/rpc/model.h"
-#include "tools/instrument_sim/rpc/programs.h"
-#include "tools/instrument_sim/rpc/rpc_instrument.h"
+#include "upload/app/tests/road_fixture.h"
 #include "upload/app/tests/wizard_files.h"
-
-// Last: only the key names of Xlib.
-#include <X11/keysym.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using brevant::testing::Point;
-using brevant::testing::WaitUntil;
-using instrument_sim::rpc::ProgramModel;
-using platform::desktop::Rect;
-using platform::desktop::WindowId;
+using ulmar::road::kContentSheetTitle;
+using ulmar::road::Program;
+using ulmar::road::Rect;
+using ulmar::road::WaitUntil;
+using ulmar::road::WindowId;
 using ulmar::test::Family;
 
-constexpr char kClassName[] = "ulmar Class";
 constexpr char kBoxTitle[] = "onboard software update";
 
 // Where the wizard's controls lie in its window (546 x 436 with the suite's fonts), from its
@@ -65,14 +47,6 @@ constexpr Point kFirstLine{300, 115};
 constexpr Point kFirstLineBelowLanguage{300, 163};
 }  // namespace at
 
-std::string OneInstrumentIni(const std::string& name) {
-    return "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n[INSTRUMENT_CLASSES]\r\nList=" + name +
-           "\r\n[INSTRUMENTS_" + name + "]\r\nList=" + name +
-           "\r\n[INSTRUMENTS_IN_USE]\r\nList=" + name +
-           "\r\n[COM]\r\nSelected=3\r\nCOM1=\r\nPortname1=COM1\r\nCOM2=\r\nPortname2=COM2\r\n" +
-           "COM3=" + name + "\r\nPortname3=COM3\r\n";
-}
-
 // The S-record lines of a firmware body, without their line ends.
 std::vector<std::string> Lines(const std::string& body) {
     std::vector<std::string> lines;
@@ -88,55 +62,21 @@ std::string Read(const fs::path& path) {
     return platform::ReadFile(path.string()).value_or("<none>");
 }
 
-ProgramModel::Program P(const std::string& name, int16_t release, int16_t version,
-                        std::vector<int> languages) {
-    ProgramModel::Program p;
-    p.name = name;
-    p.release = release;
-    p.version = version;
-    p.languages = std::move(languages);
-    return p;
-}
-
-class WizardRoad : public brevant::testing::HostingFixture {
+class WizardRoad : public ulmar::road::RemoteCallRoad {
 protected:
-    // The installation with `name` on COM3 and the simulated instrument of that name.
+    // The installation with `name` on COM3 and the simulated instrument of that name with its
+    // loader.
     void Prepare(const std::string& name, bool series_1100) {
-        ASSERT_NO_FATAL_FAILURE(SetUpTools(PerTest("ulmar-wizard-road-")));
-        ASSERT_TRUE(brevant::testing::HasTestExtension(x11_)) << "the X server has no XTEST";
-        ASSERT_TRUE(pty_.Ok()) << pty_.Error();
-        install_ = tools_ + "/suite";
+        ASSERT_NO_FATAL_FAILURE(InstallRemoteCall(name));
         sources_ = tools_ + "/sources";
-        for (const char* file : {"Brevant.INI", "ULMAR.INI", "ulmar.INI", "HALVO_WB.INI"})
-            fs::remove(platform::WindowsDir() + "/" + file);
-        SetLauncherActiveFlag(1);
-        SetBeClosedFlag(1);
-        pictures_env_.emplace("SUITE_TEST_OUTPUT_DIR",
-                              platform::ui::SnapshotFolder().toStdString());
-        SETTINGS settings;
-        settings.baudRate = "9600";
-        ASSERT_TRUE(installation_.Install(install_, OneInstrumentIni(name), name, settings,
-                                          pty_.SlavePath()));
-
-        model_.emplace(tools_ + "/instrument");
-        programs_.emplace(*model_);
         loader_.emplace(*model_, *programs_);
-        model_->Install(sim_);
-        programs_->Install(sim_);
         loader_->Install(sim_);
         model_->Set("name", name);
         if (series_1100) model_->Set("family", "1100");
         programs_->SetLanguage(0, {"ENGLISH", 0});
         programs_->SetCharSets({{0, "STANDARD"}});
-        programs_->SetProgram(0, P("SURVEY", 2, 10, {0}));
+        programs_->SetProgram(0, Program("SURVEY", 2, 10, {0}));
         ASSERT_TRUE(runner_.Start());
-    }
-    void TearDown() override {
-        run_.reset();  // the launcher and the program end first: they hold the port
-        runner_.Stop();
-        TearDownTools({});
-        fs::remove(platform::WindowsDir() + "/Brevant.INI");
-        installation_.Remove();
     }
 
     // `bytes` as `folder`/`name` under the sources; the folder's path.
@@ -148,33 +88,6 @@ protected:
         return dir;
     }
 
-    // The user starts the launcher; it starts the program, whose frame is shown.
-    void StartUlmar() {
-        platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1,");
-        run_.emplace();
-        ASSERT_TRUE(run_->brevant.Start(BREVANT, {}));
-        std::optional<platform::RegisteredWindow>& ulmar = run_->tool;
-        ASSERT_TRUE(WaitUntil([&] {
-            ulmar = platform::FindWindowClass(kClassName);
-            return ulmar && ulmar->window_id != 0 && x11_.IsShown(ulmar->window_id);
-        })) << "the launcher did not start ulmar";
-        pid_ = ulmar->pid;
-        window_ = ulmar->window_id;
-        // The launcher may still move its window (and the frame with it) once shown.
-        Rect settled{};
-        x11_.Geometry(window_, settled);
-        for (int still = 0; still < 10;) {
-            platform::Sleep(100);
-            Rect now{};
-            x11_.Geometry(window_, now);
-            still = now == settled ? still + 1 : 0;
-            settled = now;
-        }
-    }
-    void Key(unsigned long keysym, unsigned long held = 0) {
-        brevant::testing::TapKey(x11_, keysym, held);
-        platform::Sleep(150);
-    }
     // Ctrl+T on the frame: the wizard, with its start page.
     WindowId OpenWizard() {
         if (!WaitUntil([&] { return brevant::testing::GiveFocus(x11_, window_); })) return 0;
@@ -206,7 +119,8 @@ protected:
         brevant::testing::TypeText(x11_, folder);
         platform::Sleep(500);  // scanned
     }
-    // A picture of the wizard as it is now.
+    using UlmarRoad::Look;
+    // A picture of the wizard as it is now, the focus left where the road put it.
     void Look(const char* picture) {
         platform::Sleep(300);
         Rect r{};
@@ -226,59 +140,11 @@ protected:
     // The next box of the program, looked at and answered with Return; its text is not
     // readable through the X server, so its picture shows it.
     void AnswerBox(const char* picture, int ms = 90000) {
-        WindowId box = 0;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                box = brevant::testing::WindowTitled(x11_, pid_, kBoxTitle);
-                return box != 0 && x11_.IsShown(box);
-            },
-            ms))
-            << "no box for " << picture;
-        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, box); }));
-        platform::Sleep(500);
-        Rect r{};
-        ASSERT_TRUE(x11_.Geometry(box, r));
-        EXPECT_TRUE(brevant::testing::SaveScreenPicture(r, picture));
+        const WindowId box = WaitForWindow(kBoxTitle, ms);
+        ASSERT_NE(box, 0u) << "no box for " << picture;
+        ASSERT_NO_FATAL_FAILURE(Look(box, picture));
         Key(XK_Return);
         ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(box); })) << picture << " stayed";
-    }
-    // The Apply menu's item `index` among its enabled items (0 the first).
-    void Choose(int index) {
-        Rect frame{};
-        ASSERT_TRUE(x11_.Geometry(window_, frame));
-        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, window_); }));
-        brevant::testing::Click(x11_, {frame.x + 20, frame.y + 10});
-        platform::Sleep(400);
-        for (int i = 0; i <= index; ++i) Key(XK_Down);
-        Key(XK_Return);
-    }
-    WindowId WaitForWindow(const std::string& title) {
-        WindowId w = 0;
-        WaitUntil([&] {
-            w = brevant::testing::WindowTitled(x11_, pid_, title);
-            return w != 0 && x11_.IsShown(w);
-        });
-        return w;
-    }
-    bool WaitForWindowGone(const std::string& title) {
-        return WaitUntil([&] { return brevant::testing::WindowTitled(x11_, pid_, title) == 0; });
-    }
-    void LookAt(WindowId w, const char* picture) {
-        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, w); }));
-        platform::Sleep(500);
-        Rect r{};
-        ASSERT_TRUE(x11_.Geometry(w, r));
-        EXPECT_TRUE(brevant::testing::SaveScreenPicture(r, picture));
-    }
-    int Count(uint16_t number) const {
-        int n = 0;
-        for (const auto& request : sim_.Requests()) n += request.number == number;
-        return n;
-    }
-    std::vector<std::string> ProgramNames() const {
-        std::vector<std::string> names;
-        for (const auto& [slot, program] : programs_->Programs()) names.push_back(program.name);
-        return names;
     }
     // What the simulator's folder holds of the uploads: the loaded objects and the lines of
     // the firmware loaders, by file name.
@@ -294,18 +160,9 @@ protected:
     }
     std::string Arrived(const std::string& name) const { return Read(model_->Folder() / name); }
 
-    std::string install_, sources_;
-    std::optional<platform::testing::ScopedEnv> pictures_env_;
-    brevant::testing::SuiteInstallation installation_;
-    instrument_sim::PtyPair pty_;
-    instrument_sim::rpc::RpcInstrument sim_;
-    std::optional<instrument_sim::rpc::RpcModel> model_;
-    std::optional<ProgramModel> programs_;
+    std::string sources_;
     std::optional<instrument_sim::rpc::LoaderModel> loader_;
-    instrument_sim::InstrumentRunner runner_{pty_, sim_, 5};
-    std::optional<brevant::testing::LauncherProgram> run_;
-    long pid_ = 0;
-    WindowId window_ = 0, wizard_ = 0;
+    WindowId wizard_ = 0;
 };
 
 // The firmware file's S-record lines as the system loader's record in the simulator's folder
@@ -406,27 +263,19 @@ TEST_F(WizardRoad, AKrv1000GetsItsFirmwareThenALanguageAndAnApplicationAndLosesI
 
     // What the instrument holds: the content sheet, closed with Return.
     ASSERT_NO_FATAL_FAILURE(Choose(1));
-    const WindowId sheet = WaitForWindow("View application software and systems ");
+    const WindowId sheet = WaitForWindow(kContentSheetTitle);
     ASSERT_NE(sheet, 0u) << "no content sheet";
-    ASSERT_NO_FATAL_FAILURE(LookAt(sheet, "ulmar_wizard_road_content"));
+    ASSERT_NO_FATAL_FAILURE(Look(sheet, "ulmar_wizard_road_content"));
     // Its operating environment tab: the new system version and languages.
     Rect r{};
     ASSERT_TRUE(x11_.Geometry(sheet, r));
     brevant::testing::Click(x11_, {r.x + 160, r.y + 23});
-    ASSERT_NO_FATAL_FAILURE(LookAt(sheet, "ulmar_wizard_road_content_system"));
+    ASSERT_NO_FATAL_FAILURE(Look(sheet, "ulmar_wizard_road_content_system"));
     Key(XK_Return);
-    ASSERT_TRUE(WaitForWindowGone("View application software and systems "));
+    ASSERT_TRUE(WaitForWindowGone(kContentSheetTitle));
 
     // The application deleted: the second entry of the list.
-    ASSERT_NO_FATAL_FAILURE(Choose(2));
-    const WindowId deletion = WaitForWindow("delete program");
-    ASSERT_NE(deletion, 0u) << "no deletion dialog";
-    ASSERT_NO_FATAL_FAILURE(LookAt(deletion, "ulmar_wizard_road_delete"));
-    Key(XK_Home);
-    Key(XK_Down);
-    Key(XK_space);
-    Key(XK_Return);
-    ASSERT_TRUE(WaitForWindowGone("delete program"));
+    ASSERT_NO_FATAL_FAILURE(DeleteSecondProgram("ulmar_wizard_road_delete"));
     EXPECT_TRUE(WaitUntil([&] { return ProgramNames().size() == 1; })) << "nothing deleted";
     EXPECT_EQ(ProgramNames(), std::vector<std::string>{"SURVEY"});
 }
