@@ -1,7 +1,5 @@
 #include "project_db/views/archive_view.h"
 
-#include <QApplication>
-
 #include "outside/class_extensions/tree_view_ex.h"
 #include "platform/ui/wait_cursor.h"
 #include "project_db/views/archive_prop_sheet.h"
@@ -32,19 +30,7 @@ CFileArchiveView::~CFileArchiveView() {
 }
 
 void CFileArchiveView::OnInitialUpdate() {
-    GetIDatabaseTask()->StartUp(qApp);
-    try {
-        m_pProjDb = GetIProjDb();
-        Require(m_pProjDb != nullptr, 1);
-        Require(m_pProjDb->OpenDB(nullptr, nullptr) != 0, 2);
-        m_pProjDb->CloseDB();
-    } catch (const CDatabaseTaskException& e) {
-        DropService(m_pProjDb);
-        Report(e);
-        if (QWidget* window = ClosingWindow(this))
-            QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
-        return;
-    }
+    if (!StartList(this, m_pProjDb)) return;
     m_strDateFormat = LoadString(IDS_DATE_FORMAT, "%m/%d/%Y %H:%M:%S");
     std::vector<int> widths, aligns;
     for (int c = 0; c < kArchiveColumnCount; ++c) {

@@ -1,7 +1,6 @@
 // The project list: its window life, columns, fill, menus and update notifications.
 #include "project_db/views/project_view.h"
 
-#include <QApplication>
 #include <QMdiSubWindow>
 #include <QTimerEvent>
 #include <QTreeView>
@@ -59,19 +58,7 @@ bool CProjectView::OnInsertColumn(int column) {
 }
 
 void CProjectView::OnInitialUpdate() {
-    GetIDatabaseTask()->StartUp(qApp);
-    try {
-        m_pProjDb = GetIProjDb();
-        Require(m_pProjDb != nullptr, 1);
-        Require(m_pProjDb->OpenDB(nullptr, nullptr) != 0, 2);
-        m_pProjDb->CloseDB();
-    } catch (const CDatabaseTaskException& e) {
-        DropService(m_pProjDb);
-        Report(e);
-        if (QWidget* window = ClosingWindow(this))
-            QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
-        return;
-    }
+    if (!StartList(this, m_pProjDb)) return;
     SharedFormats().date = LoadString(IDS_DATE_FORMAT, "%m/%d/%Y %H:%M:%S");
     SharedFormats().span = LoadString(IDS_TIMESPAN_FORMAT, "%Hh%M'");
 
