@@ -84,9 +84,7 @@ protected:
     void SetUp() override {
         ViewTest::SetUp();
         ASSERT_TRUE(pty_.Ok()) << pty_.Error();
-        ASSERT_TRUE(platform::WriteFileAtomically(
-            root_ + "/windows/ports.ini",
-            "[Ports]\nCOM1=" + com1_.path() + "\nCOM3=" + pty_.SlavePath() + "\n"));
+        ASSERT_NO_FATAL_FAILURE(MapCom3(pty_.SlavePath()));
         model_ = std::make_unique<instrument_sim::rpc::RpcModel>(root_ + "/instrument");
         programs_ = std::make_unique<ProgramModel>(*model_);
         model_->Install(sim_);

@@ -66,9 +66,7 @@ protected:
         ViewTest::SetUp();
         ASSERT_TRUE(pty_.Ok()) << pty_.Error();
         // COM3 is the simulated level's line.
-        ASSERT_TRUE(platform::WriteFileAtomically(
-            root_ + "/windows/ports.ini",
-            "[Ports]\nCOM1=" + com1_.path() + "\nCOM3=" + pty_.SlavePath() + "\n"));
+        ASSERT_NO_FATAL_FAILURE(MapCom3(pty_.SlavePath()));
         programs_.Install(sim_.RemoteCalls());
         loader_.Install(sim_.RemoteCalls());
         ASSERT_TRUE(runner_.Start());

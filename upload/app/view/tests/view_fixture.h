@@ -92,9 +92,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         ASSERT_TRUE(platform::MakeDirs(root_ + "/windows"));
-        ASSERT_TRUE(platform::WriteFileAtomically(
-            root_ + "/windows/ports.ini",
-            "[Ports]\nCOM1=" + com1_.path() + "\nCOM3=" + com3_.path() + "\n"));
+        ASSERT_NO_FATAL_FAILURE(MapCom3(com3_.path()));
         SetLauncherActiveFlag(1);
         previous_engines_ =
             SetEngineFactory({[this] {
@@ -112,6 +110,14 @@ protected:
         SetViewDialogs(std::move(previous_dialogs_));
         SetEngineFactory(std::move(previous_engines_));
         StoreTest::TearDown();
+    }
+
+    // The ports that open: COM1 the test's own line, COM3 `com3` (a simulator's line where a
+    // test has one).
+    void MapCom3(const std::string& com3) {
+        ASSERT_TRUE(platform::WriteFileAtomically(
+            root_ + "/windows/ports.ini",
+            "[Ports]\nCOM1=" + com1_.path() + "\nCOM3=" + com3 + "\n"));
     }
 
     // Registers `name` on the selected slot (port `port_name`) with the current baud rate
