@@ -5,6 +5,7 @@
 // the test's registry root and Windows folder. Header only.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -13,6 +14,30 @@
 #include "settings/af_ini.h"
 
 namespace brevant::testing {
+
+// The shared settings of one instrument class `name` with one instrument of that name,
+// registered on COM`port` of the slots COM1 to COM`slots` and selected; `value_lists` adds the
+// line settings' value lists, which a port settings sheet offers.
+inline std::string OneInstrumentIni(const std::string& name, int port = 3, int slots = 3,
+                                    bool value_lists = false) {
+    std::string ini =
+        "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n[INSTRUMENT_CLASSES]\r\nList=" + name +
+        "\r\n[INSTRUMENTS_" + name + "]\r\nList=" + name +
+        "\r\n[INSTRUMENTS_IN_USE]\r\nList=" + name + "\r\n";
+    const std::pair<const char*, const char*> lists[] = {{"PARITY", "1,2,3"},
+                                                         {"BAUDRATE", "115200,38400,19200,9600"},
+                                                         {"STOPBITS", "1,2"},
+                                                         {"DATABITS", "7,8"},
+                                                         {"ENDMARK", "CRLF,CR"}};
+    if (value_lists)
+        for (const auto& [key, values] : lists)
+            ini += "[COM_" + std::string(key) + "_" + name + "]\r\nList=" + values + "\r\n";
+    ini += "[COM]\r\nSelected=" + std::to_string(port) + "\r\n";
+    for (int i = 1; i <= slots; ++i)
+        ini += "COM" + std::to_string(i) + "=" + (i == port ? name : std::string()) +
+               "\r\nPortname" + std::to_string(i) + "=COM" + std::to_string(i) + "\r\n";
+    return ini;
+}
 
 class SuiteInstallation {
 public:

@@ -15,13 +15,6 @@ namespace {
 
 using namespace road_test;
 
-const char kIni[] =
-    "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n"
-    "[INSTRUMENT_CLASSES]\r\nList=KRV1000\r\n[INSTRUMENTS_KRV1000]\r\nList=KRV1000\r\n"
-    "[INSTRUMENTS_IN_USE]\r\nList=KRV1000\r\n"
-    "[COM]\r\nSelected=3\r\nCOM1=\r\nPortname1=COM1\r\nCOM2=\r\nPortname2=COM2\r\n"
-    "COM3=KRV1000\r\nPortname3=COM3\r\n";
-
 const char kRoad[] = "110001+00000P1 81..10+00001000 82..10+00002000 83..10+00000100 \r\n";
 
 class CardRoad : public MainRoad {
@@ -31,7 +24,8 @@ protected:
         ASSERT_TRUE(pty_.Ok());
         SETTINGS settings;
         settings.baudRate = "9600";
-        ASSERT_NO_FATAL_FAILURE(Install(kIni, "KRV1000", settings, pty_.SlavePath()));
+        ASSERT_NO_FATAL_FAILURE(Install(brevant::testing::OneInstrumentIni("KRV1000"), "KRV1000",
+                                        settings, pty_.SlavePath()));
         model_.emplace(memory_);
         model_->Install(sim_);
         sim_.SetBinaryAvailable(true);

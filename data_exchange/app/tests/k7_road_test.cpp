@@ -17,13 +17,6 @@ namespace {
 
 using namespace road_test;
 
-const char kIni[] =
-    "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n"
-    "[INSTRUMENT_CLASSES]\r\nList=VK70\r\n[INSTRUMENTS_VK70]\r\nList=VK70\r\n"
-    "[INSTRUMENTS_IN_USE]\r\nList=VK70\r\n"
-    "[COM]\r\nSelected=3\r\nCOM1=\r\nPortname1=COM1\r\nCOM2=\r\nPortname2=COM2\r\n"
-    "COM3=VK70\r\nPortname3=COM3\r\n";
-
 const char kPoints[] =
     "<?xml version=\"1.0\"?>\r\n<LandXML version=\"1.1\"><CgPoints>\r\n"
     "<CgPoint name=\"1\" oID=\"1\" code=\"KERB\">5000.125 1000.5 100.25</CgPoint>\r\n"
@@ -38,7 +31,8 @@ protected:
         SETTINGS settings;
         settings.baudRate = "115200";
         settings.dataBits = "8";
-        ASSERT_NO_FATAL_FAILURE(Install(kIni, "VK70", settings, pty_.SlavePath()));
+        ASSERT_NO_FATAL_FAILURE(Install(brevant::testing::OneInstrumentIni("VK70"), "VK70",
+                                        settings, pty_.SlavePath()));
         instrument_sim::K7Memory(memory_).AddSamplesIfEmpty();
         ASSERT_TRUE(platform::WriteFileAtomically(memory_ + "/jobs/1/coords.xml", kPoints));
         sim_.SetMemoryFolder(memory_);

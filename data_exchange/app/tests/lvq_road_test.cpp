@@ -14,13 +14,6 @@ namespace {
 
 using namespace road_test;
 
-const char kIni[] =
-    "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n"
-    "[INSTRUMENT_CLASSES]\r\nList=LVQ\r\n[INSTRUMENTS_LVQ]\r\nList=LVQ\r\n"
-    "[INSTRUMENTS_IN_USE]\r\nList=LVQ\r\n"
-    "[COM]\r\nSelected=3\r\nCOM1=\r\nPortname1=COM1\r\nCOM2=\r\nPortname2=COM2\r\n"
-    "COM3=LVQ\r\nPortname3=COM3\r\n";
-
 const char kLine[] = "ST FP1 1.550\nPT 100 45.6789 89.9876 23.456\n";
 
 class LevelRoad : public MainRoad {
@@ -30,7 +23,8 @@ protected:
         ASSERT_TRUE(pty_.Ok());
         SETTINGS settings;  // the level's line: 9600 baud, no parity, one stop bit
         settings.dataBits = "8";
-        ASSERT_NO_FATAL_FAILURE(Install(kIni, "LVQ", settings, pty_.SlavePath()));
+        ASSERT_NO_FATAL_FAILURE(
+            Install(brevant::testing::OneInstrumentIni("LVQ"), "LVQ", settings, pty_.SlavePath()));
         level_.emplace(memory_);
         level_->SeedSample();
         runner_.emplace(pty_, *level_);

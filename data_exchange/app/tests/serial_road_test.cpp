@@ -15,13 +15,6 @@ namespace {
 using namespace road_test;
 using Area = instrument_sim::SerialMemory::Area;
 
-const char kIni[] =
-    "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n"
-    "[INSTRUMENT_CLASSES]\r\nList=VKS600\r\n[INSTRUMENTS_VKS600]\r\nList=VKS600\r\n"
-    "[INSTRUMENTS_IN_USE]\r\nList=VKS600\r\n"
-    "[COM]\r\nSelected=3\r\nCOM1=\r\nPortname1=COM1\r\nCOM2=\r\nPortname2=COM2\r\n"
-    "COM3=VKS600\r\nPortname3=COM3\r\n";
-
 class SerialRoad : public MainRoad {
 protected:
     void SetUp() override {
@@ -29,7 +22,8 @@ protected:
         ASSERT_TRUE(pty_.Ok());
         SETTINGS settings;  // the instrument's line: 9600 baud, no parity, one stop bit
         settings.dataBits = "8";
-        ASSERT_NO_FATAL_FAILURE(Install(kIni, "VKS600", settings, pty_.SlavePath()));
+        ASSERT_NO_FATAL_FAILURE(Install(brevant::testing::OneInstrumentIni("VKS600"), "VKS600",
+                                        settings, pty_.SlavePath()));
         sim_.emplace(instrument_sim::SerialModel::VKS600, memory_);
         sim_->Memory().SeedSample();
         runner_.emplace(pty_, *sim_);

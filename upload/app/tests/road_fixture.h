@@ -39,27 +39,6 @@ using platform::desktop::WindowId;
 inline constexpr char kClassName[] = "ulmar Class";
 inline constexpr char kContentSheetTitle[] = "View application software and systems ";
 
-// The shared settings of one instrument class `name` with one instrument of that name,
-// registered on COM`port` and selected.
-inline std::string OneInstrumentIni(const std::string& name, int port = 3) {
-    std::string ini =
-        "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n[INSTRUMENT_CLASSES]\r\nList=" + name +
-        "\r\n[INSTRUMENTS_" + name + "]\r\nList=" + name +
-        "\r\n[INSTRUMENTS_IN_USE]\r\nList=" + name + "\r\n";
-    const std::pair<const char*, const char*> lists[] = {{"PARITY", "1,2,3"},
-                                                         {"BAUDRATE", "115200,38400,19200,9600"},
-                                                         {"STOPBITS", "1,2"},
-                                                         {"DATABITS", "7,8"},
-                                                         {"ENDMARK", "CRLF,CR"}};
-    for (const auto& [key, values] : lists)
-        ini += "[COM_" + std::string(key) + "_" + name + "]\r\nList=" + values + "\r\n";
-    ini += "[COM]\r\nSelected=" + std::to_string(port) + "\r\n";
-    for (int i = 1; i <= 4; ++i)
-        ini += "COM" + std::to_string(i) + "=" + (i == port ? name : std::string()) +
-               "\r\nPortname" + std::to_string(i) + "=COM" + std::to_string(i) + "\r\n";
-    return ini;
-}
-
 class UlmarRoad : public brevant::testing::HostingFixture {
 protected:
     // The installation with `name` registered on COM`port` at `settings`; COM3 is the
@@ -75,8 +54,9 @@ protected:
         SetBeClosedFlag(1);
         pictures_env_.emplace("SUITE_TEST_OUTPUT_DIR",
                               platform::ui::SnapshotFolder().toStdString());
-        ASSERT_TRUE(installation_.Install(install_, OneInstrumentIni(name, port), name, settings,
-                                          pty_.SlavePath()));
+        ASSERT_TRUE(installation_.Install(install_,
+                                          brevant::testing::OneInstrumentIni(name, port, 4, true),
+                                          name, settings, pty_.SlavePath()));
     }
     // The launcher and the program end first: they hold the port.
     void EndRoad() {
