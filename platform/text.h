@@ -26,6 +26,8 @@ PLATFORM_API char AsciiToLower(char c);
 PLATFORM_API std::string ToUpperAscii(std::string_view s);
 PLATFORM_API std::string ToLowerAscii(std::string_view s);
 PLATFORM_API bool EqualsNoCase(std::string_view a, std::string_view b);
+// <0, 0 or >0: ASCII letters without regard to case, then unsigned byte order; a prefix first.
+PLATFORM_API int CompareNoCase(std::string_view a, std::string_view b);
 
 // Blanks and tabs (and CR, LF) cut from both ends.
 PLATFORM_API std::string_view Trim(std::string_view s);

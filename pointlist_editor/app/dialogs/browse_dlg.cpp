@@ -7,6 +7,7 @@
 
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_text.h"
@@ -16,16 +17,6 @@ using platform::ui::FromBytes;
 using platform::ui::ToBytes;
 
 namespace {
-
-// The list's order: ASCII letters without regard to case, then byte order.
-int CompareNoCase(const std::string& a, const std::string& b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        auto lower = [](char c) { return (unsigned char)(c >= 'A' && c <= 'Z' ? c + 32 : c); };
-        if (lower(a[i]) != lower(b[i])) return lower(a[i]) < lower(b[i]) ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
 
 QString NoneText() {
     const std::string_view none = ostrin::Text(ostrin::IDS_NONE);
@@ -62,7 +53,7 @@ CUserAsciiTemplateComboBox::CUserAsciiTemplateComboBox(QWidget* dialog, QWidget*
 int CUserAsciiTemplateComboBox::AddString(const QString& text, int data) {
     const std::string bytes = ToBytes(text);
     int at = 0;
-    while (at < count() && CompareNoCase(ToBytes(itemText(at)), bytes) <= 0) ++at;
+    while (at < count() && platform::CompareNoCase(ToBytes(itemText(at)), bytes) <= 0) ++at;
     insertItem(at, text, data);
     return at;
 }

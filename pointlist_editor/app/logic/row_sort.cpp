@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/c_locale.h"
+#include "platform/text.h"
 #include "pointlist_editor/app/logic/point_cells.h"
 
 namespace ostrin {
@@ -14,16 +15,6 @@ namespace {
 int IdNumber(const SpreadColumns& r) {
     const long long v = platform::LeadingInt(FieldText(r.point_id));
     return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = (unsigned char)(a[i] >= 'A' && a[i] <= 'Z' ? a[i] + 32 : a[i]);
-        const unsigned char y = (unsigned char)(b[i] >= 'A' && b[i] <= 'Z' ? b[i] + 32 : b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
 // A NaN would break the sort's order: it counts as the smallest value.
@@ -46,7 +37,7 @@ void SortBy(RowTable::iterator first, RowTable::iterator last, bool ascending, K
 
 void SortByText(RowTable::iterator first, RowTable::iterator last, int col, bool ascending) {
     std::sort(first, last, [&](const SpreadColumns& a, const SpreadColumns& b) {
-        const int c = CompareNoCase(TextOf(a, col), TextOf(b, col));
+        const int c = platform::CompareNoCase(TextOf(a, col), TextOf(b, col));
         return ascending ? c < 0 : c > 0;
     });
 }
