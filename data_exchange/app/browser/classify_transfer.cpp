@@ -1,24 +1,13 @@
 #include "data_exchange/app/browser/classify_transfer.h"
 
-#include <cctype>
-
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
+#include "platform/text.h"
 
 namespace travan {
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // The name without its extension (from the last dot on).
 std::string BaseOf(const std::string& name) {
@@ -43,10 +32,10 @@ bool ClassifyTransferFile(ClassifiedFile& out, const std::string& source, const 
         questions.ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
         return false;
     }
-    std::string name = Upper(folder);
+    std::string name = platform::ToUpperAscii(folder);
     while (name.size() > 1 && name.back() == '/') name.pop_back();
-    const bool qxf_folder = EndsWith(name, "QXF");
-    const bool code_folder = EndsWith(name, "CODE");
+    const bool qxf_folder = name.ends_with("QXF");
+    const bool code_folder = name.ends_with("CODE");
     const bool codes = content == file_kind::kContentCodelist;
     const bool points = content == file_kind::kContentData;
     const auto warn = [&](unsigned first, unsigned second) {
@@ -78,7 +67,7 @@ bool ClassifyTransferFile(ClassifiedFile& out, const std::string& source, const 
             out.source_path = temp;
             out.converted = true;
             out.destination_name =
-                BaseOf(out.destination_name) + Upper(Strings().Load(IDS_EXT_QXF));
+                BaseOf(out.destination_name) + platform::ToUpperAscii(Strings().Load(IDS_EXT_QXF));
             out.kind_id = IDS_KIND_QXF_FILE;
             return true;
         }

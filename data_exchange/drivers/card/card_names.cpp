@@ -9,24 +9,10 @@
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/driver_services.h"
 #include "platform/c_locale.h"
+#include "platform/text.h"
 
 namespace travan {
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 bool IsCardRoot(const std::string& path) {
     return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
@@ -68,7 +54,7 @@ std::vector<std::string> MakeCardFileNames(const std::vector<std::string>& names
     std::set<std::string> taken;  // upper-cased
     for (const std::string& name : names) {
         std::string card = MakeCardFileName(name, "");
-        if (!card.empty() && !taken.insert(Upper(card)).second) {
+        if (!card.empty() && !taken.insert(platform::ToUpperAscii(card)).second) {
             const size_t dot = card.find('.');
             const std::string base = card.substr(0, dot);
             const std::string extension = dot == std::string::npos ? "" : card.substr(dot);
@@ -77,7 +63,7 @@ std::vector<std::string> MakeCardFileNames(const std::vector<std::string>& names
                 const std::string tail = "~" + std::to_string(n);
                 if (tail.size() >= 8) break;  // no free name is left: the entry gets none
                 const std::string candidate = base.substr(0, 8 - tail.size()) + tail + extension;
-                if (taken.insert(Upper(candidate)).second) free = candidate;
+                if (taken.insert(platform::ToUpperAscii(candidate)).second) free = candidate;
             }
             card = free;
         }
@@ -92,7 +78,7 @@ bool IsSafeCardEntryName(const std::string& name) {
 
 unsigned CardDownloadKind(const std::string& source, bool folder) {
     if (folder) return IDS_KIND_DIRECTORY;
-    const std::string upper = Upper(source);
+    const std::string upper = platform::ToUpperAscii(source);
     const struct {
         const char* tail;
         unsigned kind;
@@ -106,7 +92,7 @@ unsigned CardDownloadKind(const std::string& source, bool folder) {
         {"MDT", IDS_KIND_MEASUREMENT_FILE},
     };
     for (const auto& k : kinds)
-        if (EndsWith(upper, k.tail)) return k.kind;
+        if (upper.ends_with(k.tail)) return k.kind;
     return IDS_KIND_UNKNOWN;
 }
 
@@ -123,8 +109,8 @@ std::string CardCreatedTime(uint16_t date, uint16_t time) {
 
 void CardFileTypeTexts(const std::string& card_path, std::string& type, std::string& format) {
     const platform::StringTable& texts = Strings();
-    const std::string tail =
-        Lower(card_path.size() >= 4 ? card_path.substr(card_path.size() - 4) : card_path);
+    const std::string tail = platform::ToLowerAscii(
+        card_path.size() >= 4 ? card_path.substr(card_path.size() - 4) : card_path);
     const std::string unknown = texts.Load(IDS_UNKNOWN_FORMAT);
     format = unknown;
     if (tail == texts.Load(IDS_EXT_QXF)) {
@@ -145,7 +131,7 @@ void CardFileTypeTexts(const std::string& card_path, std::string& type, std::str
         const size_t dot = name.rfind('.');
         type = dot == std::string::npos
                    ? texts.Load(IDS_KIND_UNKNOWN)
-                   : Upper(name.substr(dot + 1)) + " " + texts.Load(IDS_KIND_FILE);
+                   : platform::ToUpperAscii(name.substr(dot + 1)) + " " + texts.Load(IDS_KIND_FILE);
     }
 }
 

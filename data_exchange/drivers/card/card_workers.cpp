@@ -32,11 +32,6 @@ constexpr uint8_t kFolderAttribute = 0x10;
 constexpr int kOverwrite = 32772;
 constexpr int kAppend = 32773;
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 bool IsDriveRoot(const std::string& card_path) {
     return card_path.size() == 3 && card_path.compare(1, 2, ":\\") == 0;
 }
@@ -457,9 +452,9 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
             Fail();  // a folder or a link of that name is not written through
             return;
         }
-        const bool offers_append = (EndsWith(name, ".CRF") && block_.kindText == IDS_CODE) ||
-                                   EndsWith(name, ".QXF") || EndsWith(name, ".CRD") ||
-                                   EndsWith(name, ".MDT");
+        const bool offers_append = (name.ends_with(".CRF") && block_.kindText == IDS_CODE) ||
+                                   name.ends_with(".QXF") || name.ends_with(".CRD") ||
+                                   name.ends_with(".MDT");
         int answer = 0;
         if (offers_append)
             answer = CKRV::AskOverwriteAppend(pc_path);
