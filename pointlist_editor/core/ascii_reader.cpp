@@ -144,11 +144,9 @@ void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsci
     const bool fixed = IsFixedWidthTemplate(tpl);
     const std::string_view key_words = tpl.key_words;
     const auto candidate = [&](std::string_view& line) {
-        if (key_words.empty()) return true;
-        const size_t at = line.find(key_words);
-        if (at == std::string_view::npos) return false;
-        line.remove_prefix(at + key_words.size());
-        return true;
+        const auto rest = AfterKeyWords(line, key_words);
+        if (rest) line = *rest;
+        return rest.has_value();
     };
     // The range counts candidate lines: with key words, the lines that hold them.
     long long count = tpl.max_line;
@@ -208,7 +206,8 @@ bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
     const auto file = ReadWholeFile(path);
     if (!file) return false;
     const std::string_view bytes(file->data(), file->size());
-    if (stored) tpl.max_line = CountTextLines(bytes);
+    const long long lines = CountTextLines(bytes);
+    if (stored) tpl.max_line = int(lines);
 
     dm.rows.clear();
     dm.rows.shrink_to_fit();
@@ -216,7 +215,6 @@ bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
     try {
         // Room for every line of the range at once, so that the table never doubles; a range
         // too large for memory (a file of empty lines) reads without it.
-        const long long lines = CountTextLines(bytes);
         const long long range =
             std::min<long long>(lines, (long long)tpl.max_line - tpl.end_lines_to_ignore) -
             std::max<long long>(tpl.start_line, 0);

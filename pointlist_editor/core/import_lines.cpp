@@ -83,9 +83,9 @@ void ImportLines::SelectCandidates(std::string_view key_words) {
         return;
     }
     for (const Span& s : lines_) {
-        const size_t at = View(s).find(key_words);
-        if (at == std::string_view::npos) continue;
-        const uint32_t skip = uint32_t(at + key_words.size());
+        const auto rest = AfterKeyWords(View(s), key_words);
+        if (!rest) continue;
+        const uint32_t skip = s.length - uint32_t(rest->size());
         candidates_.push_back({s.offset + skip, s.length - skip});
     }
     candidates_.shrink_to_fit();

@@ -86,7 +86,7 @@ void SetTemplateKeys(platform::IniDocument& doc, const UserAsciiFile& d) {
     if (!d.key_words.empty()) doc.Set(section, kKeyWords, "\"" + d.key_words + "\"");
 }
 
-// The first listed name equal to `name` as TemplateExists compares.
+// The first listed name equal to `name`, letters compared without regard to case.
 std::vector<std::string>::const_iterator FindName(const TemplateList& list, std::string_view name) {
     return std::find_if(list.names.begin(), list.names.end(),
                         [&](const std::string& n) { return platform::EqualsNoCase(n, name); });
@@ -135,8 +135,7 @@ bool IsFixedWidthTemplate(const UserAsciiFile& d) {
 }
 
 bool TemplateExists(const TemplateList& list, std::string_view name) {
-    return std::any_of(list.names.begin(), list.names.end(),
-                       [&](const std::string& n) { return platform::EqualsNoCase(n, name); });
+    return FindName(list, name) != list.names.end();
 }
 
 bool IsValidTemplateName(std::string_view name) {

@@ -4,6 +4,7 @@
 // CR LF and LF CR are one line end each), what ends the file after its last visible character
 // (bytes 0 to 32) is no line, and an empty line is one blank.
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace ostrin {
@@ -41,6 +42,16 @@ void ForEachTextLine(std::string_view bytes, F&& f) {
         if (!f(line.empty() ? kBlank : line)) return;
         p = next;
     }
+}
+
+// What a template reads of a line with key words: the rest after their first occurrence;
+// nullopt when the line lacks them. With no key words, the whole line.
+inline std::optional<std::string_view> AfterKeyWords(std::string_view line,
+                                                     std::string_view key_words) {
+    if (key_words.empty()) return line;
+    const size_t at = line.find(key_words);
+    if (at == std::string_view::npos) return std::nullopt;
+    return line.substr(at + key_words.size());
 }
 
 // The number of lines `ForEachTextLine` gives.
