@@ -9,8 +9,9 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "tools/instrument_sim/rpc/model.h"
 
 namespace instrument_sim::rpc {
 namespace fs = std::filesystem;
@@ -22,14 +23,6 @@ constexpr uint16_t kBlockCapacity = 450;
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, separator)) out.push_back(item);
-    return out;
 }
 
 Reply Ok() {
