@@ -106,20 +106,27 @@ private:
     double x_ = 0, y_ = 0, h_ = 0;
 };
 
-// Fields between separators, a run of separators counting as one.
+// Fields between separators, a run of separators counting as one; with the template's
+// keep_empty_fields each separator ends one field (as the wizard's preview cuts them), and an
+// empty field has no value.
 void TakeDelimited(RowFields& row, std::string_view line, const UserAsciiFile& tpl,
                    const DelimiterSet& is_sep) {
+    const bool keep_empty = tpl.keep_empty_fields;
     size_t p = 0;
     for (const auto& col : tpl.columns) {
         if (p > line.size()) break;
         size_t e = p;
         while (e < line.size() && !is_sep(line[e])) ++e;
         const std::string_view field = line.substr(p, e - p);
-        while (e < line.size() && is_sep(line[e])) ++e;
+        if (keep_empty) {
+            if (e < line.size()) ++e;
+        } else {
+            while (e < line.size() && is_sep(line[e])) ++e;
+        }
         const bool at_end = e >= line.size() && p >= line.size();
         p = e;
         if (at_end) break;  // columns beyond the line's fields stay empty
-        row.Take(col.type, field);
+        if (!keep_empty || !field.empty()) row.Take(col.type, field);
         if (e >= line.size()) p = line.size() + 1;
     }
 }

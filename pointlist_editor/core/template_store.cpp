@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kTemplate = "Template";
 constexpr std::string_view kList = "List";
 constexpr std::string_view kKeyWords = "KeyWords";
+constexpr std::string_view kKeepEmptyFields = "KeepEmptyFields";
 
 std::string ListSection() {
     return std::string(kTemplate) + "_" + std::string(kList);
@@ -84,6 +85,7 @@ void SetTemplateKeys(platform::IniDocument& doc, const UserAsciiFile& d) {
     }
     // Quoted, so that blanks at their ends survive the reading, which trims values.
     if (!d.key_words.empty()) doc.Set(section, kKeyWords, "\"" + d.key_words + "\"");
+    if (d.keep_empty_fields) doc.Set(section, kKeepEmptyFields, "1");
 }
 
 // The first listed name equal to `name`, letters compared without regard to case.
@@ -173,6 +175,8 @@ bool ReadTemplate(const TemplateList& list, std::string_view name, UserAsciiFile
     descriptor.key_words = doc.Get(section, kKeyWords).value_or("");
     if (descriptor.key_words.size() > UserAsciiFile::kMaxKeyWords)
         descriptor.key_words.resize(UserAsciiFile::kMaxKeyWords);
+    // Only the wizard keeps empty fields; a template without the key takes runs as one.
+    descriptor.keep_empty_fields = ReadInt(doc, section, kKeepEmptyFields) != 0;
     descriptor.name = std::string(name);
     return true;
 }

@@ -40,6 +40,9 @@ struct UserAsciiFile {
     int32_t max_line = 0;  // the number of lines the reader works with
     std::string separators;
     std::string key_words;  // key "KeyWords", only when there are any
+    // Each separator ends one field, so empty fields count (the wizard's delimited layout 1);
+    // otherwise a run of separators is one. Key "KeepEmptyFields", only when set.
+    bool keep_empty_fields = false;
     std::vector<ColumnData> columns;
 };
 

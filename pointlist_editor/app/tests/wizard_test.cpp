@@ -22,6 +22,7 @@
 #include "platform/profile.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/snapshot.h"
 #include "pointlist_editor/app/tests/app_fixture.h"
 #include "pointlist_editor/app/wizard/user_ascii_wizard.h"
@@ -320,6 +321,8 @@ COstrinDoc* OpenWithWizard(ostrin_test::Editor& t, const std::string& file,
         dialog->selectNameFilter(dialog->nameFilters().at(1));
         emit dialog->filterSelected(dialog->nameFilters().at(1));
         ostrin_test::TypeFileName(dialog, file);
+        // "<none>", also when a template was used last.
+        dialog->TemplateCombo()->setCurrentIndex(0);
         WhenModal<CUserAsciiWizardSheet>([&, walk](CUserAsciiWizardSheet* sheet) {
             Steps steps(sheet);
             walk(steps);
@@ -438,6 +441,65 @@ TEST(OstrinImportWizard, ADelimitedFileWalkedToItsEndIsReadAndStored) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Ids(again), Ids(doc));
     EXPECT_DOUBLE_EQ(again->DataManager().rows[1].east, rows[1].east);
+}
+
+// The grid's point id, N, E and H of each line.
+std::vector<std::string> GridPoints(ostrin_test::Editor& t, COstrinDoc* doc) {
+    std::vector<std::string> out;
+    const auto& grid = t.ViewOf(doc)->Grid();
+    for (int r = 1; r < grid.GetRowCount(); ++r) {
+        std::string line;
+        for (int c = 1; c <= 4; ++c) line += platform::ui::ToBytes(grid.GetItemText(r, c)) + " ";
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(OstrinImportWizard, EmptyFieldsImportAsTheDelimitedPreviewShowsThem) {
+    ostrin_test::Editor t;
+    ASSERT_TRUE(t.Start());
+    const std::string file = t.Write("gaps.txt", "P1;;1000;2000;50\r\nP2;;1010;2010;51\r\n");
+    const std::vector<std::string> points = {"P1 1000.000 2000.000 50.000 ",
+                                             "P2 1010.000 2010.000 51.000 "};
+    const std::string tpl = t.app->TemplateFilePath();
+    struct Walk {
+        const char* name;
+        bool runs_as_one;
+    } walks[] = {{"", false}, {"Gaps", false}, {"Runs", true}};
+    int walked = 0;
+    for (const auto& w : walks) {
+        COstrinDoc* doc = OpenWithWizard(t, file, [&](Steps& s) {
+            ++walked;
+            s.Next();
+            if (w.runs_as_one) s.Get<QCheckBox>(CUserAsciiWizardPage2::IDC_CONSECUTIVE)->click();
+            // Unchecked, the empty field is a column of its own.
+            const int first = w.runs_as_one ? 1 : 2;
+            EXPECT_EQ(s.Preview()->Columns().Count(), first + 3) << w.name;
+            s.Next();
+            s.Choose(0, CListWizardMenu::ID_POINT_ID);
+            s.Choose(first, CListWizardMenu::ID_X);
+            s.Choose(first + 1, CListWizardMenu::ID_Y);
+            s.Choose(first + 2, CListWizardMenu::ID_H);
+            s.Next();
+            s.Type(CUserAsciiWizardPage4::IDC_NAME, QString::fromLatin1(w.name));
+            s.Button(PropertySheet::kFinish)->click();
+        });
+        ASSERT_NE(doc, nullptr) << w.name;
+        EXPECT_EQ(GridPoints(t, doc), points) << w.name;
+        if (!*w.name) {
+            EXPECT_FALSE(platform::ReadFile(tpl));
+            continue;
+        }
+        // The key only for the template that keeps empty fields; opened again, the same rows.
+        EXPECT_EQ(platform::GetProfileString(tpl, std::string("Template_") + w.name,
+                                             "KeepEmptyFields", "<missing>"),
+                  w.runs_as_one ? "<missing>" : "1");
+        t.app->m_strSelectedTemplate = w.name;
+        COstrinDoc* again = t.Open(file, 3);
+        ASSERT_NE(again, nullptr) << w.name;
+        EXPECT_EQ(GridPoints(t, again), points) << w.name;
+    }
+    EXPECT_EQ(walked, 3);
 }
 
 TEST(OstrinImportWizard, FixedWidthColumnsSetWithTheMouseImportWithoutAName) {

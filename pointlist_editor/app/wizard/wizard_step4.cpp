@@ -84,6 +84,9 @@ bool CUserAsciiWizardPage4::OnWizardFinish() {
     ostrin::UserAsciiFile& d = m_sheet.Descriptor();
     m_strName = std::string(platform::Trim(platform::ui::ToBytes(m_name->text())));
     d.name = m_strName;
+    // The reader cuts the fields as the previews did: an unchecked "consecutive delimiter"
+    // box keeps empty fields.
+    d.keep_empty_fields = d.layout == 1 && !d.separators.empty();
     if (d.name.empty()) return true;  // imported without storing a template
     if (!ostrin::TemplateExists(m_templates, d.name)) return ostrin::WriteTemplate(m_templates, d);
     if (m_sheet.Box(ostrin::IDS_TEMPLATE_EXISTS,

@@ -1,5 +1,6 @@
 // Random bytes through the template reader: the first bytes choose the template (separators or
-// fixed-width columns, column types, key words, line range), the rest is the file.
+// fixed-width columns, empty fields kept or runs as one, column types, key words, line range),
+// the rest is the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int32_t kTypes[] = {0, 1, 2, 3, 4, 37};
     const bool fixed = data[4] & 1;  // no separators, columns of a width
     if (fixed) t.separators.clear();
+    t.keep_empty_fields = data[4] & 4;  // each separator ends one field
     for (int i = 0; i < 6; ++i)
         t.columns.push_back({kTypes[(data[6] + i * data[7]) % 6], fixed ? i * (data[5] % 9) : i,
                              fixed ? data[5] % 7 : 0});

@@ -23,12 +23,15 @@ UserAsciiFile CommaTemplate(std::vector<int32_t> types = {kColPointId, kColNorth
 }
 
 TEST(AsciiReader, FieldsOfALine) {
+    const std::vector<int32_t> kGap = {kColPointId, kColUnassigned, kColNorth, kColEast,
+                                       kColHeight};
     struct Case {
         std::string line;
         std::vector<int32_t> types;
         std::string id, code;
         double north, east, height;
         int kind;
+        bool keep_empty_fields = false;
     } cases[] = {
         {"P1,100.5,200.25,3", {}, "P1", "", 100.5, 200.25, 3, kKindAll},
         {"P1,,200.25,3", {}, "P1", "", 200.25, 3, 0, kKindEastNorth},  // the empty field vanishes
@@ -67,12 +70,19 @@ TEST(AsciiReader, FieldsOfALine) {
         // Numbers as the standard conversion reads them: no number after "+-", hex, a tail.
         {"P1,+-5,0x10,1e2x", {}, "P1", "", 0, 16, 100, kKindAll},
         {"P1, +2.5,-.5,-1E-1", {}, "P1", "", 2.5, -0.5, -0.1, kKindAll},
+        // Empty fields kept: each separator ends one field, an empty one has no value.
+        {"P1,,1000,2000,50", kGap, "P1", "", 1000, 2000, 50, kKindAll, true},
+        {"P1,,1000,2000,50", kGap, "P1", "", 2000, 50, 0, kKindEastNorth},  // runs as one
+        {"P1,1000,,50", {}, "P1", "", 1000, 0, 50, kKindNorth, true},
+        {",P1,1,2", {}, "", "", 0, 1, 2, kKindAll, true},
+        {"P1,1,2,", {}, "P1", "", 1, 2, 0, kKindEastNorth, true},  // no field after the last
     };
     for (const auto& c : cases) {
         TestHost host;
         CDataManager dm(host);
-        ParseTemplateLines(dm, c.line + "\n",
-                           c.types.empty() ? CommaTemplate() : CommaTemplate(c.types));
+        UserAsciiFile t = c.types.empty() ? CommaTemplate() : CommaTemplate(c.types);
+        t.keep_empty_fields = c.keep_empty_fields;
+        ParseTemplateLines(dm, c.line + "\n", t);
         ASSERT_EQ(dm.rows.size(), 1u) << c.line;
         const auto& r = dm.rows[0];
         EXPECT_EQ(FieldText(r.point_id), c.id) << c.line;

@@ -326,22 +326,30 @@ TEST(TemplateStore, KeyWordsAndReplacingInOneWrite) {
     t.name = "road";
     t.separators = ",";
     t.key_words = " PT ";
+    t.keep_empty_fields = true;
     t.columns = {{kColNorth, 0, 0}, {kColEast, 1, 0}};
     ASSERT_TRUE(WriteTemplate(list, t));
     UserAsciiFile other = t;
     other.name = "Plain";
     other.key_words.clear();
+    other.keep_empty_fields = false;
     ASSERT_TRUE(WriteTemplate(list, other));
     const std::string before = *platform::ReadFile(list.path);
-    EXPECT_EQ(before.find("KeyWords", before.find("[Template_Plain]")), std::string::npos);
+    const size_t plain = before.find("[Template_Plain]");
+    EXPECT_EQ(before.find("KeyWords", plain), std::string::npos);
+    EXPECT_EQ(before.find("KeepEmptyFields", plain), std::string::npos);
+    EXPECT_EQ(platform::GetProfileString(list.path, "Template_road", "KeepEmptyFields", ""), "1");
 
     UserAsciiFile back;
     ASSERT_TRUE(ReadTemplate(list, "road", back));
     EXPECT_EQ(back.key_words, " PT ");
+    EXPECT_TRUE(back.keep_empty_fields);
     back = {};
     back.key_words = "old";
+    back.keep_empty_fields = true;
     ASSERT_TRUE(ReadTemplate(list, "Plain", back));
-    EXPECT_EQ(back.key_words, "");  // a template without them has none
+    EXPECT_EQ(back.key_words, "");         // a template without them has none
+    EXPECT_FALSE(back.keep_empty_fields);  // nor keeps empty fields
 
     // "Road" replaces "road": the section and the list change in one write.
     UserAsciiFile fixed = t;
