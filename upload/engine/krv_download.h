@@ -206,6 +206,8 @@ private:
     void ClosingSteps();
     // A failed copy to the instrument, reported.
     void ReportCopyFailure(const std::string& pc_path);
+    // A PC file that could not be read during a transfer, reported.
+    void ReportReadError();
     // The language slot of `language` (exact name), -1 when none; `free_slot` true when a slot
     // is free.
     int FindLanguage(const std::string& language, bool* free_slot, bool ignore_case = false);

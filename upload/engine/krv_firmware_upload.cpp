@@ -19,7 +19,6 @@ namespace {
 
 // The line buffer of the line loops: a line holds at most 455 characters.
 constexpr size_t kLineBuffer = 456;
-constexpr char kReadError[] = "A file read error occurred during the transfer.";
 constexpr char kReinitializing[] = "System will be reinitialized, please wait.";
 
 bool IsSerialKind(int kind) {
@@ -241,8 +240,7 @@ int CKRVDownload::SendSensorFirmwareLines(const std::string& path, CSRecord& lin
         if (first_failure == 0) first_failure = rc;
     }
     if (lines.GetError()) {
-        CloseGauge();
-        EngineBox(kReadError, 0);
+        ReportReadError();
         return -1;
     }
     if (cancelled) return -1;
@@ -371,8 +369,7 @@ int CKRVDownload::SendSystemFirmwareLines(const CDlInfoObject& object, CSRecord&
         if (CheckReturnCode("SLDR_Transfer")) return -1;
     }
     if (lines.GetError()) {
-        CloseGauge();
-        EngineBox(kReadError, 0);
+        ReportReadError();
         return -1;
     }
     return 6;

@@ -88,6 +88,11 @@ void CKRVDownload::ReportCopyFailure(const std::string& pc_path) {
               IDS_IS_NOT_VALID_UPLOAD_FILE);
 }
 
+void CKRVDownload::ReportReadError() {
+    CloseGauge();
+    EngineBox("A file read error occurred during the transfer.", 0);
+}
+
 std::string CKRVDownload::PrepareConfigurationFiles(const CDlInfoObject* text, int first_set,
                                                     int* slot) {
     if (slot) *slot = 0;

@@ -25,7 +25,6 @@ constexpr char kMemoryQuestion[] =
     "you want to reconfirm now?";
 constexpr char kNoInterpreterText[] =
     "Please upload Tarnbaisc interpreter before uploading Tarnbasic software.";
-constexpr char kReadError[] = "A file read error occurred during the transfer.";
 
 // Where the loader's data of a system-loader file begins after the data offset.
 uint32_t SystemLoaderSkip(int type) {
@@ -344,8 +343,7 @@ short CKRVDownload::SendSRecordFile(InputFile& file) {
         }
     }
     if (read_error) {
-        CloseGauge();
-        EngineBox(kReadError, 0);
+        ReportReadError();
         rc = kFailed;
     } else if (rc != 0) {
         m_nReturnCode = rc;
