@@ -33,11 +33,6 @@ Reply Code(uint16_t code) {
     return Reply{code, {}};
 }
 
-int64_t Number(const RpcModel& model, const std::string& key, int64_t fallback) {
-    const std::string value = model.Get(key);
-    return value.empty() ? fallback : platform::LeadingInt(value);
-}
-
 enum class Kind { C, Basic, Text, CharSet };
 
 Kind KindOf(uint16_t open) {
@@ -124,7 +119,7 @@ std::vector<std::string> LoaderModel::FirmwareLines(const std::string& loader) c
 }
 
 bool LoaderModel::MemoryOfSmallBoard() const {
-    return Number(model_, "flash_code", 1) == 1 && Number(model_, "ram_code", 4) == 4;
+    return model_.Number("flash_code", 1) == 1 && model_.Number("ram_code", 4) == 4;
 }
 
 // The small board's memory is that of MEM_GetMemInfo (free, -, largest, used, -), the other
@@ -189,7 +184,7 @@ uint16_t LoaderModel::CheckOpen(const Transfer& t, uint32_t size, bool basic_110
             if (std::any_of(sets.begin(), sets.end(),
                             [this](const ProgramModel::CharSet& s) { return s.number == module_; }))
                 return kExists;
-            if (int(sets.size()) >= Number(model_, "charset_places", 8)) return kSlotsFull;
+            if (int(sets.size()) >= model_.Number("charset_places", 8)) return kSlotsFull;
             break;
         }
     }
@@ -433,7 +428,7 @@ void LoaderModel::InstallFirmware(RpcInstrument& sim, size_t index, uint16_t ope
                        if (!in.Ok()) return Code(kBadArguments);
                        std::lock_guard lock(mutex_);
                        Firmware& f = firmware_[index];
-                       if (const int64_t answer = Number(model_, f.loader + "_open_answer", 0))
+                       if (const int64_t answer = model_.Number(f.loader + "_open_answer", 0))
                            return Code(uint16_t(answer));
                        f.open = true;
                        f.major.clear();
@@ -474,7 +469,7 @@ void LoaderModel::InstallFirmware(RpcInstrument& sim, size_t index, uint16_t ope
         if (f.loader == "system" && system_loader_) {
             // The instrument starts its new system and comes back at its own line settings.
             system_loader_ = false;
-            reply.restart_ms = uint32_t(Number(model_, "restart_ms", 300));
+            reply.restart_ms = uint32_t(model_.Number("restart_ms", 300));
         }
         return reply;
     });
@@ -482,16 +477,15 @@ void LoaderModel::InstallFirmware(RpcInstrument& sim, size_t index, uint16_t ope
 
 void LoaderModel::InstallSettings(RpcInstrument& sim) {
     sim.SetHandler(13036, [this](const Request&, ArgReader&, ResultWriter& out) {
-        if (const int64_t answer = Number(model_, "limits_answer", 0))
-            return Code(uint16_t(answer));
+        if (const int64_t answer = model_.Number("limits_answer", 0)) return Code(uint16_t(answer));
         std::vector<std::string> v = Split(model_.Get("limits"), ',');
         if (v.size() < 6) v = {"1", "0", "3", "9", "0", "0"};
         for (size_t i = 0; i < 6; ++i) out.Short(int16_t(platform::LeadingInt(v[i])));
         return Reply{};
     });
     sim.SetHandler(5039, [this](const Request&, ArgReader&, ResultWriter& out) {
-        out.UShort(uint16_t(Number(model_, "battery_capacity", 80)))
-            .Enum(int32_t(Number(model_, "power_active", 1)))
+        out.UShort(uint16_t(model_.Number("battery_capacity", 80)))
+            .Enum(int32_t(model_.Number("power_active", 1)))
             .Enum(0);
         return Reply{};
     });

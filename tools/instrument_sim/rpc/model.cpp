@@ -101,8 +101,9 @@ void RpcModel::Set(const std::string& key, const std::string& value) {
     Save();
 }
 
-int64_t RpcModel::Number(const std::string& key) const {
-    return platform::LeadingInt(Get(key));
+int64_t RpcModel::Number(const std::string& key, int64_t fallback) const {
+    const std::string value = Get(key);
+    return value.empty() ? fallback : platform::LeadingInt(value);
 }
 
 void RpcModel::Firmware(RpcInstrument& sim, const std::string& loader, uint16_t open,

@@ -31,6 +31,8 @@ public:
     // Settings by key (name, user_name, serial, version, date_time, ...); saved at once.
     std::string Get(const std::string& key) const;
     void Set(const std::string& key, const std::string& value);
+    // A setting's leading number, `fallback` when the setting is empty.
+    int64_t Number(const std::string& key, int64_t fallback = 0) const;
 
     std::filesystem::path Folder() const { return folder_; }
     RpcCard& Card() { return card_; }
@@ -46,7 +48,6 @@ private:
 
     void Load();
     void Save() const;
-    int64_t Number(const std::string& key) const;
     void Firmware(RpcInstrument& instrument, const std::string& loader, uint16_t open,
                   uint16_t erase, uint16_t transfer, uint16_t close, bool open_takes_kind);
 

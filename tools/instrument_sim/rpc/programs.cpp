@@ -35,8 +35,7 @@ std::string CopyField(const std::string& figures, size_t from, size_t to) {
 }  // namespace
 
 int ProgramModel::Number(const std::string& key, int fallback) const {
-    const std::string value = model_.Get(key);
-    return value.empty() ? fallback : ToInt(value);
+    return int(model_.Number(key, fallback));
 }
 
 int ProgramModel::Slots() const {
