@@ -4,7 +4,6 @@
 
 #include "instrument_rpc/garvik107.h"
 #include "platform/paths.h"
-#include "platform/text.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
 #include "upload/engine/krv_codes.h"
@@ -98,10 +97,7 @@ std::string CKRVDownload::PrepareConfigurationFiles(const CDlInfoObject* text, i
     if (slot) *slot = 0;
     if (!text || text->GetDescription().empty()) return {};
     const std::string& language = text->GetDescription();
-    for (unsigned char n = 0; n < 3; ++n) {
-        char name[kRpcTextSize] = {};
-        if (TXT_GetLangName(n, name, sizeof name) != 0) continue;
-        if (!platform::EqualsNoCase(name, language)) continue;
+    if (const int n = LanguageSlot(language, true); n >= 0) {
         if (slot) *slot = n;
         return std::string(first_set ? "C:\\CONF\\CONFIG0._" : "C:\\CONF\\CONFIG1._") +
                std::to_string(n + 1);

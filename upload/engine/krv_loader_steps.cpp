@@ -2,6 +2,7 @@
 // (language slot and application handle in its record, the old module removed), the old
 // program of the same name removed, the transfer closed, and an open transfer cancelled.
 #include "instrument_rpc/garvik107.h"
+#include "platform/text.h"
 #include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
 #include "upload/engine/krv_codes.h"
@@ -10,18 +11,14 @@
 
 using namespace ulmar;
 
-namespace {
-
-// The slot of `language` (exact name); slots that do not answer are passed over.
-int LanguageSlot(const std::string& language) {
+int CKRVDownload::LanguageSlot(const std::string& language, bool ignore_case) {
     for (unsigned char slot = 0; slot < 3; ++slot) {
         char name[kRpcTextSize] = {};
-        if (TXT_GetLangName(slot, name, sizeof name) == 0 && language == name) return slot;
+        if (TXT_GetLangName(slot, name, sizeof name) != 0) continue;
+        if (ignore_case ? platform::EqualsNoCase(name, language) : language == name) return slot;
     }
     return -1;
 }
-
-}  // namespace
 
 int CKRVDownload::PrepareTextModule() {
     if (m_pHeader->Read(m_file) != CGenBetaHeader::kRead || !PrepareBlocks()) {
