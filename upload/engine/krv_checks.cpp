@@ -53,7 +53,7 @@ bool AskGoOn(const std::string& first, const std::string& second, unsigned id) {
 
 }  // namespace
 
-int CKRVDownload::FindLanguage(const std::string& language, bool* free_slot, bool ignore_case) {
+int CKRVDownload::FindLanguage(const std::string& language, bool* free_slot) {
     if (free_slot) *free_slot = false;
     for (unsigned char slot = 0; slot < 3; ++slot) {
         char name[kRpcTextSize] = {};
@@ -61,7 +61,7 @@ int CKRVDownload::FindLanguage(const std::string& language, bool* free_slot, boo
             if (free_slot) *free_slot = true;  // the first slot that does not answer is free
             return -1;
         }
-        if (ignore_case ? platform::EqualsNoCase(name, language) : language == name) return slot;
+        if (language == name) return slot;
     }
     return -1;
 }

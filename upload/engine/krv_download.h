@@ -210,7 +210,7 @@ private:
     void ReportReadError();
     // The language slot of `language` (exact name), -1 when none; `free_slot` true when a slot
     // is free.
-    int FindLanguage(const std::string& language, bool* free_slot, bool ignore_case = false);
+    int FindLanguage(const std::string& language, bool* free_slot);
     // The slot of `language` among the slots that answer, -1 when none holds it.
     static int LanguageSlot(const std::string& language, bool ignore_case = false);
     // The object's data cut into blocks (state 2), or false after the box that the file does
