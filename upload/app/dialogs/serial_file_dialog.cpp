@@ -19,6 +19,7 @@
 
 #include "platform/file_list.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/help.h"
 #include "platform/ui/posted_message.h"
@@ -249,9 +250,7 @@ void CFDlgKrv100::ScanFolder() {
 
     files_->clear();
     if (!m_strFolder.empty()) {
-        const std::string pattern =
-            m_strFolder + (m_strFolder.back() == '/' ? "" : "/") + std::string("*.*");
-        const platform::CFileList list(pattern.c_str());
+        const platform::CFileList list(platform::JoinPath(m_strFolder, "*.*").c_str());
         for (const std::string& name : list.GetNames()) files_->addItem(FromPath(name));
     }
     work.m_Progress->setRange(0, files_->count());
