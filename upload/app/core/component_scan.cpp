@@ -1,7 +1,5 @@
 #include "upload/app/core/component_scan.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "platform/file_list.h"
@@ -19,10 +17,8 @@ std::string Join(std::string folder, const std::string& name) {
     return folder + name;
 }
 
-// Reads `path` when it is a regular file: a device or a pipe would block or never end.
+// Reads `path`; the reader opens regular files only, so a device or a pipe is refused.
 bool ReadUploadFile(CDlInfoObject& file, const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return file.Load(path) == CDlInfoObject::kLoaded;
 }
 

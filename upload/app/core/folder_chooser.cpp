@@ -1,27 +1,13 @@
 #include "upload/app/core/folder_chooser.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <memory>
 
+#include "platform/unique_dir.h"
 #include "upload/app/core/wizard_lines.h"
 
 namespace ulmar {
-namespace {
-
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
-using Dir = std::unique_ptr<DIR, DirCloser>;
-
-bool IsDots(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-}  // namespace
 
 std::string DriveEntryText(const platform::Drive& drive) {
     if (drive.label.empty() || drive.label == drive.root) return drive.root;
@@ -29,10 +15,10 @@ std::string DriveEntryText(const platform::Drive& drive) {
 }
 
 bool IsDriveReady(const std::string& root) {
-    const Dir dir(::opendir(root.c_str()));
+    const platform::UniqueDir dir = platform::OpenDir(root);
     if (!dir) return false;
     while (const dirent* entry = ::readdir(dir.get()))
-        if (!IsDots(entry->d_name)) return true;
+        if (!platform::IsDotOrDotDot(entry->d_name)) return true;
     return false;
 }
 
@@ -58,12 +44,12 @@ std::string ChainPath(const std::vector<std::string>& chain) {
 }
 
 std::optional<std::vector<std::string>> SubfolderNames(const std::string& folder) {
-    const Dir dir(::opendir(folder.c_str()));
+    const platform::UniqueDir dir = platform::OpenDir(folder);
     if (!dir) return std::nullopt;
     std::vector<std::string> names;
     const int fd = ::dirfd(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (IsDots(entry->d_name)) continue;
+        if (platform::IsDotOrDotDot(entry->d_name)) continue;
         struct stat st {};
         if (::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
             names.emplace_back(entry->d_name);

@@ -14,11 +14,6 @@ std::string Version(const CTheoComponent& c) {
     return platform::CFormat("%d.%02d", c.m_nMajor, c.m_nMinor);
 }
 
-bool BeginsWithNoCase(const std::string& text, const std::string& start) {
-    return text.size() >= start.size() &&
-           platform::EqualsNoCase(std::string_view(text).substr(0, start.size()), start);
-}
-
 }  // namespace
 
 std::string SystemFirmwareLine(const CTheoComponent& c) {
@@ -62,14 +57,18 @@ size_t SortedPosition(const std::vector<std::string>& sorted, const std::string&
                   sorted.begin());
 }
 
+bool LanguageMatches(const std::string& entry, const std::string& text, LanguageMatch match) {
+    if (match == LanguageMatch::Whole) return platform::EqualsNoCase(entry, text);
+    return entry.size() >= text.size() &&
+           platform::EqualsNoCase(std::string_view(entry).substr(0, text.size()), text);
+}
+
 std::vector<std::string> LanguageEntries(const ComponentList& components,
                                          const std::vector<int>& types, LanguageMatch match) {
     std::vector<std::string> entries;
     const auto present = [&](const std::string& text) {
-        return std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
-            return match == LanguageMatch::Whole ? platform::EqualsNoCase(e, text)
-                                                 : BeginsWithNoCase(e, text);
-        });
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const std::string& e) { return LanguageMatches(e, text, match); });
     };
     const auto add = [&](const std::string& text) {
         if (!present(text))

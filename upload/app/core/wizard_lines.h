@@ -25,6 +25,8 @@ std::string ApplicationLine(const CTheoComponent& c);
 // Whether a language box takes a new description: by the whole entry (the system language
 // page) or by an entry's beginning (the configuration and applications pages), case ignored.
 enum class LanguageMatch { Whole, Beginning };
+// Whether the box entry `entry` takes `text` by `match`.
+bool LanguageMatches(const std::string& entry, const std::string& text, LanguageMatch match);
 
 // The sorted entries of a language box from the descriptions of the components of `types`, in
 // list order; "ARABIC" comes as its two entries.

@@ -1,7 +1,6 @@
 #include "upload/app/dialogs/k7_firmware_dialog.h"
 
 #include <QButtonGroup>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/posted_message.h"
+#include "platform/ui/qt_text.h"
 #include "upload/app/core/k7_firmware_kinds.h"
 #include "upload/app/core/settings_files.h"
 #include "upload/app/swdl_app.h"
@@ -154,7 +154,7 @@ void CFDialogK7::PostNcDestroy() {
 void CFDialogK7::DoDataExchange(bool save) {
     // A path is the file system's bytes, shown as the file system names them.
     if (save)
-        m_strFilePath = QFile::encodeName(path_->text()).toStdString();
+        m_strFilePath = platform::ui::ToPath(path_->text());
     else
-        path_->setText(QFile::decodeName(QByteArray::fromStdString(m_strFilePath)));
+        path_->setText(platform::ui::FromPath(m_strFilePath));
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,9 +19,11 @@
 
 #include "platform/file_list.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/help.h"
 #include "platform/ui/posted_message.h"
+#include "platform/ui/qt_text.h"
 #include "platform/ui/wait_cursor.h"
 #include "upload/app/core/engines.h"
 #include "upload/app/core/settings_files.h"
@@ -36,16 +37,11 @@
 #include "upload/engine/readers/loader_version_file.h"
 #include "upload/engine/vocabulary.h"
 
+using platform::ui::FromPath;
+using platform::ui::ToPath;
 using platform::ui::WithId;
 
 namespace {
-
-QString Shown(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-std::string Bytes(const QString& text) {
-    return QFile::encodeName(text).toStdString();
-}
 
 std::string WithoutTrailingSlash(std::string folder) {
     // The root stays "/": without it the result text would name no folder at all.
@@ -142,12 +138,12 @@ CFDlgKrv100::CFDlgKrv100(QWidget*) : InstrumentDialog(kTemplateId, QStringLitera
             [this] { OnSelchangeComponents(); });
     connect(components_, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
     connect(folders_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        const std::string name = Bytes(item->data(Qt::UserRole).toString());
+        const std::string name = ToPath(item->data(Qt::UserRole).toString());
         OnFolderChanged(WithoutTrailingSlash(
             std::filesystem::path(m_strFolder).append(name).lexically_normal().string()));
     });
     connect(drives_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        OnFolderChanged(WithoutTrailingSlash(Bytes(drives_->itemData(index).toString())));
+        OnFolderChanged(WithoutTrailingSlash(ToPath(drives_->itemData(index).toString())));
     });
 }
 
@@ -189,7 +185,7 @@ bool CFDlgKrv100::OnInitDialog() {
 void CFDlgKrv100::FillFolderLists() {
     // A deep folder is shortened in its middle, so that it never widens the dialog past the
     // screen; the whole folder stands in the tip.
-    const QString folder = Shown(m_strFolder);
+    const QString folder = FromPath(m_strFolder);
     folder_text_->setText(
         folder_text_->fontMetrics().elidedText(folder, Qt::ElideMiddle, kFolderTextWidth));
     folder_text_->setToolTip(folder);
@@ -204,22 +200,22 @@ void CFDlgKrv100::FillFolderLists() {
     std::sort(names.begin(), names.end());
     if (m_strFolder != "/") names.insert(names.begin(), "..");
     for (const std::string& name : names) {
-        auto* item = new QListWidgetItem(Shown(name), folders_);
-        item->setData(Qt::UserRole, Shown(name));
+        auto* item = new QListWidgetItem(FromPath(name), folders_);
+        item->setData(Qt::UserRole, FromPath(name));
     }
     drives_->clear();
     std::vector<std::string> roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady()) roots.push_back(Bytes(volume.rootPath()));
+        if (volume.isValid() && volume.isReady()) roots.push_back(ToPath(volume.rootPath()));
     if (std::find(roots.begin(), roots.end(), "/") == roots.end()) roots.push_back("/");
     std::sort(roots.begin(), roots.end());
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-    for (const std::string& root : roots) drives_->addItem(Shown(root), Shown(root));
+    for (const std::string& root : roots) drives_->addItem(FromPath(root), FromPath(root));
     // The drive of the folder: the longest root it lies under.
     int best = -1;
     size_t best_length = 0;
     for (int i = 0; i < drives_->count(); ++i) {
-        const std::string root = Bytes(drives_->itemData(i).toString());
+        const std::string root = ToPath(drives_->itemData(i).toString());
         const bool under = root == "/" || m_strFolder == root ||
                            m_strFolder.compare(0, root.size() + 1, root + "/") == 0;
         if (under && root.size() >= best_length) {
@@ -254,18 +250,16 @@ void CFDlgKrv100::ScanFolder() {
 
     files_->clear();
     if (!m_strFolder.empty()) {
-        const std::string pattern =
-            m_strFolder + (m_strFolder.back() == '/' ? "" : "/") + std::string("*.*");
-        const platform::CFileList list(pattern.c_str());
-        for (const std::string& name : list.GetNames()) files_->addItem(Shown(name));
+        const platform::CFileList list(platform::JoinPath(m_strFolder, "*.*").c_str());
+        for (const std::string& name : list.GetNames()) files_->addItem(FromPath(name));
     }
     work.m_Progress->setRange(0, files_->count());
     work.m_Progress->setValue(0);
     m_pComponents.clear();
     const bool recovery = app && app->m_bRecoveryMode;
     for (int i = 0; i < files_->count(); ++i) {
-        const std::string name = Bytes(files_->item(i)->text());
-        work.SetText(Shown(name));
+        const std::string name = ToPath(files_->item(i)->text());
+        work.SetText(FromPath(name));
         work.m_Progress->setValue(i + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const ulmar::CS19File file((std::filesystem::path(m_strFolder) / name).string());
@@ -302,7 +296,7 @@ void CFDlgKrv100::FillComponentList() {
     for (const std::unique_ptr<CTheoComponent>& component : m_pComponents) {
         const std::string line = ComponentLine(*component);
         if (line.empty()) continue;
-        components_->addItem(Shown(line));
+        components_->addItem(FromPath(line));
         component->m_strListText = line;
     }
     StandardOk()->setEnabled(false);
@@ -318,7 +312,7 @@ void CFDlgKrv100::AddComponentFiles(const CTheoComponent& component) {
     std::string files = component.m_strFiles;
     const int count = CountTokens(files);
     for (int i = 0; i < count; ++i) {
-        const QString file = Shown(PopToken(files));
+        const QString file = FromPath(PopToken(files));
         if (upload_files_->findItems(file, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
             upload_files_->addItem(file);
     }
@@ -332,7 +326,7 @@ void CFDlgKrv100::OnSelchangeComponents() {
         const QListWidgetItem* item = components_->item(row);
         if (!item->isSelected()) continue;
         ++selected;
-        if (const CTheoComponent* component = FindComponent(Bytes(item->text())))
+        if (const CTheoComponent* component = FindComponent(ToPath(item->text())))
             AddComponentFiles(*component);
     }
     StandardOk()->setEnabled(selected > 0);
@@ -402,7 +396,7 @@ void CFDlgKrv100::keyPressEvent(QKeyEvent* event) {
 void CFDlgKrv100::OnDestroy() {
     m_strResult = m_strFolder;
     for (int row = 0; row < upload_files_->count(); ++row)
-        m_strResult += ">" + Bytes(upload_files_->item(row)->text());
+        m_strResult += ">" + ToPath(upload_files_->item(row)->text());
 }
 
 void CFDlgKrv100::SaveLastDirectory() {

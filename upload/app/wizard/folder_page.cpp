@@ -13,7 +13,6 @@
 #include <cstdlib>
 
 #include "platform/message_box.h"
-#include "platform/text.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"
 #include "upload/app/core/wizard_lines.h"
@@ -198,8 +197,9 @@ std::vector<std::string> CInstWizardFolderPage::TakeChoice(unsigned buttons_with
     return chosen;
 }
 
-void CInstWizardFolderPage::SetLanguages(const std::vector<std::string>& entries,
-                                         bool by_beginning) {
+void CInstWizardFolderPage::SetLanguages(const std::vector<int>& types,
+                                         ulmar::LanguageMatch match) {
+    const std::vector<std::string> entries = ulmar::LanguageEntries(m_listComponents, types, match);
     m_comboLanguage->clear();
     m_comboLanguage->setEnabled(true);
     for (const std::string& entry : entries)
@@ -211,14 +211,8 @@ void CInstWizardFolderPage::SetLanguages(const std::vector<std::string>& entries
     }
     // An empty language names no entry, so the first is chosen and taken.
     int chosen = -1;
-    for (size_t i = 0; i < entries.size() && chosen < 0 && !m_strLanguage.empty(); ++i) {
-        const std::string_view entry = entries[i];
-        if (by_beginning
-                ? entry.size() >= m_strLanguage.size() &&
-                      platform::EqualsNoCase(entry.substr(0, m_strLanguage.size()), m_strLanguage)
-                : platform::EqualsNoCase(entry, m_strLanguage))
-            chosen = int(i);
-    }
+    for (size_t i = 0; i < entries.size() && chosen < 0 && !m_strLanguage.empty(); ++i)
+        if (ulmar::LanguageMatches(entries[i], m_strLanguage, match)) chosen = int(i);
     if (chosen < 0) {
         chosen = 0;
         m_strLanguage = entries.front();

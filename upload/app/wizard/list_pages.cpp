@@ -86,9 +86,7 @@ CInstWizardPageConfiguration::CInstWizardPageConfiguration()
                                QStringLiteral("select language ")}) {}
 
 void CInstWizardPageConfiguration::FillLanguages() {
-    SetLanguages(ulmar::LanguageEntries(m_listComponents, {CT_TEXT, CT_SYSTEM_LANGUAGE},
-                                        ulmar::LanguageMatch::Beginning),
-                 true);
+    SetLanguages({CT_TEXT, CT_SYSTEM_LANGUAGE}, ulmar::LanguageMatch::Beginning);
 }
 
 std::string CInstWizardPageConfiguration::FindConfigurationTexts(
@@ -136,8 +134,7 @@ CInstWizardPageHalvoApplications::CInstWizardPageHalvoApplications()
 }
 
 void CInstWizardPageHalvoApplications::FillLanguages() {
-    SetLanguages(
-        ulmar::LanguageEntries(m_listComponents, {CT_TEXT}, ulmar::LanguageMatch::Beginning), true);
+    SetLanguages({CT_TEXT}, ulmar::LanguageMatch::Beginning);
 }
 
 const CTheoComponent* CInstWizardPageHalvoApplications::FindApplicationText(

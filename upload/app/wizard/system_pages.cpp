@@ -87,9 +87,7 @@ std::string CInstWizardPageSystemLanguage::LanguageKey() const {
 }
 
 void CInstWizardPageSystemLanguage::FillLanguages() {
-    SetLanguages(
-        ulmar::LanguageEntries(m_listComponents, {CT_SYSTEM_LANGUAGE}, ulmar::LanguageMatch::Whole),
-        false);
+    SetLanguages({CT_SYSTEM_LANGUAGE}, ulmar::LanguageMatch::Whole);
 }
 
 void CInstWizardPageSystemLanguage::FillList() {

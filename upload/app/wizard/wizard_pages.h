@@ -10,6 +10,7 @@
 
 #include "platform/ui/property_sheet.h"
 #include "upload/app/core/component_scan.h"
+#include "upload/app/core/wizard_lines.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -115,9 +116,9 @@ protected:
     // What Next takes: the lines chosen, with the controls read into the members; none chosen,
     // the buttons become `buttons_without` (0: left as they are) and Next stays.
     std::vector<std::string> TakeChoice(unsigned buttons_without);
-    // Fills the language box with `entries`; selects the entry `m_strLanguage` names (whole or
-    // by its beginning), else the first; empty: disabled and "none".
-    void SetLanguages(const std::vector<std::string>& entries, bool by_beginning);
+    // Fills the language box with the entries of the components of `types`; selects the entry
+    // `m_strLanguage` names by `match`, else the first; none: disabled and "none".
+    void SetLanguages(const std::vector<int>& types, ulmar::LanguageMatch match);
     void WriteGroup(const std::string& files, const std::string& text) const;
     std::string Section() const;
 
