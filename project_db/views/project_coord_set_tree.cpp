@@ -114,9 +114,7 @@ void CProjectCoordSetTree::OnAddItems(int level, std::vector<CReportViewItem*>& 
     // The branch's node shows its list, also while the list is empty.
     if (_ITEMDATA* branch = GetItemData(parent)) branch->pView = list;
     list->EnableMultiSelection(false);
-    // The lines as the list shows them: in its order, without the lines it took out.
-    items.clear();
-    for (int line = 0; line < list->GetItemCount(); ++line) items.push_back(list->ItemAtLine(line));
+    items = ShownLines(*list);
 }
 
 void CProjectCoordSetTree::OnAddItems(int level, std::vector<std::string>& texts, unsigned&,

@@ -72,9 +72,7 @@ void CProjectTree::OnAddItems(int level, std::vector<CReportViewItem*>& items, u
     if (!list) return;
     // A project / coordinate-set management window lets one project be chosen at a time.
     if (dynamic_cast<IListSelectionHost*>(splitter_parent_)) list->EnableMultiSelection(false);
-    // The lines as the list shows them: in its order, without the lines it took out.
-    items.clear();
-    for (int line = 0; line < list->GetItemCount(); ++line) items.push_back(list->ItemAtLine(line));
+    items = ShownLines(*list);
 }
 
 void CProjectTree::OnAddItems(int level, std::vector<std::string>& texts, unsigned&,
