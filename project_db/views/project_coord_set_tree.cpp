@@ -1,7 +1,6 @@
 #include "project_db/views/project_coord_set_tree.h"
 
 #include <QCursor>
-#include <algorithm>
 
 #include "outside/class_extensions/explorer_view.h"
 #include "outside/database_tasks/task_views.h"
@@ -229,8 +228,6 @@ void CProjectCoordSetTree::ShowProperties(const _ITEMDATA& data, bool project) {
     const int last = project ? 3 : 2;
     const int place = data.nIndex > last ? 0 : data.nIndex;
     const int page = project ? place : (place == 0 ? 0 : place + 1);
-    const auto& items = list->Items();
-    const int index = int(std::find(items.begin(), items.end(), item) - items.begin());
     switch (page) {
         case 1:
             list->CreatePropertyView(line, CProjectTree::kCoordinateColumns);
@@ -245,7 +242,7 @@ void CProjectCoordSetTree::ShowProperties(const _ITEMDATA& data, bool project) {
                 projects->UpdateStatistics(item, 3);
             if (auto* sets = dynamic_cast<ICoordSetView*>(list); !project && sets)
                 sets->UpdateStatistics(item, 1);
-            list->UpdateItem(index, 0, 0);
+            list->UpdateItem(list->IndexOfItem(item), 0, 0);
             list->CreatePropertyView(
                 line, project ? CProjectTree::kStatisticsColumns : kCoordSetStatisticsColumns);
             break;

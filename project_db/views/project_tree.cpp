@@ -156,9 +156,7 @@ void CProjectTree::OnItemSelected(HTREEITEM old_node, HTREEITEM new_node) {
             case 3:
                 if (auto* projects = dynamic_cast<CProjectView*>(list)) {
                     projects->UpdateStatistics(item, 3);
-                    const auto& items = list->Items();
-                    list->UpdateItem(
-                        int(std::find(items.begin(), items.end(), item) - items.begin()), 0, 0);
+                    list->UpdateItem(list->IndexOfItem(item), 0, 0);
                 }
                 list->CreatePropertyView(line, kStatisticsColumns);
                 active_page_ = 3;
