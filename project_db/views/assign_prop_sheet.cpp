@@ -156,9 +156,7 @@ CTreeViewEx* CAssignPropertySheet::Tree() const {
 
 bool CAssignPropertySheet::ShowsStopImage(CReportViewItem* line) const {
     CTreeViewEx* tree = line ? line->GetTreeView() : nullptr;
-    const _ITEMDATA* data = tree ? tree->GetItemData(line->GetTreeItem()) : nullptr;
-    return data && (data->nImage == tree->StopClosedFolderIcon() ||
-                    data->nImage == tree->StopOpenFolderIcon());
+    return tree && tree->ShowsStopImage(line->GetTreeItem());
 }
 
 void CAssignPropertySheet::MarkDone(CReportViewItem* line) {

@@ -83,11 +83,6 @@ bool CProjectCoordSetTree::IsCoordSetItem(HTREEITEM node) const {
     return data && IsExactly(data->pView, coord_set_view_class_);
 }
 
-bool CProjectCoordSetTree::ShowsStopImage(HTREEITEM node) const {
-    const _ITEMDATA* data = GetItemData(node);
-    return data && (data->nImage == StopClosedFolderIcon() || data->nImage == StopOpenFolderIcon());
-}
-
 int CProjectCoordSetTree::RowInOwner() const {
     const CExplorerView* owner = Explorer();
     for (int row = 0; owner && row < owner->GetNumOfRows(); ++row)
