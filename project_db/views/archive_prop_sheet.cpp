@@ -125,6 +125,14 @@ bool CFileArchivePropSheet::ValidFileArchiveName(const std::string& name) {
     return true;
 }
 
+void CFileArchivePropSheet::FetchOwnCollection() {
+    Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
+    OpenedUse opened{db_};
+    archives_ = db_->GetFileArchives();
+    Require(archives_ != nullptr, 1);
+    own_collection_ = true;
+}
+
 bool CFileArchivePropSheet::InitPages(const _FILEARCHIVE& r) {
     auto& data = *general_.GetPageData();
     data.strName = r.SZFILEARCHIVENAME;
@@ -156,11 +164,7 @@ IFileArchive* CFileArchivePropSheet::CreateNewFileArchive(IFileArchives* archive
         Require(db_ != nullptr, 1);
         if (!archives_) {
             GetIDatabaseTask()->StartUp(qApp);
-            Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-            OpenedUse opened{db_};
-            archives_ = db_->GetFileArchives();
-            Require(archives_ != nullptr, 1);
-            own_collection_ = true;
+            FetchOwnCollection();
         }
         // The new archive starts with the folder and note the last one was made with.
         ServiceUse use(db_);
@@ -219,11 +223,7 @@ bool CFileArchivePropSheet::EditFileArchive(IFileArchive* archive) {
     const bool ready = Reported([&] {
         db_ = GetIProjDb();
         Require(db_ != nullptr, 1);
-        Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-        OpenedUse opened{db_};
-        archives_ = db_->GetFileArchives();
-        Require(archives_ != nullptr, 1);
-        own_collection_ = true;
+        FetchOwnCollection();
         return true;
     });
     if (!ready || !InitPages(archive)) {
