@@ -89,21 +89,11 @@ bool CFileArchivePropSheet::CGeneralPropPage::OnApply() {
 // ---- Sheet ------------------------------------------------------------------------------
 
 CFileArchivePropSheet::CFileArchivePropSheet(unsigned caption_id, QWidget* parent, int select_page)
-    : CPropertySheetEx(FromUtf8(Strings().Text(caption_id)), parent, select_page), general_(this) {
-    Init();
-}
+    : CFileArchivePropSheet(FromUtf8(Strings().Text(caption_id)), parent, select_page) {}
 
 CFileArchivePropSheet::CFileArchivePropSheet(const QString& caption, QWidget* parent,
                                              int select_page)
     : CPropertySheetEx(caption, parent, select_page), general_(this) {
-    Init();
-}
-
-void CFileArchivePropSheet::Init() {
-    db_ = nullptr;
-    archive_ = nullptr;
-    archives_ = nullptr;
-    own_collection_ = false;
     AddPage(&general_);
 }
 
