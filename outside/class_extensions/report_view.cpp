@@ -341,8 +341,13 @@ int CReportView::LineOfItem(int index) const {
 }
 
 int CReportView::LineOfItem(const CReportViewItem* item) const {
+    const int index = IndexOfItem(item);
+    return index < 0 ? -1 : LineOfItem(index);
+}
+
+int CReportView::IndexOfItem(const CReportViewItem* item) const {
     const auto it = std::find(items_.begin(), items_.end(), item);
-    return it == items_.end() ? -1 : LineOfItem(int(it - items_.begin()));
+    return it == items_.end() ? -1 : int(it - items_.begin());
 }
 
 CReportViewItem* CReportView::ItemAtLine(int line) const {

@@ -75,6 +75,8 @@ public:
     int ReportViewItemIndex(int line) const;
     int LineOfItem(int index) const;
     int LineOfItem(const CReportViewItem* item) const;
+    // The item's place in Items(), or -1.
+    int IndexOfItem(const CReportViewItem* item) const;
     CReportViewItem* ItemAtLine(int line) const;
 
     // Sorts the lines by the lines' Compare in `column`.

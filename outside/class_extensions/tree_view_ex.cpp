@@ -141,6 +141,11 @@ void CTreeViewEx::SelectItem(HTREEITEM node) {
     if (node == nullptr || IsNode(node)) setCurrentItem(node);
 }
 
+bool CTreeViewEx::ShowsStopImage(HTREEITEM node) const {
+    const _ITEMDATA* data = GetItemData(node);
+    return data && (data->nImage == kStopClosedFolder || data->nImage == kStopOpenFolder);
+}
+
 void CTreeViewEx::SetItemImage(HTREEITEM node, int image) {
     if (_ITEMDATA* d = GetItemData(node)) {
         d->nImage = image < 0 ? static_cast<Node*>(node)->own_image : image;

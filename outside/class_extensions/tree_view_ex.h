@@ -80,6 +80,8 @@ public:
     // The images of nodes that cannot be chosen.
     int StopOpenFolderIcon() const { return kStopOpenFolder; }
     int StopClosedFolderIcon() const { return kStopClosedFolder; }
+    // Whether the node shows one of those images.
+    bool ShowsStopImage(HTREEITEM node) const;
     static QIcon ImageOf(int image);
 
     // The `n`th report view among the right-hand views of the tree's row.

@@ -89,21 +89,11 @@ bool CFileArchivePropSheet::CGeneralPropPage::OnApply() {
 // ---- Sheet ------------------------------------------------------------------------------
 
 CFileArchivePropSheet::CFileArchivePropSheet(unsigned caption_id, QWidget* parent, int select_page)
-    : CPropertySheetEx(FromUtf8(Strings().Text(caption_id)), parent, select_page), general_(this) {
-    Init();
-}
+    : CFileArchivePropSheet(FromUtf8(Strings().Text(caption_id)), parent, select_page) {}
 
 CFileArchivePropSheet::CFileArchivePropSheet(const QString& caption, QWidget* parent,
                                              int select_page)
     : CPropertySheetEx(caption, parent, select_page), general_(this) {
-    Init();
-}
-
-void CFileArchivePropSheet::Init() {
-    db_ = nullptr;
-    archive_ = nullptr;
-    archives_ = nullptr;
-    own_collection_ = false;
     AddPage(&general_);
 }
 
@@ -123,6 +113,14 @@ bool CFileArchivePropSheet::ValidFileArchiveName(const std::string& name) {
     if (archive_ && name == archive_->GetData()->SZFILEARCHIVENAME) return true;
     if (archives_) return archives_->FindFileArchive(name.c_str()) == nullptr;
     return true;
+}
+
+void CFileArchivePropSheet::FetchOwnCollection() {
+    Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
+    OpenedUse opened{db_};
+    archives_ = db_->GetFileArchives();
+    Require(archives_ != nullptr, 1);
+    own_collection_ = true;
 }
 
 bool CFileArchivePropSheet::InitPages(const _FILEARCHIVE& r) {
@@ -156,11 +154,7 @@ IFileArchive* CFileArchivePropSheet::CreateNewFileArchive(IFileArchives* archive
         Require(db_ != nullptr, 1);
         if (!archives_) {
             GetIDatabaseTask()->StartUp(qApp);
-            Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-            OpenedUse opened{db_};
-            archives_ = db_->GetFileArchives();
-            Require(archives_ != nullptr, 1);
-            own_collection_ = true;
+            FetchOwnCollection();
         }
         // The new archive starts with the folder and note the last one was made with.
         ServiceUse use(db_);
@@ -219,11 +213,7 @@ bool CFileArchivePropSheet::EditFileArchive(IFileArchive* archive) {
     const bool ready = Reported([&] {
         db_ = GetIProjDb();
         Require(db_ != nullptr, 1);
-        Require(db_->OpenDB(nullptr, nullptr) != 0, 2);
-        OpenedUse opened{db_};
-        archives_ = db_->GetFileArchives();
-        Require(archives_ != nullptr, 1);
-        own_collection_ = true;
+        FetchOwnCollection();
         return true;
     });
     if (!ready || !InitPages(archive)) {

@@ -57,9 +57,10 @@ public:
     CGeneralPropPage& GeneralPage() { return general_; }
 
 private:
-    void Init();
     bool InitPages(IFileArchive* archive);
     bool InitPages(const _FILEARCHIVE& record);
+    // Opens the database once to fetch the archives as a collection the sheet lets go of.
+    void FetchOwnCollection();
 
     bool own_collection_ = false;
     CGeneralPropPage general_;

@@ -29,9 +29,7 @@ void CFileArchiveTree::OnAddItems(int level, std::vector<CReportViewItem*>& item
     if (level != 1) return;
     CReportView* list = ReportView(0);
     if (!list) return;
-    // The lines as the list shows them: in its order, without the lines it took out.
-    items.clear();
-    for (int line = 0; line < list->GetItemCount(); ++line) items.push_back(list->ItemAtLine(line));
+    items = ShownLines(*list);
 }
 
 void CFileArchiveTree::OnItemLButtonDblClk(HTREEITEM) {}

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
 
 #include "outside/database_tasks/task_interfaces.h"
 #include "outside/database_tasks/task_views.h"
@@ -157,9 +156,7 @@ CTreeViewEx* CAssignPropertySheet::Tree() const {
 
 bool CAssignPropertySheet::ShowsStopImage(CReportViewItem* line) const {
     CTreeViewEx* tree = line ? line->GetTreeView() : nullptr;
-    const _ITEMDATA* data = tree ? tree->GetItemData(line->GetTreeItem()) : nullptr;
-    return data && (data->nImage == tree->StopClosedFolderIcon() ||
-                    data->nImage == tree->StopOpenFolderIcon());
+    return tree && tree->ShowsStopImage(line->GetTreeItem());
 }
 
 void CAssignPropertySheet::MarkDone(CReportViewItem* line) {
@@ -253,9 +250,7 @@ CReportViewItem* CAssignPropertySheet::TargetLine(CReportView* list) {
 
 void CAssignPropertySheet::TellLists(CReportView* list, CReportViewItem* line,
                                      const CRuntimeClass* lists, const char* name, int kind) {
-    const auto& items = list->Items();
-    const int index = int(std::find(items.begin(), items.end(), line) - items.begin());
-    CReportView::UpdateAllItems(index, lists, 1, 0);
+    CReportView::UpdateAllItems(list->IndexOfItem(line), lists, 1, 0);
     _UPDATE_HINT hint;
     hint.bSingleItem = 1;
     CopyText(hint.szName, name);

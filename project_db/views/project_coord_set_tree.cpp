@@ -1,7 +1,6 @@
 #include "project_db/views/project_coord_set_tree.h"
 
 #include <QCursor>
-#include <algorithm>
 
 #include "outside/class_extensions/explorer_view.h"
 #include "outside/database_tasks/task_views.h"
@@ -84,11 +83,6 @@ bool CProjectCoordSetTree::IsCoordSetItem(HTREEITEM node) const {
     return data && IsExactly(data->pView, coord_set_view_class_);
 }
 
-bool CProjectCoordSetTree::ShowsStopImage(HTREEITEM node) const {
-    const _ITEMDATA* data = GetItemData(node);
-    return data && (data->nImage == StopClosedFolderIcon() || data->nImage == StopOpenFolderIcon());
-}
-
 int CProjectCoordSetTree::RowInOwner() const {
     const CExplorerView* owner = Explorer();
     for (int row = 0; owner && row < owner->GetNumOfRows(); ++row)
@@ -114,9 +108,7 @@ void CProjectCoordSetTree::OnAddItems(int level, std::vector<CReportViewItem*>& 
     // The branch's node shows its list, also while the list is empty.
     if (_ITEMDATA* branch = GetItemData(parent)) branch->pView = list;
     list->EnableMultiSelection(false);
-    // The lines as the list shows them: in its order, without the lines it took out.
-    items.clear();
-    for (int line = 0; line < list->GetItemCount(); ++line) items.push_back(list->ItemAtLine(line));
+    items = ShownLines(*list);
 }
 
 void CProjectCoordSetTree::OnAddItems(int level, std::vector<std::string>& texts, unsigned&,
@@ -231,8 +223,6 @@ void CProjectCoordSetTree::ShowProperties(const _ITEMDATA& data, bool project) {
     const int last = project ? 3 : 2;
     const int place = data.nIndex > last ? 0 : data.nIndex;
     const int page = project ? place : (place == 0 ? 0 : place + 1);
-    const auto& items = list->Items();
-    const int index = int(std::find(items.begin(), items.end(), item) - items.begin());
     switch (page) {
         case 1:
             list->CreatePropertyView(line, CProjectTree::kCoordinateColumns);
@@ -247,7 +237,7 @@ void CProjectCoordSetTree::ShowProperties(const _ITEMDATA& data, bool project) {
                 projects->UpdateStatistics(item, 3);
             if (auto* sets = dynamic_cast<ICoordSetView*>(list); !project && sets)
                 sets->UpdateStatistics(item, 1);
-            list->UpdateItem(index, 0, 0);
+            list->UpdateItem(list->IndexOfItem(item), 0, 0);
             list->CreatePropertyView(
                 line, project ? CProjectTree::kStatisticsColumns : kCoordSetStatisticsColumns);
             break;

@@ -51,7 +51,6 @@ private:
     QWidget* LevelView(int level) const;
     bool IsProjectItem(HTREEITEM node) const;
     bool IsCoordSetItem(HTREEITEM node) const;
-    bool ShowsStopImage(HTREEITEM node) const;
     // The row of the owning selection view whose tree this is, -1 when none.
     int RowInOwner() const;
     // The property view of a record's node, by its kind and place.

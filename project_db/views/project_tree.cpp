@@ -72,9 +72,7 @@ void CProjectTree::OnAddItems(int level, std::vector<CReportViewItem*>& items, u
     if (!list) return;
     // A project / coordinate-set management window lets one project be chosen at a time.
     if (dynamic_cast<IListSelectionHost*>(splitter_parent_)) list->EnableMultiSelection(false);
-    // The lines as the list shows them: in its order, without the lines it took out.
-    items.clear();
-    for (int line = 0; line < list->GetItemCount(); ++line) items.push_back(list->ItemAtLine(line));
+    items = ShownLines(*list);
 }
 
 void CProjectTree::OnAddItems(int level, std::vector<std::string>& texts, unsigned&,
@@ -158,9 +156,7 @@ void CProjectTree::OnItemSelected(HTREEITEM old_node, HTREEITEM new_node) {
             case 3:
                 if (auto* projects = dynamic_cast<CProjectView*>(list)) {
                     projects->UpdateStatistics(item, 3);
-                    const auto& items = list->Items();
-                    list->UpdateItem(
-                        int(std::find(items.begin(), items.end(), item) - items.begin()), 0, 0);
+                    list->UpdateItem(list->IndexOfItem(item), 0, 0);
                 }
                 list->CreatePropertyView(line, kStatisticsColumns);
                 active_page_ = 3;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "project_db/views/core/view_records.h"
+#include "project_db/views/tree_lines.h"
 
 namespace merrow_views::testing {
 
@@ -186,9 +187,7 @@ void FakeCoordSetTree::OnAddItems(int level, std::vector<CReportViewItem*>& item
                                   int& unavailable, HTREEITEM) {
     unavailable = 0;
     if (level != 1) return;
-    if (CReportView* list = ReportView(0))
-        for (int line = 0; line < list->GetItemCount(); ++line)
-            items.push_back(list->ItemAtLine(line));
+    if (CReportView* list = ReportView(0)) items = ShownLines(*list);
 }
 
 void FakeCoordSetTree::OnItemSelected(HTREEITEM old_node, HTREEITEM new_node) {
