@@ -5,6 +5,7 @@
 #include <QMimeDatabase>
 
 #include "data_exchange/app/tree/tree_images.h"
+#include "platform/ui/qt_text.h"
 
 namespace travan::tree {
 
@@ -34,7 +35,7 @@ int QtIconSource::AddIconForExtension(const std::string& extension) {
 
 int QtIconSource::AddIconOfProgram(const std::string& path) {
     const QMimeDatabase mime;
-    const QString file = QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+    const QString file = platform::ui::FromPath(path);
     return Add(ThemeIconOf(mime.mimeTypeForFile(QFileInfo(file))));
 }
 

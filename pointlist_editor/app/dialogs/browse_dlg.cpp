@@ -158,7 +158,7 @@ void COstrinBrowseDlg::accept() {
     QFileDialog::accept();
     if (result() != QDialog::Accepted) return;  // the dialog refused the name
     const QStringList files = selectedFiles();
-    m_strPath = files.isEmpty() ? std::string() : QFile::encodeName(files.front()).toStdString();
+    m_strPath = files.isEmpty() ? std::string() : platform::ui::ToPath(files.front());
     m_nFilterIndex = CurrentFilterIndex();
     m_strTemplate = m_pCombo->currentIndex() < 0 ? std::string() : ToBytes(m_pCombo->currentText());
 }

@@ -66,7 +66,7 @@ bool RunSaveAsDialog(const std::string& ini, std::string& path, int& file_kind) 
         result = dialog.exec();
     }
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    path = platform::ui::ToPath(dialog.selectedFiles().front());
     file_kind = ostrin::KindForFilter(mode, dialog.FilterIndex());
     return true;
 }

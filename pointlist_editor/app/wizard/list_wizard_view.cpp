@@ -163,7 +163,6 @@ int CListWizardView::MeasureCharWidth() const {
 }
 
 void CListWizardView::AddBoundary(int p) {
-    m_columns.SetCharWidth(MeasureCharWidth());
     m_columns.AddBoundary(p);
     SyncColumns();
 }
@@ -195,7 +194,6 @@ int CListWizardView::FillDelimited(std::string_view delimiters, const RowSource*
     if (n == 0) return 0;
     ostrin::DelimitedWidths widths(delimiters, merge_runs);
     for (size_t r = 0; r < n; ++r) widths.Add(lines->RowLine(r));
-    m_columns.SetCharWidth(MeasureCharWidth());
     // Appended one after the other: the running sums as boundaries, without a search each.
     for (int w : widths.Widths()) m_columns.AppendColumn(w);
     SyncColumns();
@@ -215,7 +213,6 @@ void CListWizardView::AddRowNumbers() {
     // Four characters as "%4i" gives them, more when the numbers have more digits.
     const size_t most = m_pSource ? m_pSource->MaxRowNumber() : 0;
     m_nNumberDigits = std::max(4, int(std::to_string(most).size()));
-    m_columns.SetCharWidth(MeasureCharWidth());
     m_columns.AddRowNumbers(m_nNumberDigits);
     SyncColumns();
     SetColumnTitle(0, platform::ui::FromUtf8(ostrin::Text(ostrin::IDS_ROW)));
@@ -370,7 +367,6 @@ void CListWizardView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (!m_bBoundaryEditing || event->button() != Qt::LeftButton) return;
-    m_columns.SetCharWidth(MeasureCharWidth());
     if (m_columns.Click(pos.x() + horizontalScrollBar()->value())) {
         SyncColumns();
         NumberColumnTitles();
@@ -426,7 +422,6 @@ void CListWizardView::EndDividerDrag() {
     const int column = m_nDragColumn;
     m_nDragColumn = -1;
     if (column < 0) return;
-    m_columns.SetCharWidth(MeasureCharWidth());
     const auto result = m_columns.DividerDragEnd(column, m_nDragWidth);
     SyncColumns();  // also the undo: the column gets back its width
     if (result == ostrin::ListWizardColumns::Drag::kMerged) NumberColumnTitles();

@@ -176,7 +176,6 @@ private:
     QLineEdit* m_name;
     QWidget* m_previewArea;
     ostrin::TemplateList m_templates;
-    std::string m_strName;
 };
 
 class CUserAsciiWizardSheet : public platform::ui::PropertySheet {

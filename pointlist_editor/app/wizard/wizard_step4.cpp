@@ -70,20 +70,17 @@ bool CUserAsciiWizardPage4::OnSetActive() {
     }
     // Finish is there for every name: an empty one imports without storing, a stored one
     // asks before it is replaced, a new one is stored.
-    m_strName = std::string(platform::Trim(platform::ui::ToBytes(m_name->text())));
     m_sheet.SetWizardButtons(PropertySheet::kWizBack | PropertySheet::kWizFinish);
     return true;
 }
 
 void CUserAsciiWizardPage4::OnNameChanged() {
-    m_strName = std::string(platform::Trim(platform::ui::ToBytes(m_name->text())));
     m_sheet.SetWizardButtons(PropertySheet::kWizBack | PropertySheet::kWizFinish);
 }
 
 bool CUserAsciiWizardPage4::OnWizardFinish() {
     ostrin::UserAsciiFile& d = m_sheet.Descriptor();
-    m_strName = std::string(platform::Trim(platform::ui::ToBytes(m_name->text())));
-    d.name = m_strName;
+    d.name = std::string(platform::Trim(platform::ui::ToBytes(m_name->text())));
     // The reader cuts the fields as the previews did: an unchecked "consecutive delimiter"
     // box keeps empty fields.
     d.keep_empty_fields = d.layout == 1 && !d.separators.empty();
