@@ -99,8 +99,9 @@ size_t PtyPair::PendingForPc() const {
 }
 
 void PtyPair::HangUp() {
-    master_.reset();
+    // The keeper first: once the PC sees the hang-up, no descriptor of the pair holds its side.
     slave_keeper_.reset();
+    master_.reset();
 }
 
 }  // namespace instrument_sim
