@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@ namespace {
 
 // A far moment that still leaves room for arithmetic.
 constexpr std::chrono::hours kFarAway(24 * 365);
+// How much of a paced answer the PC gets at a time before its last byte.
+constexpr std::chrono::microseconds kBurst(1000);
 
 timespec ToTimespec(std::chrono::nanoseconds d) {
     if (d.count() < 0) d = std::chrono::nanoseconds(0);
@@ -61,7 +64,7 @@ void InstrumentRunner::Send(std::string_view bytes) {
     if (bytes.empty()) return;
     if (std::this_thread::get_id() == loop_thread_) {
         // From the instrument's own handler: ahead of the answer it is making.
-        QueueForPc(std::string(bytes));
+        QueueForPc(std::string(bytes), Steady::now());
         return;
     }
     std::unique_lock lock(out_mutex_);
@@ -127,9 +130,8 @@ void InstrumentRunner::Crossed(size_t count) {
     if (hook) hook();
 }
 
-void InstrumentRunner::QueueForPc(std::string bytes) {
+void InstrumentRunner::QueueForPc(std::string bytes, Steady::time_point now) {
     if (bytes.empty() || Dead() || closing_) return;  // the line carries nothing more
-    const auto now = Steady::now();
     Outbound out;
     out.byte_time =
         pacing_.on ? ByteTime(pty_.Line(), pacing_.data_bits) : std::chrono::nanoseconds(0);
@@ -181,7 +183,12 @@ InstrumentRunner::Steady::time_point InstrumentRunner::NextOutboundDue() const {
     std::lock_guard lock(out_mutex_);
     if (outbound_.empty()) return Steady::now() + kFarAway;
     const Outbound& out = outbound_.front();
-    return out.start + out.byte_time * int64_t(out.done + 1);
+    if (out.byte_time.count() == 0) return out.start;
+    // Bytes go out in bursts of about a millisecond, as a port's receive buffer hands them on,
+    // and the last byte of an answer exactly when it has arrived; never one before its time.
+    const int64_t burst = std::max<int64_t>(1, kBurst / out.byte_time);
+    const int64_t next = std::min<int64_t>(int64_t(out.done) + burst, int64_t(out.bytes.size()));
+    return out.start + out.byte_time * next;
 }
 
 void InstrumentRunner::ReadFromPc() {
@@ -193,7 +200,7 @@ void InstrumentRunner::ReadFromPc() {
     if (Dead() || closing_) return;  // lost on the cut line, or unheard by a leaving instrument
     std::string bytes(buf, size_t(n));
     if (!pacing_.on) {
-        DeliverToInstrument(bytes);
+        DeliverToInstrument(bytes, now);
         return;
     }
     // The bytes left the PC about now; they arrive one byte time apart behind what is still on
@@ -204,22 +211,25 @@ void InstrumentRunner::ReadFromPc() {
     inbound_.push_back({from_pc_free_, std::move(bytes)});
 }
 
-void InstrumentRunner::DeliverToInstrument(std::string_view bytes) {
+void InstrumentRunner::DeliverToInstrument(std::string_view bytes, Steady::time_point arrived) {
     const size_t allowed = Allowed(bytes.size());
     if (allowed == 0) return;
     const std::string_view got = bytes.substr(0, allowed);
-    recorder_.Record(Direction::FromPc, got);
+    recorder_.Record(Direction::FromPc, got, arrived);
     Crossed(allowed);
-    AnswerFromInstrument(instrument_.OnBytes(got, pty_.Line()));
+    // The answer starts when the bytes arrived on the line, however late this thread woke.
+    AnswerFromInstrument(instrument_.OnBytes(got, pty_.Line()), arrived);
 }
 
-void InstrumentRunner::AnswerFromInstrument(std::string bytes) {
-    QueueForPc(std::move(bytes));
+void InstrumentRunner::AnswerFromInstrument(std::string bytes, Steady::time_point at) {
+    QueueForPc(std::move(bytes), at);
     if (instrument_.HangUpNow()) closing_ = true;
 }
 
 void InstrumentRunner::Loop() {
     loop_thread_ = std::this_thread::get_id();
+    // A paced byte is due every few tens of microseconds at the higher rates: wake on time.
+    if (pacing_.on) ::prctl(PR_SET_TIMERSLACK, 1UL);
     const auto tick = std::chrono::milliseconds(idle_tick_ms_);
     while (!stop_) {
         // A cut or hook set at a count already reached takes effect now.
@@ -230,7 +240,7 @@ void InstrumentRunner::Loop() {
             injected.swap(injected_);
             const uint64_t count = injected_count_;
             lock.unlock();
-            for (std::string& bytes : injected) QueueForPc(std::move(bytes));
+            for (std::string& bytes : injected) QueueForPc(std::move(bytes), Steady::now());
             if (!pacing_.on) WriteDue(Steady::now());
             lock.lock();
             injected_done_ = count;
@@ -238,7 +248,7 @@ void InstrumentRunner::Loop() {
         }
         auto now = Steady::now();
         while (!inbound_.empty() && inbound_.front().due <= now && !Dead()) {
-            DeliverToInstrument(inbound_.front().bytes);
+            DeliverToInstrument(inbound_.front().bytes, inbound_.front().due);
             inbound_.pop_front();
         }
         if (Dead()) inbound_.clear();
@@ -275,7 +285,7 @@ void InstrumentRunner::Loop() {
         now = Steady::now();
         if (now - last_activity_ >= tick && inbound_.empty()) {
             last_activity_ = now;
-            AnswerFromInstrument(instrument_.OnIdle(pty_.Line()));
+            AnswerFromInstrument(instrument_.OnIdle(pty_.Line()), now);
         }
     }
     {

@@ -91,9 +91,11 @@ private:
     void Loop();
     void Wake();
     void ReadFromPc();
-    void DeliverToInstrument(std::string_view bytes);
-    void AnswerFromInstrument(std::string bytes);
-    void QueueForPc(std::string bytes);
+    void DeliverToInstrument(std::string_view bytes, Steady::time_point arrived);
+    void AnswerFromInstrument(std::string bytes, Steady::time_point at);
+    // Queues bytes that the instrument starts to send at `at` (paced: behind what is still on
+    // its way).
+    void QueueForPc(std::string bytes, Steady::time_point at);
     // Writes what is due; false when the PC's side is full and a write must wait for room.
     bool WriteDue(Steady::time_point now);
     // The next moment an outbound byte falls due (the far future when none waits).
