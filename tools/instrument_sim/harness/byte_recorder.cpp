@@ -25,6 +25,11 @@ std::vector<RecordedChunk> ByteRecorder::Chunks() const {
     return chunks_;
 }
 
+size_t ByteRecorder::Count() const {
+    std::lock_guard lock(mutex_);
+    return chunks_.size();
+}
+
 std::string ByteRecorder::Bytes(Direction direction) const {
     std::lock_guard lock(mutex_);
     std::string out;

@@ -31,6 +31,8 @@ public:
                 std::chrono::steady_clock::time_point arrived);
 
     std::vector<RecordedChunk> Chunks() const;
+    // How many chunks there are so far.
+    size_t Count() const;
     // All bytes of one direction, in order.
     std::string FromPc() const { return Bytes(Direction::FromPc); }
     std::string ToPc() const { return Bytes(Direction::ToPc); }

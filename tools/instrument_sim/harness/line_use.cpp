@@ -39,4 +39,10 @@ size_t FindChunk(const std::vector<RecordedChunk>& chunks, Direction direction,
     return chunks.size();
 }
 
+size_t AnswerEnd(const std::vector<RecordedChunk>& chunks, size_t request) {
+    size_t end = std::min(request + 1, chunks.size());
+    while (end < chunks.size() && chunks[end].direction == Direction::ToPc) ++end;
+    return end;
+}
+
 }  // namespace instrument_sim

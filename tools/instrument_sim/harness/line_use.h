@@ -30,4 +30,8 @@ LineUse MeasureLineUse(const std::vector<RecordedChunk>& chunks, size_t first, s
 size_t FindChunk(const std::vector<RecordedChunk>& chunks, Direction direction,
                  std::string_view text, size_t from = 0);
 
+// The end (exclusive) of the answer to the chunk at `request`: the chunks to the PC that follow
+// it up to the next one from the PC.
+size_t AnswerEnd(const std::vector<RecordedChunk>& chunks, size_t request);
+
 }  // namespace instrument_sim

@@ -51,8 +51,7 @@ struct Bench {
         std::filesystem::remove(dir.path() + "/pc/job.txt");
         host.download_name = "job.txt";
         if (!driver.Transfer("COM3: X\\Job group\\Jobs 1: X\\Measurements data: 2 Block",
-                             (1u << 16) | kMeasurementsItem, dir.path() + "/pc", kFolderItem, 0,
-                             0))
+                             (1u << 16) | kMeasurementsItem, dir.path() + "/pc", kFolderItem, 0, 0))
             return false;
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         while (driver.IsWorkerRunning() && std::chrono::steady_clock::now() < end)
