@@ -14,8 +14,9 @@ namespace {
 
 // A far moment that still leaves room for arithmetic.
 constexpr std::chrono::hours kFarAway(24 * 365);
-// How much of a paced answer the PC gets at a time before its last byte.
-constexpr std::chrono::microseconds kBurst(1000);
+// How many bytes of a paced answer the PC gets at a time before its last byte, as a serial
+// port's receive buffer hands them on at its trigger level.
+constexpr int64_t kBurstBytes = 14;
 
 timespec ToTimespec(std::chrono::nanoseconds d) {
     if (d.count() < 0) d = std::chrono::nanoseconds(0);
@@ -184,10 +185,10 @@ InstrumentRunner::Steady::time_point InstrumentRunner::NextOutboundDue() const {
     if (outbound_.empty()) return Steady::now() + kFarAway;
     const Outbound& out = outbound_.front();
     if (out.byte_time.count() == 0) return out.start;
-    // Bytes go out in bursts of about a millisecond, as a port's receive buffer hands them on,
-    // and the last byte of an answer exactly when it has arrived; never one before its time.
-    const int64_t burst = std::max<int64_t>(1, kBurst / out.byte_time);
-    const int64_t next = std::min<int64_t>(int64_t(out.done) + burst, int64_t(out.bytes.size()));
+    // Bytes go out a few at a time, and the last byte of an answer exactly when it has
+    // arrived; never one before its time.
+    const int64_t next =
+        std::min<int64_t>(int64_t(out.done) + kBurstBytes, int64_t(out.bytes.size()));
     return out.start + out.byte_time * next;
 }
 
