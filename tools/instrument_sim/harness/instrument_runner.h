@@ -63,6 +63,8 @@ public:
     void CutAt(uint64_t byte, LineCut how);
     // Whether the cut has happened.
     bool IsCut() const { return cut_done_; }
+    // Whether the line has been hung up (by a cut or by the instrument): the pair is gone.
+    bool LineGone() const { return cut_off_ || closing_; }
     // A silent line carries bytes again (the cable back in); the instrument is where the cut
     // left it. Nothing to do after a hang-up: that line is gone.
     void Restore();

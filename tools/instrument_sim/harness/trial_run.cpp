@@ -1,0 +1,61 @@
+#include "tools/instrument_sim/harness/trial_run.h"
+
+#include <atomic>
+#include <thread>
+
+namespace instrument_sim {
+namespace {
+
+// However slowly a machine runs, a transfer that has not ended after this long hangs.
+constexpr std::chrono::seconds kHang(120);
+
+}  // namespace
+
+std::string RunTrial(SimulatedLine& line, platform::testing::TrialClock& clock,
+                     const TrialPlan& plan, const TrialKind& kind) {
+    clock.SetFactor(kind.normal_factor);
+    kind.prepare(plan);
+    std::atomic<bool> reached{false};
+    line.Arm(plan, [&] {
+        if (plan.IsCut()) clock.SetFactor(kind.fast_factor);
+        reached = true;
+    });
+    TrialOutcome outcome;
+    const uint64_t start_ms = clock.NowMs();
+    const auto start = std::chrono::steady_clock::now();
+    outcome.started = kind.start();
+    std::string failure;
+    while (outcome.started && kind.running()) {
+        if (reached && plan.fault == TrialFault::Cancel && !outcome.cancelled) {
+            kind.cancel();
+            outcome.cancelled = true;
+        }
+        if (std::chrono::steady_clock::now() - start > kHang) {
+            failure = "the transfer did not end (it hangs)";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    outcome.clock_ms = clock.NowMs() - start_ms;
+    outcome.cut = plan.IsCut() && reached;
+    clock.SetFactor(kind.normal_factor);
+    if (!failure.empty()) return failure;
+    if (outcome.clock_ms > kind.limit_ms + kind.limit_ms / 10 + 30000)
+        return "the transfer ran " + std::to_string(outcome.clock_ms) + " ms, beyond its " +
+               std::to_string(kind.limit_ms) + " ms of time-outs";
+    if (!line.Mend()) return "the line could not be plugged in again";
+    failure = kind.check(plan, outcome);
+    if (!failure.empty()) return failure;
+    failure = kind.next();
+    if (!failure.empty()) return "the next transfer: " + failure;
+    return {};
+}
+
+TrialTally RunTrials(SimulatedLine& line, platform::testing::TrialClock& clock,
+                     const std::vector<TrialPlan>& plans, const TrialKind& kind) {
+    TrialTally tally;
+    for (const TrialPlan& plan : plans) tally.Count(plan, RunTrial(line, clock, plan, kind));
+    return tally;
+}
+
+}  // namespace instrument_sim
