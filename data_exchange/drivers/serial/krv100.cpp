@@ -191,6 +191,12 @@ bool CKRV100::OpenComPort() {
     switch (OpenSerialCommandPort(m_port, m_strPortDevice, m_line, m_portTimeouts)) {
         case SerialOpenError::None:
             m_bConnected = true;
+            if (m_bEndHalfLine.exchange(false)) {
+                // Whatever the instrument answers to that line goes with the purge.
+                SendLine(m_port, std::string(), m_strEndMark);
+                platform::Sleep(100);
+                m_port.Purge(true, true);
+            }
             return true;
         case SerialOpenError::CannotOpen:
             ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_PORT);
@@ -215,8 +221,14 @@ bool CKRV100::ExchangeCommand(platform::SerialPort& port, const std::string& end
 }
 
 bool CKRV100::SendCommand(bool patient, const std::string& command, uint32_t extra_wait_ms) {
-    return ExchangeCommand(m_port, m_strEndMark, command, m_reply, extra_wait_ms, nullptr, nullptr,
-                           patient);
+    ExchangeOptions options;
+    options.extra_wait_ms = extra_wait_ms;
+    options.patient = patient;
+    bool unanswered = false;
+    options.unanswered = &unanswered;
+    const bool answered = travan::ExchangeCommand(m_port, m_strEndMark, command, m_reply, options);
+    if (unanswered) m_bUnanswered = true;
+    return answered;
 }
 
 bool CKRV100::SendLine(platform::SerialPort& port, const std::string& text,
@@ -379,6 +391,21 @@ int CKRV100::SendWorker(SERIAL_WORKER_PARAMS& block) {
     bool cancelled = false;
     std::string line;
     std::string reply;
+    // A patient line waits for its answer only so long as a received line does: a line cut
+    // mid-upload ends the upload, and the user hears of it as of a silent download.
+    const auto exchange = [&](const std::string& text, uint32_t extra_wait_ms) {
+        ExchangeOptions options;
+        options.extra_wait_ms = extra_wait_ms;
+        options.patient = block.patient;
+        options.cancel = block.cancel;
+        options.cancelled = &cancelled;
+        options.bounded = true;
+        bool unanswered = false;
+        options.unanswered = &unanswered;
+        const bool answered = travan::ExchangeCommand(port, block.end_mark, text, reply, options);
+        if (unanswered) Post(block.main_window, WM_INSTRUMENT_SILENT, 0);
+        return answered && !IsErrorReply(reply);
+    };
     for (;;) {
         if (block.cancel->IsSet()) {
             cancelled = true;
@@ -391,17 +418,11 @@ int CKRV100::SendWorker(SERIAL_WORKER_PARAMS& block) {
                 break;
             }
             // The end only counts when the instrument answered it.
-            const std::string end(1, kEndOfData);
-            block.complete =
-                ExchangeCommand(port, block.end_mark, end, reply, block.thread_option ? 15000 : 0,
-                                &cancelled, block.cancel, block.patient) &&
-                !IsErrorReply(reply);
+            block.complete = exchange(std::string(1, kEndOfData), block.thread_option ? 15000 : 0);
             failed = !block.complete;
             break;
         }
-        if (!ExchangeCommand(port, block.end_mark, line, reply, 0, &cancelled, block.cancel,
-                             block.patient) ||
-            IsErrorReply(reply)) {
+        if (!exchange(line, 0)) {
             failed = true;
             break;
         }
@@ -419,6 +440,7 @@ int CKRV100::SendWorker(SERIAL_WORKER_PARAMS& block) {
 
 int CKRV100::OnTransferFinished(WorkerParams* params, int result) {
     auto* block = dynamic_cast<SERIAL_WORKER_PARAMS*>(params);
+    if (block && result != 0) m_bEndHalfLine = true;
     // A worker (a serial one, or the level's card) leaves the window to the user-interface
     // thread.
     if (!params) CloseInitCom();

@@ -219,6 +219,12 @@ protected:
     int m_nThreadOption = 0;
     // A worker ended successfully and left the re-read and the close to the idle pass.
     std::atomic<bool> m_bFinishPending{false};
+    // A worker failed, maybe on a line cut in the middle of a line: the next open ends that
+    // half line first, so that the instrument reads the wake-up as a line of its own.
+    std::atomic<bool> m_bEndHalfLine{false};
+    // A command of the user-interface thread got no answer and showed no box: a transfer it
+    // stopped tells the main window (its time-out box).
+    bool m_bUnanswered = false;
     int m_nDriveIndex = -1;         // the PC drive of the running transfer
     DownloadTarget m_target;        // the PC file of the running download
     std::string m_strCodeDatabase;  // the code-list database a code download goes into

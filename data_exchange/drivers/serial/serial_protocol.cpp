@@ -248,11 +248,14 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
     const std::string sent = std::string(command) + std::string(end_mark);
     const uint32_t bound = options.cancel && !options.bounded ? 0 : kPatientBoundMs;
     int error_replies = 0;
+    const auto unanswered = [&] {
+        if (options.unanswered) *options.unanswered = true;
+        return false;
+    };
     auto fail_timeout = [&] {
-        if (!options.patient) {
-            ClearSerialLine(2, port, end_mark);
-            ShowCommError(IDS_COMM_TIMEOUT_REPLY);
-        }
+        if (options.patient) return unanswered();
+        ClearSerialLine(2, port, end_mark);
+        ShowCommError(IDS_COMM_TIMEOUT_REPLY);
         return false;
     };
     for (;;) {
@@ -263,7 +266,7 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
             if (options.cancelled) *options.cancelled = true;
             return false;
         }
-        if (read.end == LineRead::Silence) return false;
+        if (read.end == LineRead::Silence) return unanswered();
         if (StartsWith(read.bytes, sent)) return fail_timeout();  // the line came back
         if (read.end == LineRead::ReadFailed) return fail_timeout();
         if (read.end == LineRead::TooLong) {

@@ -22,13 +22,22 @@ std::string RunTrial(SimulatedLine& line, platform::testing::TrialClock& clock,
     });
     TrialOutcome outcome;
     const uint64_t start_ms = clock.NowMs();
+    const uint64_t limit_ms = kind.limit_ms + kind.limit_ms / 10 + 30000;
     const auto start = std::chrono::steady_clock::now();
     outcome.started = kind.start();
     std::string failure;
+    bool overran = false;
     while (outcome.started && kind.running()) {
         if (reached && plan.fault == TrialFault::Cancel && !outcome.cancelled) {
             kind.cancel();
             outcome.cancelled = true;
+        }
+        // Past its time-outs the user would press Cancel; a transfer that ignores it hangs.
+        if (!overran && clock.NowMs() - start_ms > limit_ms) {
+            overran = true;
+            failure =
+                "the transfer ran beyond its " + std::to_string(kind.limit_ms) + " ms of time-outs";
+            kind.cancel();
         }
         if (std::chrono::steady_clock::now() - start > kHang) {
             failure = "the transfer did not end (it hangs)";
@@ -39,11 +48,11 @@ std::string RunTrial(SimulatedLine& line, platform::testing::TrialClock& clock,
     outcome.clock_ms = clock.NowMs() - start_ms;
     outcome.cut = plan.IsCut() && reached;
     clock.SetFactor(kind.normal_factor);
-    if (!failure.empty()) return failure;
-    if (outcome.clock_ms > kind.limit_ms + kind.limit_ms / 10 + 30000)
-        return "the transfer ran " + std::to_string(outcome.clock_ms) + " ms, beyond its " +
-               std::to_string(kind.limit_ms) + " ms of time-outs";
+    // The line is mended even after a failure, so that the next trials start clean.
     if (!line.Mend()) return "the line could not be plugged in again";
+    // A cut while the transfer is prepared may stop it before it runs; the checks still hold.
+    if (!outcome.started && !outcome.cut) return "the transfer did not start";
+    if (!failure.empty()) return failure;
     failure = kind.check(plan, outcome);
     if (!failure.empty()) return failure;
     failure = kind.next();

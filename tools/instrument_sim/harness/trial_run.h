@@ -18,7 +18,7 @@
 namespace instrument_sim {
 
 struct TrialOutcome {
-    bool started = false;    // the transfer got going (a refusal before it is no run)
+    bool started = false;    // the transfer got going
     bool cancelled = false;  // Cancel was pressed while it ran
     bool cut = false;        // the line was cut while it ran
     uint64_t clock_ms = 0;   // how long it ran on the trial's clock
@@ -28,7 +28,7 @@ struct TrialKind {
     // The PC's and the instrument's state before the run (an older destination or not).
     std::function<void(const TrialPlan&)> prepare;
     // Starts the transfer as the user does, on the test's thread (the user-interface thread):
-    // false when it did not start.
+    // false when it did not start, which fails the trial unless the line was cut by then.
     std::function<bool()> start;
     // Whether it still runs.
     std::function<bool()> running;

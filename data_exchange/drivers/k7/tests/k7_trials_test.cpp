@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <set>
 
 #include "data_exchange/drivers/k7/tests/k7_tree_fixture.h"
+#include "data_exchange/drivers/tests/trial_checks.h"
 #include "platform/testing/trial_clock.h"
 #include "tools/instrument_sim/harness/simulated_line.h"
 #include "tools/instrument_sim/harness/trial_run.h"
@@ -39,16 +39,6 @@ std::string Points(int first) {
                std::to_string(100 + i) + " 82..00+100000" + std::to_string(100 + i) + "\r\n";
     return qxf;
 }
-
-// The host of the trials: the progress window remembers the Cancel it works on.
-class TrialHost : public DialogHost {
-public:
-    std::unique_ptr<SerialProgressWindow> MakeSerialProgressWindow(WorkerControl& c) override {
-        control = &c;
-        return std::make_unique<testing::RecordingProgress>();
-    }
-    WorkerControl* control = nullptr;
-};
 
 class K7Trials : public ::testing::TestWithParam<bool> {
 protected:
@@ -135,30 +125,12 @@ protected:
         return started;
     }
 
-    // Every box shown once at most; a failure that is no cancel reported (a box, or the
-    // message that makes the main window show its time-out box).
     std::string CheckReports(const TrialOutcome& outcome, bool failed, size_t posts_before) {
-        std::map<std::string, int> seen;
-        std::string all;
-        for (const auto& box : boxes_.Shown()) {
-            if ((box.type & 0xF) == platform::MB_YESNO) continue;  // the overwrite question
-            all += " [" + box.text + "]";
-            if (++seen[box.text] > 1) return "the box \"" + box.text + "\" came twice";
-        }
-        if (!failed) return all.empty() ? "" : "a transfer that went through showed" + all;
-        if (outcome.cancelled && !outcome.cut) return {};
-        const auto posts = host_.Posts();
-        for (size_t i = posts_before; i < posts.size(); ++i)
-            if (posts[i].first == WM_INSTRUMENT_SILENT) return {};
-        return all.empty() ? "a failed transfer was not reported" : "";
+        return testing::CheckReports(boxes_, host_, posts_before, failed,
+                                     outcome.cancelled && !outcome.cut);
     }
-    // Only `allowed` is in the PC folder, and the temporary folder is empty.
     std::string CheckLeftovers(const std::set<std::string>& allowed) {
-        for (const auto& entry : fs::directory_iterator(Pc()))
-            if (!allowed.count(entry.path().filename().string()))
-                return "the PC folder holds " + entry.path().filename().string();
-        if (!fs::is_empty(Temp())) return "a temporary file was left";
-        return {};
+        return testing::CheckLeftovers(Pc(), allowed, Temp());
     }
 
     const platform::testing::ScopedTempDir tmp_{"k7trials"};
@@ -168,7 +140,7 @@ protected:
     instrument_sim::K7Instrument sim_;
     instrument_sim::SimulatedLine line_{sim_, {GetParam() ? "USB" : "COM3"}};
     platform::ScriptedMessageBoxes boxes_;
-    TrialHost host_;
+    testing::CancellingHost<DialogHost> host_;
     testing::FakeTree tree_;
     TreeItem port_ = nullptr;
     std::unique_ptr<CK7> driver_;
@@ -220,7 +192,7 @@ void K7Trials::Downloads(const PlansFor& plans) {
         if (platform::ReadFile(Pc() + "/next.qxf").value_or("") != complete)
             return "it brought another file";
         fs::remove(Pc() + "/next.qxf");
-        return boxes_.Shown().empty() ? "" : "it showed \"" + boxes_.Shown()[0].text + "\"";
+        return testing::BoxesShown(boxes_);
     };
 
     Report("K7 download", instrument_sim::RunTrials(line_, clock_, plans(bytes), kind));
@@ -261,8 +233,9 @@ void K7Trials::Uploads(const PlansFor& plans) {
                    std::to_string(complete.size()) + " bytes)";
         if (platform::ReadFile(source).value_or("") != points) return "the source file changed";
         if (std::string left = CheckLeftovers({"points.qxf"}); !left.empty()) return left;
-        const bool failed = driver_->LastResult() != 0 || outcome.cancelled || outcome.cut;
-        return CheckReports(outcome, failed && now != complete, posts_before);
+        const bool failed = driver_->LastResult() != 0;
+        if (!failed && now != complete) return "an upload that did not arrive was reported done";
+        return CheckReports(outcome, failed, posts_before);
     };
     kind.next = [&]() -> std::string {
         boxes_.Clear();
@@ -270,9 +243,7 @@ void K7Trials::Uploads(const PlansFor& plans) {
             return "the job could not be prepared";
         if (!StartUpload(source) || !WaitIdle()) return "it did not start or end";
         if (Job2() != complete) return "the instrument holds another job";
-        for (const auto& box : boxes_.Shown())
-            if ((box.type & 0xF) != platform::MB_YESNO) return "it showed \"" + box.text + "\"";
-        return {};
+        return testing::BoxesShown(boxes_);
     };
 
     Report("K7 upload", instrument_sim::RunTrials(line_, clock_, plans(bytes), kind));
