@@ -213,11 +213,13 @@ void K7Trials::Uploads(const PlansFor& plans) {
     const uint64_t bytes = line_.Runner().BytesCrossed() - before;
 
     size_t posts_before = 0;
+    size_t uploads_before = 0;
     TrialKind kind;
     kind.limit_ms = kSendLimitMs;
     kind.prepare = [&](const TrialPlan& plan) {
         boxes_.Clear();
         posts_before = host_.Posts().size();
+        uploads_before = sim_.Snapshot().uploads.size();
         // The job holds the old points, or the new ones already (an upload done again).
         ASSERT_TRUE(platform::WriteFileAtomically(Memory() + "/jobs/2/coords.qxf",
                                                   plan.old_destination ? old : complete));
@@ -233,9 +235,11 @@ void K7Trials::Uploads(const PlansFor& plans) {
                    std::to_string(complete.size()) + " bytes)";
         if (platform::ReadFile(source).value_or("") != points) return "the source file changed";
         if (std::string left = CheckLeftovers({"points.qxf"}); !left.empty()) return left;
-        const bool failed = driver_->LastResult() != 0;
-        if (!failed && now != complete) return "an upload that did not arrive was reported done";
-        return CheckReports(outcome, failed, posts_before);
+        // The driver tells of a failure by its boxes only: an upload that was not stored must
+        // have been reported; one that was may still see its answer lost on the line.
+        const bool stored = sim_.Snapshot().uploads.size() > uploads_before;
+        return testing::CheckReports(boxes_, host_, posts_before, true,
+                                     stored || (outcome.cancelled && !outcome.cut));
     };
     kind.next = [&]() -> std::string {
         boxes_.Clear();
