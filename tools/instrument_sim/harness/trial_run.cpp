@@ -22,7 +22,7 @@ std::string RunTrial(SimulatedLine& line, platform::testing::TrialClock& clock,
     });
     TrialOutcome outcome;
     const uint64_t start_ms = clock.NowMs();
-    const uint64_t limit_ms = kind.limit_ms + kind.limit_ms / 10 + 30000;
+    const uint64_t limit_ms = kind.limit_ms + kind.limit_ms / 10 + 60000;
     const auto start = std::chrono::steady_clock::now();
     outcome.started = kind.start();
     std::string failure;

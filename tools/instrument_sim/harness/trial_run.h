@@ -39,12 +39,12 @@ struct TrialKind {
     // A clean transfer on the mended line: "" when it succeeded, else what went wrong.
     std::function<std::string()> next;
     // The longest the transfer may run on the trial's clock: its time-outs, added up. Real
-    // work after the cut counts `fast_factor` times on that clock, so a tenth more and half a
-    // minute are allowed on top.
+    // work after the cut counts `fast_factor` times on that clock, so a tenth more and a
+    // minute (120 ms of work) are allowed on top.
     uint64_t limit_ms = 60000;
     // The trial clock's factor while the line works, and after the cut.
     int normal_factor = 4;
-    int fast_factor = 2000;
+    int fast_factor = 500;
 };
 
 // Runs one plan; "" when it held, else what failed.

@@ -162,6 +162,9 @@ void K7Trials::Downloads(const PlansFor& plans) {
     size_t posts_before = 0;
     TrialKind kind;
     kind.limit_ms = kReceiveLimitMs;
+    // A silent line waits out its five minutes three times: faster, so that the trials stay
+    // cheap (the tenth more allowed is still 80 ms of work after the cut).
+    kind.fast_factor = 2000;
     kind.prepare = [&](const TrialPlan& plan) {
         boxes_.Clear();
         posts_before = host_.Posts().size();
