@@ -242,6 +242,10 @@ bool CKRV100::ReceiveLine(platform::SerialPort& port, const std::string& end_mar
     return travan::ReceiveLine(port, end_mark, line, patient, cancel, cancelled, complete);
 }
 
+void CKRV100::ReportUnanswered() {
+    if (m_bUnanswered) Post(CurrentDriverHost(), WM_INSTRUMENT_SILENT, 0);
+}
+
 void CKRV100::ClearLine(int count) {
     if (m_port.IsOpen()) ClearSerialLine(count, m_port, m_strEndMark);
 }

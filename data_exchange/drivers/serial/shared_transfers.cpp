@@ -45,7 +45,7 @@ bool CKRV100new::Transfer(std::string source, unsigned source_flags, std::string
                           unsigned target_flags, intptr_t instrument_item, int move) {
     m_hInstrumentItem = reinterpret_cast<TreeItem>(instrument_item);
     m_nMove = move;
-    m_bUnanswered = false;
+    ForgetUnanswered();
     bool started = false;
     if (source_flags & DIF_INSTRUMENT) {
         m_nDriveIndex = DriveIndexOf(target);
@@ -97,9 +97,7 @@ bool CKRV100new::Transfer(std::string source, unsigned source_flags, std::string
     if (!started) {
         ReleaseDrive();
         m_nDriveIndex = -1;
-        if (m_bUnanswered)
-            if (DriverHost* host = CurrentDriverHost())
-                host->PostToMainFrame(WM_INSTRUMENT_SILENT, 0);
+        ReportUnanswered();
     }
     return started;
 }
