@@ -40,6 +40,11 @@ public:
         std::lock_guard lock(mutex_);
         return factor_;
     }
+    // Time passes without anybody waiting for it (the user does something that takes long).
+    void Advance(uint32_t ms) {
+        std::lock_guard lock(mutex_);
+        slept_ += ms;
+    }
     // A fixed wait lets the far end work a moment (real time scaled down, at most 20 ms).
     void SleepMs(uint32_t ms) override {
         int factor;

@@ -88,6 +88,11 @@ void InstrumentRunner::CutAt(uint64_t byte, LineCut how) {
 void InstrumentRunner::Restore() {
     std::lock_guard lock(fault_mutex_);
     if (cut_off_) return;
+    // What the PC sent into the silence is lost, even where this runner's thread had not yet
+    // read it (on a loaded machine) before the cable went back in.
+    char buf[4096];
+    for (pollfd p{pty_.MasterFd(), POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);)
+        if (::read(pty_.MasterFd(), buf, sizeof buf) <= 0) break;
     cut_at_ = UINT64_MAX;
     cut_done_ = false;
     silent_ = false;

@@ -66,7 +66,8 @@ public:
     // Whether the line has been hung up (by a cut or by the instrument): the pair is gone.
     bool LineGone() const { return cut_off_ || closing_; }
     // A silent line carries bytes again (the cable back in); the instrument is where the cut
-    // left it. Nothing to do after a hang-up: that line is gone.
+    // left it, and what the PC sent meanwhile is dropped. Nothing to do after a hang-up: that
+    // line is gone.
     void Restore();
     // Runs `hook` once, on the runner's thread, when `byte` bytes have crossed. It must not wait
     // for the PC: the line stands still while it runs.

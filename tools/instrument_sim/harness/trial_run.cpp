@@ -8,6 +8,8 @@ namespace {
 
 // However slowly a machine runs, a transfer that has not ended after this long hangs.
 constexpr std::chrono::seconds kHang(120);
+// How long mending a cut line takes the user, on the trial's clock.
+constexpr uint32_t kReplugMs = 5000;
 
 }  // namespace
 
@@ -48,6 +50,9 @@ std::string RunTrial(SimulatedLine& line, platform::testing::TrialClock& clock,
     outcome.clock_ms = clock.NowMs() - start_ms;
     outcome.cut = plan.IsCut() && reached;
     clock.SetFactor(kind.normal_factor);
+    // The user takes a few seconds to plug the line in again, time in which the instrument
+    // gives up what it had half received.
+    if (outcome.cut) clock.Advance(kReplugMs);
     // The line is mended even after a failure, so that the next trials start clean.
     if (!line.Mend()) return "the line could not be plugged in again";
     // A cut while the transfer is prepared may stop it before it runs; the checks still hold.

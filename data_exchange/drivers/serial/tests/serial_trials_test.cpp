@@ -167,7 +167,9 @@ void SerialTrials::Downloads(const PlansFor& plans) {
         const std::string got = platform::ReadFile(Pc() + "/next.txt").value_or("<none>");
         fs::remove(Pc() + "/next.txt");
         if (!ran) return "it did not start or end";
-        if (got != complete) return "it brought another file";
+        if (got != complete)
+            return "it brought another file (" + std::to_string(got.size()) + " of " +
+                   std::to_string(complete.size()) + " bytes): " + got.substr(0, 40);
         return testing::BoxesShown(boxes_);
     };
     Report("serial download", instrument_sim::RunTrials(line_, clock_, plans(bytes), kind));
