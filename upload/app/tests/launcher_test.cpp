@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -164,6 +166,28 @@ TEST_F(UlmarUnderTheLauncher, TabSwitchEndsUlmarThroughItsSavePrompt) {
     const long ostrin = dialog.Host().Pid();
     dialog.close();
     EXPECT_FALSE(Alive(ostrin));
+}
+
+// Back on its tab after another tool ran, the program's frame is on the screen, hosted and
+// placed, within a second of the click.
+TEST_F(UlmarUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
+    CBrevantDlg& dialog = LaunchOverCopies();
+    ASSERT_TRUE(WaitUntil([&] { return HostedUlmar() != 0; }));
+    ClickTab(dialog, 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "Ostrin"); }));
+    WaitUntil([] { return false; }, 300);  // settled
+
+    const auto start = std::chrono::steady_clock::now();
+    ClickTab(dialog, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HostedUlmar() != 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(dialog.Host().Window()); }, 5000));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    RecordProperty("tab_to_window_ms", int(ms));
+    std::printf("ulmar: tab to window %lld ms\n", static_cast<long long>(ms));
+    EXPECT_LT(ms, 1000);
+    dialog.close();
 }
 
 }  // namespace
