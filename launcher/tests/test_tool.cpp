@@ -75,9 +75,7 @@ protected:
 
 int main(int argc, char** argv) {
     g_name = platform::BaseName(argv[0]);
-    bool launched = false;
-    for (int i = argc - 1; i >= 1 && !launched; --i) launched = argv[i] == kLaunchArgument;
-    if (!launched) return 2;
+    if (!HasLaunchArgument(argc, argv)) return 2;
 
     static const std::string title = g_name + " test tool";
     static const platform::StringTable strings{{1, title}};
