@@ -1,0 +1,88 @@
+#pragma once
+// The start-up every program of the suite shares: the launch argument, the QApplication with
+// the Qt platform chosen before it and the message boxes after it, the process locale, the
+// program icon, the quit rule, the single-instance guard and the frame a second start raises.
+// Each program's InitInstance calls the steps in the order of its own start-up; the object
+// owns the guard, the application and the boxes, and lets them go in the reverse order (the
+// boxes, the application, then the guard's mutex).
+//
+//     bool CMyApp::InitInstance(int& argc, char** argv) {
+//         start_ = std::make_unique<hosting::ui::ProgramStart>(argc, argv);
+//         if (!start_->Launched()) return false;               // no window, no box
+//         start_->MakeApplication(my::ProgramIcon());
+//         if (!start_->RunGuard(my::Strings(), my::IDR_MAINFRAME)) return false;
+//         ... the profile, the document and the frame ...
+//         frame_->show();
+//         start_->RegisterFrame(*frame_);                      // a second start raises it
+//         return true;
+//     }
+//     int CMyApp::Run(int argc, char** argv) {
+//         argc_ = argc;
+//         return hosting::ui::ProgramStart::RunEventLoop(InitInstance(argc_, argv));
+//     }
+#include <QIcon>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosting/single_instance_guard.h"
+#include "platform/string_table.h"
+
+class QApplication;
+class QWidget;
+
+namespace platform::ui {
+class QtMessageBoxes;
+}
+
+namespace hosting::ui {
+
+class ProgramStart {
+public:
+    // `argc` stays referenced by the QApplication: it must outlive this object.
+    ProgramStart(int& argc, char** argv);
+    ~ProgramStart();
+    ProgramStart(const ProgramStart&) = delete;
+    ProgramStart& operator=(const ProgramStart&) = delete;
+
+    // The command line, argument 0 the program's name.
+    const std::vector<std::string>& Arguments() const { return args_; }
+    // Where the launch argument stands (hosting/launch_argument.h), nullopt without it.
+    std::optional<size_t> LaunchArgument() const { return launch_at_; }
+    bool Launched() const { return launch_at_.has_value(); }
+
+    // Whether the program ends with its last window (Qt's rule) or only when its frame has
+    // closed: a hosted frame is a tool window, which Qt does not count.
+    enum class Quit { WithLastWindow, WhenFrameCloses };
+    // The QApplication over the command line, made after ChooseQtPlatform(), with the Qt
+    // message boxes installed; a QApplication that exists already (a test's) is used as it is
+    // and keeps the boxes in force. Then, always: the process locale (SetProcessLocale: Qt has
+    // taken the whole locale from the environment), the program icon (none when null) and the
+    // quit rule.
+    void MakeApplication(const QIcon& icon = QIcon(), Quit quit = Quit::WhenFrameCloses);
+
+    // The single-instance guard: false when another instance runs (its registered window is
+    // raised) or the window class cannot be registered (the guard's box, bracketed as asked).
+    bool RunGuard(const platform::StringTable& strings, unsigned title_id,
+                  CSingleInstanceGuard::BoxBracket bracket =
+                      CSingleInstanceGuard::BoxBracket::WithActiveFlag);
+    const CSingleInstanceGuard& Guard() const { return guard_; }
+    // Registers the shown `frame` under the guard's class, so that a second start raises it.
+    void RegisterFrame(QWidget& frame) const;
+
+    // The end of every program's Run: 1 when the start-up failed, else the event loop until
+    // the program quits, then 0.
+    static int RunEventLoop(bool started);
+
+private:
+    int& argc_;
+    char** argv_;
+    std::vector<std::string> args_;
+    std::optional<size_t> launch_at_;
+    CSingleInstanceGuard guard_;
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
+};
+
+}  // namespace hosting::ui
