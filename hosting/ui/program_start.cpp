@@ -12,25 +12,29 @@
 
 namespace hosting::ui {
 
-ProgramStart::ProgramStart(int& argc, char** argv)
-    : argc_(argc),
-      argv_(argv),
-      args_(CommandLineArguments(argc, argv)),
-      launch_at_(FindLaunchArgument(args_)) {}
+ProgramStart::ProgramStart() = default;
 
 ProgramStart::~ProgramStart() {
     boxes_.reset();
     app_.reset();
 }
 
-void ProgramStart::MakeApplication(const QIcon& icon, Quit quit) {
-    if (!QApplication::instance()) {
+bool ProgramStart::ReadCommandLine(int& argc, char** argv) {
+    argc_ = &argc;
+    argv_ = argv;
+    args_ = CommandLineArguments(argc, argv);
+    launch_at_ = FindLaunchArgument(args_);
+    return Launched();
+}
+
+void ProgramStart::MakeApplication(IconMaker icon, Quit quit) {
+    if (!QApplication::instance() && argc_) {
         ChooseQtPlatform();
-        app_ = std::make_unique<QApplication>(argc_, argv_);
+        app_ = std::make_unique<QApplication>(*argc_, argv_);
         boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
     }
     SetProcessLocale();
-    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    if (icon) QApplication::setWindowIcon(icon());
     QApplication::setQuitOnLastWindowClosed(quit == Quit::WithLastWindow);
 }
 

@@ -7,15 +7,16 @@
 // boxes, the application, then the guard's mutex).
 //
 //     bool CMyApp::InitInstance(int& argc, char** argv) {
-//         start_ = std::make_unique<hosting::ui::ProgramStart>(argc, argv);
-//         if (!start_->Launched()) return false;               // no window, no box
-//         start_->MakeApplication(my::ProgramIcon());
-//         if (!start_->RunGuard(my::Strings(), my::IDR_MAINFRAME)) return false;
+//         if (!start_.ReadCommandLine(argc, argv)) return false;   // no window, no box
+//         start_.MakeApplication(my::ProgramIcon);                // drawn once Qt runs
+//         if (!start_.RunGuard(my::Strings(), my::IDR_MAINFRAME)) return false;
 //         ... the profile, the document and the frame ...
 //         frame_->show();
-//         start_->RegisterFrame(*frame_);                      // a second start raises it
+//         start_.RegisterFrame(*frame_);                           // a second start raises it
 //         return true;
 //     }
+//
+// `start_` is the application object's first member, so that it goes after the windows.
 //     int CMyApp::Run(int argc, char** argv) {
 //         argc_ = argc;
 //         return hosting::ui::ProgramStart::RunEventLoop(InitInstance(argc_, argv));
@@ -40,12 +41,14 @@ namespace hosting::ui {
 
 class ProgramStart {
 public:
-    // `argc` stays referenced by the QApplication: it must outlive this object.
-    ProgramStart(int& argc, char** argv);
+    ProgramStart();
     ~ProgramStart();
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
 
+    // Takes the command line; true when the launch argument stands in it. `argc` stays
+    // referenced by the QApplication made below: it must outlive this object.
+    bool ReadCommandLine(int& argc, char** argv);
     // The command line, argument 0 the program's name.
     const std::vector<std::string>& Arguments() const { return args_; }
     // Where the launch argument stands (hosting/launch_argument.h), nullopt without it.
@@ -55,12 +58,14 @@ public:
     // Whether the program ends with its last window (Qt's rule) or only when its frame has
     // closed: a hosted frame is a tool window, which Qt does not count.
     enum class Quit { WithLastWindow, WhenFrameCloses };
-    // The QApplication over the command line, made after ChooseQtPlatform(), with the Qt
-    // message boxes installed; a QApplication that exists already (a test's) is used as it is
-    // and keeps the boxes in force. Then, always: the process locale (SetProcessLocale: Qt has
-    // taken the whole locale from the environment), the program icon (none when null) and the
-    // quit rule.
-    void MakeApplication(const QIcon& icon = QIcon(), Quit quit = Quit::WhenFrameCloses);
+    // After ReadCommandLine: the QApplication over the command line, made after
+    // ChooseQtPlatform(), with the Qt message boxes installed; a QApplication that exists
+    // already (a test's) is used as it is and keeps the boxes in force. Then, always: the
+    // process locale (SetProcessLocale: Qt has taken the whole locale from the environment),
+    // the program icon `icon()` (it draws with Qt, so it is called only now; none when null)
+    // and the quit rule.
+    using IconMaker = QIcon (*)();
+    void MakeApplication(IconMaker icon = nullptr, Quit quit = Quit::WhenFrameCloses);
 
     // The single-instance guard: false when another instance runs (its registered window is
     // raised) or the window class cannot be registered (the guard's box, bracketed as asked).
@@ -76,8 +81,8 @@ public:
     static int RunEventLoop(bool started);
 
 private:
-    int& argc_;
-    char** argv_;
+    int* argc_ = nullptr;
+    char** argv_ = nullptr;
     std::vector<std::string> args_;
     std::optional<size_t> launch_at_;
     CSingleInstanceGuard guard_;

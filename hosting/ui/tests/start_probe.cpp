@@ -15,8 +15,8 @@
 
 int main(int argc, char** argv) {
     static const platform::StringTable strings{{1, "start probe\nsecond line"}};
-    hosting::ui::ProgramStart start(argc, argv);
-    if (!start.Launched()) return 1;
+    hosting::ui::ProgramStart start;
+    if (!start.ReadCommandLine(argc, argv)) return 1;
     start.MakeApplication();
     if (!start.RunGuard(strings, 1)) return 1;
 
