@@ -1,7 +1,5 @@
 #include "upload/app/swdl_app.h"
 
-#include <QAction>
-
 #include "hosting/active_bracket.h"
 #include "hosting/ui/about_command.h"
 #include "platform/app_profile.h"
@@ -86,8 +84,7 @@ bool CSwdlApp::InitInstance(int& argc, char** argv) {
     m_pFrame->SetView(view);
     engine_host_ = std::make_unique<ulmar::QtEngineHost>(*this);
     ulmar::SetEngineHost(engine_host_.get());
-    QObject::connect(m_pFrame->Command(ulmar::ID_APP_ABOUT), &QAction::triggered, m_pFrame,
-                     [this] { OnAppAbout(); });
+    m_pFrame->SetCommandHandler(ulmar::ID_APP_ABOUT, [this] { OnAppAbout(); });
     if (!m_pDocument->OnNewDocument()) return false;
     m_pDocument->SetTitle("Untitled");
     view->OnInitialUpdate();  // the instrument kind

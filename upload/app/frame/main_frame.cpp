@@ -68,15 +68,13 @@ void CMainFrame::OnCreate() {
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    AddBarToggles(m_wndToolBar);
 }
 
 void CMainFrame::SetView(CSwdlView* view) {
     m_pView = view;
     setCentralWidget(view);
-}
-
-QAction* CMainFrame::Command(int id) const {
-    return findChild<QAction*>(platform::ui::ControlName(id));
+    SetActiveView(view);
 }
 
 QLabel* CMainFrame::Pane(int id) const {
@@ -105,8 +103,7 @@ void CMainFrame::SetPaneString(int id, unsigned string_id) {
 }
 
 void CMainFrame::CreateStatusBar() {
-    m_wndStatusBar = new QStatusBar(this);
-    m_wndStatusBar->setObjectName(platform::ui::ControlName(0xE801));
+    m_wndStatusBar = DocumentFrame::CreateStatusBar();
     // The message pane is the bar itself; then the program's two panes and the lock indicators.
     const struct {
         int id;
@@ -129,7 +126,6 @@ void CMainFrame::CreateStatusBar() {
         if (p.text) pane->setEnabled(false);
         m_wndStatusBar->addPermanentWidget(pane);
     }
-    setStatusBar(m_wndStatusBar);
 }
 
 bool CMainFrame::event(QEvent* event) {
