@@ -162,6 +162,43 @@ bool HasWindowType(const X11Display& x, WindowId w, const char* type);
 // The first window of process `pid` titled `title`, 0 for none.
 WindowId WindowTitled(const X11Display& x, long pid, const std::string& title);
 
+// The launcher program's window ("Brevant") among those of process `pid`; 0 while it has none.
+inline WindowId LauncherWindow(const X11Display& x, long pid) {
+    for (WindowId w : x.FindByProcess(pid))
+        if (x.Title(w) == "Brevant") return w;
+    return 0;
+}
+
+// Whether, within `ms` milliseconds, the hosted `frame` lies over the client area of the
+// launcher window `launcher` below its 30-pixel tab strip, exactly.
+inline ::testing::AssertionResult LiesBelowTheTabStrip(const X11Display& x, WindowId launcher,
+                                                       WindowId frame, int ms = 20000) {
+    platform::desktop::Rect client{}, placed{};
+    const bool placed_there = WaitUntil(
+        [&] {
+            return x.Geometry(launcher, client) && x.Geometry(frame, placed) &&
+                   placed == BelowTabStrip(client);
+        },
+        ms);
+    if (placed_there) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the frame lies at " << Describe(placed)
+                                         << ", the launcher's client area at " << Describe(client);
+}
+
+// The check every hosted program's launcher test makes: its frame lies below the tab strip
+// (LiesBelowTheTabStrip) and is caption-less: a tool window that asks for no decorations, so
+// that no caption or frame of its own takes room.
+inline ::testing::AssertionResult LiesCaptionlessBelowTheTabStrip(const X11Display& x,
+                                                                  WindowId launcher, WindowId frame,
+                                                                  int ms = 20000) {
+    if (auto placed = LiesBelowTheTabStrip(x, launcher, frame, ms); !placed) return placed;
+    if (!AsksForNoDecorations(x, frame))
+        return ::testing::AssertionFailure() << "the frame asks for decorations";
+    if (!HasWindowType(x, frame, "_NET_WM_WINDOW_TYPE_UTILITY"))
+        return ::testing::AssertionFailure() << "the frame is no tool window";
+    return ::testing::AssertionSuccess();
+}
+
 // A picture of a piece of the screen as the X server shows it, with the windows of every
 // process in it, written as the snapshots of the suite are; false when nothing was written.
 bool SaveScreenPicture(const platform::desktop::Rect& r, const QString& name);

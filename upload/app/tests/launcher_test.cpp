@@ -35,10 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using brevant::testing::Alive;
-using brevant::testing::AsksForNoDecorations;
-using brevant::testing::BelowTabStrip;
 using brevant::testing::ClickTab;
-using brevant::testing::Describe;
+using brevant::testing::LauncherWindow;
+using brevant::testing::LiesCaptionlessBelowTheTabStrip;
 using brevant::testing::Lower;
 using brevant::testing::StackIndex;
 using brevant::testing::WaitUntil;
@@ -90,16 +89,10 @@ TEST_F(UlmarUnderTheLauncher, LiesCaptionlessOverTheTabAreaAndEndsWithTheLaunche
     })) << "the launcher did not start ulmar";
 
     WindowId launcher = 0;
-    Rect client{}, frame{};
-    EXPECT_TRUE(WaitUntil([&] {
-        for (WindowId w : x11_.FindByProcess(brevant.Pid()))
-            if (x11_.Title(w) == "Brevant") launcher = w;
-        return launcher && x11_.Geometry(launcher, client) &&
-               x11_.Geometry(ulmar->window_id, frame) && frame == BelowTabStrip(client);
-    })) << "ulmar's frame "
-        << Describe(frame) << ", the launcher's client area " << Describe(client);
-    ASSERT_NE(launcher, 0u);
-    EXPECT_TRUE(AsksForNoDecorations(x11_, ulmar->window_id));
+    ASSERT_TRUE(WaitUntil([&] { return (launcher = LauncherWindow(x11_, brevant.Pid())) != 0; }));
+    EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, launcher, ulmar->window_id));
+    Rect frame{};
+    ASSERT_TRUE(x11_.Geometry(ulmar->window_id, frame));
 
     x11_.RequestClose(launcher);
     x11_.Flush();
