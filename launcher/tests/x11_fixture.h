@@ -36,6 +36,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/single_instance.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
@@ -57,11 +58,7 @@ inline const std::string& Root() {
 
 inline QApplication& App() {
     Root();
-    static int argc = 1;
-    static char name[] = "launcher_x11_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return platform::testing::QtApp("launcher_x11_tests");
 }
 
 // Waits for `done` at most `ms` milliseconds, serving the test's own windows meanwhile.
