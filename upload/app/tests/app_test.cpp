@@ -147,6 +147,8 @@ TEST_F(Ulmar, StartsWithItsFilesGuardProfileAndFrame) {
     EXPECT_EQ(transfer->statusTip(), "upload file ");
     EXPECT_EQ(transfer->toolTip(), " upload file");
     EXPECT_EQ(transfer->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    transfer->showStatusText(&Frame());  // as when the pointer rests on its entry or button
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "upload file ");
     // The bar toggles hide and show their bars.
     Frame().Command(59393)->trigger();
     EXPECT_FALSE(Frame().statusBar()->isVisible());
