@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <utility>
 
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"
@@ -141,6 +143,17 @@ QStatusBar* CommandFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(ControlName(kIdViewStatusBar));
     return bar;
+}
+
+void CommandFrame::AddLockIndicators() {
+    QStatusBar* bar = CreateStatusBar();
+    for (const auto& [id, text] : {std::pair{0xE701, "CAP"}, {0xE702, "NUM"}, {0xE703, "SCRL"}}) {
+        auto* pane = WithId(new QLabel(QString::fromLatin1(text), bar), id);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setEnabled(false);
+        bar->addPermanentWidget(pane);
+    }
 }
 
 void CommandFrame::AddBarToggles(QToolBar* tool_bar) {

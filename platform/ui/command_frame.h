@@ -11,6 +11,7 @@
 //         SetMenuBar(kMenus);
 //         QToolBar* bar = AddToolBar(kToolBar);
 //         CreateStatusBar();
+//         AddLockIndicators();                             // "CAP", "NUM", "SCRL"
 //         AddBarToggles(bar);                              // "ToolBar", "StatusBar"
 //     }
 //     bool CMyView::OnCmdMsg(int id) { ... }              // the view's id-to-handler table
@@ -65,6 +66,10 @@ public:
     // The standard status bar (window id 0xE801): its message pane shows the prompt of the
     // command under the pointer.
     QStatusBar* CreateStatusBar();
+    // The lock indicators "CAP", "NUM" and "SCRL" (ids 0xE701 to 0xE703) after the panes the
+    // program added: their place kept and their text greyed, as the lock states are not known
+    // on every platform.
+    void AddLockIndicators();
     // The View menu's "ToolBar" and "StatusBar" commands show and hide `tool_bar` and the
     // status bar; their check marks follow the bars.
     void AddBarToggles(QToolBar* tool_bar);

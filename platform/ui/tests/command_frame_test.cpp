@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -223,6 +224,13 @@ TEST_F(CommandFrameTest, TheTableGivesActionsMenusToolBarAndPrompts) {
     open->showStatusText(&frame);
     EXPECT_EQ(frame.statusBar()->currentMessage(), "Opens a file");
     EXPECT_EQ(frame.statusBar()->objectName(), QString::number(ui::kIdViewStatusBar));
+    frame.AddLockIndicators();
+    std::vector<std::string> indicators;
+    for (QLabel* pane : frame.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        indicators.push_back(pane->objectName().toStdString() + " " + pane->text().toStdString() +
+                             (pane->isEnabled() ? "" : " greyed"));
+    EXPECT_EQ(indicators, (std::vector<std::string>{"59137 CAP greyed", "59138 NUM greyed",
+                                                    "59139 SCRL greyed"}));
 }
 
 // The route of a single-document frame: the active view (the one the focus went to), the
