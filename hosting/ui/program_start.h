@@ -15,12 +15,12 @@
 //         start_.RegisterFrame(*frame_);                           // a second start raises it
 //         return true;
 //     }
-//
-// `start_` is the application object's first member, so that it goes after the windows.
 //     int CMyApp::Run(int argc, char** argv) {
 //         argc_ = argc;
 //         return hosting::ui::ProgramStart::RunEventLoop(InitInstance(argc_, argv));
 //     }
+//
+// `start_` is the application object's first member, so that it goes after the windows.
 #include <QIcon>
 #include <memory>
 #include <optional>
