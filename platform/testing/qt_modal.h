@@ -23,7 +23,8 @@ namespace platform::testing {
 
 namespace qt_modal_detail {
 
-// Polls every 20 ms for a modal window that `fits`, then runs `act` on it once.
+// Polls every 20 ms for a modal window that `fits`, then runs `act` on it once, as a queued
+// call inside that window's modal loop.
 inline QPointer<QTimer> Watch(std::function<QWidget*(QWidget*)> fits,
                               std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
@@ -35,8 +36,11 @@ inline QPointer<QTimer> Watch(std::function<QWidget*(QWidget*)> fits,
                          QWidget* chosen = fits(modal);
                          if (!chosen) return;
                          timer->stop();
-                         timer->deleteLater();
+                         // The action may run a modal loop of its own (a dialog it opens):
+                         // the watch goes only once the action has returned.
+                         const QPointer<QTimer> self(timer);
                          act(chosen);
+                         if (self) self->deleteLater();
                      });
     timer->start();
     return timer;
