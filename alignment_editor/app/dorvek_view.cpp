@@ -10,12 +10,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <string_view>
 
+#include "alignment_editor/app/dorvek_doc.h"
 #include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/ui_text.h"
 #include "alignment_editor/core/alignment_files.h"
@@ -68,8 +72,9 @@ void PortNotOpen() {
 
 }  // namespace
 
-CDorvekView::CDorvekView(dorvek::StakeoutLink& link, QWidget* parent)
-    : QWidget(parent), m_link(link) {
+CDorvekView::CDorvekView(CDorvekDoc& document, QWidget* parent)
+    : QWidget(parent), m_doc(document), m_link(document.Link()) {
+    AttachDocument(&document);
     setObjectName(platform::ui::ControlName(IDD));
     auto* layout = new QVBoxLayout(this);
 
@@ -141,6 +146,20 @@ void CDorvekView::OnInitialUpdate() {
     EnableIds(
         {IDC_SEND, IDC_RECEIVE, IDC_DATA_TYPE, IDC_SEND_DATA, IDC_BROWSE, IDC_SAVE, IDC_CLEAR_DATA},
         false);
+}
+
+bool CDorvekView::OnCmdMsg(int id) {
+    if (id != dorvek::ID_FILE_PRINT) return false;
+    OnFilePrint();
+    return true;
+}
+
+// The form puts nothing on the page.
+void CDorvekView::OnFilePrint() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter page(&printer);
 }
 
 void CDorvekView::EnableIds(std::initializer_list<int> ids, bool enable) {
@@ -249,7 +268,7 @@ void CDorvekView::SelectDataType() {
 }
 
 void CDorvekView::OnClearData() {
-    received_.clear();
+    m_doc.ClearReceivedEntries();
     m_receivedList->clear();
 }
 
@@ -262,16 +281,14 @@ void CDorvekView::OnBrowse() {
     const auto path = platform::ui::ShowFileDialog(this, {true, "", "", filter});
     if (!path) return;
     std::vector<std::string> messages;
-    auto lines = dorvek::LoadUploadFile(*path, type, &messages);
+    const bool loaded = m_doc.LoadSendLines(*path, type, &messages);
     for (const std::string& text : messages)
         platform::MessageBox(platform::MessageBoxRequest{
             text, dorvek::Strings().Load(dorvek::IDS_INFORMATION), platform::MB_OK, 0});
-    if (!lines) return;
-    send_lines_ = std::move(*lines);
+    if (!loaded) return;
     m_sendList->clear();
-    for (const std::string& line : send_lines_) m_sendList->addItem(Shown(line));
+    for (const std::string& line : m_doc.SendLines()) m_sendList->addItem(Shown(line));
     m_filePath->setText(QFile::decodeName(QByteArray::fromStdString(*path)));
-    m_link.SetSendList(send_lines_);
 }
 
 // A write that fails leaves the file as it was and the list as it is, and says so.
@@ -281,7 +298,7 @@ void CDorvekView::OnSave() {
     const auto path =
         platform::ui::ShowFileDialog(this, {false, spec->extension, spec->name, spec->filter});
     if (!path) return;
-    if (!dorvek::SaveReceivedData(*path, received_))
+    if (!m_doc.SaveReceivedData(*path))
         platform::MessageBox(dorvek::Strings(), dorvek::IDS_WRITE_FAILED,
                              dorvek::Strings().Load(dorvek::IDS_INFORMATION), platform::MB_OK);
 }
@@ -322,7 +339,7 @@ void CDorvekView::TakeNews() {
     for (News& n : news) {
         if (n.record) {
             m_receivedList->addItem(Shown(n.text));
-            received_.push_back(std::move(n.text));
+            m_doc.AddReceivedEntry(std::move(n.text));
         } else {
             AppendLog(n.text);
         }
