@@ -4,8 +4,6 @@
 // "BeClosed" from its side.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,17 +96,10 @@ TEST_F(DorvekUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ASSERT_TRUE(WaitUntil([&] { return hosted("DORVEK"); }));
     brevant::testing::ClickTab(*dialog_, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(host.Pid(), "Ostrin"); }));
-    WaitUntil([] { return false; }, 300);  // settled
 
-    const auto start = std::chrono::steady_clock::now();
-    brevant::testing::ClickTab(*dialog_, 0);
-    ASSERT_TRUE(WaitUntil([&] { return hosted("DORVEK"); }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(host.Window()); }, 5000));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-    RecordProperty("tab_to_window_ms", int(ms));
-    std::printf("DORVEK: tab to window %lld ms\n", static_cast<long long>(ms));
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return hosted("DORVEK"); }, "DORVEK");
+    EXPECT_GE(ms, 0) << "DORVEK did not come back on its tab";
     EXPECT_LT(ms, 1000);
     dialog_->close();
 }

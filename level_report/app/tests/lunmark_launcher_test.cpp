@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -173,17 +171,10 @@ TEST_F(LunmarkUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ASSERT_TRUE(WaitUntil([&] { return HostsTheCopy(); }));
     brevant::testing::ClickTab(*dialog_, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog_->Host().Pid(), "Ostrin"); }));
-    WaitUntil([] { return false; }, 300);  // settled
 
-    const auto start = std::chrono::steady_clock::now();
-    brevant::testing::ClickTab(*dialog_, 0);
-    ASSERT_TRUE(WaitUntil([&] { return HostsTheCopy(); }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(dialog_->Host().Window()); }, 5000));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-    RecordProperty("tab_to_window_ms", int(ms));
-    std::printf("Lunmark: tab to window %lld ms\n", static_cast<long long>(ms));
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return HostsTheCopy(); }, "Lunmark");
+    EXPECT_GE(ms, 0) << "Lunmark did not come back on its tab";
     EXPECT_LT(ms, 1000);
     dialog_->close();
 }
