@@ -1,6 +1,5 @@
 #include "alignment_editor/app/dorvek_view.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
@@ -17,6 +16,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <optional>
 #include <string_view>
 
 #include "alignment_editor/app/dorvek_doc.h"
@@ -29,6 +29,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/wait_cursor.h"
 
 using dorvek::UiText;
 using platform::ui::FromBytes;
@@ -182,13 +183,13 @@ void CDorvekView::ToggleLink() {
     if (m_openPort->text() == UiText(dorvek::IDS_OPEN_PORT)) {
         int opened = 0;
         {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            opened = m_link.OpenLink([](dorvek::LinkMessage message) {
-                QApplication::restoreOverrideCursor();
+            // The wait cursor while the link opens, but not over its boxes.
+            std::optional<platform::ui::WaitCursor> waiting(std::in_place);
+            opened = m_link.OpenLink([&waiting](dorvek::LinkMessage message) {
+                waiting.reset();
                 ShowLinkMessage(message);
-                QApplication::setOverrideCursor(Qt::WaitCursor);
+                waiting.emplace();
             });
-            QApplication::restoreOverrideCursor();
         }
         if (!opened) {
             platform::MessageBox(dorvek::Strings(), dorvek::IDS_NOT_CONNECTED, {},
