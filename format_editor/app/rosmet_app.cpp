@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <new>
 
-#include "format_editor/app/dialogs/format_commands.h"
 #include "format_editor/app/frame/child_frame.h"
 #include "format_editor/app/frame/main_frame.h"
 #include "format_editor/app/preview/format_preview.h"
@@ -89,8 +88,7 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
     m_profileIni = DefaultProfileIni();
     m_recentFiles.ReadList(m_profileIni);
 
-    // 5, 6. The main frame with both document templates; the format dialogs behind the tree.
-    rosmet_dialogs::InstallTreeCommands();
+    // 5, 6. The main frame with both document templates.
     m_pMainWnd = new CMainFrame();
     m_pMainWnd->setWindowIcon(rosmet_app::ProgramIcon());
     RegisterTemplates();

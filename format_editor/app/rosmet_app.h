@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "format_editor/model/command_states.h"
 #include "format_editor/model/rosmet_context.h"
 #include "hosting/ui/program_start.h"
 #include "platform/ui/mdi.h"
@@ -22,10 +23,10 @@ class CROSMETViewFormatPreview;
 class CROSMETApp : public rosmet::RosmetContext {
 public:
     enum : int {
-        ID_FILE_NEW = 57600,
-        ID_FILE_OPEN = 57601,
-        ID_FILE_PRINT_SETUP = 57606,
-        ID_APP_ABOUT = 57664,
+        ID_FILE_NEW = rosmet::ID_FILE_NEW,
+        ID_FILE_OPEN = rosmet::ID_FILE_OPEN,
+        ID_FILE_PRINT_SETUP = rosmet::ID_FILE_PRINT_SETUP,
+        ID_APP_ABOUT = rosmet::ID_APP_ABOUT,
         kFormatTemplateId = 129,
         kPreviewTemplateId = 134,
     };

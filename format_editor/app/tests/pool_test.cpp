@@ -23,6 +23,7 @@
 
 namespace {
 
+using platform::testing::OnModal;
 using platform::ui::Control;
 using rosmet::WString;
 using rosmet_test::BoxIds;
@@ -31,7 +32,6 @@ using rosmet_test::Editor;
 using rosmet_test::kLauncher;
 using rosmet_test::kMeasure1;
 using rosmet_test::kMeasure2;
-using rosmet_test::OnModal;
 
 const rosmet::FormatStringKey kMeasureKey{1, 1, 10, 0};
 

@@ -29,6 +29,7 @@
 
 namespace {
 
+using platform::testing::OnModal;
 using platform::ui::Control;
 using platform::ui::PropertySheet;
 using rosmet::WString;
@@ -39,7 +40,6 @@ using rosmet_test::Installation;
 using rosmet_test::kLauncher;
 using rosmet_test::kMeasure1;
 using rosmet_test::kMeasure2;
-using rosmet_test::OnModal;
 
 constexpr long kCoord1 = 11011001;
 
