@@ -48,6 +48,10 @@ constexpr CommandDef kCommands[] = {
     {ID_PREV_PANE, "", "Shift+F6"},
 };
 
+// The menus 128 and 129 have in common.
+const MenuDef kViewMenu{"View", {{ID_VIEW_TOOLBAR}, {ID_VIEW_STATUS_BAR}}};
+const MenuDef kHelpMenu{"Help", {{ID_APP_ABOUT}}};
+
 }  // namespace
 
 std::span<const platform::ui::CommandDef> Commands() {
@@ -63,8 +67,8 @@ const std::vector<MenuDef>& MainMenu() {
           {ID_FILE_PRINT_SETUP},
           {kSeparator},
           {ID_FILE_MRU_FILE1}}},
-        {"View", {{ID_VIEW_TOOLBAR}, {ID_VIEW_STATUS_BAR}}},
-        {"Help", {{ID_APP_ABOUT}}},
+        kViewMenu,
+        kHelpMenu,
     };
     return menu;
 }
@@ -82,7 +86,7 @@ const std::vector<MenuDef>& FormatMenu() {
           {ID_FILE_MRU_FILE1},
           {kSeparator},
           {ID_APP_EXIT}}},
-        {"View", {{ID_VIEW_TOOLBAR}, {ID_VIEW_STATUS_BAR}}},
+        kViewMenu,
         {"Format",
          {{ID_ASSIGNED_SOFTWARE},
           {kPopup, "String pool", {{ID_POOL_LOAD}, {ID_POOL_SAVE}}},
@@ -93,7 +97,7 @@ const std::vector<MenuDef>& FormatMenu() {
         {"Option", {{ID_FORMAT_SETTINGS}, {kSeparator}, {ID_DEFAULT_SETTINGS}}},
         {"(&W)Windows",
          {{ID_WINDOW_NEW}, {ID_WINDOW_CASCADE}, {ID_WINDOW_TILE_HORZ}, {ID_WINDOW_ARRANGE}}},
-        {"Help", {{ID_APP_ABOUT}}},
+        kHelpMenu,
     };
     return menu;
 }
