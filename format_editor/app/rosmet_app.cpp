@@ -33,18 +33,6 @@ namespace {
 constexpr const char* kFormatDocString =
     "\nNoname\nRosmet \n format file  (*.frt)\n.FRT\n format\n formatt";
 
-// The files the command line names: arguments that are not options (the launch argument is
-// one, so it is never taken as a file).
-std::vector<std::string> FileArguments(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.empty() || arg == kLaunchArgument || arg[0] == '-') continue;
-        files.push_back(arg);
-    }
-    return files;
-}
-
 }  // namespace
 
 CROSMETApp::CROSMETApp() = default;
