@@ -1,9 +1,11 @@
 // The real launcher hosts the real Ostrin under an X server: its caption-less frame lies over
 // the tab area; a tab switch with unsaved edits asks while "Active" is 0, Cancel keeps the
-// tool, No lets it end.
+// tool, No lets it end; back on its tab its window shows within a second.
 #include <gtest/gtest.h>
 
 #include <QTabBar>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "hosting/active_flags.h"
@@ -26,6 +28,7 @@ namespace fs = std::filesystem;
 using brevant::testing::Alive;
 using brevant::testing::BoxAnswerer;
 using brevant::testing::ClickTab;
+using brevant::testing::LiesCaptionlessBelowTheTabStrip;
 using brevant::testing::WaitUntil;
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
@@ -43,13 +46,14 @@ protected:
         TearDownTools({"Ostrin", "rosmet"});
         shared_key_.DeleteValue(platform::keys::kSharedPath);
     }
-    long HostedOstrin() const {
-        const long pid = dialog_->Host().Pid();
-        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, "Ostrin")) return 0;
-        platform::desktop::Rect r;
-        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
-        return pid;
+    // The test's launcher over copies of the program (module 3) and the launcher's stand-in
+    // tool (module 2), tabs in that order.
+    CBrevantDlg& LaunchOverCopies(brevant::ToolHost::Timing timing = {}) {
+        return HostingFixture::LaunchOverCopies({{OSTRIN, "Ostrin"}, {TEST_TOOL, "rosmet"}}, "3,2,",
+                                                timing);
     }
+    // The frame keeps no window class of the guard's name.
+    long HostedOstrin() const { return HostedCopy("Ostrin", nullptr); }
     const platform::RegistryKey shared_key_{platform::RegRoot::LocalMachine,
                                             platform::keys::kShared};
 };
@@ -57,13 +61,12 @@ protected:
 TEST_F(OstrinUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEndsWithEdits) {
     brevant::ToolHost::Timing timing;
     timing.close_wait_ms = 20000;
-    CBrevantDlg& dialog =
-        LaunchOverCopies({{OSTRIN, "Ostrin"}, {TEST_TOOL, "rosmet"}}, "3,2,", timing);
+    CBrevantDlg& dialog = LaunchOverCopies(timing);
     long ostrin = 0;
     ASSERT_TRUE(WaitUntil([&] { return (ostrin = HostedOstrin()) != 0; }))
         << "hosted " << dialog.Host().HasTool() << " pid " << dialog.Host().Pid();
     const WindowId frame = dialog.Host().Window();
-    EXPECT_TRUE(brevant::testing::AsksForNoDecorations(x11_, frame));
+    EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, dialog.winId(), frame));
     EXPECT_TRUE(brevant::testing::OtherShown(x11_, ostrin, frame).empty()) << "no box at start";
 
     // Ctrl+N, then a point id typed into the first cell.
@@ -106,6 +109,28 @@ TEST_F(OstrinUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEndsWithEdits)
     }
     EXPECT_TRUE(WaitUntil([&] { return !Alive(ostrin); })) << "ostrin did not end";
     EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
+    dialog.close();
+}
+
+// Back on its tab after another tool ran, the program's frame is on the screen, hosted and
+// placed, within a second of the click.
+TEST_F(OstrinUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
+    CBrevantDlg& dialog = LaunchOverCopies();
+    ASSERT_TRUE(WaitUntil([&] { return HostedOstrin() != 0; }));
+    ClickTab(dialog, 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "rosmet"); }));
+    WaitUntil([] { return false; }, 300);  // settled
+
+    const auto start = std::chrono::steady_clock::now();
+    ClickTab(dialog, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HostedOstrin() != 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(dialog.Host().Window()); }, 5000));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    RecordProperty("tab_to_window_ms", int(ms));
+    std::printf("Ostrin: tab to window %lld ms\n", static_cast<long long>(ms));
+    EXPECT_LT(ms, 1000);
     dialog.close();
 }
 
