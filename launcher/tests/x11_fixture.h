@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWindow>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -337,6 +338,18 @@ protected:
     // Whether process `pid` runs this test's copy of program `name`.
     bool IsCopyOf(long pid, const std::string& name) const {
         return brevant::testing::IsCopyOf(pid, tools_ + "/" + name);
+    }
+    // The milliseconds from a click on tab `tab` until `hosted()` holds and the hosted window
+    // is on the screen (a program's start under the launcher, which each program keeps
+    // within a second); -1 when that takes more than 5 seconds.
+    long long TabToWindowMs(int tab, const std::function<bool()>& hosted) {
+        const auto start = std::chrono::steady_clock::now();
+        ClickTab(*dialog_, tab);
+        if (!WaitUntil(hosted, 5000)) return -1;
+        if (!WaitUntil([&] { return x11_.IsShown(dialog_->Host().Window()); }, 5000)) return -1;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
     }
 
     const X11Display x11_;

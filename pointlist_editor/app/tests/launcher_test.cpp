@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QTabBar>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -121,15 +120,10 @@ TEST_F(OstrinUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "rosmet"); }));
     WaitUntil([] { return false; }, 300);  // settled
 
-    const auto start = std::chrono::steady_clock::now();
-    ClickTab(dialog, 0);
-    ASSERT_TRUE(WaitUntil([&] { return HostedOstrin() != 0; }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(dialog.Host().Window()); }, 5000));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
+    const long long ms = TabToWindowMs(0, [&] { return HostedOstrin() != 0; });
+    ASSERT_GE(ms, 0) << "its window did not show";
     RecordProperty("tab_to_window_ms", int(ms));
-    std::printf("Ostrin: tab to window %lld ms\n", static_cast<long long>(ms));
+    std::printf("Ostrin: tab to window %lld ms\n", ms);
     EXPECT_LT(ms, 1000);
     dialog.close();
 }
