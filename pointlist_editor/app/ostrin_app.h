@@ -74,12 +74,13 @@ public:
 private:
     void RegisterTemplate();
 
-    // The guard, the QApplication and the boxes: they go after everything below.
+    // The count the QApplication keeps a reference to, then the guard, the QApplication and
+    // the boxes: they go after everything below.
+    int m_argc = 0;
     hosting::ui::ProgramStart m_start;
 
     bool m_bExited = false;
     platform::ui::RecentFileList m_recentFiles{4};
-    int m_argc = 0;
     QPointer<CMainFrame> m_pMainWnd;
     platform::ui::DocTemplate* m_pDocTemplate = nullptr;
 };

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
+#include "platform/ui/control_id.h"
 #include "pointlist_editor/app/tests/app_fixture.h"
 
 namespace {
@@ -135,6 +141,23 @@ TEST(OstrinFrame, CommandStatesFollowTheDocumentAndTheGrid) {
     });
     frame->Command(ostrin::ID_SETTINGS)->trigger();
     EXPECT_TRUE(shown);
+    // The pop-up menu's Column, under its own id, reaches the view it was opened over.
+    COstrinView* other = t.ViewOf(t.NewDocument());
+    ASSERT_NE(other, nullptr);
+    platform::testing::OnNextModal([](QWidget* dialog) {
+        platform::ui::Control<QCheckBox>(dialog, 1004)->setChecked(false);  // N,E
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            view->mapToGlobal(QPoint(5, 5)));
+    QTimer::singleShot(0, [&] {
+        for (QAction* a : frame->PopupMenu()->actions())
+            if (a->objectName() == "32787") a->trigger();
+        frame->PopupMenu()->close();
+    });
+    QApplication::sendEvent(view, &click);
+    EXPECT_EQ(view->Grid().GetColumnWidth(2), 0);
+    EXPECT_EQ(other->Grid().GetColumnWidth(2), 150);
 }
 
 }  // namespace

@@ -276,6 +276,9 @@ void COstrinView::contextMenuEvent(QContextMenuEvent* event) {
     CMainFrame* frame = MainFrame();
     QMenu* menu = frame ? frame->PopupMenu() : nullptr;
     if (!menu) return;
+    // Its entries go through the frame's route to the active point list: this one.
+    if (auto* child = dynamic_cast<platform::ui::MdiChildFrame*>(parentWidget()))
+        frame->MDIActivate(child);
     if (QAction* del = platform::ui::Control<QAction>(menu, ostrin::ID_DELETE_LINES))
         del->setEnabled(m_Grid.IsSelectable());
     menu->exec(event->globalPos());
