@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -339,17 +340,23 @@ protected:
     bool IsCopyOf(long pid, const std::string& name) const {
         return brevant::testing::IsCopyOf(pid, tools_ + "/" + name);
     }
-    // The milliseconds from a click on tab `tab` until `hosted()` holds and the hosted window
-    // is on the screen (a program's start under the launcher, which each program keeps
-    // within a second); -1 when that takes more than 5 seconds.
-    long long TabToWindowMs(int tab, const std::function<bool()>& hosted) {
+    // How fast a hosted program opens its window: with the test's launcher settled on another
+    // tab, the milliseconds from a click on tab `tab` until `hosted()` holds and the hosted
+    // window is shown, recorded as the test's "tab_to_window_ms" and printed with `name`; -1
+    // when that did not come within 5 seconds.
+    long long MillisecondsFromTab(int tab, const std::function<bool()>& hosted, const char* name) {
+        WaitUntil([] { return false; }, 300);  // settled
         const auto start = std::chrono::steady_clock::now();
         ClickTab(*dialog_, tab);
-        if (!WaitUntil(hosted, 5000)) return -1;
-        if (!WaitUntil([&] { return x11_.IsShown(dialog_->Host().Window()); }, 5000)) return -1;
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - start)
-            .count();
+        if (!WaitUntil(hosted, 5000) ||
+            !WaitUntil([&] { return x11_.IsShown(dialog_->Host().Window()); }, 5000))
+            return -1;
+        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count();
+        RecordProperty("tab_to_window_ms", int(ms));
+        std::printf("%s: tab to window %lld ms\n", name, ms);
+        return ms;
     }
 
     const X11Display x11_;

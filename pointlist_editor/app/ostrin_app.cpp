@@ -5,6 +5,7 @@
 
 #include "hosting/active_bracket.h"
 #include "hosting/active_flags.h"
+#include "hosting/launch_argument.h"
 #include "hosting/ui/about_command.h"
 #include "platform/app_profile.h"
 #include "platform/message_box.h"
@@ -24,16 +25,6 @@
 namespace {
 
 COstrinApp* g_app = nullptr;
-
-// The file named on the command line: the first argument after the program's name that is
-// neither the launch argument (at `launch`) nor an option; "" for none.
-std::string FileArgument(const std::vector<std::string>& args, size_t launch) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (i == launch || args[i].empty() || args[i][0] == '-') continue;
-        return args[i];
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -117,8 +108,8 @@ bool COstrinApp::InitInstance(int& argc, char** argv) {
     m_pMainWnd->SetCommandHandler(ostrin::ID_APP_ABOUT, [this] { OnAppAbout(); });
 
     // 7. No empty document at start; a file on the command line opens.
-    const std::string file = FileArgument(m_start.Arguments(), *m_start.LaunchArgument());
-    if (!file.empty()) OpenDocumentFile(file);
+    const std::vector<std::string> files = FileArguments(m_start.Arguments());
+    if (!files.empty()) OpenDocumentFile(files.front());
 
     // 8. The frame keeps no window class of the guard's name: a second start finds nothing to
     // raise and simply ends.

@@ -68,6 +68,16 @@ TEST(OstrinStart, OnlyTheLauncherStartsItAndNoDocumentAtFirst) {
     EXPECT_FALSE(platform::ui::SaveSnapshot(t.app->MainFrame(), "ostrin_new_documents").isEmpty());
 }
 
+TEST(OstrinStart, AFileBesideTheLaunchArgumentOpens) {
+    ostrin_test::Editor t;
+    const std::string qxf =
+        t.Write("p.qxf", ostrin_test::QxfText({Point("P1", 1, 2, 0, 1)}, ostrin::kKindQxf8));
+    ASSERT_TRUE(t.Start({"-option", qxf, "/HOST"}));
+    ASSERT_EQ(t.app->DocumentTemplate()->GetDocuments().size(), 1u);
+    EXPECT_EQ(t.LastDocument()->GetPathName(), qxf);
+    EXPECT_EQ(t.app->MainFrame()->GetShownMenu(), 129);
+}
+
 TEST(OstrinOpen, TheTemplateRowFollowsTheFilterAndOpensWithTheChoice) {
     ostrin_test::Editor t;
     ASSERT_TRUE(t.Start());

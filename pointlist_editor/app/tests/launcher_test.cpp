@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QTabBar>
-#include <cstdio>
 #include <filesystem>
 
 #include "hosting/active_flags.h"
@@ -118,12 +117,9 @@ TEST_F(OstrinUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ASSERT_TRUE(WaitUntil([&] { return HostedOstrin() != 0; }));
     ClickTab(dialog, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "rosmet"); }));
-    WaitUntil([] { return false; }, 300);  // settled
-
-    const long long ms = TabToWindowMs(0, [&] { return HostedOstrin() != 0; });
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return HostedOstrin() != 0; }, "Ostrin");
     ASSERT_GE(ms, 0) << "its window did not show";
-    RecordProperty("tab_to_window_ms", int(ms));
-    std::printf("Ostrin: tab to window %lld ms\n", ms);
     EXPECT_LT(ms, 1000);
     dialog.close();
 }
