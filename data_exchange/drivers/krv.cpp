@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/prompt.h"
 
 namespace travan {

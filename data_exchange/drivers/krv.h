@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "data_exchange/app/core/queued_job_runner.h"
 #include "data_exchange/drivers/driver_host.h"
+#include "data_exchange/drivers/queued_job_runner.h"
 #include "data_exchange/drivers/transfer_windows.h"
 #include "platform/event.h"
 #include "platform/unique_fd.h"

@@ -1,7 +1,7 @@
 #include "upload/engine/k7_smm_download.h"
 
 #include "platform/clock.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/k7/firmware_file.h"
 #include "upload/engine/k7/module_image.h"
 

@@ -8,7 +8,7 @@
 #include "instrument_rpc/garvik107.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/vocabulary.h"
 
 using namespace ulmar;
@@ -97,7 +97,7 @@ int CKRVDownload::DeleteProgram(const std::string& name, int connect) {
         result = kFailed;
     } else if (handle != -1) {
         LiftTimeOut();
-        StartPhase(2, TableBytes(IDS_DELETE) + name, 1);
+        StartPhase(2, EngineTableBytes(IDS_DELETE) + name, 1);
         m_nReturnCode = LDR_DelPrgm(handle);
         RestoreTimeOut();
         if (CheckReturnCode("LDR_DelPrgm")) result = kFailed;

@@ -4,8 +4,8 @@
 #include "platform/c_locale.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
@@ -25,8 +25,8 @@ std::string Mismatch(std::string_view insert) {
 
 // "%s\n%s %s" of the mismatch text with `insert`, "Required version" and the requirement.
 int RequiredBox(unsigned insert_id, const std::string& required) {
-    const std::string text = Mismatch(Strings().Text(insert_id)) + "\n" +
-                             Strings().Load(IDS_REQUIRED_VERSION) + " " + required;
+    const std::string text = Mismatch(EngineStrings().Text(insert_id)) + "\n" +
+                             EngineStrings().Load(IDS_REQUIRED_VERSION) + " " + required;
     return EngineBox(text, IDS_VERSION_MISMATCH);
 }
 
@@ -88,7 +88,7 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             return 0;
         }
         if (system < 219) {
-            MismatchBox(Strings().Text(IDS_QLK_VERSION));
+            MismatchBox(EngineStrings().Text(IDS_QLK_VERSION));
             return kFailed;
         }
         if (const short code = ATA_GetSWVersion(r, v, s)) {
@@ -101,14 +101,14 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             return kFailed;
         }
         if (version >= 300 && system < 300) {
-            std::string text = Strings().Load(IDS_QLK_SENSOR_VERSION);
+            std::string text = EngineStrings().Load(IDS_QLK_SENSOR_VERSION);
             const size_t at = text.find("2.20");
             if (at != std::string::npos) text.replace(at, 4, "3.00");
             EngineBox(text, IDS_QLK_SENSOR_VERSION);
             return kFailed;
         }
         if (version >= 229 && system < 229) {
-            MismatchBox(Strings().Text(IDS_QLK_VERSION));
+            MismatchBox(EngineStrings().Text(IDS_QLK_VERSION));
             return kFailed;
         }
         return 0;
@@ -126,7 +126,7 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             return kFailed;
         }
         if (system < 219) {
-            MismatchBox(Strings().Text(IDS_EDM_NAME));
+            MismatchBox(EngineStrings().Text(IDS_EDM_NAME));
             return kFailed;
         }
         short r = 0, v = 0, s = 0;
@@ -153,15 +153,15 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             return kFailed;
         }
         if (version >= 229 && system < 229) {
-            MismatchBox(Strings().Text(IDS_EDM_NAME));
+            MismatchBox(EngineStrings().Text(IDS_EDM_NAME));
             return kFailed;
         }
         EngineBox(FormatString(IDS_EDM_FILE_NOTE, name), IDS_EDM_FILE_NOTE);
         return 0;
     }
 
-    EngineBox(Strings().Load(IDS_THE_FILE) + file.GetPath() +
-                  Strings().Load(IDS_IS_NOT_VALID_UPLOAD_FILE),
+    EngineBox(EngineStrings().Load(IDS_THE_FILE) + file.GetPath() +
+                  EngineStrings().Load(IDS_IS_NOT_VALID_UPLOAD_FILE),
               IDS_IS_NOT_VALID_UPLOAD_FILE);
     return kFailed;
 }

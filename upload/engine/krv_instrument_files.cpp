@@ -4,8 +4,8 @@
 
 #include "instrument_rpc/garvik107.h"
 #include "platform/paths.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 
@@ -83,7 +83,8 @@ void CKRVDownload::ReportCopyFailure(const std::string& pc_path) {
         return;
     }
     CloseGauge();
-    EngineBox(Strings().Load(IDS_THE_FILE) + pc_path + Strings().Load(IDS_IS_NOT_VALID_UPLOAD_FILE),
+    EngineBox(EngineStrings().Load(IDS_THE_FILE) + pc_path +
+                  EngineStrings().Load(IDS_IS_NOT_VALID_UPLOAD_FILE),
               IDS_IS_NOT_VALID_UPLOAD_FILE);
 }
 

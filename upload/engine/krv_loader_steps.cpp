@@ -3,8 +3,8 @@
 // program of the same name removed, the transfer closed, and an open transfer cancelled.
 #include "instrument_rpc/garvik107.h"
 #include "platform/text.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
@@ -122,7 +122,7 @@ int CKRVDownload::RemoveExistingProgram() {
     if (handle == -2) return CheckReturnCode("LDR_GetApplHandle") ? -1 : 4;
     if (handle == -1) return 4;
     LiftTimeOut();
-    StartPhase(2, TableBytes(IDS_DELETE) + name, 1);
+    StartPhase(2, EngineTableBytes(IDS_DELETE) + name, 1);
     {
         const WaitCursor wait;
         m_nReturnCode = LDR_DelPrgm(handle);
@@ -137,7 +137,7 @@ int CKRVDownload::RemoveExistingProgram() {
 
 int CKRVDownload::CloseTransfer() {
     LiftTimeOut();
-    StartPhase(1, TableBytes(IDS_INITIALIZE_OBJECT) + " " + ObjectName(), 1);
+    StartPhase(1, EngineTableBytes(IDS_INITIALIZE_OBJECT) + " " + ObjectName(), 1);
     {
         const WaitCursor wait;
         const int kind = CurrentEngineHost()->ActiveDocument().instrument_kind;
@@ -154,7 +154,7 @@ short CKRVDownload::CancelTransfer() {
     const int type = m_pHeader->GetGenHeader().object_type;
     if (type != 2 && type != 3) return LDR_CancelTransfer();
     LiftTimeOut();
-    StartPhase(2, TableBytes(IDS_DELETE) + ObjectName(), 1);
+    StartPhase(2, EngineTableBytes(IDS_DELETE) + ObjectName(), 1);
     const WaitCursor wait;
     const short code = LDR_CancelTransfer();
     RestoreTimeOut();

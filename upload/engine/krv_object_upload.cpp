@@ -8,8 +8,8 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/unique_fd.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 
@@ -39,7 +39,7 @@ std::string CKRVDownload::ObjectName() const {
 }
 
 std::string CKRVDownload::LoadingText(const std::string& path) {
-    return TableBytes(IDS_LOADING) + " " + platform::ToLowerAscii(platform::BaseName(path));
+    return EngineTableBytes(IDS_LOADING) + " " + platform::ToLowerAscii(platform::BaseName(path));
 }
 
 bool CKRVDownload::PrepareBlocks() {
@@ -236,7 +236,7 @@ int CKRVDownload::OpenObjectTransfer() {
             }
         }
     } else if (family == 2) {
-        StartPhase(1, TableBytes(IDS_INITIALIZE_COMMUNICATIONS), 1);
+        StartPhase(1, EngineTableBytes(IDS_INITIALIZE_COMMUNICATIONS), 1);
         if (!m_bSystemLoaderOpen) {
             COM_SetComFormat(COM_ASCII);
             COM_SetBaudRate(COM_BAUD_19200);

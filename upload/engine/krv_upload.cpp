@@ -10,8 +10,8 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
@@ -72,7 +72,7 @@ bool NamesSetZero(const std::string& path) {
 short CKRVDownload::Download(int report_success) {
     for (int i = 0; i < 10; ++i) PumpMessage();
     OpenGauge();
-    StartPhase(1, TableBytes(IDS_INITIALIZE_TEKVOR), 1);
+    StartPhase(1, EngineTableBytes(IDS_INITIALIZE_TEKVOR), 1);
     if (const int r = Connect()) {
         CloseGauge();
         return short(r);
@@ -100,8 +100,8 @@ short CKRVDownload::Download(int report_success) {
         if (!m_bRecoveryMode && CheckSystemFirmware(system) != 0) return leave(kFailed);
         const bool qlk_hint = m_nSystemVersion >= 129 && system.Version() == 121;
         if (files.size() > 1) EngineBox(IDS_ONLY_SYSTEM_SOFTWARE);
-        const std::string confirm =
-            Strings().Load(IDS_POWER_NOTICE) + Strings().Load(DurationText(m_nBaudRate));
+        const std::string confirm = EngineStrings().Load(IDS_POWER_NOTICE) +
+                                    EngineStrings().Load(DurationText(m_nBaudRate));
         if (EngineBox(confirm, IDS_POWER_NOTICE,
                       platform::MB_YESNO | platform::MB_ICONEXCLAMATION) != platform::IDYES)
             return leave(kFailed);
@@ -309,7 +309,7 @@ void CKRVDownload::ClosingSteps() {
     const int kind = CurrentEngineHost()->ActiveDocument().instrument_kind;
     if (kind == kKindVKS600 && m_bSystemLoaderOpen) {
         OpenGauge();
-        StartPhase(6, TableBytes(IDS_SYSTEM_CLOSING), 1);
+        StartPhase(6, EngineTableBytes(IDS_SYSTEM_CLOSING), 1);
         SLDR_CloseTransfer();
         VB_COM_STOP();
         m_bSystemLoaderOpen = 0;

@@ -1,6 +1,6 @@
 #include "upload/engine/sensor_download.h"
 
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 
 using ulmar::CurrentEngineHost;
 
@@ -82,9 +82,9 @@ void CSensorDownload::ShowPhase(int phase) {
             break;
     }
     if (phase == 5 || phase == 7)
-        g.SetCaption(ulmar::TableBytes(ulmar::IDS_DOWNLOAD_IN_PROGRESS));
+        g.SetCaption(ulmar::EngineTableBytes(ulmar::IDS_DOWNLOAD_IN_PROGRESS));
     else if (phase == 6)
-        g.SetCaption(ulmar::TableBytes(ulmar::IDS_INITIALIZE));
+        g.SetCaption(ulmar::EngineTableBytes(ulmar::IDS_INITIALIZE));
     g.Redraw();
 }
 

@@ -1,12 +1,12 @@
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 
-#include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/windows/enter_name.h"
 #include "data_exchange/app/windows/init_com_dlg.h"
 #include "data_exchange/app/windows/location_warning.h"
 #include "data_exchange/app/windows/overwrite_append.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/message_box.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/prompt_service.h"

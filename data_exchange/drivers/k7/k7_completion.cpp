@@ -4,7 +4,7 @@
 #include <ctime>
 #include <functional>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/k7/k7.h"
 #include "data_exchange/drivers/k7/k7_completion.h"
 #include "data_exchange/drivers/k7/k7_messages.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/driver_services.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 
@@ -467,7 +467,7 @@ void CKRV100::ShowInitCom() {
 }
 
 void CKRV100::SetInitComStatus(unsigned string_id) {
-    if (m_pInitComDlg) m_pInitComDlg->SetStatus(Strings().Load(string_id));
+    if (m_pInitComDlg) m_pInitComDlg->SetStatus(DriverStrings().Load(string_id));
 }
 
 void CKRV100::CloseInitCom() {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/serial/krv100.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
 #include "data_exchange/drivers/transfer_dialogs.h"

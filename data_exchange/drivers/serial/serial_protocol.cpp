@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "data_exchange/app/core/trace_log.h"
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/driver_services.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/krv.h"
+#include "data_exchange/drivers/trace_log.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"
 #include "platform/deadline.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "hosting/active_flags.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/tests/krv_fixture.h"
 #include "upload/engine/tests/upload_files.h"
@@ -459,7 +459,8 @@ TEST_F(KrvUploadTest, SystemSoftwareGoesAloneAsLinesAndTheInstrumentRestartsWith
     EXPECT_EQ(BoxIds(), (std::vector<unsigned>{IDS_ONLY_SYSTEM_SOFTWARE, IDS_POWER_NOTICE,
                                                IDS_SYSTEM_UPLOADED}));
     // The notice says how long it takes at the connection's rate.
-    EXPECT_NE(boxes_.Shown()[1].text.find(Strings().Load(IDS_DURATION_9600)), std::string::npos);
+    EXPECT_NE(boxes_.Shown()[1].text.find(EngineStrings().Load(IDS_DURATION_9600)),
+              std::string::npos);
     std::vector<std::string> lines;
     std::istringstream in(body);
     for (std::string line; std::getline(in, line);) {
@@ -598,7 +599,7 @@ TEST_F(KrvUploadTest, ALoaderFileOfASerialInstrumentGoesThroughTheSystemLoaderOn
         model_.Set("battery", "5.1");
         EXPECT_EQ(Upload(kind, {"loader.bin"}), CKRVDownload::kFailed);
         ASSERT_EQ(boxes_.Shown().size(), 1u);
-        EXPECT_EQ(boxes_.Shown()[0].caption, Strings().Load(IDS_LOW_BATTERY_POWER));
+        EXPECT_EQ(boxes_.Shown()[0].caption, EngineStrings().Load(IDS_LOW_BATTERY_POWER));
         EXPECT_EQ(Count(13017), 0);
 
         model_.Set("battery", "7.2");
@@ -735,9 +736,9 @@ TEST_F(KrvUploadTest, ALoaderFileLineTooLongForTheBufferIsAReadErrorBeforeAnyOfI
     model_.Set("power_active", "1");  // on external power
     EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), CKRVDownload::kFailed);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                              Strings().Load(IDS_POWER_NOTICE),
+                              EngineStrings().Load(IDS_POWER_NOTICE),
                               "A file read error occurred during the transfer.",
-                              Strings().Load(IDS_UPLOAD_ABORTED),
+                              EngineStrings().Load(IDS_UPLOAD_ABORTED),
                           }));
     EXPECT_EQ(loader_.FirmwareLines("system").size(),
               size_t(std::count(body.begin(), body.end(), '\n')));

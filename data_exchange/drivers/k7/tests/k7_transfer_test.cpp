@@ -1,6 +1,6 @@
 // VK70 transfers end to end against the simulated instrument: downloads converted on the way,
 // moves, failures that must not lose a file, uploads and their limits.
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "data_exchange/drivers/k7/k7_completion.h"
 #include "data_exchange/drivers/k7/tests/k7_tree_fixture.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <map>
 
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/remote_turn.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/lvq/tests/qvl_fixture.h"
 
 namespace travan::testing {

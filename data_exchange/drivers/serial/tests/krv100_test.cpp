@@ -9,7 +9,7 @@
 #include <functional>
 #include <mutex>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/serial/krv100.h"
 #include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "data_exchange/drivers/tests/fakes.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <thread>
 
-#include "data_exchange/app/core/trace_log.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/serial/serial_protocol.h"
 #include "data_exchange/drivers/serial/tests/serial_fixture.h"
+#include "data_exchange/drivers/trace_log.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 #include "platform/message_box.h"

@@ -1,4 +1,4 @@
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "data_exchange/app/core/pc_drives.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "platform/files.h"
 #include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
@@ -203,7 +203,7 @@ void EmptyFolder(UniqueFd fd) {
 
 int Show(CopyOwner& owner, unsigned text_id, unsigned caption_id, unsigned type,
          const std::string& prefix = {}) {
-    const auto& strings = Strings();
+    const auto& strings = DriverStrings();
     platform::MessageBoxRequest request;
     request.text = prefix + std::string(strings.Text(text_id));
     request.caption = std::string(strings.Text(caption_id));

@@ -12,9 +12,9 @@
 #include <csignal>
 #include <deque>
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/core/pc_drives.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/file_utils.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/testing/file_size_limit.h"

@@ -1,4 +1,4 @@
-#include "data_exchange/app/browser/classify_transfer.h"
+#include "data_exchange/drivers/classify/classify_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "outside/codelist_db/dbm.h"
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"

@@ -1,7 +1,7 @@
-#include "data_exchange/app/browser/classify_transfer.h"
+#include "data_exchange/drivers/classify/classify_transfer.h"
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "platform/text.h"
@@ -66,8 +66,8 @@ bool ClassifyTransferFile(ClassifiedFile& out, const std::string& source, const 
             }
             out.source_path = temp;
             out.converted = true;
-            out.destination_name =
-                BaseOf(out.destination_name) + platform::ToUpperAscii(Strings().Load(IDS_EXT_QXF));
+            out.destination_name = BaseOf(out.destination_name) +
+                                   platform::ToUpperAscii(DriverStrings().Load(IDS_EXT_QXF));
             out.kind_id = IDS_KIND_QXF_FILE;
             return true;
         }
