@@ -40,9 +40,10 @@ bool ReadTextLine(std::FILE* file, std::string& line, bool& error) {
     return true;
 }
 
+// A download is a text file of the PC: each line ends in CR LF.
 bool WriteDataLine(std::FILE* file, const std::string& line) {
     return file && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-           std::fputc('\n', file) != EOF;
+           std::fputs("\r\n", file) != EOF;
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(QvlTest, MovedMeasurementsAreErasedAfterTheGoodReception) {
                                   DIF_FOLDER, intptr_t(H(measurements)), 1));
     ASSERT_NO_FATAL_FAILURE(WaitForWorker());
     EXPECT_EQ(driver_->LastResult(), 0);
-    EXPECT_EQ(PcFile("meas.mdt"), "ST FP7 1.500\nPT 300 1.2345 2.3456 3.456\n");
+    EXPECT_EQ(PcFile("meas.mdt"), "ST FP7 1.500\r\nPT 300 1.2345 2.3456 3.456\r\n");
     const auto commands = CommandsFrom("JOB/RCV/OBSERV/3");
     ASSERT_GE(commands.size(), 2u);
     EXPECT_EQ(commands[1], "JOB/ERASE/OBSERV/3");
@@ -173,6 +173,24 @@ TEST_F(QvlTest, MovedMeasurementsAreErasedAfterTheGoodReception) {
     ASSERT_EQ(host_.download_formats.size(), 1u);
     ASSERT_EQ(host_.download_formats[0].size(), 2u);
     EXPECT_EQ(host_.download_formats[0][1].name, "USER1");
+}
+
+// A reception is a text file of the PC: each line ends in CR LF, also behind the old content of
+// an appended file.
+TEST_F(QvlTest, ReceivedLinesEndInCrLf) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    Node* measurements = Child(Child(Group(1), 2), 1);
+    const std::string lines = "ST FP7 1.500\r\nPT 300 1.2345 2.3456 3.456\r\n";
+    host_.download_name = "meas.mdt";
+    ASSERT_TRUE(driver_->Transfer(PathOf(measurements), measurements->data, dir_.File("pc"),
+                                  DIF_FOLDER, intptr_t(H(measurements)), 0));
+    ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+    EXPECT_EQ(PcFile("meas.mdt"), lines);
+    host_.Answer(kAppendAnswer);
+    ASSERT_TRUE(driver_->Transfer(PathOf(measurements), measurements->data, dir_.File("pc"),
+                                  DIF_FOLDER, intptr_t(H(measurements)), 0));
+    ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+    EXPECT_EQ(PcFile("meas.mdt"), lines + lines);
 }
 
 TEST_F(QvlTest, AReceptionEndingOnSilenceOrAnErrorLineImportsAndErasesNothing) {

@@ -103,8 +103,8 @@ TEST(SerialView, MeasurementsDroppedOnAPcFolderArriveByteForByte) {
     for (const auto& entry : std::filesystem::directory_iterator(pc.home))
         if (entry.path().filename().string().rfind("site1", 0) == 0)
             arrived = platform::ReadFile(entry.path().string()).value_or("");
-    EXPECT_EQ(arrived,
-              sim.Memory().Read(instrument_sim::SerialMemory::Area::Jobs, 1, "measurements"));
+    EXPECT_EQ(arrived, platform::ToCrLf(sim.Memory().Read(instrument_sim::SerialMemory::Area::Jobs,
+                                                          1, "measurements")));
     // A copy: the job keeps its measurements.
     EXPECT_FALSE(
         sim.Memory().Read(instrument_sim::SerialMemory::Area::Jobs, 1, "measurements").empty());
