@@ -216,8 +216,11 @@ bool CKRV100::ExchangeCommand(platform::SerialPort& port, const std::string& end
 }
 
 bool CKRV100::SendCommand(bool patient, const std::string& command, uint32_t extra_wait_ms) {
-    return ExchangeCommand(m_port, m_strEndMark, command, m_reply, extra_wait_ms, nullptr, nullptr,
-                           patient);
+    ExchangeOptions options;
+    options.extra_wait_ms = extra_wait_ms;
+    options.patient = patient;
+    options.box_before_clearing = m_bBoxBeforeClearing;
+    return travan::ExchangeCommand(m_port, m_strEndMark, command, m_reply, options);
 }
 
 bool CKRV100::SendLine(platform::SerialPort& port, const std::string& text,

@@ -248,6 +248,13 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
     const std::string sent = std::string(command) + std::string(end_mark);
     const uint32_t bound = options.cancel && !options.bounded ? 0 : kPatientBoundMs;
     int error_replies = 0;
+    // A failure's box and the clearing twice that goes with it, in the instrument's order.
+    auto clear_and_show = [&](unsigned second_id) {
+        if (options.box_before_clearing) ShowCommError(second_id);
+        ClearSerialLine(2, port, end_mark);
+        if (!options.box_before_clearing) ShowCommError(second_id);
+        return false;
+    };
     auto fail_timeout = [&] {
         if (!options.patient) {
             ClearSerialLine(2, port, end_mark);
@@ -264,7 +271,10 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
             return false;
         }
         if (read.end == LineRead::Silence) return false;
-        if (StartsWith(read.bytes, sent)) return fail_timeout();  // the line came back
+        if (StartsWith(read.bytes, sent)) {  // the line came back
+            if (options.patient) return false;
+            return clear_and_show(IDS_COMM_TIMEOUT_REPLY);
+        }
         if (read.end == LineRead::ReadFailed) return fail_timeout();
         if (read.end == LineRead::TooLong) {
             // No reply line is that long: what is left of it goes with the clearing.
@@ -297,11 +307,7 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
                 break;
             case ReplyClass::LowBattery:
                 if (error_replies >= 3) {
-                    if (!options.patient) {
-                        ClearSerialLine(2, port, end_mark);
-                        ShowCommError(IDS_LOW_BATTERY);
-                    }
-                    return false;
+                    return options.patient ? false : clear_and_show(IDS_LOW_BATTERY);
                 }
                 ClearSerialLine(1, port, end_mark);
                 break;

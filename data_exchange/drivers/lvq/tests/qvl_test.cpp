@@ -43,6 +43,50 @@ TEST_F(QvlTest, OpensWakesAndIdentifiesTheLevel) {
               (std::vector<std::string>{"a", "c", "c", "CONF/182", "CONF/136", "GET//WI13"}));
 }
 
+// The level's own exchange shows the box of an echoed command, and of the third low-battery
+// reply, before it clears the line twice: while the box is up no clear command has gone yet.
+TEST_F(QvlTest, AnEchoOrALowBatteryShowsTheBoxBeforeTheLineIsCleared) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> replies;
+        const char* text;
+        std::vector<std::string> wire;  // from CONF/182 on
+    };
+    const Case cases[] = {
+        {"echo",
+         {"CONF/182"},
+         "Communication error\nCommunication timeout!",
+         {"CONF/182", "c", "c"}},
+        {"low battery three times",
+         {"@E112", "@E112", "@E112"},
+         "Communication error\nLow battery power!",
+         {"CONF/182", "c", "CONF/182", "c", "CONF/182", "c", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level_->Serial().QueueReplies("CONF/182", c.replies);
+        const size_t from = Lines().size();
+        std::vector<std::string> while_shown;
+        boxes_.WhileShown([&](const platform::MessageBoxRequest&) {
+            const auto lines = Lines();
+            while_shown.assign(lines.begin() + long(from), lines.end());
+        });
+        boxes_.Clear();
+        CQVLnew driver;
+        EXPECT_FALSE(driver.OpenPort("COM3", LineSettings()));
+        const auto shown = boxes_.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.text);
+        const auto lines = Lines();
+        const std::vector<std::string> wire(
+            std::find(lines.begin() + long(from), lines.end(), "CONF/182"), lines.end());
+        EXPECT_EQ(wire, c.wire);
+        // Up to the last CONF/182 and its clearing before a retry, nothing after it.
+        ASSERT_FALSE(while_shown.empty());
+        EXPECT_EQ(while_shown.back(), "CONF/182");
+    }
+}
+
 TEST_F(QvlTest, ALevelSlowToAnswerItsWakeUpIsOpened) {
     // The port waits up to four seconds for a byte; the clearing after the wake-up waits 100 ms
     // on top of that.

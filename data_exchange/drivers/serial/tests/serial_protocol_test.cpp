@@ -195,7 +195,16 @@ TEST_F(ExchangeTest, AnOtherErrorIsAcceptedAfterOneClearingAndStaysInTheReply) {
 
 TEST_F(ExchangeTest, AnEchoIsATimeoutNormallyAndASilentFailurePatiently) {
     sim.instrument.SetEcho(true);
+    // The older instruments' order: the line is cleared twice before the box comes.
+    Lines while_shown;
+    boxes.WhileShown([&](const platform::MessageBoxRequest&) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (sim.Lines().size() < 3 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while_shown = sim.Lines();
+    });
     EXPECT_FALSE(Exchange("CONF/182"));
+    EXPECT_EQ(while_shown, (Lines{"CONF/182", "c", "c"}));
     EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_COMM_TIMEOUT_REPLY});
     EXPECT_EQ(boxes.Shown()[0].caption, "Error");
     EXPECT_EQ(boxes.Shown()[0].text, "Communication error\nCommunication timeout!");
