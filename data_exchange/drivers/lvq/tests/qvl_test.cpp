@@ -209,8 +209,6 @@ TEST_F(QvlTest, MovedMeasurementsAreErasedAfterTheGoodReception) {
     ASSERT_GE(commands.size(), 2u);
     EXPECT_EQ(commands[1], "JOB/ERASE/OBSERV/3");
     EXPECT_EQ(Memory(Area::Jobs, 3, "measurements"), "");
-    // The moved part shows as empty, and the port is closed.
-    EXPECT_EQ(Child(Child(Group(1), 2), 1)->text, "Measurements data: 0 Block");
     EXPECT_FALSE(driver_->IsConnected());
     EXPECT_TRUE(HoldsMatchReleases());
     // The download dialog offers the slots whose third value is set, but the first.
@@ -235,6 +233,34 @@ TEST_F(QvlTest, ReceivedLinesEndInCrLf) {
                                   DIF_FOLDER, intptr_t(H(measurements)), 0));
     ASSERT_NO_FATAL_FAILURE(WaitForWorker());
     EXPECT_EQ(PcFile("meas.mdt"), lines + lines);
+}
+
+// Nothing is read from the level again after a reception, a move's erase included: the
+// erase is the last command, and the tree keeps its items as they were.
+TEST_F(QvlTest, AReceptionReadsNothingAgainFromTheLevel) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    for (int move : {0, 1}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        std::filesystem::remove(dir_.File("pc/meas.mdt"));
+        host_.download_name = "meas.mdt";
+        Node* measurements = Child(Child(Group(1), 2), 1);
+        const std::string text = measurements->text;
+        const size_t from = Lines().size();
+        ASSERT_TRUE(driver_->Transfer(PathOf(measurements), measurements->data, dir_.File("pc"),
+                                      DIF_FOLDER, intptr_t(H(measurements)), move));
+        ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+        EXPECT_EQ(driver_->LastResult(), 0);
+        std::vector<std::string> commands;
+        const auto lines = Lines();
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find('/') != std::string::npos) commands.push_back(lines[i]);
+        std::vector<std::string> expected{"FORM/SET/1", "FORM/SET/1", "JOB/RCV/OBSERV/3"};
+        if (move) expected.push_back("JOB/ERASE/OBSERV/3");
+        EXPECT_EQ(commands, expected);
+        EXPECT_EQ(Child(Child(Group(1), 2), 1), measurements);
+        EXPECT_EQ(measurements->text, text);
+        EXPECT_FALSE(driver_->IsConnected());
+    }
 }
 
 TEST_F(QvlTest, AReceptionEndingOnSilenceOrAnErrorLineImportsAndErasesNothing) {
