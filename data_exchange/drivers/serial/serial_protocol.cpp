@@ -369,14 +369,15 @@ std::optional<int> NumberAfterSlash(std::string_view reply) {
 std::optional<std::string> InstrumentNameFromReply(std::string_view reply,
                                                    bool model_setting_zero) {
     const size_t plus = reply.find('+');
+    std::string_view name = reply;
     if (plus == std::string_view::npos) {
         if (model_setting_zero && reply.find("W427") != std::string_view::npos)
             return std::string("Corvalis");
-        return std::nullopt;
+    } else {
+        name = reply.substr(plus + 1);
+        while (!name.empty() && name.front() == '0') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     }
-    std::string_view name = reply.substr(plus + 1);
-    while (!name.empty() && name.front() == '0') name.remove_prefix(1);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     if (!IsSafeInstrumentName(name)) return std::nullopt;
     return std::string(name);
 }

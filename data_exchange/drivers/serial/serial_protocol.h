@@ -99,9 +99,9 @@ bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::str
 std::optional<int> NumberAfterSlash(std::string_view reply);
 
 // The instrument's name from the "GET//WI13" reply: the part behind its first "+" without the
-// zeros that follow it and trailing blanks. A reply without "+" names "Corvalis" when the model
-// setting was 0 and it holds "W427"; any other reply without "+", and a name that may not
-// become a file name (IsSafeInstrumentName, driver_services.h), give nullopt: the identification
+// zeros that follow it and trailing blanks; a reply without "+" is the name as it stands, but
+// names "Corvalis" when the model setting was 0 and it holds "W427". A name that may not become
+// a file name (IsSafeInstrumentName, driver_services.h) gives nullopt: the identification
 // fails.
 std::optional<std::string> InstrumentNameFromReply(std::string_view reply, bool model_setting_zero);
 // "KX%d00" from the "CONF/180" reply; nullopt without a number behind a "/".

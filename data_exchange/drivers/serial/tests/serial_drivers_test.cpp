@@ -722,6 +722,22 @@ TEST_F(SerialDriverTest, ModelSettingZeroIsSwitchedAroundTheNameRequest) {
     }
 }
 
+// A name reply without "+" is the name as it stands; the instrument opens under it.
+TEST_F(SerialDriverTest, ANameReplyWithoutPlusIsTheWholeName) {
+    for (SerialModel model : {SerialModel::VKS600, SerialModel::RQN700}) {
+        SCOPED_TRACE(int(model));
+        TearDown();
+        Start(model);
+        sim_->QueueReplies("GET//WI13", {"VKS601"});
+        ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+        EXPECT_EQ(driver_->Name(), "VKS601");
+        ASSERT_TRUE(driver_->FillTree(&tree_, port_));
+        EXPECT_EQ(Port()->text, "COM3: VKS601");
+        driver_->ClosePort();
+        tree_.root.children.clear();
+    }
+}
+
 TEST_F(SerialDriverTest, LevelKeepsItsSerialNumberAndGoesOnWithoutOne) {
     Start(SerialModel::RQN700);
     ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));

@@ -361,10 +361,12 @@ TEST(ReplyParsers, IdentificationReplies) {
 
     EXPECT_EQ(InstrumentNameFromReply("13+0000VKS601  ", false), "VKS601");
     EXPECT_EQ(InstrumentNameFromReply("W427 00815", true), "Corvalis");
-    EXPECT_EQ(InstrumentNameFromReply("W427 00815", false), std::nullopt);
-    EXPECT_EQ(InstrumentNameFromReply("VKS601", false), std::nullopt);
+    // Without "+" the whole reply is the name.
+    EXPECT_EQ(InstrumentNameFromReply("W427 00815", false), "W427 00815");
+    EXPECT_EQ(InstrumentNameFromReply("VKS601", false), "VKS601");
+    EXPECT_EQ(InstrumentNameFromReply("VKS601", true), "VKS601");
     // A name that would leave its folder, or none at all, is no name.
-    for (const char* bad : {"13+../../x", "13+A/B", "13+0000", "13+C:X", "13+\x1A"})
+    for (const char* bad : {"13+../../x", "13+A/B", "13+0000", "13+C:X", "13+\x1A", "A/B", ""})
         EXPECT_EQ(InstrumentNameFromReply(bad, false), std::nullopt) << bad;
 
     EXPECT_TRUE(IsValidCommandName("Job12"));
