@@ -359,6 +359,24 @@ int CK7Download::CheckInstrument() {
     return 0;
 }
 
+bool CK7Download::CheckBeforeTransfer() {
+    const int connected = Connect();
+    if (connected != kDone) {
+        // A serial port that did not open has had its box; a USB connection that never came
+        // is told here, as the transfer dialog would tell it.
+        if (connected == kFailed && link_.IsUsb()) {
+            const ActiveBracket active;
+            platform::MessageBox(EngineStrings(), IDS_DEVICE_NOT_CONNECTED,
+                                 EngineStrings().Load(IDS_APP_TITLE),
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        }
+        return false;
+    }
+    if (!CheckInstrument()) return false;
+    Disconnect();
+    return true;
+}
+
 // --- the main firmware ---
 
 short CK7Download::PrepareFile(int /*file_index*/) {
