@@ -135,7 +135,7 @@ TEST_F(JobConversionTest, TableReadsWordsNotSubstrings) {
     EXPECT_EQ(FormatObservationTable(*qxf),
               "84.A 21,123.4570,90.0000,10.0000,9.5000,1.5000\r\n"
               "42,1.0000,0.0000,,,\r\n"
-              "0,0.0000,0.0000,1.0000,0.0000,\r\n");
+              "0,0.0000,0.0000,1.0000,0.0000,-1.0000\r\n");
 }
 
 TEST_F(JobConversionTest, RepeatedTargetsAndStationWithoutHeight) {
@@ -159,8 +159,27 @@ TEST_F(JobConversionTest, RepeatedTargetsAndStationWithoutHeight) {
     EXPECT_NE(qxf->find("*110001+000000000000000T 21.022+0000000001000000 "), std::string::npos);
     EXPECT_NE(qxf->find("*110002+000000000000000T 21.022+0000000001100000 "), std::string::npos);
     EXPECT_EQ(FormatObservationTable(*qxf),
-              "T,10.0000,0.0000,5.0000,0.0000,\r\n"
-              "T,11.0000,0.0000,6.0000,0.0000,\r\n");
+              "T,10.0000,0.0000,5.0000,0.0000,2.0000\r\n"
+              "T,11.0000,0.0000,6.0000,0.0000,2.0000\r\n");
+}
+
+// A missing target height or station height counts as 0 in the height difference, and a station
+// line without a height sets the height to 0 for the measurements after it.
+TEST_F(JobConversionTest, AMissingHeightCountsAsZero) {
+    const std::string qxf =
+        "*11....+00000000000000S1 84...8+0000000110000000 86...8+0000000000125000 \r\n"
+        "*110001+00000000000000P1 21.022+0000000001000000 31...8+0000000000500000 \r\n"
+        "*110002+00000000000000P2 21.022+0000000001000000 31...8+0000000000500000 "
+        "83...8+0000000000300000 \r\n"
+        "*11....+00000000000000S2 84...8+0000000110000000 \r\n"
+        "*110003+00000000000000P3 21.022+0000000001000000 31...8+0000000000500000 "
+        "83...8+0000000000200000 \r\n"
+        "*110004+00000000000000P4 21.022+0000000001000000 31...8+0000000000500000 \r\n";
+    EXPECT_EQ(FormatObservationTable(qxf),
+              "P1,10.0000,0.0000,5.0000,0.0000,-1.2500\r\n"
+              "P2,10.0000,0.0000,5.0000,0.0000,1.7500\r\n"
+              "P3,10.0000,0.0000,5.0000,0.0000,2.0000\r\n"
+              "P4,10.0000,0.0000,5.0000,0.0000,0.0000\r\n");
 }
 
 // Every whole-second ddd.mmss angle comes out of the table as it went in: horizontal angles walk
