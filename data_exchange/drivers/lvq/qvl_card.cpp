@@ -174,7 +174,7 @@ bool CQVLnew::UploadToCard(std::string source, unsigned source_flags, std::strin
         // when the user wants it so.
         ClassifiedFile file;
         DriverTransferQuestions questions;
-        if (!ClassifyTransferFile(file, source, target, questions)) {
+        if (!ClassifyTransferFile(file, source, target, questions, FolderRules::LevelCard)) {
             CloseCardConnection();
             return false;
         }
