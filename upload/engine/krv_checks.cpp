@@ -307,6 +307,7 @@ int CKRVDownload::CheckUploadList(CDlFileList& list, int* interpreter) {
     m_bContentChanged = 0;
     bool font_blocked = false, font_accepted = false, system_language_shown = false;
     bool ata_accepted = false, edm_accepted = false, type111_seen = false;
+    battery_volts_ = 0.0;  // no voltage known at the start of a run
 
     auto& groups = list.groups();
     for (auto it = groups.begin(); it != groups.end();) {
@@ -473,10 +474,14 @@ int CKRVDownload::CheckUploadList(CDlFileList& list, int* interpreter) {
                 if (active == 1) {  // external power
                     battery_volts_ = 10.0;
                 } else {
-                    battery_volts_ = 0.0;
-                    if (const short code = CSV_GetVBat(battery_volts_)) {
+                    // A failed read keeps the voltage the run knew: what a failing reply
+                    // carries is not the battery's.
+                    double volts = 0.0;
+                    if (const short code = CSV_GetVBat(volts)) {
                         m_nReturnCode = code;
                         ReportError("CSV_GetVBat");
+                    } else {
+                        battery_volts_ = volts;
                     }
                 }
                 if (battery_volts_ > 4.0 && battery_volts_ < 6.0) {

@@ -613,6 +613,53 @@ TEST_F(KrvUploadTest, ALoaderFileOfASerialInstrumentGoesThroughTheSystemLoaderOn
     }
 }
 
+// A battery read that fails keeps the voltage the run knew (none at its start): the values a
+// failing reply carries are not the battery's.
+TEST_F(KrvUploadTest, AFailedBatteryReadKeepsTheVoltageAsItWas) {
+    const std::string body = SRecordBody(Bytes(2000, 'p'), 0x4000);
+    Write("loader.bin", SystemLoaderFile(211, 1, 4, "PROG", body));
+    model_.Set("power_active", "0");  // on its battery
+    sim_.SetHandler(5009, [](const instrument_sim::rpc::Request&, instrument_sim::rpc::ArgReader&,
+                             instrument_sim::rpc::ResultWriter& out) {
+        out.Double(5.1);  // a weak battery's figure in a reply that fails
+        instrument_sim::rpc::Reply reply;
+        reply.code = 1;
+        return reply;
+    });
+    EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), 0);
+    std::vector<std::string> captions;
+    for (const auto& box : boxes_.Shown()) captions.push_back(box.caption);
+    ASSERT_EQ(captions.size(), 3u);
+    EXPECT_EQ(captions[0], "CSV_GetVBat");
+    EXPECT_NE(captions[1], EngineStrings().Load(IDS_LOW_BATTERY_POWER));
+    EXPECT_EQ(BoxIds()[1], IDS_POWER_NOTICE);
+    EXPECT_EQ(BoxIds()[2], IDS_ALL_FILES_UPLOADED);
+    EXPECT_EQ(loader_.FirmwareLines("system").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')));
+
+    // A second battery-checked group whose read fails goes by the first group's good read.
+    Write("second.bin", SystemLoaderFile(202, 1, 4, "BOOT", body));
+    int reads = 0;
+    sim_.SetHandler(5009,
+                    [&reads](const instrument_sim::rpc::Request&, instrument_sim::rpc::ArgReader&,
+                             instrument_sim::rpc::ResultWriter& out) {
+                        instrument_sim::rpc::Reply reply;
+                        out.Double(++reads == 1 ? 7.2 : 5.1);
+                        if (reads > 1) reply.code = 1;
+                        return reply;
+                    });
+    boxes_.Clear();
+    Upload(kKindLVQ, {"loader.bin", "second.bin"});
+    EXPECT_EQ(reads, 2);
+    captions.clear();
+    for (const auto& box : boxes_.Shown()) captions.push_back(box.caption);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions[0], "CSV_GetVBat");
+    EXPECT_EQ(
+        std::count(captions.begin(), captions.end(), EngineStrings().Load(IDS_LOW_BATTERY_POWER)),
+        0);
+}
+
 TEST_F(KrvUploadTest, SensorFirmwareGoesToItsOwnLoaderAndGivesTheSensorsNewVersion) {
     model_.Set("family", "1100");
     model_.Set("edm_device", "1,0,0,0");  // a distance meter is fitted
