@@ -1,11 +1,13 @@
 // The browser view over real temporary folders and the test driver of the factory, offscreen.
 #include "data_exchange/app/browser/travan_view.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 #include <filesystem>
 
 #include "data_exchange/app/browser/instrument_factory.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
+#include "data_exchange/app/tree/tree_edit.h"
 #include "data_exchange/app/windows/file_info_dlg.h"
 #include "data_exchange/drivers/tests/test_driver.h"
 #include "platform/files.h"
@@ -231,6 +233,43 @@ TEST_F(TravanViewTest, DropOntoThePortRunsTheDriversTransferMarkedBusy) {
     left->DropItem(right.get(), dragged, port, 2);
     EXPECT_EQ(left->DriverOf("COM1"), g_made.back());
     EXPECT_FALSE(left->AnyDriverBusy());
+}
+
+// Renaming and new folders do nothing on an instrument's items: the label edit of a card file
+// ends with its old label, the driver is not asked, and no folder appears.
+TEST_F(TravanViewTest, AnInstrumentsItemKeepsItsLabelAndGetsNoNewFolder) {
+    auto view = MakePortView();
+    view->Refresh(2, 1, 1);
+    ASSERT_EQ(g_made.size(), 2u);
+    CTestDriver* driver = g_made[1];
+    view->resize(300, 300);
+    view->show();
+    QTreeWidgetItem* port = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(port);
+    port->setExpanded(true);
+    Pump(10);
+    // A card file as the card drivers list it: its data carries the rename bit.
+    auto* file = new QTreeWidgetItem(port, QStringList{"README.TXT"});
+    V::SetItemFlags(file, 0x487);
+    Pump(10);
+    const auto calls = driver->Calls();
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        view->setCurrentItem(file);
+        view->OnRename();
+        CTreeEdit* edit = view->TreeEdit();
+        ASSERT_TRUE(edit->isVisible()) << key;
+        edit->setText("NOTES.TXT");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        Pump(20);
+        EXPECT_FALSE(edit->isVisible()) << key;
+        EXPECT_EQ(file->text(0), "README.TXT") << key;
+    }
+    view->setCurrentItem(file);
+    view->OnNewFolder();
+    EXPECT_EQ(file->childCount(), 0);
+    EXPECT_EQ(port->childCount(), 2);
+    EXPECT_EQ(driver->Calls(), calls) << "the driver is not asked";
 }
 
 class PcCopyTest : public TravanViewTest {
