@@ -66,6 +66,10 @@ int CKRV::OnTransferFinished(WorkerParams*, int result) {
     return 0;
 }
 
+bool CKRV::IsTransferRunning() const {
+    return m_workerRunning.load() && m_pEvents && !m_pEvents->done.IsSet();
+}
+
 bool CKRV::IsBusy() const {
     return m_bBusy.load();
 }

@@ -92,6 +92,9 @@ public:
 
     // True while a worker runs (the Part's non-null worker pointer).
     bool IsWorkerRunning() const { return m_workerRunning.load(); }
+    // True while a worker runs and has not yet signalled done: its OnTransferFinished, which
+    // clears the busy flag, is still to come.
+    bool IsTransferRunning() const;
     // Starts the transfer's worker: resets done, runs `body` on a new thread and releases it
     // with the start event. `body` returns the transfer's result; after it the worker posts
     // WM_USER+12 for a held drive, signals done, calls OnTransferFinished and ends. False (and

@@ -320,8 +320,11 @@ void CTravanView::DropItem(CDriveViewEx* source, QTreeWidgetItem* dragged, QTree
     const auto transfer = [&](CKRV* driver, QTreeWidgetItem* item) {
         if (!driver) return;
         driver->SetBusy(true);
+        // A drop the driver refuses because a transfer of its own runs leaves that transfer
+        // marked busy: its end clears the flag.
         if (!driver->Transfer(source_path, source_data, target_path, target_data,
-                              intptr_t(QtDriverTree::Handle(item)), mode))
+                              intptr_t(QtDriverTree::Handle(item)), mode) &&
+            !driver->IsTransferRunning())
             driver->SetBusy(false);
     };
     if (source_data & DIF_INSTRUMENT) {

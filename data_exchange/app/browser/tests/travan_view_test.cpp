@@ -48,6 +48,19 @@ public:
     bool RefreshTree(int, int) override { return false; }
 };
 
+// The test driver refusing a transfer while its worker runs, as the instrument drivers do
+// ("COM port is used by another thread.").
+class OneAtATimeDriver : public CTestDriver {
+public:
+    bool Transfer(std::string source, unsigned source_flags, std::string target,
+                  unsigned target_flags, intptr_t argument5, int argument6) override {
+        if (IsWorkerRunning()) return CheckSourceAndIdle(source, *this);
+        return CTestDriver::Transfer(source, source_flags, target, target_flags, argument5,
+                                     argument6);
+    }
+};
+bool g_one_at_a_time = false;
+
 class TravanViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,9 +69,15 @@ protected:
         g_made.clear();
         g_opens = true;
         g_refuse = false;
+        g_one_at_a_time = false;
         travan::InstrumentFactory::Instance().Register(CTestDriver::kInstrumentName, [] {
-            auto driver =
-                g_refuse ? std::make_unique<RefusingDriver>() : std::make_unique<CTestDriver>();
+            std::unique_ptr<CTestDriver> driver;
+            if (g_refuse)
+                driver = std::make_unique<RefusingDriver>();
+            else if (g_one_at_a_time)
+                driver = std::make_unique<OneAtATimeDriver>();
+            else
+                driver = std::make_unique<CTestDriver>();
             driver->SetOpenResult(g_opens);
             g_made.push_back(driver.get());
             return driver;
@@ -270,6 +289,33 @@ TEST_F(TravanViewTest, AnInstrumentsItemKeepsItsLabelAndGetsNoNewFolder) {
     EXPECT_EQ(file->childCount(), 0);
     EXPECT_EQ(port->childCount(), 2);
     EXPECT_EQ(driver->Calls(), calls) << "the driver is not asked";
+}
+
+// A second drop refused because a transfer runs leaves the running transfer marked busy, so
+// the frame keeps "Port settings" and "Update" off until it ends.
+TEST_F(TravanViewTest, ARefusedSecondDropKeepsTheRunningTransferBusy) {
+    g_one_at_a_time = true;
+    auto left = MakePortView();
+    auto right = MakePcView();
+    left->Refresh(2, 1, 1);
+    ASSERT_EQ(g_made.size(), 2u);
+    CTestDriver* driver = g_made[1];
+    pc_.Write(pc_.home + "/job.txt", "data");
+    pc_.Write(pc_.home + "/other.txt", "data");
+    QTreeWidgetItem* first = PcItem(*right, pc_.home, {"job.txt"});
+    QTreeWidgetItem* second = PcItem(*right, pc_.home, {"other.txt"});
+    ASSERT_TRUE(first && second);
+    QTreeWidgetItem* port = left->FindRootItem("COM1", 4);
+    driver->SetGateOpen(false);
+    left->DropItem(right.get(), first, port, 2);
+    ASSERT_TRUE(driver->WaitUntilWorking());
+    boxes_.Clear();
+    left->DropItem(right.get(), second, port, 2);
+    ASSERT_EQ(boxes_.Shown().size(), 1u) << "the second drop is refused";
+    EXPECT_TRUE(driver->IsBusy());
+    EXPECT_TRUE(left->AnyDriverBusy());
+    driver->SetGateOpen(true);
+    EXPECT_TRUE(WaitUntil([&] { return !left->AnyDriverBusy() && !driver->IsWorkerRunning(); }));
 }
 
 class PcCopyTest : public TravanViewTest {
