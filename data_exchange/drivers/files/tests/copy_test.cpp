@@ -320,6 +320,21 @@ TEST(CopyDirectoryTree, CopiesAndMovesATree) {
     EXPECT_EQ(Names(dir.File("src")), (std::vector<std::string>{"fifo"}));
 }
 
+TEST(CopyDirectoryTree, AFolderThatIsGoneIsAFailedCopy) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(platform::MakeDirs(dir.File("dst")));
+    RecordingOwner owner;
+    for (const unsigned flags : {0u, kCopyMove}) {
+        EXPECT_FALSE(CopyDirectoryTree(owner, dir.File("gone"), dir.File("dst"), flags, false));
+        EXPECT_FALSE(FileExists(dir.File("dst/gone"))) << "no folder made for it";
+    }
+    // A file where the folder was expected cannot be read as one either.
+    dir.Write("plain", "p");
+    EXPECT_FALSE(CopyDirectoryTree(owner, dir.File("plain"), dir.File("dst"), 0, false));
+    EXPECT_TRUE(Names(dir.File("dst")).empty());
+    EXPECT_TRUE(owner.asked.empty());
+}
+
 TEST(CopyDirectoryTree, AFolderLinkThatCannotBeMadeStopsTheCopy) {
     ScopedTempDir dir;
     ASSERT_TRUE(platform::MakeDirs(dir.File("src/sub")));
