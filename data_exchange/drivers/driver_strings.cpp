@@ -114,6 +114,8 @@ const platform::StringTable& DriverStrings() {
          "The file has a line of more than 1022 characters and cannot be uploaded."},
         {IDS_K7_BAD_NAME, "The instrument gave a name that cannot be a file name:"},
         {IDS_K7_WRITE_FAILED, "The destination file could not be written:"},
+        {IDS_K7_SDR_MISFIT,
+         "The %s of point %s does not fit its columns of the SDR records; no file was written."},
         {IDS_MEMORY_FULL, "Memory is full, upload terminates"},
         {IDS_LOW_BATTERY, "Low battery power!"},
         {IDS_COMM_TIMEOUT_REPLY, "Communication timeout!"},

@@ -142,6 +142,24 @@ TEST_F(K7Transfer, AMoveErasesThePartOnlyOnceTheFileIsWritten) {
     EXPECT_TRUE(TempIsEmpty());
 }
 
+// SDR records whose columns cannot hold a value are refused with a box naming the point and
+// the field; nothing is written and a move keeps the data on the instrument.
+TEST_F(K7Transfer, AnSdrFileThatCannotHoldAPointIsRefusedAndTheMoveKeepsIt) {
+    std::string points = kRoadPoints;
+    const std::string far = "5000.125 1000.5";
+    points.replace(points.find(far), far.size(), "1000000.0 1000.5");
+    ASSERT_TRUE(platform::WriteFileAtomically(Memory() + "/jobs/1/coords.xml", points));
+    ASSERT_TRUE(Download({"Job group", "Jobs 1", "Fixed"}, "road.asc", kK7Asc, 1));
+    EXPECT_TRUE(Sent("JOB/RCV/COORDS/1"));
+    EXPECT_FALSE(Sent("JOB/ERASE/COORDS/1"));
+    EXPECT_FALSE(std::filesystem::exists(Pc() + "/road.asc"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0],
+              "The northing of point 1 does not fit its columns of the SDR records; no file was "
+              "written.");
+    EXPECT_TRUE(TempIsEmpty());
+}
+
 TEST_F(K7Transfer, AFailedDownloadKeepsTheFileThatWasThere) {
     const std::string destination = Pc() + "/road.crd";
     ASSERT_TRUE(platform::WriteFileAtomically(destination, "the user's points\r\n"));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "data_exchange/formats/dxf/tests/ezdxf_entities.h"
@@ -239,7 +240,7 @@ TEST_F(JobConversionTest, SdrFile) {
 
     LandXmlJob gaps;
     gaps.points.resize(1);
-    gaps.points[0].data.name = "LONGNAME";
+    gaps.points[0].data.name = "NAME";
     gaps.points[0].data.northing = kNoValue;
     gaps.points[0].data.easting = 1;
     gaps.points[0].data.elevation = kNoValue;
@@ -247,9 +248,65 @@ TEST_F(JobConversionTest, SdrFile) {
     const auto sdr = FormatJobSdr(gaps, K7JobPart::FixedPoints, "a.asc", now);
     ASSERT_TRUE(sdr);
     EXPECT_NE(sdr->find("13NMHalvo            #           \r\n"), std::string::npos);
-    EXPECT_NE(sdr->find("08KILONGNAME" + std::string(10, ' ') + "     1.000" +
-                        std::string(10, ' ') + std::string(16, ' ') + "\r\n"),
+    EXPECT_NE(sdr->find("08KINAME" + std::string(10, ' ') + "     1.000" + std::string(10, ' ') +
+                        std::string(16, ' ') + "\r\n"),
               std::string::npos);
+}
+
+// A value wider than its fixed columns would run into the next field: the file is refused,
+// naming the point and the field, and nothing is written.
+TEST_F(JobConversionTest, SdrRecordsThatDoNotFitAreRefused) {
+    const std::tm now{};
+    struct Case {
+        const char* what;
+        std::function<void(LandXmlJob&)> change;
+        K7JobPart part;
+        const char* point;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"northing of a million metres",
+         [](LandXmlJob& j) { j.points[0].data.northing = 1000000.0; }, K7JobPart::FixedPoints, "1",
+         "northing"},
+        {"easting below -99999.999", [](LandXmlJob& j) { j.points[0].data.easting = -100000.0; },
+         K7JobPart::FixedPoints, "1", "easting"},
+        {"point name of five characters", [](LandXmlJob& j) { j.points[0].data.name = "12345"; },
+         K7JobPart::FixedPoints, "12345", "name"},
+        {"code of 17 characters",
+         [](LandXmlJob& j) { j.points[0].data.code = "SEVENTEEN_CHARS_X"; }, K7JobPart::FixedPoints,
+         "1", "code"},
+        {"station name", [](LandXmlJob& j) { j.setups[0].stationName = "STN01"; },
+         K7JobPart::Measurements, "STN01", "name"},
+        {"instrument height", [](LandXmlJob& j) { j.setups[0].instrumentHeight = 12345678.0; },
+         K7JobPart::Measurements, "S1", "instrument height"},
+        {"target name", [](LandXmlJob& j) { j.setups[0].observations[1].target.name = "TARGET@X"; },
+         K7JobPart::Measurements, "TARGET", "name"},
+        {"slope distance",
+         [](LandXmlJob& j) { j.setups[0].observations[0].slopeDistance = 1000000.0; },
+         K7JobPart::Measurements, "1", "slope distance"},
+        {"target height",
+         [](LandXmlJob& j) { j.setups[0].observations[2].targetHeight = -99999999.0; },
+         K7JobPart::Measurements, "3", "target height"},
+    };
+    for (const Case& c : cases) {
+        LandXmlJob job = job_;
+        c.change(job);
+        SdrMisfit misfit;
+        EXPECT_FALSE(FormatJobSdr(job, c.part, "job.asc", now, &misfit)) << c.what;
+        EXPECT_EQ(misfit.point, c.point) << c.what;
+        EXPECT_EQ(misfit.field, c.field) << c.what;
+        fs::remove(Path("job.asc"));
+        EXPECT_FALSE(WriteJobSdrFile(job, c.part, Path("job.asc"), now)) << c.what;
+        EXPECT_FALSE(fs::exists(Path("job.asc"))) << c.what;
+    }
+    // The widest values that fit still go.
+    LandXmlJob job = job_;
+    job.points[0].data.northing = 999999.999;
+    job.points[0].data.easting = -99999.999;
+    job.points[0].data.name = "1234";
+    const auto sdr = FormatJobSdr(job, K7JobPart::FixedPoints, "job.asc", now);
+    ASSERT_TRUE(sdr);
+    EXPECT_NE(sdr->find("08KI1234999999.999-99999.999    12.000CP"), std::string::npos);
 }
 
 TEST_F(JobConversionTest, DxfDrawingOpensInEzdxf) {
