@@ -48,6 +48,9 @@ const platform::StringTable& EngineStrings() {
         {IDS_K7_EDM_FAILED, "EDM firmware uploading failed，please contact service provider！"},
         {IDS_K7_BOOT_INITIALIZING, "正在初始化BOOTLOADER软件上载……"},
         {IDS_K7_MODULE_INITIALIZING, "Initializing the sensor module firmware upload..."},
+        {IDS_K7_HEX_OUT_OF_ORDER,
+         "The records of the file do not follow each other in ascending order without gaps, "
+         "uploading aborted!"},
         {IDS_NAME_LOW_POWER, "RC_LOW_POWER"},
         {IDS_NAME_LDR_PENDING, "LDR_PENDING"},
         {IDS_NAME_LDR_PRGM_OCC, "LDR_PRGM_OCC"},

@@ -138,6 +138,7 @@ enum EngineStringId : unsigned {
     IDS_K7_EDM_FAILED = 61399,
     IDS_K7_BOOT_INITIALIZING = 61415,
     IDS_K7_MODULE_INITIALIZING = 61500,
+    IDS_K7_HEX_OUT_OF_ORDER = 61501,
 };
 
 const platform::StringTable& EngineStrings();
