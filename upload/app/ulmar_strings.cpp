@@ -34,6 +34,8 @@ const platform::StringTable& ProgramTexts() {
          "The languages below use the selected fonts and are deleted with them. Do you want to "
          "delete them?\n"},
         {IDS_DELETE_FONT, "Delete Font"},
+        {IDS_NO_GROUP_CHOSEN, "No group was chosen: nothing was uploaded."},
+        {IDS_NOTHING_UPLOADED, "Nothing was uploaded: the instrument took no file."},
         {IDS_ARABIC, "ARABIC"},
         {IDS_ARABIC_INDIAN_NUMBERS, "ARABIC (indian numbers)"},
         {IDS_ARABIC_ARABIC_NUMBERS, "ARABIC (arabic numbers)"},

@@ -27,6 +27,9 @@ enum StringId : unsigned {
     // follow, one a line), and its caption: the program's own texts, kept here.
     IDS_DELETE_FONT_LANGUAGES = 62101,
     IDS_DELETE_FONT = 62102,
+    // The end of an upload sequence that chose no group, or whose groups sent nothing.
+    IDS_NO_GROUP_CHOSEN = 62103,
+    IDS_NOTHING_UPLOADED = 62104,
     // The language keys of the install wizard.
     IDS_ARABIC = 61317,
     IDS_ARABIC_INDIAN_NUMBERS = 61328,

@@ -173,6 +173,7 @@ int CKRVDownload::UploadSensorFirmware(const std::string& path) {
                 CloseGauge();
                 ReportError(call);
             }
+            if (rc == 0) ++m_nFilesSent;
             next_state_ = rc == 0 ? 8 : -1;
         } else {
             CloseGauge();
@@ -316,6 +317,7 @@ int CKRVDownload::UploadSystemFirmware(const CDlInfoObject& object) {
         } else if (current_state_ == 6) {
             m_nReturnCode = SLDR_CloseTransfer();
             next_state_ = CheckReturnCode("SLDR_CloseTransfer") ? -1 : 8;
+            if (next_state_ == 8) ++m_nFilesSent;
         } else if (current_state_ == 8) {
             // The instrument switches off, starts its new system and is connected again.
             VB_COM_STOP();

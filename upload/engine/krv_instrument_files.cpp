@@ -74,6 +74,7 @@ int CKRVDownload::WriteInstrumentFile(std::string pc_path, std::string instrumen
         FIL_Delete(target.c_str());
         return fail("FIL_Close", code);
     }
+    ++m_nFilesSent;
     return 1;
 }
 

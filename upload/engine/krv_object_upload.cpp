@@ -136,7 +136,10 @@ int CKRVDownload::UploadObject(const std::string& path) {
                 break;
             case 6:
                 next_state_ = CloseTransfer();
-                if (next_state_ == 7) loader_transfer_open_ = false;
+                if (next_state_ == 7) {
+                    loader_transfer_open_ = false;
+                    ++m_nFilesSent;
+                }
                 break;
             case 7:
                 m_file.Close();

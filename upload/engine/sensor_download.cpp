@@ -16,6 +16,7 @@ void CSensorDownload::Init(unsigned port, int baud_rate, int instrument_kind,
     m_strFileList = std::move(file_list);
     m_bContinue = 1;
     m_nReturnCode = 0;
+    m_nFilesSent = 0;
     m_pView = CurrentEngineHost()->ActiveView();
     m_bGaugeOpen = 0;
 }

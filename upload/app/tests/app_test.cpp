@@ -427,10 +427,11 @@ TEST_F(UploadSequence, GroupsGoInOrderEachFollowedByAPauseThenTheSuccessMessage)
     EXPECT_EQ(View().m_bTransferRunning, 0);
 }
 
-TEST_F(UploadSequence, NoGroupStillShowsTheMessageAndAFailingGroupEndsTheCommand) {
+TEST_F(UploadSequence, NoGroupSaysSoAndAFailingGroupEndsTheCommand) {
     Run("KRV1000");
     EXPECT_TRUE(log_.runs.empty());
-    EXPECT_EQ(BoxIds(), std::vector<unsigned>{ulmar::IDS_ALL_FILES_UPLOADED});
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{ulmar::IDS_NO_GROUP_CHOSEN});
+    boxes_.Clear();
 
     Select(ulmar::IG_SYSTEM_LANGUAGE, "/lang", "L.TXT");
     Select(ulmar::IG_QLK_FIRMWARE, "/qlk", "Q.S19");
@@ -439,7 +440,24 @@ TEST_F(UploadSequence, NoGroupStillShowsTheMessageAndAFailingGroupEndsTheCommand
     Run("KRV1000");
     EXPECT_EQ(Selections(), (std::vector<std::string>{"/lang>L.TXT", "/qlk>Q.S19"}));
     EXPECT_EQ(end_ms_ - log_.runs[1].at_ms, 0u) << "no pause after a failing group";
-    EXPECT_EQ(boxes_.Shown().size(), 1u) << "no second success message";
+    EXPECT_TRUE(boxes_.Shown().empty()) << "no success message";
+}
+
+// The success message only when the instrument took a file: groups that each sent nothing (their
+// files kept out by the checks) end with a message saying so.
+TEST_F(UploadSequence, TheSuccessMessageComesOnlyWhenSomethingWasUploaded) {
+    Select(ulmar::IG_SYSTEM_LANGUAGE, "/lang", "L.TXT");
+    Select(ulmar::IG_APPLICATIONS, "/apps", "A.BIN");
+    log_.files_sent = {0, 0};
+    Run("KRV1100");
+    EXPECT_EQ(log_.runs.size(), 2u);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{ulmar::IDS_NOTHING_UPLOADED});
+    EXPECT_EQ(active_at_box_, std::vector<uint32_t>{0});
+
+    boxes_.Clear();
+    log_.files_sent = {0, 3};
+    Run("KRV1100");
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{ulmar::IDS_ALL_FILES_UPLOADED});
 }
 
 TEST_F(UploadSequence, AKrv1000sApplicationsTakeTheFirstPrinterTextInFront) {

@@ -143,6 +143,7 @@ TEST_F(KrvUploadTest, ACApplicationWithTwoLanguagesGoesInRecordsAndBecomesAProgr
 
     const auto closed = Closed();
     ASSERT_EQ(closed.size(), 3u);
+    EXPECT_EQ(engine_.m_nFilesSent, 3) << "each object the instrument took is counted";
     // One block per record, its header first and counted in the second argument; the fillers,
     // the dropped byte and the lengths stay behind.
     const Transfer& app = closed[0];
@@ -716,6 +717,7 @@ TEST_F(KrvUploadTest, AFailedCopyToTheInternalMemoryEndsTheGroupAndLeavesNoPartO
         EXPECT_FALSE(std::filesystem::exists(model_.Card().PathOf("C:\\CONF\\CONFIG1._2")));
         EXPECT_EQ(model_.Get("config"), "0");
         EXPECT_EQ(model_.Get("param_file"), "");
+        EXPECT_EQ(engine_.m_nFilesSent, 0) << "a file refused half-way was not taken";
     }
 }
 
@@ -727,6 +729,7 @@ TEST_F(KrvUploadTest, TheParameterFileIsCopiedWhereNoOtherFileOfThatNameIsTouche
     std::ofstream(theirs) << "another user's file";
     Write("site.par", ParameterIni("Site", "2.20"));
     EXPECT_EQ(Upload(kKindKRV1100, {"site.par"}), 0);
+    EXPECT_EQ(engine_.m_nFilesSent, 1);
     EXPECT_EQ(ReadAll(model_.Card().PathOf("C:\\CONF\\PARAM1.PAR")), ParameterIni("Site", "2.20"));
     EXPECT_EQ(ReadAll(theirs), "another user's file");
     // The private copy is gone with its folder.
