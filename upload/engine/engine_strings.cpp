@@ -212,6 +212,10 @@ const platform::StringTable& EngineStrings() {
          "press function key F5 on the instrument. If the installed QLK version is not 1.21, "
          "upload version 1.21 please.\n \n*** QLK version 1.21 MUST be installed on "
          "instruments with system firmware version 1.21. ***"},
+        {IDS_ASK_REPLACE_IN_PLACE,
+         "The instrument cannot take the new version of %1 while the old one is loaded.\n"
+         "The old version must be deleted first; should the upload then fail, the instrument has "
+         "neither.\n\nDelete the old version now?"},
     };
     return table;
 }

@@ -92,6 +92,7 @@ int CKRVDownload::UploadObject(const std::string& path) {
     next_state_ = 0;
     current_state_ = -1;
     loader_transfer_open_ = false;
+    replaced_handle_ = -1;
     for (;;) {
         PumpMessage();
         if (!m_bContinue) next_state_ = -1;
@@ -132,7 +133,8 @@ int CKRVDownload::UploadObject(const std::string& path) {
                 next_state_ = OpenObjectTransfer();
                 break;
             case 5:
-                next_state_ = TransferObject(path);
+                // The new version's transfer is open: only now may the old one go.
+                next_state_ = DeleteReplacedProgram() ? TransferObject(path) : -1;
                 break;
             case 6:
                 next_state_ = CloseTransfer();
@@ -153,12 +155,13 @@ int CKRVDownload::UploadObject(const std::string& path) {
     return m_nReturnCode;
 }
 
-int CKRVDownload::OpenObjectTransfer() {
+short CKRVDownload::OpenByFamily(bool& opened, int& end_state) {
+    end_state = 0;
+    opened = false;
     const int family = m_pHeader->GetKind();
     LDR_GEN_OBJ_TY& gen = m_pHeader->GenHeader();
     const ObjRecord& record = m_pHeader->ObjRecordToSend();
     short rc = 0;
-    bool opened = false;  // a loader open call was made (the system loader is none)
     auto open_classic = [&]() -> short {
         opened = !std::holds_alternative<std::monostate>(record) &&
                  !std::holds_alternative<LdrObjType4>(record);
@@ -202,7 +205,8 @@ int CKRVDownload::OpenObjectTransfer() {
                               platform::MB_YESNO | platform::MB_ICONEXCLAMATION) !=
                     platform::IDYES) {
                     CloseGauge();
-                    return -1;
+                    end_state = -1;
+                    return rc;
                 }
                 StartPhase(4, "Reconfirm Instrument memory", 1);
                 {
@@ -233,7 +237,8 @@ int CKRVDownload::OpenObjectTransfer() {
                 rc = LDR_OpenTransfer_HB_1100(*gen1100, *r);
                 if (rc == kNoInterpreter) {
                     EngineBox(kNoInterpreterText, 0);
-                    return -2;
+                    end_state = -2;
+                    return rc;
                 }
                 opened = true;
             }
@@ -250,7 +255,30 @@ int CKRVDownload::OpenObjectTransfer() {
             m_bSystemLoaderOpen = rc == 0 ? 1 : 0;
         }
     } else {
-        return -1;
+        end_state = -1;
+    }
+    return rc;
+}
+
+int CKRVDownload::OpenObjectTransfer() {
+    bool opened = false;
+    int end_state = 0;
+    short rc = OpenByFamily(opened, end_state);
+    if (end_state) return end_state;
+    const bool no_room_beside =
+        rc == kObjectExists || rc == kMemoryError || rc == kProgramSlotsFull;
+    if (replaced_handle_ != -1 && no_room_beside) {
+        // The new version can only take the old one's place: the user decides before the old
+        // one goes.
+        if (EngineBox(FormatString(IDS_ASK_REPLACE_IN_PLACE, BoxText(ObjectName())),
+                      IDS_ASK_REPLACE_IN_PLACE,
+                      platform::MB_YESNO | platform::MB_ICONEXCLAMATION) != platform::IDYES) {
+            CloseGauge();
+            return -1;
+        }
+        if (!DeleteReplacedProgram()) return -1;
+        rc = OpenByFamily(opened, end_state);
+        if (end_state) return end_state;
     }
     if (rc == kTextPresent) {  // the text is on the instrument: it counts as loaded
         m_nReturnCode = 0;

@@ -191,7 +191,7 @@ TEST_F(KrvUploadTest, ATarnbasicApplicationOfThe1100SeriesNeedsItsInterpreter) {
     EXPECT_EQ(level.blocks[2].size, 40u);
 }
 
-TEST_F(KrvUploadTest, AReplacedProgramIsDeletedFirstAndTheMemoryReorganisedWhenTheUserAgrees) {
+TEST_F(KrvUploadTest, AReplacedProgramGoesWhenTheUserAgreesAndTheMemoryIsReorganised) {
     Program old;
     old.name = "LEVEL";
     old.release = 2;
@@ -205,30 +205,33 @@ TEST_F(KrvUploadTest, AReplacedProgramIsDeletedFirstAndTheMemoryReorganisedWhenT
     Write("level.bin", Tarnbasic("LEVEL", 2, 20, Bytes(120000, 'l'), "", false));
 
     EXPECT_EQ(Upload(kKindKRV1000, {"level.bin"}), 0);
-    // Overwrite? Yes. The memory question: Yes. Done.
-    ASSERT_EQ(boxes_.Shown().size(), 3u);
+    // Overwrite? Yes. The instrument takes no namesake: delete the old one first? Yes. The
+    // memory question: Yes. Done.
+    ASSERT_EQ(boxes_.Shown().size(), 4u);
     EXPECT_EQ(boxes_.Shown()[0].string_id, IDS_ASK_OVERWRITE);
-    EXPECT_NE(boxes_.Shown()[1].text.find("memory"), std::string::npos);
-    EXPECT_EQ(boxes_.Shown()[2].string_id, IDS_ALL_FILES_UPLOADED);
+    EXPECT_EQ(boxes_.Shown()[1].string_id, IDS_ASK_REPLACE_IN_PLACE);
+    EXPECT_NE(boxes_.Shown()[1].text.find("LEVEL"), std::string::npos);
+    EXPECT_NE(boxes_.Shown()[2].text.find("memory"), std::string::npos);
+    EXPECT_EQ(boxes_.Shown()[3].string_id, IDS_ALL_FILES_UPLOADED);
     const Program* level = Find("LEVEL");
     ASSERT_TRUE(level);
     EXPECT_EQ(level->version, 20);
     EXPECT_EQ(level->size, 16u + 120000);  // the size its header gives
     const auto transfers = loader_.Transfers();
-    ASSERT_EQ(transfers.size(), 2u);
-    EXPECT_EQ(transfers[0].code, 2055);  // refused before the reorganisation
-    EXPECT_EQ(transfers[1].end, End::Closed);
-    // The old program went before the first open; firmware before 2.19 reorganises by
+    ASSERT_EQ(transfers.size(), 3u);
+    EXPECT_EQ(transfers[0].code, 2052);  // refused beside its namesake
+    EXPECT_EQ(transfers[1].code, 2055);  // refused before the reorganisation
+    EXPECT_EQ(transfers[2].end, End::Closed);
+    // The old program went after the first open; firmware before 2.19 reorganises by
     // re-initialising.
     const auto numbers = Numbers();
-    const auto del = std::find(numbers.begin(), numbers.end(), 13008);
-    ASSERT_NE(del, numbers.end());
-    EXPECT_LT(del - numbers.begin(),
-              std::find(numbers.begin(), numbers.end(), 13002) - numbers.begin());
+    const auto open = std::find(numbers.begin(), numbers.end(), 13002);
+    ASSERT_NE(open, numbers.end());
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 13008), 1);
+    EXPECT_GT(std::find(numbers.begin(), numbers.end(), 13008), open);
     EXPECT_EQ(loader_.GetMemory().free, 600000u + 50000 - 120016);
 
     // Declining the question ends the upload; the memory stays as it is.
-    programs_.ClearProgram(0);
     for (const auto& [slot, p] : programs_.Programs()) programs_.ClearProgram(slot);
     loader_.SetMemory({600000, 100000, 50000});
     boxes_.Clear();
@@ -237,6 +240,89 @@ TEST_F(KrvUploadTest, AReplacedProgramIsDeletedFirstAndTheMemoryReorganisedWhenT
     EXPECT_EQ(BoxIds().back(), IDS_UPLOAD_ABORTED);
     EXPECT_EQ(Find("LEVEL"), nullptr);
     EXPECT_EQ(loader_.GetMemory().largest, 100000u);
+}
+
+// Replacing a program leaves the instrument with neither version only where the user was told
+// so first.
+TEST_F(KrvUploadTest, AReplacedProgramStaysUntilItsSuccessorsTransferIsOpen) {
+    Write("level.bin", Tarnbasic("LEVEL", 2, 20, Bytes(120000, 'l'), "", false));
+    const struct {
+        const char* what;
+        bool takes_namesakes;
+        Memory memory;
+        std::vector<int> answers;  // after Yes to overwriting
+        bool replaced;
+        std::vector<unsigned> boxes;
+    } cases[] = {
+        {"room for both",
+         true,
+         {600000, 600000, 50000},
+         {},
+         true,
+         {IDS_ASK_OVERWRITE, IDS_ALL_FILES_UPLOADED}},
+        // The memory question comes while the old one is loaded; No keeps it.
+        {"room in pieces, not reorganised",
+         true,
+         {600000, 100000, 50000},
+         {platform::IDNO},
+         false,
+         {IDS_ASK_OVERWRITE, 0, IDS_UPLOAD_ABORTED}},
+        {"no namesake taken, old one kept",
+         false,
+         {600000, 600000, 50000},
+         {platform::IDNO},
+         false,
+         {IDS_ASK_OVERWRITE, IDS_ASK_REPLACE_IN_PLACE, IDS_UPLOAD_ABORTED}},
+        {"no namesake taken, old one given up",
+         false,
+         {600000, 600000, 50000},
+         {platform::IDYES},
+         true,
+         {IDS_ASK_OVERWRITE, IDS_ASK_REPLACE_IN_PLACE, IDS_ALL_FILES_UPLOADED}},
+        // Reorganised, and still no room beside the old one: asked before it goes.
+        {"room only in the old one's place",
+         true,
+         {110000, 60000, 50000},
+         {platform::IDYES, platform::IDNO},
+         false,
+         {IDS_ASK_OVERWRITE, 0, IDS_ASK_REPLACE_IN_PLACE, IDS_UPLOAD_ABORTED}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [slot, p] : programs_.Programs()) programs_.ClearProgram(slot);
+        Program old;
+        old.name = "LEVEL";
+        old.release = 2;
+        old.version = 5;
+        old.type = 3;
+        old.size = 50000;
+        programs_.SetProgram(0, old);
+        model_.Set("takes_namesakes", c.takes_namesakes ? "1" : "0");
+        model_.Set("reinit_answer", "7");
+        loader_.SetMemory(c.memory);
+        boxes_.Clear();
+        sim_.ClearLog();
+        boxes_.Answer(platform::IDYES);
+        for (int answer : c.answers) boxes_.Answer(answer);
+
+        const short result = Upload(kKindKRV1000, {"level.bin"});
+        EXPECT_EQ(result, c.replaced ? 0 : CKRVDownload::kFailed);
+        EXPECT_EQ(BoxIds(), c.boxes);
+        int loaded = 0;
+        for (const auto& [slot, p] : programs_.Programs()) loaded += p.name == "LEVEL";
+        EXPECT_EQ(loaded, 1);
+        ASSERT_TRUE(Find("LEVEL"));
+        EXPECT_EQ(Find("LEVEL")->version, c.replaced ? 20 : 5);
+        const auto numbers = Numbers();
+        const auto deleted = std::find(numbers.begin(), numbers.end(), 13008);
+        EXPECT_EQ(deleted != numbers.end(), c.replaced);
+        if (c.takes_namesakes && c.replaced) {
+            // Deleted once the new one's open was taken, before its first block.
+            const auto open = std::find(numbers.begin(), numbers.end(), 13002);
+            EXPECT_LT(open, deleted);
+            EXPECT_LT(deleted, std::find(numbers.begin(), numbers.end(), 13023));
+        }
+    }
 }
 
 TEST_F(KrvUploadTest, AnInstrumentThatCannotTakeTheObjectSaysWhyUnderTheOpenCall) {
