@@ -6,7 +6,6 @@
 
 #include "data_exchange/drivers/driver_services.h"
 #include "data_exchange/drivers/driver_strings.h"
-#include "platform/clock.h"
 #include "platform/event.h"
 
 namespace travan {
@@ -97,7 +96,7 @@ bool CKRV100::WakeKx() {
     if (!OpenComPort()) return false;
     ClearLine(2);
     if (!SendCommand(false, serial_command::kWakeB, 100)) return ClosePortHandle();
-    platform::Sleep(1000);
+    PauseAnswering(1000);
     if (!SendCommand(false, serial_command::kWakeA, 3000) ||
         !SendCommand(false, serial_command::kReady, 200))
         return ClosePortHandle();
@@ -109,7 +108,7 @@ bool CKRV100::WakeWithReopen(uint32_t a_wait_ms) {
     SendCommand(false, serial_command::kWakeA, a_wait_ms);
     m_port.Close();
     m_bConnected = false;
-    platform::Sleep(1000);
+    PauseAnswering(1000);
     if (!OpenComPort()) return ClosePortHandle();
     if (!SendCommand(false, serial_command::kClear, 100) ||
         !SendCommand(true, serial_command::kClear, 100))

@@ -80,6 +80,10 @@ struct ExchangeOptions {
 bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
                      std::string_view command, std::string& reply, const ExchangeOptions& options);
 
+// A fixed pause of the protocol. On the user-interface thread the windows keep answering
+// meanwhile, and a Cancel ends it early (the next wait then ends at once too).
+void PauseAnswering(uint32_t ms);
+
 // Writes the text and the end mark once; false when the write failed.
 bool SendLine(platform::SerialPort& port, std::string_view text, std::string_view end_mark);
 
