@@ -30,6 +30,8 @@ enum StringId : unsigned {
     // The end of an upload sequence that chose no group, or whose groups sent nothing.
     IDS_NO_GROUP_CHOSEN = 62103,
     IDS_NOTHING_UPLOADED = 62104,
+    // The question when the main frame is closed while a transfer runs.
+    IDS_CLOSE_DURING_TRANSFER = 62105,
     // The language keys of the install wizard.
     IDS_ARABIC = 61317,
     IDS_ARABIC_INDIAN_NUMBERS = 61328,

@@ -108,6 +108,7 @@ void CSwdlView::RunUploadSequence(const ulmar::InstallSelection& selection) {
     for (const int group : {IG_SYSTEM_LANGUAGE, IG_EDM_FIRMWARE, IG_QLK_FIRMWARE,
                             IG_WIDESWEEP_FIRMWARE, IG_APPLICATIONS, IG_CONFIGURATION}) {
         if (!selection.m_bGroupSelected[size_t(group)]) continue;
+        if (busy.CloseRequested()) return;  // cancelled to close: no further group
         chosen = true;
         std::string files = selection.m_strGroupFiles[size_t(group)];
         if (group == IG_WIDESWEEP_FIRMWARE && type == g_strKRV1100 && !CheckWideSweep()) return;
@@ -125,6 +126,7 @@ void CSwdlView::RunUploadSequence(const ulmar::InstallSelection& selection) {
         files_sent += sent;
         platform::Sleep(kPauseBetweenGroupsMs);
     }
+    if (busy.CloseRequested()) return;
     // Success only when the instrument took a file; the checks may have kept every one out.
     unsigned end_text = IDS_ALL_FILES_UPLOADED;
     if (!chosen)
