@@ -253,7 +253,9 @@ int CKRVDownload::SendConfigurationSet(const CDlFileGroup& group) {
     if (CheckReturnCode("CNF_SetCurrentConfig")) return kFailed;
     if (!set0) {
         platform::Sleep(10000);
-        MMI_SetLanguage(uint8_t(language));
+        const short switched = MMI_SetLanguage(uint8_t(language));
+        // Reported at the end of the run; the first failure counts.
+        if (pending_code_ == 0) pending_code_ = switched;
     }
     return 0;
 }
@@ -290,17 +292,24 @@ int CKRVDownload::SendSystemLanguage(const CDlFileGroup& group) {
         ReportCopyFailure(second->GetPath());
         return kFailed;
     }
+    // What does not take the text is reported at the end of the run; the first failure counts.
+    auto keep_first = [this](short code) {
+        if (pending_code_ == 0) pending_code_ = code;
+    };
     short config = 0;
-    if (CNF_GetCurrentConfig(config) != 0) return 0;
+    if (const short asked = CNF_GetCurrentConfig(config)) {
+        keep_first(asked);
+        return 0;
+    }
     if (config == 0) {
-        if (LDR_LoadTextFile(path.c_str()) == 0) MMI_SetLanguage(uint8_t(language));
+        const short loaded = LDR_LoadTextFile(path.c_str());
+        keep_first(loaded != 0 ? loaded : MMI_SetLanguage(uint8_t(language)));
         return 0;
     }
     const short set = CNF_SetCurrentConfig(1);
     platform::Sleep(10000);
     const short switched = MMI_SetLanguage(uint8_t(language));
-    // Reported at the end of the run; the first failure counts.
-    if (pending_code_ == 0) pending_code_ = set != 0 ? set : switched;
+    keep_first(set != 0 ? set : switched);
     return 0;
 }
 

@@ -658,6 +658,59 @@ TEST_F(KrvUploadTest, ASystemLanguageGetsItsSlotAndReplacesItsOldModule) {
     EXPECT_EQ(Closed().size(), 2u);
 }
 
+// The text of a system language's configuration is made the instrument's own only when the
+// instrument takes it: a refused load or language switch is reported at the end of the run,
+// and the run does not end as a success.
+TEST_F(KrvUploadTest, ALanguageTheInstrumentDoesNotTakeIsReported) {
+    model_.Set("family", "1100");
+    programs_.SetCharSets({{0, "STANDARD"}});
+    Write("sys_f.bin", File1100({100, 2, 20, 0, "FRANCAIS"}, TextRecord1100("System", 0, 2000),
+                                Bytes(800, 'v')));
+    Write("sys_c.bin", File1100({100, 2, 20, 0, "FRANCAIS"}, TextRecord1100("System", 0, 4000),
+                                Bytes(300, 'c')));
+    const std::string table = ConfigurationTable(900);
+    const std::string text = ConfigurationText();
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        const char* config_before;
+        uint16_t refusing;  // the procedure that answers 2562, 0 for none
+    };
+    // A refusing procedure stays refusing for the cases after it.
+    const Case cases[] = {
+        {"system language, taken", {"sys_f.bin", "sys_c.bin"}, "0", 0},
+        {"system language, switch refused", {"sys_f.bin", "sys_c.bin"}, "0", 19001},
+        {"configuration set 1, switch refused", {"CONFIG1.TLF", "DEF_D.BIN"}, "0", 19001},
+        {"system language, load refused", {"sys_f.bin", "sys_c.bin"}, "0", 13039},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("CONFIG1.TLF", table);
+        Write("DEF_D.BIN", text);
+        programs_.SetLanguage(1, {"DEUTSCH", 0});
+        model_.Set("lang2", "");  // a free slot for the system language
+        model_.Set("config", c.config_before);
+        model_.Set("text_file", "");
+        boxes_.Clear();
+        if (c.refusing)
+            sim_.SetHandler(c.refusing, [](const auto&, auto&, auto&) {
+                return instrument_sim::rpc::Reply{2562, {}};
+            });
+        const short result = Upload(kKindKRV1100, c.files);
+        if (c.refusing == 0) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+            EXPECT_NE(model_.Get("text_file"), "");
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"TransferFileFromPc2Sensor"});
+            ASSERT_FALSE(boxes_.Shown().empty());
+            EXPECT_NE(boxes_.Shown()[0].text.find("2562"), std::string::npos)
+                << boxes_.Shown()[0].text;
+        }
+    }
+}
+
 TEST_F(KrvUploadTest, ACharacterSetOfThe1100SeriesJoinsTheTable) {
     model_.Set("family", "1100");
     programs_.SetCharSets({{0, "STANDARD"}});
