@@ -184,13 +184,13 @@ short CKRVDownload::GetMemoryInfo(uint32_t& used, uint32_t& free_bytes, uint32_t
 
 short CKRVDownload::ReorganizeMemory(int reorganize) {
     platform::Sleep(500);
-    if (const int r = Connect()) return short(r);
+    if (Connect() != 0) return kNotConnected;
     if (!reorganize) {
         // Re-initialising deletes every application and restarts the instrument.
         CTL_ReInitSystem(INIT_MODE(1));
         Disconnect();
         WaitForRestart();
-        return short(Connect());
+        return Connect() == 0 ? short(0) : kNotConnected;
     }
     return ReorganizeOnConnection();
 }

@@ -156,8 +156,10 @@ public:
     // the last call.
     short GetMemoryInfo(uint32_t& used, uint32_t& free_bytes, uint32_t& largest);
     // Re-initialises (0) or reorganises (1) the instrument's memory; the code, of which only 16
-    // and 1543 (and a lost line) are reorganisation failures. Connects first and leaves the
-    // connection open.
+    // and 1543 (and a lost line) are reorganisation failures. Connects first (and again after
+    // re-initialising) and leaves the connection open; kNotConnected when a connect failed,
+    // which Connect has told already.
+    static constexpr short kNotConnected = -1;
     short ReorganizeMemory(int reorganize);
     // COM_Local; a failure is reported under "COM_Local".
     virtual void SetLocalMode();

@@ -493,6 +493,21 @@ TEST_F(InstrumentWindowsTest, OneFreeBlockOffersOnlyReinitialisingWhichDeletesEv
     EXPECT_TRUE(ProgramNames().empty());
 }
 
+// An instrument that does not come back after re-initialising is told by the connect box
+// alone, with no second box about the re-initialisation.
+TEST_F(InstrumentWindowsTest, AnInstrumentThatStaysAwayAfterReinitialisingIsToldOnce) {
+    model_->Set("memory", "524288,3,524288,262144,65536");
+    model_->Set("restart_ms", "600000");
+    StartWith("KRV1000");
+    boxes_.Answer(platform::IDYES);
+    RunCommand(ID_MEMORY_MANAGEMENT, [&](QWidget* window) {
+        Click(window, CDLGMemMan::IDC_APPLY);
+        Click(window, platform::IDCANCEL);
+    });
+    EXPECT_EQ(BoxCaptions(), (std::vector<std::string>{Strings().Load(IDS_REINITIALIZE_MEMORY),
+                                                       "COM_OpenConnection"}));
+}
+
 TEST_F(InstrumentWindowsTest, TheMemoryDialogOfASerialInstrumentAsksAndDoesNothing) {
     StartWith("VKS600");
     boxes_.Answer(platform::IDYES);
