@@ -487,6 +487,8 @@ int ExchangeSerial(platform::SerialPort* port, std::string_view end_mark, std::s
 int ExchangeUsb(std::string_view end_mark, std::string_view request, std::string& reply,
                 uint32_t time_limit_ms) {
     UsbChannel usb;
+    // As the serial form purges: a reply that came after its exchange gave up is no answer.
+    DrainUsbInput();
     return Exchange(&usb, end_mark, request, reply, time_limit_ms);
 }
 
