@@ -1,5 +1,6 @@
 #include "data_exchange/drivers/serial/serial_protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -99,6 +100,16 @@ bool WaitOrCancel(uint32_t ms, WaitStop& stop) {
     if (!stop.Sliced()) {
         platform::Sleep(ms);
         return false;
+    }
+    if (!stop.HasEvent()) {
+        // The pause in slept slices, so that it lasts what the one sleep of `ms` would.
+        for (uint32_t left = ms; left > 0;) {
+            if (stop.BetweenSlices()) return true;
+            const uint32_t slice = std::min(left, kCancelSliceMs);
+            platform::Sleep(slice);
+            left -= slice;
+        }
+        return stop.BetweenSlices();
     }
     const platform::Deadline deadline(ms);
     while (!deadline.Expired()) {
