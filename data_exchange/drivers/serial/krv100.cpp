@@ -39,6 +39,18 @@ bool ReadTextLine(std::FILE* file, std::string& line, bool& error) {
     return true;
 }
 
+// The second line of the box for an error or warning that came in place of data.
+unsigned ErrorLineText(std::string_view line) {
+    switch (ClassifyReply(line)) {
+        case ReplyClass::MemoryFull:
+            return IDS_MEMORY_FULL;
+        case ReplyClass::LowBattery:
+            return IDS_LOW_BATTERY;
+        default:
+            return IDS_GENERAL_ERROR;
+    }
+}
+
 // A download is a text file of the PC: each line ends in CR LF.
 bool WriteDataLine(std::FILE* file, const std::string& line) {
     return file && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
@@ -308,9 +320,10 @@ int CKRV100::ReceiveWorker(SERIAL_WORKER_PARAMS& block) {
         if (ReceiveLine(port, block.end_mark, line, &cancelled, block.cancel, block.patient)) {
             if (!line.empty() && line.front() == kFiller) continue;
             // An error or warning in place of data ends the stream as a failure: what came
-            // before it is not all there is.
+            // before it is not all there is, and the user is told.
             if (IsErrorReply(line)) {
                 failed = true;
+                ShowError(IDS_ERROR, IDS_COMM_ERROR, ErrorLineText(line));
                 break;
             }
             if (!line.empty() && line.front() == kEndOfData) {

@@ -253,9 +253,12 @@ TEST_F(SerialDriverTest, DownloadEndingOnAnErrorLineKeepsTheUsersFileAndErasesNo
         host_.download_name = "m.txt";
         // The stream ends on an error line after its first data line.
         sim_->QueueReplies("?", {"PT 1 1.0 2.0 3.0", "@E101"});
+        boxes_.Clear();
         ASSERT_TRUE(DragJobPart("Measurements data", 1, 0x403, 1));
         WaitForWorker();
         EXPECT_NE(driver_->LastResult(), 0);
+        ASSERT_EQ(boxes_.Shown().size(), 1u);  // the user is told
+        EXPECT_EQ(boxes_.Shown()[0].text, "Communication error\nGeneral Error. Please try again!");
         EXPECT_EQ(PcFile("m.txt"), c.after);
         EXPECT_FALSE(Sent("JOB/ERASE/OBSERV/1"));
         EXPECT_NE(Memory(Area::Jobs, 1, "measurements"), "");
