@@ -216,6 +216,8 @@ const platform::StringTable& EngineStrings() {
          "The instrument cannot take the new version of %1 while the old one is loaded.\n"
          "The old version must be deleted first; should the upload then fail, the instrument has "
          "neither.\n\nDelete the old version now?"},
+        {IDS_NO_DISTANCE_METER,
+         "The instrument has no distance meter: the distance-meter firmware was not uploaded."},
     };
     return table;
 }

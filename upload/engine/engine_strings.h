@@ -81,6 +81,7 @@ enum EngineStringId : unsigned {
     IDS_CALIBRATION_NOTICE = 61362,
     IDS_SYSTEM_UPLOADED_QLK = 61363,
     IDS_ASK_REPLACE_IN_PLACE = 61502,
+    IDS_NO_DISTANCE_METER = 61503,
     // The error box: a code name and a description for each return code of its table.
     IDS_NAME_LOW_POWER = 61308,
     IDS_NAME_LDR_PENDING = 61223,

@@ -49,7 +49,10 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             m_nReturnCode = 0;  // the file goes unchecked
             return 0;
         }
-        if (device.kind[0] == 0) return kFailed;  // no distance meter
+        if (device.kind[0] == 0) {  // no distance meter: the user is told why nothing goes
+            EngineBox(IDS_NO_DISTANCE_METER);
+            return kFailed;
+        }
         short r = 0, v = 0, s = 0;
         if (EDM_GetSWVersion(r, v, s) != 0) return 0;
         if (system >= 110 && version < 110) {

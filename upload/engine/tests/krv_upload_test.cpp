@@ -829,6 +829,16 @@ TEST_F(KrvUploadTest, SensorFirmwareGoesToItsOwnLoaderAndGivesTheSensorsNewVersi
     }
 }
 
+TEST_F(KrvUploadTest, DistanceMeterFirmwareForAnInstrumentWithoutOneIsRefusedWithABox) {
+    model_.Set("family", "1100");
+    model_.Set("edm_device", "0,0,0,0");
+    Write("sensor.bin", SensorFirmwareFile(105, 2, 30, "EDM",
+                                           SRecordBody(Bytes(600, 'z'), 0x100, "SENSOR 2.30")));
+    EXPECT_EQ(Upload(kKindKRV1100, {"sensor.bin"}), CKRVDownload::kFailed);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_NO_DISTANCE_METER});
+    EXPECT_TRUE(loader_.FirmwareLines("edm").empty());
+}
+
 TEST_F(KrvUploadTest, AFailedCopyToTheInternalMemoryEndsTheGroupAndLeavesNoPartOfTheFile) {
     SetUpConfiguration();
     Write("CONFIG1.TLF", ConfigurationTable(1200));
