@@ -332,7 +332,9 @@ int CKRVDownload::UploadSystemFirmware(const CDlInfoObject& object) {
                 EngineBox(IDS_CALIBRATION_NOTICE);
             WaitForRestart();
             StartPhase(1, kReinitializing, 1);
-            Connect();  // a failure has reported itself and left its code
+            // The new system is in: an instrument that does not answer after its restart has
+            // been told by the connect box, and the upload is still told as done.
+            if (Connect() != 0) m_nReturnCode = 0;
             CloseGauge();
             break;
         } else {

@@ -574,6 +574,19 @@ TEST_F(KrvUploadTest, SystemSoftwareGoesAloneAsLinesAndTheInstrumentRestartsWith
     EXPECT_EQ(Count(13017), 0);
 }
 
+// The new system is in although the instrument does not answer after its restart: the user
+// learns both, not the connect error alone.
+TEST_F(KrvUploadTest, SystemSoftwareLoadedIsToldAlsoWhenTheInstrumentStaysSilentAfterwards) {
+    Write("system.bin",
+          SystemFirmwareFile(6, 2, 20, "SYSTEM", SRecordBody(Bytes(600, 'y'), 0x8000, "KRV 2.20")));
+    model_.Set("restart_ms", "600000");
+    EXPECT_EQ(Upload(kKindKRV1000, {"system.bin"}), 0);
+    EXPECT_EQ(model_.Get("version"), "2.20");
+    EXPECT_EQ(BoxCaptions().size(), 3u);
+    EXPECT_EQ(BoxCaptions()[1], "COM_OpenConnection");
+    EXPECT_EQ(BoxIds().back(), IDS_SYSTEM_UPLOADED);
+}
+
 TEST_F(KrvUploadTest, AnOlderSystemOfThe1100SeriesEndsWithTheTargetSensorHint) {
     model_.Set("family", "1100");
     model_.Set("gear", "0");
