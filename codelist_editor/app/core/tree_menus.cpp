@@ -1,0 +1,143 @@
+#include "codelist_editor/app/core/tree_menus.h"
+
+#include "codelist_editor/app/core/kelmo_ids.h"
+
+namespace kelmo {
+namespace {
+
+MenuEntry Item(unsigned id, const char* text) {
+    return MenuEntry{id, text, {}};
+}
+MenuEntry Separator() {
+    return MenuEntry{};
+}
+MenuEntry Sub(std::vector<MenuEntry> entries) {
+    return MenuEntry{0, "(&N)New file", std::move(entries)};
+}
+
+bool FindAndRemoveWithPrevious(std::vector<MenuEntry>& entries, unsigned id) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].id == id) {
+            const size_t first = i > 0 ? i - 1 : i;
+            entries.erase(entries.begin() + long(first), entries.begin() + long(i) + 1);
+            return true;
+        }
+        if (entries[i].IsSubMenu() && FindAndRemoveWithPrevious(entries[i].sub, id)) return true;
+    }
+    return false;
+}
+
+void Collect(const std::vector<MenuEntry>& entries, std::vector<unsigned>& out) {
+    for (const MenuEntry& e : entries) {
+        if (e.id != 0) out.push_back(e.id);
+        Collect(e.sub, out);
+    }
+}
+
+}  // namespace
+
+MenuResource LoadTreeMenu(int menu_id) {
+    MenuResource menu{menu_id, {}};
+    switch (menu_id) {
+        case IDR_ATTRIBUTE_MENU:
+            menu.entries = {Item(ID_ATTRIBUTE_NEW, "Add..."),
+                            Item(ID_ATTRIBUTE_INSERT, "Insert..."),
+                            Item(ID_ATTRIBUTE_DELETE, "Delete"), Separator(),
+                            Item(ID_ATTRIBUTE_PROPERTIES, "Properties...")};
+            break;
+        case IDR_LAYER_MENU:
+            menu.entries = {
+                Sub({Item(ID_LAYER_NEW, "New layer..."), Item(ID_CODE_NEW, "New Code...")}),
+                Item(ID_LAYER_INSERT, "Insert..."), Item(ID_LAYER_DELETE, "Delete"), Separator(),
+                Item(ID_LAYER_PROPERTIES, "Properties...")};
+            break;
+        case IDR_CODE_MENU:
+            menu.entries = {
+                Sub({Item(ID_CODE_NEW, "New Code..."), Item(ID_ATTRIBUTE_NEW, "New Property...")}),
+                Item(ID_CODE_INSERT, "Insert..."), Item(ID_CODE_DELETE, "Delete"), Separator(),
+                Item(ID_CODE_PROPERTIES, "Properties...")};
+            break;
+        case IDR_CODELIST_LAYER_MENU:
+        case IDR_CODELIST_MENU: {
+            const MenuEntry second = menu_id == IDR_CODELIST_LAYER_MENU
+                                         ? Item(ID_LAYER_NEW, "New layer...")
+                                         : Item(ID_CODE_NEW, "New Code...");
+            menu.entries = {Sub({Item(ID_CODELIST_NEW, "&New code\xE2\x80\xA6"), second}),
+                            Item(ID_CODELIST_INSERT, "Insert..."),
+                            Item(ID_CODELIST_DELETE, "Delete"), Separator(),
+                            Item(ID_CODELIST_PROPERTIES, "Properties...")};
+            break;
+        }
+        case IDR_EMPTY_LAYER_MENU:
+            menu.entries = {Item(ID_CODELIST_NEW, "Add..."), Item(ID_SHOW_LAYERS, "Show layers")};
+            break;
+        case IDR_EMPTY_MENU:
+            menu.entries = {Item(ID_CODELIST_NEW, "Add...")};
+            break;
+        default:
+            break;
+    }
+    return menu;
+}
+
+bool RemoveCommand(std::vector<MenuEntry>& entries, unsigned id) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].id == id) {
+            entries.erase(entries.begin() + long(i));
+            return true;
+        }
+        if (entries[i].IsSubMenu() && RemoveCommand(entries[i].sub, id)) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The rules' view of the data.
+struct EntriesRules {
+    std::vector<MenuEntry>& entries;
+    void RemoveCommand(unsigned id) { kelmo::RemoveCommand(entries, id); }
+    void RemoveFirst() {
+        if (!entries.empty()) entries.erase(entries.begin());
+    }
+    void RemoveWithPrevious(unsigned id) { FindAndRemoveWithPrevious(entries, id); }
+};
+
+}  // namespace
+
+void PrepareContextMenu(MenuResource& menu, bool single_codelist) {
+    EntriesRules rules{menu.entries};
+    PrepareContextMenuOf(rules, menu.id, single_codelist);
+}
+
+void RemoveAttributeNameEntries(MenuResource& menu) {
+    EntriesRules rules{menu.entries};
+    RemoveAttributeNameEntriesOf(rules, menu.id);
+}
+
+int ContextMenuFor(int item_type, bool layer_mode, bool template_layer_on) {
+    switch (item_type) {
+        case kItemNone:
+            return template_layer_on ? IDR_EMPTY_LAYER_MENU : IDR_EMPTY_MENU;
+        case kItemLayerAttribute:
+        case kItemAttribute:
+            return IDR_ATTRIBUTE_MENU;
+        case kItemCodelist:
+            return layer_mode ? IDR_CODELIST_LAYER_MENU : IDR_CODELIST_MENU;
+        case kItemLayer:
+            return IDR_LAYER_MENU;
+        case kItemLayerCode:
+        case kItemCode:
+            return IDR_CODE_MENU;
+        default:
+            return 0;
+    }
+}
+
+std::vector<unsigned> MenuCommands(const MenuResource& menu) {
+    std::vector<unsigned> out;
+    Collect(menu.entries, out);
+    return out;
+}
+
+}  // namespace kelmo

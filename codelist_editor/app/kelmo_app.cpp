@@ -1,0 +1,173 @@
+#include "codelist_editor/app/kelmo_app.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "codelist_editor/app/core/kelmo_ids.h"
+#include "codelist_editor/app/core/startup.h"
+#include "codelist_editor/app/dialogs/editor_dialogs.h"
+#include "codelist_editor/app/dialogs/pop_up_menu.h"
+#include "codelist_editor/app/frame/child_frame.h"
+#include "codelist_editor/app/frame/main_frame.h"
+#include "codelist_editor/app/kelmo_doc.h"
+#include "codelist_editor/app/views/main_view.h"
+#include "codelist_editor/model/kelmo_strings.h"
+#include "hosting/launch_argument.h"
+#include "hosting/ui/about_command.h"
+#include "platform/app_profile.h"
+#include "platform/desktop/raise_window.h"
+#include "platform/registry_keys.h"
+#include "platform/single_instance.h"
+#include "platform/text.h"
+#include "platform/ui/grid_icon.h"
+#include "platform/ui/qt_message_box.h"
+
+namespace kelmo {
+namespace {
+
+CKELMOulvApp* g_app = nullptr;
+
+}  // namespace
+
+bool HasLaunchArgument(int argc, const char* const* argv) {
+    for (int i = argc - 1; i >= 1; --i)
+        if (argv[i] && std::string_view(argv[i]) == kLaunchArgument) return true;
+    return false;
+}
+
+QIcon CKELMOulvApp::ProgramIcon() {
+    // A code list: a page with a list of coloured point marks.
+    return platform::ui::GridIcon([](QPainter& p) {
+        p.setPen(QPen(Qt::black, 1.5));
+        p.setBrush(Qt::white);
+        p.drawRect(5, 3, 22, 26);
+        const QColor marks[] = {QColor(200, 60, 60), QColor(60, 150, 70), QColor(60, 90, 200)};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(marks[i]);
+            p.drawEllipse(8, 7 + i * 7, 5, 5);
+            p.drawLine(16, 10 + i * 7, 24, 10 + i * 7);
+        }
+    });
+}
+
+CKELMOulvApp::CKELMOulvApp() {
+    g_app = this;
+}
+
+CKELMOulvApp::~CKELMOulvApp() {
+    // Standard shut-down: the recent files go to the profile.
+    if (platform::AppProfile::Current().IsSet()) recent_.WriteList(platform::AppProfile::Current());
+    SetMainWindowCommandUpdate(nullptr);
+    delete frame_.data();
+    CKELMOulvView::SetRecentFileHook({});
+    boxes_.reset();
+    qt_app_.reset();
+    if (g_app == this) g_app = nullptr;
+}
+
+CMainFrame* CKELMOulvApp::MainFrame() const {
+    return frame_.data();
+}
+
+CKELMOulvApp* CKELMOulvApp::Get() {
+    return g_app;
+}
+
+platform::ui::DocTemplate* CKELMOulvApp::Template() const {
+    return frame_ && !frame_->GetDocTemplates().empty() ? frame_->GetDocTemplates().front().get()
+                                                        : nullptr;
+}
+
+int CKELMOulvApp::Run(int argc, char** argv) {
+    argc_ = argc;
+    if (!InitInstance(argc_, argv)) return 1;
+    QApplication::exec();
+    return 0;
+}
+
+bool CKELMOulvApp::InitInstance(int& argc, char** argv) {
+    // 1. Only the launcher starts the program.
+    if (!HasLaunchArgument(argc, argv)) return false;
+
+    qt_app_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ProgramIcon());
+    boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
+
+    // 2. One instance: a second start raises the first one's window.
+    CSingleInstanceGuard::SetRaiseHook(platform::desktop::RaiseRegisteredWindow);
+    if (!guard_.Create(Strings(), IDS_APP_TITLE, CSingleInstanceGuard::BoxBracket::WithActiveFlag))
+        return false;
+    // 3, 4. The process locale stays "C": numbers go through platform/c_locale.h, and Qt's
+    // widgets need no registration.
+    return InitFromProfile(DefaultDatabaseServices());
+}
+
+bool CKELMOulvApp::InitFromProfile(const DatabaseServices& services) {
+    // 5. The profile under "Tervik\Sondrix\Kelmo" with four recent files.
+    platform::AppProfile::SetCurrent(
+        platform::AppProfile(platform::keys::kSondrixProfile, Strings().Load(IDS_APP_TITLE)));
+    recent_.ReadList(platform::AppProfile::Current());
+    // 6. to 12.
+    if (StartDatabases(services, this) != DatabaseStartUp::kReady) return false;
+    return InitDocuments();
+}
+
+bool CKELMOulvApp::InitDocuments() {
+    CKELMOTreeView::SetDefaultDialogs(DefaultEditorDialogs());
+    CKELMOulvView::SetRecentFileHook([this](const std::string& path) {
+        if (frame_) frame_->AddToRecentFileList(path);
+    });
+    // 13. The template of the one document kind.
+    frame_ = new CMainFrame();
+    frame_->setWindowIcon(ProgramIcon());
+    frame_->AddDocTemplate(std::make_unique<platform::ui::DocTemplate>(
+        IDR_KELMOTYPE, Strings().Load(IDS_DOC_TEMPLATE),
+        [] { return std::make_unique<CKELMOulvDoc>(); },
+        [](platform::ui::Document* document) -> platform::ui::MdiChildFrame* {
+            auto* doc = dynamic_cast<CKELMOulvDoc*>(document);
+            return doc ? new CChildFrame(doc) : nullptr;
+        }));
+    frame_->SetRecentFileList(&recent_, [this](const std::string& path) {
+        return Template() && Template()->OpenDocumentFile(path) != nullptr;
+    });
+    // 14. The frame's commands that the application handles.
+    frame_->SetCommandHandler(ID_FILE_NEW, [this] { OnFileNew(); });
+    frame_->SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    frame_->SetCommandHandler(ID_FILE_PRINT_SETUP, [] {});
+    frame_->SetCommandHandler(ID_FILE_PAGE_SETUP, [] {});
+    frame_->SetCommandHandler(ID_APP_EXIT, [this] {
+        if (frame_) frame_->close();
+    });
+    frame_->SetOnClosed([] { QApplication::quit(); });
+    // The context menus' entries are updated by the main window's handlers: the active child
+    // frame's route (its active view first).
+    SetMainWindowCommandUpdate([this](unsigned id) -> std::optional<CmdUIState> {
+        platform::ui::MdiChildFrame* child = frame_ ? frame_->MDIGetActive() : nullptr;
+        platform::ui::CmdUI ui;
+        ui.id = int(id);
+        if (!child || !child->OnUpdateCmdUI(ui) || !ui.handled) return std::nullopt;
+        return CmdUIState{ui.enabled, ui.checked ? std::optional<bool>(true) : std::nullopt};
+    });
+    // 15. The shell command is always File New.
+    frame_->show();
+    OnFileNew();
+    if (!guard_.GetWindowClassName().empty())
+        platform::RegisterWindowClass(guard_.GetWindowClassName(), frame_->winId());
+    return true;
+}
+
+void CKELMOulvApp::OnFileNew() {
+    if (platform::ui::DocTemplate* doc_template = Template()) doc_template->OpenDocumentFile("");
+}
+
+void CKELMOulvApp::OnAppAbout() {
+    hosting::ui::OnAppAbout(ProgramIcon());
+}
+
+void CKELMOulvApp::RemoveFromRecentFileList(const std::string& path) {
+    for (size_t i = recent_.Files().size(); i-- > 0;)
+        if (platform::EqualsNoCase(recent_.Files()[i], path)) recent_.Remove(i);
+}
+
+}  // namespace kelmo

@@ -1,0 +1,138 @@
+#pragma once
+// CKELMOFormView, what the five list views of the right pane share: the object manager and
+// template pointers, the list kind the tree compares before it forwards a change, the file
+// commands (Save, Save As, Save all, Exit, the disabled Print), the context menus with their
+// removal rules, and the way to the tree view beside it.
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codelist_editor/app/views/tree_view.h"
+#include "platform/ui/document.h"
+
+class QMenu;
+class CCLTemplate;
+
+namespace kelmo {
+
+class CCLObjectManager;
+class CKELMOGridCtrl;
+class CPopUpMenu;
+
+// A cell's text as the model takes it: UTF-8 bytes, blanks cut from both ends.
+std::string Trimmed(const QString& text);
+
+class CKELMOFormView : public QWidget, public platform::ui::View {
+public:
+    // The five classes the main view picks from, in the order of its class table.
+    enum Class { kCodelistView, kLayerView, kCodeView, kAllCodeView, kAttributeView };
+
+    ~CKELMOFormView() override;
+
+    Class ViewClass() const { return class_; }
+    int FormId() const { return form_id_; }
+
+    virtual void SaveColumnWidths() = 0;
+    // Stores the template; TRUE.
+    virtual bool SetTemplate(const CCLTemplate* tpl) = 0;
+    // 6 code list with layers, 7 code list without, 8 layer, -1 nothing; `out` is not written.
+    virtual int GetCurrentItemKind(std::string* out) = 0;
+    virtual void SetObjectManager(CCLObjectManager* om) { om_ = om; }
+    CCLObjectManager* GetObjectManager() const { return om_; }
+    int& GetListKind() { return list_kind_; }
+    int GetListKind() const { return list_kind_; }
+    void SetListKind(int kind) { list_kind_ = kind; }
+    // Index of the appended pointer; -1 when the array cannot grow.
+    int AddLinkedView(QWidget* view);
+    void RemoveLinkedView(int index);
+    int GetLinkedViewCount() const { return int(linked_.size()); }
+    bool SaveAllCodelists();
+    void SetTreeView(CKELMOTreeView* tree) { tree_ = tree; }
+    CKELMOTreeView* GetTreeView() const { return tree_; }
+    // Refills the list from the object manager.
+    virtual void Refresh() = 0;
+    // `x`, `y` in this view's coordinates.
+    void ShowContextMenu(int menu_id, int x, int y);
+
+    // The four row notifications the tree calls while the list kind matches.
+    virtual void AddRow(const std::string& name) = 0;
+    virtual void RemoveRow(const std::string& name) = 0;
+    virtual void Refill() = 0;
+    virtual void UpdateRow(const std::string& old_name, const std::string& new_name) = 0;
+
+    // Creates the grid (the initial update of the derived view).
+    void OnInitialUpdate() override {}
+    // The grid every derived view embeds; null before the initial update.
+    virtual CKELMOGridCtrl* Grid() = 0;
+    // Before the tree shows a menu while this view is the recorded one.
+    virtual void PreMenuHook() {}
+    // The value the object manager hands to the right pane.
+    void Notify(int32_t value) { notified_ = value; }
+    int32_t Notified() const { return notified_; }
+
+    // Command routing: the file commands here, the view's own in OnViewCommand.
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
+    void OnCommand(unsigned id);
+    bool IsCommandEnabled(unsigned id) const;
+
+    // The dialogs the views run modally (the tree's kinds; the tree's defaults unless set).
+    void SetDialogs(EditorDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    // Called with the shown pop-up once it is tracked (tests look at it, then close it).
+    static void SetMenuHook(std::function<void(QMenu*)> hook);
+    // The menu shown last (tests); null before the first.
+    CPopUpMenu* LastMenu() const { return menu_.get(); }
+
+protected:
+    CKELMOFormView(Class kind, int form_id, QWidget* parent);
+
+    // A view's own command; false when it is not one.
+    virtual bool OnViewCommand(unsigned /*id*/) { return false; }
+    virtual bool IsViewCommand(unsigned /*id*/) const { return false; }
+    // Creates `grid` on this view with the control id, hands it the object manager and
+    // installs the end-of-edit handler; the handler runs once the cell holds the typed text.
+    bool CreateGridOf(CKELMOGridCtrl& grid, int control_id);
+    virtual void OnEndEdit(int row, int col) = 0;
+    // The name column's text of the edited row before the edit stored its text.
+    const std::string& EditedRowName() const { return edited_row_name_; }
+    // Shows a menu as it is, without the removal rules, at a point in screen coordinates.
+    void TrackMenu(int menu_id, const QPoint& global_pos, bool rules);
+    // The delete question "Delete %1 %2?" inside the "Active" bracket.
+    int DeleteQuestion(unsigned kind_id, const std::string& name);
+    int RunDialog(const EditorDialogs::Run& run);
+    bool SingleCodelist() const;
+    // Shows the list view for an item type through the main view and refreshes it.
+    void GoToList(int item_type);
+
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+
+    const CCLTemplate* template_ = nullptr;
+    CCLObjectManager* om_ = nullptr;
+    EditorDialogs dialogs_;
+
+private:
+    static void OnGridEndEdit(QWidget* parent);
+    // Steps 2 to 8 of Save As for the current code list: 1 saved, 0 dialog cancelled,
+    // -1 refused or failed (reported).
+    int SaveCurrentAs();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnSaveAll();
+    void OnAppExit();
+
+    Class class_;
+    int form_id_;
+    std::vector<QWidget*> linked_;
+    int list_kind_ = -1;
+    CKELMOTreeView* tree_ = nullptr;
+    int32_t notified_ = 0;
+    std::unique_ptr<CPopUpMenu> menu_;
+    std::string edited_row_name_;
+    CKELMOGridCtrl* grid_ = nullptr;
+};
+
+}  // namespace kelmo

@@ -1,0 +1,719 @@
+// The tree view's commands and context menus.
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "codelist_editor/app/core/kelmo_ids.h"
+#include "codelist_editor/app/core/startup.h"
+#include "codelist_editor/app/dialogs/pop_up_menu.h"
+#include "codelist_editor/app/dialogs/save_as_dialog.h"
+#include "codelist_editor/app/kelmo_doc.h"
+#include "codelist_editor/app/views/list_views.h"
+#include "codelist_editor/app/views/menu_popup.h"
+#include "codelist_editor/app/views/tree_view.h"
+#include "codelist_editor/model/cl_exception.h"
+#include "codelist_editor/model/cl_object_manager.h"
+#include "codelist_editor/model/kelmo_strings.h"
+#include "hosting/active_bracket.h"
+#include "platform/app_profile.h"
+#include "platform/message_box.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/mdi.h"
+#include "platform/ui/posted_message.h"
+#include "platform/ui/qt_text.h"
+
+namespace kelmo {
+namespace {
+
+std::function<void(QMenu*)>& MenuHook() {
+    static std::function<void(QMenu*)> hook;
+    return hook;
+}
+
+std::string Text(unsigned id) {
+    return Strings().Load(id);
+}
+
+}  // namespace
+
+void CKELMOTreeView::SetMenuHook(std::function<void(QMenu*)> hook) {
+    MenuHook() = std::move(hook);
+}
+
+// ---- menus ----
+
+namespace {
+
+// The tree's menu resources, each one pop-up.
+void RegisterTreeMenus() {
+    static const bool registered = [] {
+        for (int id : {IDR_ATTRIBUTE_MENU, IDR_LAYER_MENU, IDR_CODE_MENU, IDR_CODELIST_LAYER_MENU,
+                       IDR_CODELIST_MENU, IDR_EMPTY_LAYER_MENU, IDR_EMPTY_MENU})
+            RegisterMenuResource(id, {{"", ToTemplate(LoadTreeMenu(id).entries)}});
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+int CKELMOTreeView::PrepareItemMenu(QTreeWidgetItem* item) {
+    if (!om_) return 0;
+    if (!item) {
+        om_->SaveSelection();
+        return ContextMenuFor(kItemNone, false, TemplateLayerOn());
+    }
+    MakeItemCurrent(nullptr, item);
+    const int menu_id = ContextMenuFor(ItemType(item), om_->IsLayerMode() != 0, TemplateLayerOn());
+    setCurrentItem(item);
+    return menu_id;
+}
+
+void CKELMOTreeView::Track(int menu_id, bool prepare, bool item, const QPoint& global_pos) {
+    RegisterTreeMenus();
+    // The tree is its frame's active view while its menu shows: the main window's update
+    // handlers reach the tree's first.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = dynamic_cast<platform::ui::MdiChildFrame*>(w)) {
+            frame->SetActiveView(this);
+            break;
+        }
+    }
+    // The menu stays until the next one: its entries post their commands to the tree.
+    menu_ = std::make_unique<CPopUpMenu>(menu_id, this);
+    PopUpRules rules{*menu_};
+    if (prepare) PrepareContextMenuOf(rules, menu_id, SingleCodelist());
+    if (item && !TemplateAttrNameEditOn()) RemoveAttributeNameEntriesOf(rules, menu_id);
+    if (QMenu* sub = menu_->SubMenu()) sub->setObjectName(QString::number(menu_id));
+    // The menu is tracked until it closes: a test's hook acts on it once it shows.
+    if (QMenu* sub = menu_->SubMenu(); sub && MenuHook())
+        QTimer::singleShot(0, sub, [sub] {
+            if (MenuHook()) MenuHook()(sub);
+        });
+    menu_->Track(global_pos.x(), global_pos.y());
+}
+
+void CKELMOTreeView::ShowItemContextMenu(QTreeWidgetItem* item) {
+    if (!om_) return;
+    const int menu_id = PrepareItemMenu(item);
+    Track(menu_id, true, item != nullptr, QCursor::pos());
+}
+
+void CKELMOTreeView::ShowKeyboardContextMenu() {
+    {
+        const QSignalBlocker block(this);
+        setCurrentItem(nullptr);
+        clearSelection();
+    }
+    Track(IDR_EMPTY_LAYER_MENU, false, false, viewport()->mapToGlobal(QPoint(5, 5)));
+}
+
+bool CKELMOTreeView::event(QEvent* event) {
+    if (event->type() == platform::ui::PostedMessage::TypeOf(WM_COMMAND)) {
+        OnCommand(unsigned(static_cast<platform::ui::PostedMessage*>(event)->wparam()));
+        return true;
+    }
+    return QTreeWidget::event(event);
+}
+
+void CKELMOTreeView::mousePressEvent(QMouseEvent* event) {
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::RightButton) return;
+
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    try {
+        ShowItemContextMenu(item);
+    } catch (const CCLException& e) {
+        e.ReportError();
+    }
+}
+
+void CKELMOTreeView::contextMenuEvent(QContextMenuEvent* event) {
+    // The right button has shown its menu already; only the keyboard's request is left.
+    if (event->reason() == QContextMenuEvent::Keyboard) ShowKeyboardContextMenu();
+    event->accept();
+}
+
+// ---- commands ----
+
+bool CKELMOTreeView::IsCommandEnabled(unsigned id) const {
+    switch (id) {
+        case ID_FILE_SAVE_AS:
+        case ID_FILE_PRINT:
+            return om_ && !om_->GetCurrentCodelistName().empty();
+        case ID_FILE_SAVE:
+            return om_ && !om_->GetCurrentCodelistName().empty() && om_->IsCurrentCodelistChanged();
+        case ID_SAVE_ALL:
+            return om_ && om_->IsModified();
+        default:
+            return true;
+    }
+}
+
+bool CKELMOTreeView::OnCmdMsg(int id) {
+    switch (unsigned(id)) {
+        case ID_CODELIST_NEW:
+        case ID_CODELIST_INSERT:
+        case ID_CODELIST_DELETE:
+        case ID_CODELIST_PROPERTIES:
+        case ID_LAYER_NEW:
+        case ID_LAYER_INSERT:
+        case ID_LAYER_DELETE:
+        case ID_LAYER_PROPERTIES:
+        case ID_CODE_NEW:
+        case ID_CODE_INSERT:
+        case ID_CODE_DELETE:
+        case ID_CODE_PROPERTIES:
+        case ID_ATTRIBUTE_NEW:
+        case ID_ATTRIBUTE_INSERT:
+        case ID_ATTRIBUTE_DELETE:
+        case ID_ATTRIBUTE_PROPERTIES:
+        case ID_SHOW_LAYERS:
+        case ID_FILE_SAVE:
+        case ID_FILE_SAVE_AS:
+        case ID_SAVE_ALL:
+        case ID_FILE_PRINT:
+        case ID_FILE_PAGE_SETUP:
+        case ID_APP_EXIT:
+            OnCommand(unsigned(id));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CKELMOTreeView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
+    switch (unsigned(ui.id)) {
+        case ID_FILE_SAVE:
+        case ID_FILE_SAVE_AS:
+        case ID_FILE_PRINT:
+        case ID_SAVE_ALL:
+            // Without an object manager the state stays as it is.
+            if (om_) ui.Enable(IsCommandEnabled(unsigned(ui.id)));
+            return om_ != nullptr;
+        case ID_SHOW_LAYERS:
+            ui.Enable(true);
+            ui.SetCheck(om_ && om_->IsLayerMode() != 0);
+            return true;
+        case ID_CODELIST_NEW:
+        case ID_CODELIST_INSERT:
+        case ID_CODELIST_DELETE:
+        case ID_CODELIST_PROPERTIES:
+        case ID_LAYER_NEW:
+        case ID_LAYER_INSERT:
+        case ID_LAYER_DELETE:
+        case ID_LAYER_PROPERTIES:
+        case ID_CODE_NEW:
+        case ID_CODE_INSERT:
+        case ID_CODE_DELETE:
+        case ID_CODE_PROPERTIES:
+        case ID_ATTRIBUTE_NEW:
+        case ID_ATTRIBUTE_INSERT:
+        case ID_ATTRIBUTE_DELETE:
+        case ID_ATTRIBUTE_PROPERTIES:
+            ui.Enable(true);  // the item commands stay enabled
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CKELMOTreeView::OnCommand(unsigned id) {
+    try {
+        switch (id) {
+            case ID_CODELIST_NEW:
+                return OnNewCodelist();
+            case ID_CODELIST_INSERT:
+                return OnInsertCodelist();
+            case ID_CODELIST_DELETE:
+                return OnDeleteCodelist();
+            case ID_CODELIST_PROPERTIES:
+                return OnCodelistProperties();
+            case ID_LAYER_NEW:
+                return OnNewLayer();
+            case ID_LAYER_INSERT:
+                return OnInsertLayer();
+            case ID_LAYER_DELETE:
+                return OnDeleteLayer();
+            case ID_LAYER_PROPERTIES:
+                return OnLayerProperties();
+            case ID_CODE_NEW:
+                return OnNewCode();
+            case ID_CODE_INSERT:
+                return OnInsertCode();
+            case ID_CODE_DELETE:
+                return OnDeleteCode();
+            case ID_CODE_PROPERTIES:
+                return OnCodeProperties();
+            case ID_ATTRIBUTE_NEW:
+                return OnNewAttribute();
+            case ID_ATTRIBUTE_INSERT:
+                return OnInsertAttribute();
+            case ID_ATTRIBUTE_DELETE:
+                return OnDeleteAttribute();
+            case ID_ATTRIBUTE_PROPERTIES:
+                return OnAttributeProperties();
+            case ID_SHOW_LAYERS:
+                return OnShowLayers();
+            case ID_FILE_SAVE:
+                return OnFileSave();
+            case ID_FILE_SAVE_AS:
+                return OnFileSaveAs();
+            case ID_SAVE_ALL:
+                return OnSaveAll();
+            case ID_APP_EXIT:
+                return OnAppExit();
+            default:
+                return;  // Print and Page Setup: the tree prints nothing
+        }
+    } catch (const CCLException& e) {
+        // A refusal the steps do not catch themselves.
+        e.ReportError();
+    }
+}
+
+int CKELMOTreeView::RunDialog(const EditorDialogs::Run& run) {
+    return run ? run(om_, this) : platform::IDCANCEL;
+}
+
+int CKELMOTreeView::DeleteQuestion(unsigned kind_id, const std::string& name) {
+    const ActiveBracket active;
+    return platform::MessageBox(
+        {FormatText(Text(IDS_DELETE_QUESTION), {Text(kind_id), name}), Text(IDS_APP_TITLE),
+         platform::MB_OKCANCEL | platform::MB_ICONQUESTION, IDS_DELETE_QUESTION});
+}
+
+int CKELMOTreeView::AskSaveChanges() {
+    const ActiveBracket active;
+    return platform::MessageBox({Text(IDS_SAVE_QUESTION), Text(IDS_PRODUCT_NAME),
+                                 platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION,
+                                 IDS_SAVE_QUESTION});
+}
+
+bool CKELMOTreeView::CanDestroy() {
+    switch (AskSaveChanges()) {
+        case platform::IDCANCEL:
+            return false;
+        case platform::IDYES:
+            return SaveAllForClose();
+        default:
+            return true;
+    }
+}
+
+bool CKELMOTreeView::SaveAllForClose() {
+    return SaveAllCodelists() && om_ && !om_->IsModified();
+}
+
+void CKELMOTreeView::OnNewCodelist() {
+    if (!om_ || !om_->CanCreateCodelist()) return;
+    try {
+        om_->NewCodelist("");
+    } catch (const CCLObjectException&) {
+        return;
+    }
+    om_->SelectCodelist("");
+    if (RunDialog(dialogs_.codelist_sheet) == platform::IDOK) {
+        AddCodelistItem(om_->GetCurrentCodelistName());
+        if (CKELMOFormView* view = ShowListViewFor(kItemNone)) view->Refresh();
+    } else {
+        try {
+            om_->DeleteCurrentCodelist();
+        } catch (const CCLObjectException&) {
+        }
+    }
+}
+
+void CKELMOTreeView::OnInsertCodelist() {
+    if (!om_ || !om_->CanAddCodelist()) return;
+    try {
+        const std::string current = om_->GetCurrentCodelistName();
+        om_->InsertCodelist("", current);
+        om_->SelectCodelist("");
+        om_->CopyCodelistAuthor(current, "");
+    } catch (const CCLObjectException&) {
+    }
+}
+
+void CKELMOTreeView::OnDeleteCodelist() {
+    if (!om_) return;
+    const std::string name = om_->GetCurrentCodelistName();
+    if (DeleteQuestion(IDS_KIND_CODELIST, name) != platform::IDOK) return;
+    try {
+        om_->DeleteCurrentCodelist();
+    } catch (const CCLObjectException&) {
+        om_->RestoreSelection();
+        return;
+    }
+    RemoveCodelistItem(name);
+    if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->RemoveRow(name);
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnCodelistProperties() {
+    if (!om_) return;
+    const std::string old_name = om_->GetCurrentCodelistName();
+    if (RunDialog(dialogs_.codelist_sheet) == platform::IDOK) {
+        const std::string new_name = om_->GetCurrentCodelistName();
+        RenameCodelistItem(old_name, new_name);
+        if (CKELMOFormView* view = ShowListViewFor(kItemNone)) {
+            view->Refresh();
+            try {
+                view->UpdateRow(old_name, new_name);
+            } catch (const CCLObjectException&) {
+            }
+        }
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnNewLayer() {
+    if (!om_) return;
+    try {
+        om_->NewLayer("");
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    om_->SelectLayer("");
+    if (RunDialog(dialogs_.layer_dialog) == platform::IDOK) {
+        AddLayerItem(om_->GetCurrentLayerName());
+        if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->Refresh();
+    } else {
+        try {
+            om_->DeleteCurrentLayer();
+        } catch (const CCLObjectException&) {
+            return;
+        }
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnInsertLayer() {
+    if (!om_) return;
+    try {
+        const std::string current = om_->GetCurrentLayerName();
+        om_->InsertLayer("", current);
+        om_->SelectLayer("");
+    } catch (const CCLObjectException&) {
+        return;
+    }
+    if (RunDialog(dialogs_.layer_dialog) == platform::IDOK) {
+        if (CKELMOFormView* view = ShowListViewFor(kItemLayer))
+            if (view->GetListKind() == GetCurrentListKind()) view->Refill();
+        om_->RestoreSelection();
+        Rebuild();
+    } else {
+        try {
+            om_->DeleteCurrentLayer();
+        } catch (const CCLObjectException&) {
+        }
+    }
+}
+
+void CKELMOTreeView::OnDeleteLayer() {
+    if (!om_) return;
+    const std::string name = om_->GetCurrentLayerName();
+    if (DeleteQuestion(IDS_KIND_LAYER, name) != platform::IDOK) return;
+    try {
+        om_->DeleteCurrentLayer();
+    } catch (const CCLObjectException&) {
+        om_->RestoreSelection();
+        return;
+    }
+    RemoveLayerItem(name);
+    if (CKELMOFormView* view = ShowListViewFor(kItemLayer))
+        if (view->GetListKind() == GetCurrentListKind()) view->RemoveRow(name);
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnLayerProperties() {
+    if (!om_) return;
+    const std::string old_name = om_->GetCurrentLayerName();
+    if (RunDialog(dialogs_.layer_dialog) == platform::IDOK) {
+        const std::string new_name = om_->GetCurrentLayerName();
+        RenameLayerItem(old_name, new_name);
+        if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) {
+            view->Refresh();
+            if (view->GetListKind() == GetCurrentListKind()) view->UpdateRow(old_name, new_name);
+        }
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnNewCode() {
+    if (!om_) return;
+    const std::string kDefault = "Default";
+    try {
+        if (!om_->LayerExists(om_->GetCurrentLayerName())) {
+            if (!om_->LayerExists(kDefault)) om_->NewLayer(kDefault);
+            om_->SelectLayer(kDefault);
+        }
+        om_->NewCode("");
+        om_->SelectCode("");
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    if (RunDialog(dialogs_.code_dialog) == platform::IDOK) {
+        AddCodeItem(om_->GetCurrentCode());
+        if (TemplateLayerOn())
+            if (CKELMOFormView* view = ShowListViewFor(kItemLayer)) view->Refresh();
+    } else {
+        try {
+            om_->DeleteCurrentCode();
+        } catch (const CCLObjectException&) {
+        }
+    }
+    om_->RestoreSelection();
+    RememberExpandedItems();
+    Rebuild();
+    RestoreExpandedItems();
+}
+
+void CKELMOTreeView::OnInsertCode() {
+    if (!om_) return;
+    try {
+        const std::string current = om_->GetCurrentCode();
+        om_->InsertCode("", current);
+        om_->SelectCode("");
+    } catch (const CCLObjectException&) {
+        return;
+    }
+    if (RunDialog(dialogs_.code_dialog) == platform::IDOK) {
+        if (TemplateLayerOn()) {
+            if (CKELMOFormView* view = ShowListViewFor(kItemLayerCode))
+                if (view->GetListKind() == GetLayerListKind()) view->Refill();
+        } else if (CKELMOFormView* view = ShowListViewFor(kItemCode)) {
+            if (view->GetListKind() == GetCurrentListKind()) view->Refill();
+        }
+    } else {
+        try {
+            om_->DeleteCurrentCode();
+        } catch (const CCLObjectException&) {
+        }
+    }
+    om_->RestoreSelection();
+    Rebuild();
+}
+
+void CKELMOTreeView::OnDeleteCode() {
+    if (!om_) return;
+    const std::string name = om_->GetCurrentCode();
+    if (DeleteQuestion(IDS_KIND_CODE, name) != platform::IDOK) return;
+    // The item is found while its layer is still current.
+    QTreeWidgetItem* item = FindCodeItem(name);
+    try {
+        om_->DeleteCurrentCode();
+    } catch (const CCLObjectException&) {
+        om_->RestoreSelection();
+        return;
+    }
+    if (item) RemoveTreeItem(item);
+    if (TemplateLayerOn()) {
+        if (CKELMOFormView* view = ShowListViewFor(kItemLayerCode))
+            if (view->GetListKind() == GetLayerListKind()) view->RemoveRow(name);
+    } else if (CKELMOFormView* view = ShowListViewFor(kItemCode)) {
+        if (view->GetListKind() == GetCurrentListKind()) view->RemoveRow(name);
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnCodeProperties() {
+    if (!om_) return;
+    const std::string old_name = om_->GetCurrentCode();
+    if (RunDialog(dialogs_.code_dialog) != platform::IDOK) return;
+    RenameCodeItem(old_name, om_->GetCurrentCode());
+    if (CKELMOFormView* view = ShowListViewFor(TemplateLayerOn() ? kItemLayer : kItemCodelist))
+        view->Refresh();
+}
+
+void CKELMOTreeView::OnNewAttribute() {
+    if (!om_) return;
+    try {
+        const int count = om_->GetAttributeCount();
+        const std::string last = count > 0 ? om_->GetAttributeName(uint32_t(count - 1)) : "";
+        om_->NewAttribute("");
+        om_->SelectAttribute("");
+        if (!last.empty()) om_->CopyAttribute(last, "");
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnInsertAttribute() {
+    if (!om_) return;
+    try {
+        const std::string current = om_->GetCurrentAttributeName();
+        om_->InsertAttribute("", current);
+        om_->SelectAttribute("");
+        om_->CopyAttribute(current, "");
+    } catch (const CCLObjectException&) {
+    }
+}
+
+void CKELMOTreeView::OnDeleteAttribute() {
+    if (!om_ || !TemplateAttrNameEditOn()) return;
+    const std::string name = om_->GetCurrentAttributeName();
+    if (DeleteQuestion(IDS_KIND_ATTRIBUTE, name) != platform::IDOK) return;
+    QTreeWidgetItem* code = CurrentCodeItem();
+    QTreeWidgetItem* item =
+        code ? FindTreeItem(name, code->data(0, kDepthRole).toInt() + 1, code) : nullptr;
+    try {
+        om_->DeleteCurrentAttribute();
+        // Only an attribute that went loses its item.
+        if (item) RemoveTreeItem(item);
+    } catch (const CCLObjectException&) {
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnAttributeProperties() {
+    if (!om_) return;
+    const std::string old_name = om_->GetCurrentAttributeName();
+    if (RunDialog(dialogs_.attribute_sheet) == platform::IDOK) {
+        const std::string new_name = om_->GetCurrentAttributeName();
+        om_->FindAttribute(new_name);
+        RenameAttributeItem(old_name, new_name);
+        if (CKELMOFormView* view = ShowListViewFor(kItemLayerAttribute)) {
+            view->Refresh();
+            try {
+                if (view->GetListKind() == GetAttributeListKind())
+                    view->UpdateRow(old_name, new_name);
+            } catch (const CCLObjectException&) {
+            }
+        }
+    }
+    om_->RestoreSelection();
+}
+
+void CKELMOTreeView::OnShowLayers() {
+    if (!om_) return;
+    try {
+        om_->ToggleLayerMode();
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        om_->RestoreSelection();
+        return;
+    }
+    om_->RestoreSelection();
+    const CKELMOFormView* right = host_ ? host_->GetListView() : nullptr;
+    if (right) {
+        const auto kind = right->ViewClass();
+        if (om_->IsLayerMode() != 0 && kind == CKELMOFormView::kAllCodeView) {
+            if (CKELMOFormView* view = ShowListViewFor(kItemLayer)) view->Refresh();
+        } else if (om_->IsLayerMode() == 0 &&
+                   (kind == CKELMOFormView::kLayerView || kind == CKELMOFormView::kCodeView)) {
+            if (CKELMOFormView* view = ShowListViewFor(kItemCode)) view->Refresh();
+        }
+    }
+    Rebuild();
+}
+
+bool CKELMOTreeView::RunSaveAs(std::string& chosen) {
+    return RunCodelistSaveAs(this, om_->GetCurrentCodelistName(), chosen);
+}
+
+bool CKELMOTreeView::SaveAllCodelists() {
+    if (!om_) return false;
+    try {
+        if (!om_->SaveAll()) return false;
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return false;
+    }
+    om_->SaveSelection();
+    for (uint32_t i = 0; om_->GetCodelistAt(i); ++i) {
+        om_->SelectCodelist(om_->GetCodelistName(i));
+        if (!om_->IsCurrentCodelistNew()) continue;
+        std::string path;
+        if (!RunSaveAs(path)) continue;
+        try {
+            om_->RenameCurrentCodelist(TitleOfPath(path));
+        } catch (const CCLObjectException& e) {
+            // A refused name says why instead of ending as if nothing were wrong.
+            e.ReportError();
+            return false;
+        }
+        try {
+            om_->SetCurrentCodelistFolder(FolderOfPath(path));
+            if (!om_->SaveCurrentCodelist()) return false;
+        } catch (const CCLObjectException& e) {
+            e.ReportError();
+            return false;
+        }
+        om_->RestoreSelection();
+        Rebuild();
+    }
+    om_->RestoreSelection();
+    Rebuild();
+    return true;
+}
+
+void CKELMOTreeView::OnFileSave() {
+    if (!om_) return;
+    if (om_->IsCurrentCodelistNew()) return OnFileSaveAs();
+    try {
+        om_->SaveCurrentCodelist();
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+    }
+}
+
+void CKELMOTreeView::OnFileSaveAs() {
+    if (!om_) return;
+    std::string path;
+    if (!RunSaveAs(path)) return;
+    try {
+        om_->RenameCurrentCodelist(TitleOfPath(path));
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    try {
+        om_->SetCurrentCodelistFolder(FolderOfPath(path));
+        if (!om_->SaveCurrentCodelist()) return;
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
+        return;
+    }
+    Rebuild();
+    if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->Refresh();
+}
+
+void CKELMOTreeView::OnSaveAll() {
+    if (!SaveAllCodelists()) return;
+    Rebuild();
+    if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->Refresh();
+}
+
+void CKELMOTreeView::OnAppExit() {
+    if (!om_) return;
+    QWidget* main = window();
+    // The list has been asked about: the document does not ask again while the frames close.
+    const auto close = [this, main] {
+        if (auto* document = dynamic_cast<CKELMOulvDoc*>(GetDocument()))
+            document->SetCloseAnswered();
+        QTimer::singleShot(0, main, [main] { main->close(); });
+    };
+    if (!om_->IsModified()) {
+        SaveAllCodelists();
+        return close();
+    }
+    switch (AskSaveChanges()) {
+        case platform::IDYES:
+            if (SaveAllForClose()) close();
+            return;
+        case platform::IDNO:
+            return close();
+        default:
+            return;
+    }
+}
+
+}  // namespace kelmo
