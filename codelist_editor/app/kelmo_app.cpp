@@ -12,15 +12,11 @@
 #include "codelist_editor/app/kelmo_doc.h"
 #include "codelist_editor/app/views/main_view.h"
 #include "codelist_editor/model/kelmo_strings.h"
-#include "hosting/launch_argument.h"
 #include "hosting/ui/about_command.h"
 #include "platform/app_profile.h"
-#include "platform/desktop/raise_window.h"
 #include "platform/registry_keys.h"
-#include "platform/single_instance.h"
 #include "platform/text.h"
 #include "platform/ui/grid_icon.h"
-#include "platform/ui/qt_message_box.h"
 
 namespace kelmo {
 namespace {
@@ -28,12 +24,6 @@ namespace {
 CKELMOulvApp* g_app = nullptr;
 
 }  // namespace
-
-bool HasLaunchArgument(int argc, const char* const* argv) {
-    for (int i = argc - 1; i >= 1; --i)
-        if (argv[i] && std::string_view(argv[i]) == kLaunchArgument) return true;
-    return false;
-}
 
 QIcon CKELMOulvApp::ProgramIcon() {
     // A code list: a page with a list of coloured point marks.
@@ -60,8 +50,6 @@ CKELMOulvApp::~CKELMOulvApp() {
     SetMainWindowCommandUpdate(nullptr);
     delete frame_.data();
     CKELMOulvView::SetRecentFileHook({});
-    boxes_.reset();
-    qt_app_.reset();
     if (g_app == this) g_app = nullptr;
 }
 
@@ -79,27 +67,22 @@ platform::ui::DocTemplate* CKELMOulvApp::Template() const {
 }
 
 int CKELMOulvApp::Run(int argc, char** argv) {
-    argc_ = argc;
-    if (!InitInstance(argc_, argv)) return 1;
-    QApplication::exec();
-    return 0;
+    argc_ = argc;  // the QApplication keeps a reference to the count for its whole life
+    return hosting::ui::ProgramStart::RunEventLoop(InitInstance(argc_, argv));
 }
 
 bool CKELMOulvApp::InitInstance(int& argc, char** argv) {
-    // 1. Only the launcher starts the program.
-    if (!HasLaunchArgument(argc, argv)) return false;
-
-    qt_app_ = std::make_unique<QApplication>(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(ProgramIcon());
-    boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
-
-    // 2. One instance: a second start raises the first one's window.
-    CSingleInstanceGuard::SetRaiseHook(platform::desktop::RaiseRegisteredWindow);
-    if (!guard_.Create(Strings(), IDS_APP_TITLE, CSingleInstanceGuard::BoxBracket::WithActiveFlag))
+    // 1. Only the launcher starts the program; without its argument it ends without a word.
+    if (!start_.ReadCommandLine(argc, argv)) return false;
+    // The application (a test's own keeps its boxes) with the icon, ending when the frame has
+    // closed. It brings step 3 with it: the user's locale, but "C" for numbers, so that a real
+    // number is read and written with a point whatever the environment says.
+    start_.MakeApplication(&CKELMOulvApp::ProgramIcon);
+    // 2. One instance: a second start raises the first one's frame.
+    if (!start_.RunGuard(Strings(), IDS_APP_TITLE,
+                         CSingleInstanceGuard::BoxBracket::WithActiveFlag))
         return false;
-    // 3, 4. The process locale stays "C": numbers go through platform/c_locale.h, and Qt's
-    // widgets need no registration.
+    // 4. Qt's widgets need no control container.
     return InitFromProfile(DefaultDatabaseServices());
 }
 
@@ -152,8 +135,7 @@ bool CKELMOulvApp::InitDocuments() {
     // 15. The shell command is always File New.
     frame_->show();
     OnFileNew();
-    if (!guard_.GetWindowClassName().empty())
-        platform::RegisterWindowClass(guard_.GetWindowClassName(), frame_->winId());
+    start_.RegisterFrame(*frame_);
     return true;
 }
 

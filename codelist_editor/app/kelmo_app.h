@@ -4,17 +4,10 @@
 // database, then makes the document template, the main frame and the first document.
 #include <QIcon>
 #include <QPointer>
-#include <memory>
 #include <string>
 
-#include "hosting/single_instance_guard.h"
+#include "hosting/ui/program_start.h"
 #include "platform/ui/mdi.h"
-
-class QApplication;
-
-namespace platform::ui {
-class QtMessageBoxes;
-}
 
 namespace kelmo {
 
@@ -31,7 +24,8 @@ public:
     // InitInstance, then the event loop until the main frame has closed. Exit code 0 after a
     // normal end, 1 when the program did not start.
     int Run(int argc, char** argv);
-    // The start-up; false ends the program without a message. Makes the QApplication.
+    // The start-up; false ends the program without a message. Makes the QApplication unless a
+    // test has made one.
     bool InitInstance(int& argc, char** argv);
     // From the profile on: the profile and its recent files, the databases, the windows.
     bool InitFromProfile(const DatabaseServices& services);
@@ -45,21 +39,16 @@ public:
     CMainFrame* MainFrame() const;
     platform::ui::DocTemplate* Template() const;
     const platform::ui::RecentFileList& RecentFiles() const { return recent_; }
-    const CSingleInstanceGuard& Guard() const { return guard_; }
+    const CSingleInstanceGuard& Guard() const { return start_.Guard(); }
     static CKELMOulvApp* Get();
     static QIcon ProgramIcon();
 
 private:
-    CSingleInstanceGuard guard_;
+    // First: the guard, the application and the boxes go after the windows.
+    hosting::ui::ProgramStart start_;
     int argc_ = 0;
-    std::unique_ptr<QApplication> qt_app_;
-    std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
     QPointer<CMainFrame> frame_;
     platform::ui::RecentFileList recent_{4};
 };
-
-// True when one of the arguments after the program's name, from the last to the first, is the
-// launch argument exactly.
-bool HasLaunchArgument(int argc, const char* const* argv);
 
 }  // namespace kelmo

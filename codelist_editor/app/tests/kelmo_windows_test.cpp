@@ -16,6 +16,7 @@
 
 #include "codelist_editor/app/core/kelmo_ids.h"
 #include "codelist_editor/app/core/startup.h"
+#include "codelist_editor/app/dialogs/dialog_rules.h"
 #include "codelist_editor/app/frame/child_frame.h"
 #include "codelist_editor/app/frame/main_frame.h"
 #include "codelist_editor/app/kelmo_app.h"
@@ -27,6 +28,7 @@
 #include "codelist_editor/model/cl_object_manager.h"
 #include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "hosting/active_flags.h"
+#include "hosting/launch_argument.h"
 #include "platform/app_profile.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -34,9 +36,12 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/testing/fixture.h"
+#include "platform/testing/main_args.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/testing/user_locale.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/mdi.h"
@@ -57,20 +62,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
     return true;
 }
 
-// Runs `act` on the next modal window once it is up; records "Active" as it stands then.
-void OnNextModal(std::function<void(QWidget*)> act, std::vector<uint32_t>* active = nullptr) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, active] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        if (active) active->push_back(GetActiveFlag());
-        act(modal);
-    });
-    timer->start();
-}
+using platform::testing::OnNextModal;
 
 void Type(QWidget* window, int id, const char* text) {
     auto* edit = Control<QLineEdit>(window, id);
@@ -151,13 +143,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Start-up with the first sheet filled as "ROADS", then a layer with two codes.
-    void StartWithList() {
+    // Start-up with the first sheet filled as "ROADS", then a layer with two codes. `start` the
+    // start-up to run, from the profile on when it is empty.
+    void StartWithList(const std::function<bool()>& start = {}) {
         OnNextModal([](QWidget* sheet) {
             Type(sheet, 1059, "ROADS");
             Press(sheet, 1);
         });
-        ASSERT_TRUE(app_->InitFromProfile(DefaultDatabaseServices()));
+        ASSERT_TRUE(start ? start() : app_->InitFromProfile(DefaultDatabaseServices()));
         ASSERT_TRUE(WaitUntil([&] { return Tree() && Tree()->topLevelItemCount() == 1; }));
         CCLObjectManager* om = Om();
         om->SelectCodelist("ROADS");
@@ -191,13 +184,12 @@ protected:
 TEST_F(KelmoWindows, NewUserBuildsAListSavesItAndOpensItAgain) {
     std::vector<uint32_t> active;
     // File New at start-up asks for the first code list at once.
-    OnNextModal(
-        [&](QWidget* sheet) {
-            platform::ui::SaveSnapshot(sheet, "kelmo_first_sheet");
-            Type(sheet, 1059, "ROADS");
-            Press(sheet, 1);
-        },
-        &active);
+    OnNextModal([&](QWidget* sheet) {
+        active.push_back(GetActiveFlag());
+        platform::ui::SaveSnapshot(sheet, "kelmo_first_sheet");
+        Type(sheet, 1059, "ROADS");
+        Press(sheet, 1);
+    });
     ASSERT_TRUE(app_->InitFromProfile(DefaultDatabaseServices()));
     EXPECT_EQ(GetActiveFlag(), 1u);
     const bool filled = WaitUntil([&] { return Tree() && Tree()->topLevelItemCount() == 1; });
@@ -748,6 +740,82 @@ TEST_F(KelmoWindows, ListTypedIntoTheGridsIsSavedConvertedAndReopened) {
         e2e::Rows(*click(Item("K1", 3))->Grid()),
         (std::vector<std::string>{"Note|normal|string|None||kerb", "Count|normal|Integer|None||4",
                                   "Height|normal|Real|None||1.5", "|||||"}));
+}
+
+// Started as the launcher starts it by a user whose locale writes numbers with a comma: a real
+// number typed into an attribute's sheet is stored, shown again by the sheet and the grid, and
+// saved with its point.
+TEST_F(KelmoWindows, UnderAGermanLocaleATypedRealKeepsItsPoint) {
+    const platform::testing::ScopedUserLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Installed()) << german.Missing();
+    platform::testing::MainArgs args({"KELMO", std::string(kLaunchArgument)});
+    StartWithList([&] { return app_->InitInstance(args.argc, args.argv.data()); });
+    const auto select = [&] {
+        Om()->SelectCodelist("ROADS");
+        Om()->SelectLayer("Kerbs");
+        Om()->SelectCode("K1");
+        Om()->SelectAttribute("Height");
+    };
+    Om()->SelectCodelist("ROADS");
+    Om()->SelectLayer("Kerbs");
+    Om()->SelectCode("K1");
+    Om()->NewAttribute("Height");
+    select();
+    Om()->SetCurrentAttributeValueType("Real");
+    Om()->SetCurrentAttributeValueRegion("Range");
+    Om()->SetCurrentAttributeValues("1.5 3.5");
+    Om()->SetCurrentAttributeDefault("2");
+    Tree()->Rebuild();
+    Tree()->expandAll();
+
+    // Typed into the sheet's default field, then the sheet again: it shows what was stored.
+    OnNextModal([](QWidget* sheet) {
+        auto* field = Control<QLineEdit>(sheet, 1022);
+        ASSERT_NE(field, nullptr);
+        field->clear();
+        field->setFocus();
+        QTest::keyClicks(field, "2.5");
+        Press(sheet, 1);
+    });
+    Choose(Item("Height", 4), ID_ATTRIBUTE_PROPERTIES);
+    select();
+    EXPECT_EQ(Om()->GetCurrentAttributeDefault(), "2.5");
+    QString shown;
+    OnNextModal([&](QWidget* sheet) {
+        shown = Control<QLineEdit>(sheet, 1022)->text();
+        Press(sheet, 1);
+    });
+    Choose(Item("Height", 4), ID_ATTRIBUTE_PROPERTIES);
+    EXPECT_EQ(shown, "2.5");
+    select();
+    EXPECT_EQ(Om()->GetCurrentAttributeDefault(), "2.5");
+    // The sheet's rule for a real default within the range reads and writes it with a point.
+    DefaultInput in;
+    in.region = 2;
+    in.valueType = 1;
+    in.defaultText = Om()->GetCurrentAttributeDefault();
+    in.values = {"1.5", "3.5"};
+    in.placeholder = Om()->GetPlaceholderText();
+    EXPECT_EQ(ShowDefault(in).text, "2.500000");
+    for (const auto& box : boxes_.Shown()) ADD_FAILURE() << "box: " << box.text;
+
+    // The attribute view shows it as stored.
+    Tree()->scrollToItem(Item("Height", 4));
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                      Tree()->visualItemRect(Item("Height", 4)).center());
+    auto* attributes = dynamic_cast<CKELMOAttributeView*>(Child()->MainView()->GetListView());
+    ASSERT_NE(attributes, nullptr);
+    const int row = attributes->AttributeGrid().FindRow("Height");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(attributes->AttributeGrid().GetDefaultText(row), "2.5");
+
+    // Saved with its point.
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                      Tree()->visualItemRect(Tree()->topLevelItem(0)).center());
+    const std::string file = Lists() + "/ROADS.crf";
+    files_.Answer(file);
+    ASSERT_TRUE(app_->MainFrame()->RouteCommand(int(ID_FILE_SAVE_AS)));
+    EXPECT_EQ(e2e::Sql(file, "SELECT name, value FROM attribute"), "Height|2.5\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -41,7 +42,8 @@ namespace {
 constexpr char kDefaultTemplate[] = "codelist_editor/model/defaults/KELMO.tpl";
 
 using brevant::testing::Alive;
-using brevant::testing::AsksForNoDecorations;
+using brevant::testing::ClickTab;
+using brevant::testing::LiesCaptionlessBelowTheTabStrip;
 using brevant::testing::WaitUntil;
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
@@ -118,11 +120,13 @@ bool InOrder(const std::vector<uint32_t>& seen, const std::vector<uint32_t>& wan
     return at == wanted.size();
 }
 
+constexpr char kClassName[] = "Kelmo Class";
+
 class KelmoUnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(
-            SetUpTools("kelmo-tools", {{KELMO, "KELMO"}, {TEST_TOOL, "Ostrin"}}));
+            SetUpTools(PerTest("kelmo-tools-"), {{KELMO, "KELMO"}, {TEST_TOOL, "Ostrin"}}));
         platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "4,3,");
         // The template below the shared folder, for the first document.
         shared_.SetString(platform::keys::kSharedPath, dir_.path());
@@ -161,7 +165,7 @@ TEST_F(KelmoUnderTheLauncher, StartsOnItsTabAndClosesThroughItsHandshake) {
     })) << "the launcher did not host KELMO";
     EXPECT_EQ(CommandLine(pid),
               (std::vector<std::string>{tools_ + "/KELMO", std::string(kLaunchArgument)}));
-    EXPECT_TRUE(AsksForNoDecorations(x11_, host.Window()));
+    EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, dialog_->winId(), host.Window()));
 
     // The databases start with "Active" 2, then 1; the first sheet comes up with 0 (the
     // launcher writes its own 1 once it has found the window, which may come after).
@@ -213,12 +217,43 @@ TEST_F(KelmoUnderTheLauncher, StartsOnItsTabAndClosesThroughItsHandshake) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    brevant::testing::ClickTab(*dialog_, 1);
+    ClickTab(*dialog_, 1);
     answered = true;
     user.join();
     EXPECT_TRUE(WaitUntil([&] { return !Alive(pid); })) << "KELMO did not end";
     EXPECT_TRUE(IsBeClosedFlagSet());
     EXPECT_TRUE(WaitUntil([&] { return host.HasTool() && IsCopyOf(host.Pid(), "Ostrin"); }));
+}
+
+// Back on its tab after another tool ran, the program's frame is on the screen, hosted and
+// placed, within a second of the click.
+TEST_F(KelmoUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
+    dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, brevant::ToolHost::Timing{});
+    brevant::testing::ShowLauncher(*dialog_);
+    long pid = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (pid = HostedCopy("KELMO", kClassName)) != 0; }));
+    // The first sheet goes, so that the launcher takes the click on the other tab; the close
+    // handshake's box is answered with OK.
+    ASSERT_TRUE(WaitUntil([&] { return !Others(pid).empty(); }));
+    PressKey(x11_, Others(pid).front(), XK_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return GetActiveFlag() == 1 && Others(pid).empty(); }));
+    {
+        const brevant::testing::BoxAnswerer ok(pid, dialog_->Host().Window(), XK_Return);
+        ClickTab(*dialog_, 1);
+        ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog_->Host().Pid(), "Ostrin"); }));
+    }
+    WaitUntil([] { return false; }, 300);  // settled
+
+    const auto start = std::chrono::steady_clock::now();
+    ClickTab(*dialog_, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HostedCopy("KELMO", kClassName) != 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(dialog_->Host().Window()); }, 5000));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    RecordProperty("tab_to_window_ms", int(ms));
+    std::printf("KELMO: tab to window %lld ms\n", static_cast<long long>(ms));
+    EXPECT_LT(ms, 1000);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/edit_menu.h"
 #include "platform/ui/qt_text.h"
@@ -64,12 +65,13 @@ protected:
     template <class D>
     int Run(D& dialog, std::function<void()> act) {
         SetLauncherActiveFlag(1);
-        QTimer::singleShot(0, [&, act] {
+        const QPointer<QTimer> watch = platform::testing::OnNextModal([&, act](QWidget*) {
             active_inside_ = GetActiveFlag();
             act();
             if (dialog.isVisible()) dialog.reject();
         });
         const int result = dialog.DoModal();
+        delete watch.data();  // a dialog that never showed leaves it
         active_after_ = GetActiveFlag();
         return result;
     }
