@@ -1,17 +1,32 @@
 #pragma once
-// CKELMOulvDoc, the document of one code list: its start is handed to the main view's object
-// manager; its save question is the editor's own, asked when the lists have changed.
+// CKELMOulvDoc, the document of one code list: it owns the object manager, which holds the code
+// lists, the template and the launch context; its views show and edit what that holds. Its
+// start hands the launch context to the object manager; its save question is the editor's own,
+// asked when the lists have changed.
+#include <memory>
 #include <string>
 
+#include "codelist_editor/model/cl_main_view.h"
 #include "platform/ui/document.h"
 
 namespace kelmo {
 
+class CCLObjectManager;
 class CKELMOTreeView;
 class CKELMOulvView;
 
 class CKELMOulvDoc : public platform::ui::Document {
 public:
+    CKELMOulvDoc();
+    ~CKELMOulvDoc() override;
+
+    CCLObjectManager& GetObjectManager() { return *om_; }
+    const CCLObjectManager& GetObjectManager() const { return *om_; }
+    // The context with the document's main view into the object manager, the default template
+    // unless a file is opened (a template that cannot be loaded is reported: false), then the
+    // manager's start.
+    bool InitObjectManager(const CCLLaunchContext& context);
+
     // A new document asks for its first code list at once (the code-list sheet).
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
@@ -28,6 +43,7 @@ public:
     CKELMOTreeView* GetTreeView() const;
 
 private:
+    std::unique_ptr<CCLObjectManager> om_;
     bool close_answered_ = false;
 };
 

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "codelist_editor/app/core/kelmo_ids.h"
-#include "codelist_editor/model/cl_exception.h"
+#include "codelist_editor/app/kelmo_doc.h"
 #include "codelist_editor/model/cl_object_manager.h"
 
 namespace kelmo {
@@ -21,9 +21,8 @@ void CKELMOulvView::SetRecentFileHook(std::function<void(const std::string&)> ho
     RecentHook() = std::move(hook);
 }
 
-CKELMOulvView::CKELMOulvView(platform::ui::Document* document, QWidget* parent, int width)
+CKELMOulvView::CKELMOulvView(CKELMOulvDoc* document, QWidget* parent, int width)
     : QWidget(parent),
-      om_(std::make_unique<CCLObjectManager>()),
       splitter_(new QSplitter(Qt::Horizontal, this)),
       tree_(new CKELMOTreeView(splitter_)),
       list_(CreateListView(CKELMOFormView::kCodelistView, splitter_)) {
@@ -37,6 +36,7 @@ CKELMOulvView::CKELMOulvView(platform::ui::Document* document, QWidget* parent, 
     // The tree is the first view of the document: commands reach it before the main view.
     if (document) {
         tree_->AttachDocument(document);
+        list_->AttachDocument(document);
         AttachDocument(document);
     }
 }
@@ -46,35 +46,26 @@ CKELMOulvView::~CKELMOulvView() {
     delete splitter_;
 }
 
+CCLObjectManager* CKELMOulvView::GetObjectManager() const {
+    auto* document = dynamic_cast<CKELMOulvDoc*>(GetDocument());
+    return document ? &document->GetObjectManager() : nullptr;
+}
+
+void CKELMOulvView::JoinLast() {
+    platform::ui::Document* document = GetDocument();
+    if (!document) return;
+    AttachDocument(nullptr);
+    AttachDocument(document);
+}
+
 void CKELMOulvView::OnInitialUpdate() {
-    tree_->SetObjectManager(om_.get());
+    CCLObjectManager* om = GetObjectManager();
+    tree_->SetObjectManager(om);
     tree_->AddLinkedView(list_);
-    list_->SetObjectManager(om_.get());
+    list_->SetObjectManager(om);
     list_->SetTreeView(tree_);
     list_->OnInitialUpdate();
-    if (om_) list_->SetTemplate(&om_->GetTemplate());
-}
-
-bool CKELMOulvView::InitObjectManager(const CCLLaunchContext& context) {
-    OnInitialUpdate();
-    if (!om_) return false;
-    CCLLaunchContext copy = context;
-    copy.mainView = this;
-    om_->LaunchContext() = copy;
-    if (!context.openExisting) {
-        try {
-            om_->GetTemplate().LoadDefault();
-        } catch (const CCLException& e) {
-            e.ReportError();
-            return false;
-        }
-    }
-    om_->Initialize();
-    return true;
-}
-
-void CKELMOulvView::SetObjectManager(CCLObjectManager* om) {
-    if (om_.get() != om) om_.reset(om);
+    if (om) list_->SetTemplate(&om->GetTemplate());
 }
 
 void CKELMOulvView::SetDocumentTitle(const std::string& title) {
@@ -96,8 +87,9 @@ CKELMOFormView* CKELMOulvView::SwitchListView(int item_type) {
             kind = CKELMOFormView::kCodelistView;
             break;
         case kItemCodelist:
-            kind = om_ && om_->IsTemplateLayerOn() ? CKELMOFormView::kLayerView
-                                                   : CKELMOFormView::kAllCodeView;
+            kind = GetObjectManager() && GetObjectManager()->IsTemplateLayerOn()
+                       ? CKELMOFormView::kLayerView
+                       : CKELMOFormView::kAllCodeView;
             break;
         case kItemLayer:
             kind = CKELMOFormView::kCodeView;
@@ -119,7 +111,9 @@ CKELMOFormView* CKELMOulvView::SwitchListView(int item_type) {
     CKELMOFormView* view = CreateListView(kind, nullptr);
     if (list_) {
         const bool had_focus = list_->hasFocus();
-        // The old view may be the caller (its own "Go to" command): it goes once that returns.
+        // The old view may be the caller (its own "Go to" command): it goes once that returns,
+        // and leaves the document now.
+        list_->AttachDocument(nullptr);
         list_->hide();
         list_->setParent(nullptr);
         list_->deleteLater();
@@ -128,10 +122,15 @@ CKELMOFormView* CKELMOulvView::SwitchListView(int item_type) {
     splitter_->insertWidget(1, view);
     splitter_->setSizes(sizes);
     list_ = view;
-    view->SetObjectManager(om_.get());
+    if (GetDocument()) {
+        view->AttachDocument(GetDocument());
+        JoinLast();
+    }
+    CCLObjectManager* om = GetObjectManager();
+    view->SetObjectManager(om);
     view->SetTreeView(tree_);
     view->OnInitialUpdate();
-    if (om_) view->SetTemplate(&om_->GetTemplate());
+    if (om) view->SetTemplate(&om->GetTemplate());
     return view;
 }
 

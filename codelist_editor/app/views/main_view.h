@@ -1,9 +1,9 @@
 #pragma once
-// CKELMOulvView, the main view of one document: owns the object manager and splits the child
-// frame's client area into the tree view (a quarter of the width) and one list view.
+// CKELMOulvView, the main view of one document: splits the child frame's client area into the
+// tree view (a quarter of the width) and one list view, and hands both the object manager its
+// document owns.
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 #include "codelist_editor/app/views/list_views.h"
 #include "codelist_editor/app/views/tree_view.h"
@@ -15,6 +15,7 @@ class QSplitter;
 namespace kelmo {
 
 class CCLObjectManager;
+class CKELMOulvDoc;
 
 class CKELMOulvView : public QWidget,
                       public platform::ui::View,
@@ -22,8 +23,7 @@ class CKELMOulvView : public QWidget,
                       public ListViewHost {
 public:
     // `width` is the client width the panes share (the frame's client area).
-    explicit CKELMOulvView(platform::ui::Document* document, QWidget* parent = nullptr,
-                           int width = 800);
+    explicit CKELMOulvView(CKELMOulvDoc* document, QWidget* parent = nullptr, int width = 800);
     ~CKELMOulvView() override;
 
     // View
@@ -38,16 +38,18 @@ public:
     CKELMOFormView* SwitchListView(int item_type) override;
     CKELMOFormView* GetListView() const override { return list_; }
 
-    bool InitObjectManager(const CCLLaunchContext& context);
-    void SetObjectManager(CCLObjectManager* om);
-    CCLObjectManager* GetObjectManager() const { return om_.get(); }
+    // The document's, null without a document.
+    CCLObjectManager* GetObjectManager() const;
     QSplitter* Splitter() const { return splitter_; }
 
     // Where recent files go (the application's list).
     static void SetRecentFileHook(std::function<void(const std::string&)> hook);
 
 private:
-    std::unique_ptr<CCLObjectManager> om_;
+    // The document's views in the order the focus finds them: the panes, then this view, which
+    // holds them.
+    void JoinLast();
+
     QSplitter* splitter_;
     CKELMOTreeView* tree_;
     CKELMOFormView* list_;

@@ -11,6 +11,7 @@
 
 #include "codelist_editor/app/core/kelmo_ids.h"
 #include "codelist_editor/app/dialogs/ps_codelist.h"
+#include "codelist_editor/app/kelmo_doc.h"
 #include "codelist_editor/app/views/codelist_view.h"
 #include "codelist_editor/app/views/layer_view.h"
 #include "codelist_editor/app/views/main_view.h"
@@ -68,19 +69,22 @@ protected:
     void TearDown() override {
         CKELMOFormView::SetMenuHook({});
         main_.reset();
+        doc_.reset();
         shared_key_.DeleteValue(platform::keys::kSharedPath);
     }
 
     void Start(bool single = false) {
-        main_ = std::make_unique<CKELMOulvView>(nullptr, nullptr, 1200);
+        main_.reset();
+        doc_ = std::make_unique<CKELMOulvDoc>();
+        main_ = std::make_unique<CKELMOulvView>(doc_.get(), nullptr, 1200);
         CCLLaunchContext context;
         context.singleCodelist = single;
-        ASSERT_TRUE(main_->InitObjectManager(context));
+        ASSERT_TRUE(doc_->InitObjectManager(context));
         main_->resize(1200, 600);
         main_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
     }
-    CCLObjectManager* Om() const { return main_->GetObjectManager(); }
+    CCLObjectManager* Om() const { return &doc_->GetObjectManager(); }
     CKELMOTreeView* Tree() const { return main_->GetTreeView(); }
     CKELMOFormView* List() const { return main_->GetListView(); }
     CKELMOGridCtrl& Grid() const { return *List()->Grid(); }
@@ -138,6 +142,7 @@ protected:
     platform::RegistryKey shared_key_{platform::RegRoot::LocalMachine, platform::keys::kShared};
     platform::ScriptedMessageBoxes boxes_;
     platform::ui::ScriptedFileDialogs files_;
+    std::unique_ptr<CKELMOulvDoc> doc_;
     std::unique_ptr<CKELMOulvView> main_;
 };
 
