@@ -6,7 +6,6 @@
 #include "codelist_editor/app/core/kelmo_ids.h"
 #include "codelist_editor/app/core/startup.h"
 #include "codelist_editor/app/dialogs/editor_dialogs.h"
-#include "codelist_editor/app/dialogs/pop_up_menu.h"
 #include "codelist_editor/app/frame/child_frame.h"
 #include "codelist_editor/app/frame/main_frame.h"
 #include "codelist_editor/app/kelmo_doc.h"
@@ -47,7 +46,6 @@ CKELMOulvApp::CKELMOulvApp() {
 CKELMOulvApp::~CKELMOulvApp() {
     // Standard shut-down: the recent files go to the profile.
     if (platform::AppProfile::Current().IsSet()) recent_.WriteList(platform::AppProfile::Current());
-    SetMainWindowCommandUpdate(nullptr);
     delete frame_.data();
     CKELMOulvView::SetRecentFileHook({});
     if (g_app == this) g_app = nullptr;
@@ -123,15 +121,6 @@ bool CKELMOulvApp::InitDocuments() {
         if (frame_) frame_->close();
     });
     frame_->SetOnClosed([] { QApplication::quit(); });
-    // The context menus' entries are updated by the main window's handlers: the active child
-    // frame's route (its active view first).
-    SetMainWindowCommandUpdate([this](unsigned id) -> std::optional<CmdUIState> {
-        platform::ui::MdiChildFrame* child = frame_ ? frame_->MDIGetActive() : nullptr;
-        platform::ui::CmdUI ui;
-        ui.id = int(id);
-        if (!child || !child->OnUpdateCmdUI(ui) || !ui.handled) return std::nullopt;
-        return CmdUIState{ui.enabled, ui.checked ? std::optional<bool>(true) : std::nullopt};
-    });
     // 15. The shell command is always File New.
     frame_->show();
     OnFileNew();

@@ -3,20 +3,12 @@
 namespace kelmo {
 namespace {
 
-MenuEntry Item(unsigned id, const char* text) {
-    return MenuEntry{id, text, {}};
+MenuEntry Item(int id, const char* text) {
+    return MenuEntry{id, text};
 }
 MenuEntry Separator() {
-    return MenuEntry{};
+    return MenuEntry{platform::ui::kSeparator};
 }
-
-struct DataRules {
-    MenuResource& menu;
-    void RemoveCommand(unsigned id) { kelmo::RemoveCommand(menu.entries, id); }
-    void RemoveFirst() {
-        if (!menu.entries.empty()) menu.entries.erase(menu.entries.begin());
-    }
-};
 
 }  // namespace
 
@@ -104,8 +96,25 @@ MenuResource LoadListMenu(int menu_id) {
 }
 
 void PrepareListMenu(MenuResource& menu, bool single_codelist, bool attr_name_edit_on) {
-    DataRules rules{menu};
-    PrepareListMenuOf(rules, menu.id, single_codelist, attr_name_edit_on);
+    if (single_codelist) {
+        if (menu.id == IDR_LV_CODELIST_LAYER_MENU || menu.id == IDR_LV_CODELIST_MENU) {
+            RemoveCommand(menu.entries, ID_CODELIST_INSERT);
+            RemoveCommand(menu.entries, ID_CODELIST_DELETE);
+            RemoveCommand(menu.entries, ID_CODELIST_NEW);
+        } else if (menu.id == IDR_LV_CODELIST_EMPTY_MENU) {
+            RemoveCommand(menu.entries, ID_CODELIST_NEW);
+        }
+    }
+    if (attr_name_edit_on) return;
+    if (menu.id == IDR_LV_ATTRIBUTE_MENU) {
+        RemoveCommand(menu.entries, ID_ATTRIBUTE_NEW);
+        RemoveCommand(menu.entries, ID_ATTRIBUTE_INSERT);
+        RemoveCommand(menu.entries, ID_ATTRIBUTE_DELETE);
+        // The separator has moved to the top.
+        RemoveFirst(menu.entries);
+    } else if (menu.id == IDR_LV_ATTRIBUTE_EMPTY_MENU) {
+        RemoveCommand(menu.entries, ID_ATTRIBUTE_NEW);
+    }
 }
 
 }  // namespace kelmo

@@ -1,36 +1,39 @@
 #include "codelist_editor/app/core/tree_menus.h"
 
+#include <cstddef>
+
 #include "codelist_editor/app/core/kelmo_ids.h"
 
 namespace kelmo {
 namespace {
 
-MenuEntry Item(unsigned id, const char* text) {
-    return MenuEntry{id, text, {}};
+MenuEntry Item(int id, const char* text) {
+    return MenuEntry{id, text};
 }
 MenuEntry Separator() {
-    return MenuEntry{};
+    return MenuEntry{platform::ui::kSeparator};
 }
 MenuEntry Sub(std::vector<MenuEntry> entries) {
-    return MenuEntry{0, "(&N)New file", std::move(entries)};
+    return MenuEntry{platform::ui::kPopup, "(&N)New file", std::move(entries)};
 }
 
-bool FindAndRemoveWithPrevious(std::vector<MenuEntry>& entries, unsigned id) {
+// An entry of the pop-up or of a sub-menu in it, and the entry just before it.
+bool RemoveWithPrevious(std::vector<MenuEntry>& entries, int id) {
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].id == id) {
             const size_t first = i > 0 ? i - 1 : i;
             entries.erase(entries.begin() + long(first), entries.begin() + long(i) + 1);
             return true;
         }
-        if (entries[i].IsSubMenu() && FindAndRemoveWithPrevious(entries[i].sub, id)) return true;
+        if (IsSubMenu(entries[i]) && RemoveWithPrevious(entries[i].entries, id)) return true;
     }
     return false;
 }
 
 void Collect(const std::vector<MenuEntry>& entries, std::vector<unsigned>& out) {
     for (const MenuEntry& e : entries) {
-        if (e.id != 0) out.push_back(e.id);
-        Collect(e.sub, out);
+        if (!IsSeparator(e) && !IsSubMenu(e)) out.push_back(unsigned(e.id));
+        Collect(e.entries, out);
     }
 }
 
@@ -80,39 +83,53 @@ MenuResource LoadTreeMenu(int menu_id) {
     return menu;
 }
 
-bool RemoveCommand(std::vector<MenuEntry>& entries, unsigned id) {
+bool RemoveCommand(std::vector<MenuEntry>& entries, int id) {
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].id == id) {
             entries.erase(entries.begin() + long(i));
             return true;
         }
-        if (entries[i].IsSubMenu() && RemoveCommand(entries[i].sub, id)) return true;
+        if (IsSubMenu(entries[i]) && RemoveCommand(entries[i].entries, id)) return true;
     }
     return false;
 }
 
-namespace {
-
-// The rules' view of the data.
-struct EntriesRules {
-    std::vector<MenuEntry>& entries;
-    void RemoveCommand(unsigned id) { kelmo::RemoveCommand(entries, id); }
-    void RemoveFirst() {
-        if (!entries.empty()) entries.erase(entries.begin());
-    }
-    void RemoveWithPrevious(unsigned id) { FindAndRemoveWithPrevious(entries, id); }
-};
-
-}  // namespace
+bool RemoveFirst(std::vector<MenuEntry>& entries) {
+    if (entries.empty()) return false;
+    entries.erase(entries.begin());
+    return true;
+}
 
 void PrepareContextMenu(MenuResource& menu, bool single_codelist) {
-    EntriesRules rules{menu.entries};
-    PrepareContextMenuOf(rules, menu.id, single_codelist);
+    if (!single_codelist) return;
+    switch (menu.id) {
+        case IDR_ATTRIBUTE_MENU:
+        case IDR_LAYER_MENU:
+        case IDR_CODE_MENU:
+            return;
+        case IDR_EMPTY_LAYER_MENU:
+        case IDR_EMPTY_MENU:
+            RemoveCommand(menu.entries, ID_CODELIST_NEW);
+            break;
+        default:
+            RemoveCommand(menu.entries, ID_CODELIST_INSERT);
+            RemoveCommand(menu.entries, ID_CODELIST_DELETE);
+            RemoveCommand(menu.entries, ID_CODELIST_NEW);
+            break;
+    }
+    RemoveWithPrevious(menu.entries, ID_ENTRY_41038);
 }
 
 void RemoveAttributeNameEntries(MenuResource& menu) {
-    EntriesRules rules{menu.entries};
-    RemoveAttributeNameEntriesOf(rules, menu.id);
+    if (menu.id == IDR_ATTRIBUTE_MENU) {
+        RemoveCommand(menu.entries, ID_ATTRIBUTE_NEW);
+        RemoveCommand(menu.entries, ID_ATTRIBUTE_INSERT);
+        RemoveCommand(menu.entries, ID_ATTRIBUTE_DELETE);
+        // The separator has moved to the top.
+        RemoveFirst(menu.entries);
+    } else if (menu.id == IDR_CODE_MENU) {
+        RemoveCommand(menu.entries, ID_ATTRIBUTE_NEW);
+    }
 }
 
 int ContextMenuFor(int item_type, bool layer_mode, bool template_layer_on) {

@@ -10,10 +10,9 @@
 #include "codelist_editor/app/core/list_menus.h"
 #include "codelist_editor/app/core/startup.h"
 #include "codelist_editor/app/dialogs/grid_ctrls.h"
-#include "codelist_editor/app/dialogs/pop_up_menu.h"
 #include "codelist_editor/app/dialogs/save_as_dialog.h"
 #include "codelist_editor/app/kelmo_doc.h"
-#include "codelist_editor/app/views/menu_popup.h"
+#include "codelist_editor/app/views/view_menus.h"
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/kelmo_strings.h"
@@ -22,7 +21,6 @@
 #include "platform/text.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/mdi.h"
-#include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelmo {
@@ -35,20 +33,6 @@ std::function<void(QMenu*)>& MenuHook() {
 
 std::string Text(unsigned id) {
     return Strings().Load(id);
-}
-
-void RegisterListMenus() {
-    static const bool registered = [] {
-        for (int id : {IDR_LV_CODELIST_LAYER_MENU, IDR_LV_CODELIST_EMPTY_MENU, IDR_LV_CODELIST_MENU,
-                       IDR_LV_LAYER_MENU, IDR_LV_LAYER_EMPTY_MENU, IDR_LV_CODE_EMPTY_MENU,
-                       IDR_LV_ALLCODE_EMPTY_MENU, IDR_LV_ALLCODE_MENU, IDR_LV_CODE_MENU,
-                       IDR_LV_ATTRIBUTE_MENU, IDR_LV_ATTRIBUTE_EMPTY_MENU}) {
-            const MenuResource menu = LoadListMenu(id);
-            if (!menu.entries.empty()) RegisterMenuResource(id, {{"", ToTemplate(menu.entries)}});
-        }
-        return true;
-    }();
-    (void)registered;
 }
 
 // The forms' sizes in dialog units.
@@ -214,14 +198,6 @@ void CKELMOFormView::OnCommand(unsigned id) {
     }
 }
 
-bool CKELMOFormView::event(QEvent* event) {
-    if (event->type() == platform::ui::PostedMessage::TypeOf(WM_COMMAND)) {
-        OnCommand(unsigned(static_cast<platform::ui::PostedMessage*>(event)->wparam()));
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 void CKELMOFormView::contextMenuEvent(QContextMenuEvent* event) {
     // The derived views answer the menu request themselves; the base shows nothing.
     event->accept();
@@ -354,25 +330,11 @@ void CKELMOFormView::OnAppExit() {
 // ---- context menus ----
 
 void CKELMOFormView::TrackMenu(int menu_id, const QPoint& global_pos, bool rules) {
-    RegisterListMenus();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* frame = dynamic_cast<platform::ui::MdiChildFrame*>(w)) {
-            frame->SetActiveView(this);
-            break;
-        }
-    }
-    menu_ = std::make_unique<CPopUpMenu>(menu_id, this);
-    if (rules && om_) {
-        PopUpRules popup{*menu_};
-        PrepareListMenuOf(popup, menu_id, SingleCodelist(),
-                          om_->GetTemplate().AttrNameEditOn().GetValue() != 0);
-    }
-    if (QMenu* sub = menu_->SubMenu()) sub->setObjectName(QString::number(menu_id));
-    if (QMenu* sub = menu_->SubMenu(); sub && MenuHook())
-        QTimer::singleShot(0, sub, [sub] {
-            if (MenuHook()) MenuHook()(sub);
-        });
-    menu_->Track(global_pos.x(), global_pos.y());
+    MenuResource menu = LoadListMenu(menu_id);
+    if (rules && om_)
+        PrepareListMenu(menu, SingleCodelist(),
+                        om_->GetTemplate().AttrNameEditOn().GetValue() != 0);
+    TrackViewMenu(menu, *this, this, global_pos, MenuHook(), menu_);
 }
 
 void CKELMOFormView::ShowContextMenu(int menu_id, int x, int y) {

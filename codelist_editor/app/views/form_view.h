@@ -20,7 +20,6 @@ namespace kelmo {
 
 class CCLObjectManager;
 class CKELMOGridCtrl;
-class CPopUpMenu;
 
 // A cell's text as the model takes it: UTF-8 bytes, blanks cut from both ends.
 std::string Trimmed(const QString& text);
@@ -83,8 +82,6 @@ public:
     void SetDialogs(EditorDialogs dialogs) { dialogs_ = std::move(dialogs); }
     // Called with the shown pop-up once it is tracked (tests look at it, then close it).
     static void SetMenuHook(std::function<void(QMenu*)> hook);
-    // The menu shown last (tests); null before the first.
-    CPopUpMenu* LastMenu() const { return menu_.get(); }
 
 protected:
     CKELMOFormView(Class kind, int form_id, QWidget* parent);
@@ -108,7 +105,6 @@ protected:
     void GoToList(int item_type);
 
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool event(QEvent* event) override;
 
     const CCLTemplate* template_ = nullptr;
     CCLObjectManager* om_ = nullptr;
@@ -130,7 +126,7 @@ private:
     int list_kind_ = -1;
     CKELMOTreeView* tree_ = nullptr;
     int32_t notified_ = 0;
-    std::unique_ptr<CPopUpMenu> menu_;
+    std::unique_ptr<QMenu> menu_;
     std::string edited_row_name_;
     CKELMOGridCtrl* grid_ = nullptr;
 };

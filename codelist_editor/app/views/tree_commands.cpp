@@ -8,12 +8,11 @@
 
 #include "codelist_editor/app/core/kelmo_ids.h"
 #include "codelist_editor/app/core/startup.h"
-#include "codelist_editor/app/dialogs/pop_up_menu.h"
 #include "codelist_editor/app/dialogs/save_as_dialog.h"
 #include "codelist_editor/app/kelmo_doc.h"
 #include "codelist_editor/app/views/list_views.h"
-#include "codelist_editor/app/views/menu_popup.h"
 #include "codelist_editor/app/views/tree_view.h"
+#include "codelist_editor/app/views/view_menus.h"
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/kelmo_strings.h"
@@ -22,7 +21,6 @@
 #include "platform/message_box.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/mdi.h"
-#include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
 
 namespace kelmo {
@@ -45,21 +43,6 @@ void CKELMOTreeView::SetMenuHook(std::function<void(QMenu*)> hook) {
 
 // ---- menus ----
 
-namespace {
-
-// The tree's menu resources, each one pop-up.
-void RegisterTreeMenus() {
-    static const bool registered = [] {
-        for (int id : {IDR_ATTRIBUTE_MENU, IDR_LAYER_MENU, IDR_CODE_MENU, IDR_CODELIST_LAYER_MENU,
-                       IDR_CODELIST_MENU, IDR_EMPTY_LAYER_MENU, IDR_EMPTY_MENU})
-            RegisterMenuResource(id, {{"", ToTemplate(LoadTreeMenu(id).entries)}});
-        return true;
-    }();
-    (void)registered;
-}
-
-}  // namespace
-
 int CKELMOTreeView::PrepareItemMenu(QTreeWidgetItem* item) {
     if (!om_) return 0;
     if (!item) {
@@ -73,27 +56,10 @@ int CKELMOTreeView::PrepareItemMenu(QTreeWidgetItem* item) {
 }
 
 void CKELMOTreeView::Track(int menu_id, bool prepare, bool item, const QPoint& global_pos) {
-    RegisterTreeMenus();
-    // The tree is its frame's active view while its menu shows: the main window's update
-    // handlers reach the tree's first.
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* frame = dynamic_cast<platform::ui::MdiChildFrame*>(w)) {
-            frame->SetActiveView(this);
-            break;
-        }
-    }
-    // The menu stays until the next one: its entries post their commands to the tree.
-    menu_ = std::make_unique<CPopUpMenu>(menu_id, this);
-    PopUpRules rules{*menu_};
-    if (prepare) PrepareContextMenuOf(rules, menu_id, SingleCodelist());
-    if (item && !TemplateAttrNameEditOn()) RemoveAttributeNameEntriesOf(rules, menu_id);
-    if (QMenu* sub = menu_->SubMenu()) sub->setObjectName(QString::number(menu_id));
-    // The menu is tracked until it closes: a test's hook acts on it once it shows.
-    if (QMenu* sub = menu_->SubMenu(); sub && MenuHook())
-        QTimer::singleShot(0, sub, [sub] {
-            if (MenuHook()) MenuHook()(sub);
-        });
-    menu_->Track(global_pos.x(), global_pos.y());
+    MenuResource menu = LoadTreeMenu(menu_id);
+    if (prepare) PrepareContextMenu(menu, SingleCodelist());
+    if (item && !TemplateAttrNameEditOn()) RemoveAttributeNameEntries(menu);
+    TrackViewMenu(menu, *this, this, global_pos, MenuHook(), menu_);
 }
 
 void CKELMOTreeView::ShowItemContextMenu(QTreeWidgetItem* item) {
@@ -109,14 +75,6 @@ void CKELMOTreeView::ShowKeyboardContextMenu() {
         clearSelection();
     }
     Track(IDR_EMPTY_LAYER_MENU, false, false, viewport()->mapToGlobal(QPoint(5, 5)));
-}
-
-bool CKELMOTreeView::event(QEvent* event) {
-    if (event->type() == platform::ui::PostedMessage::TypeOf(WM_COMMAND)) {
-        OnCommand(unsigned(static_cast<platform::ui::PostedMessage*>(event)->wparam()));
-        return true;
-    }
-    return QTreeWidget::event(event);
 }
 
 void CKELMOTreeView::mousePressEvent(QMouseEvent* event) {

@@ -1,12 +1,12 @@
 #include "codelist_editor/app/views/tree_view.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <utility>
 
 #include "codelist_editor/app/core/kelmo_ids.h"
-#include "codelist_editor/app/dialogs/pop_up_menu.h"
 #include "codelist_editor/app/views/list_views.h"
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"

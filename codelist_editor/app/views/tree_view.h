@@ -18,7 +18,6 @@ namespace kelmo {
 
 class CCLObjectManager;
 class CKELMOFormView;
-class CPopUpMenu;
 
 // The main view as the tree reaches it.
 class ListViewHost {
@@ -120,8 +119,6 @@ public:
     bool CanDestroy();
 
 protected:
-    // The commands chosen from the context menus arrive as posted WM_COMMAND messages.
-    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -140,8 +137,8 @@ private:
     void CollectAttributes(Collected& out);
     QTreeWidgetItem* CurrentCodeItem() const;
     void RemoveItem(QTreeWidgetItem* item);
-    // Loads the menu as a pop-up owned by the tree; `prepare` the single-code-list rule, `item`
-    // the attribute-name rule; then tracks it.
+    // Shows the menu as the tree's own; `prepare` the single-code-list rule, `item` the
+    // attribute-name rule.
     void Track(int menu_id, bool prepare, bool item, const QPoint& global_pos);
     bool TemplateLayerOn() const;
     bool TemplateAttrNameEditOn() const;
@@ -179,7 +176,7 @@ private:
     std::vector<std::string> expanded_names_;
     std::vector<QWidget*> linked_;
     EditorDialogs dialogs_;
-    std::unique_ptr<CPopUpMenu> menu_;
+    std::unique_ptr<QMenu> menu_;
 };
 
 }  // namespace kelmo

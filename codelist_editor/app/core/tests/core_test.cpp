@@ -46,7 +46,7 @@ TEST(TreeMenus, AttributeMenuWithoutNameEditingHasNoLeadingSeparator) {
     MenuResource menu = LoadTreeMenu(IDR_ATTRIBUTE_MENU);
     RemoveAttributeNameEntries(menu);
     ASSERT_EQ(menu.entries.size(), 1u);
-    EXPECT_EQ(menu.entries[0].text, "Properties...");
+    EXPECT_STREQ(menu.entries[0].text, "Properties...");
 }
 
 TEST(TreeMenus, WithoutTheFlagNothingGoes) {
@@ -55,9 +55,29 @@ TEST(TreeMenus, WithoutTheFlagNothingGoes) {
     EXPECT_EQ(MenuCommands(menu), (Ids{41008, 41046, 41024, 41009, 41012}));
     // The code-list menu's sub-menu still stands, without its first entry once prepared.
     PrepareContextMenu(menu, true);
-    ASSERT_TRUE(menu.entries[0].IsSubMenu());
-    EXPECT_EQ(menu.entries[0].text, "(&N)New file");
-    EXPECT_EQ(menu.entries[0].sub.size(), 1u);
+    ASSERT_TRUE(IsSubMenu(menu.entries[0]));
+    EXPECT_STREQ(menu.entries[0].text, "(&N)New file");
+    EXPECT_EQ(menu.entries[0].entries.size(), 1u);
+}
+
+// Entries go by command at any depth, or the first of the pop-up; a menu of an unknown id has
+// none to show.
+TEST(TreeMenus, EntriesGoByCommandOrPosition) {
+    std::vector<MenuEntry> entries = {{41000, "&New layer"},
+                                      {platform::ui::kSeparator},
+                                      {platform::ui::kPopup, "more", {{41001, "&Delete"}}},
+                                      {41004, "&Properties"}};
+    EXPECT_TRUE(RemoveCommand(entries, 41001)) << "inside the sub-menu";
+    EXPECT_TRUE(entries[2].entries.empty());
+    EXPECT_TRUE(RemoveCommand(entries, 41004));
+    EXPECT_FALSE(RemoveCommand(entries, 41004));
+    EXPECT_TRUE(RemoveFirst(entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(IsSeparator(entries[0]));
+    EXPECT_TRUE(LoadTreeMenu(4242).entries.empty());
+    EXPECT_TRUE(LoadListMenu(4242).entries.empty());
+    std::vector<MenuEntry> none;
+    EXPECT_FALSE(RemoveFirst(none));
 }
 
 TEST(TreeMenus, MenuByItemType) {
@@ -115,7 +135,7 @@ TEST(ListMenus, RemovalRules) {
         EXPECT_EQ(MenuCommands(menu), c.left);
         // No menu is left starting with a separator.
         if (!menu.entries.empty()) {
-            EXPECT_FALSE(menu.entries.front().IsSeparator());
+            EXPECT_FALSE(IsSeparator(menu.entries.front()));
         }
     }
 }

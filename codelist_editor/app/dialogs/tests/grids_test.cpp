@@ -1,18 +1,12 @@
-// The four grids and the pop-up menu, offscreen, over an object manager with a real template.
+// The four grids, offscreen, over an object manager with a real template.
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 #include "codelist_editor/app/dialogs/grid_ctrls.h"
-#include "codelist_editor/app/dialogs/pop_up_menu.h"
 #include "codelist_editor/model/tests/manager_support.h"
 #include "platform/app_profile.h"
 #include "platform/testing/qt_app.h"
-#include "platform/ui/posted_message.h"
 #include "platform/ui/snapshot.h"
 
 namespace kelmo {
@@ -135,62 +129,6 @@ TEST_F(GridsTest, RealDefaultsTakeEveryDigitWithNoFixedDecimals) {
     EXPECT_EQ(grid.GetNameText(1), "n");
     EXPECT_EQ(grid.m_nDataRows, 2) << "the callers keep the count";
     platform::ui::SaveSnapshot(&grid, "kelmo_attribute_grid");
-}
-
-class Owner : public QWidget {
-public:
-    std::vector<unsigned> commands;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == platform::ui::PostedMessage::TypeOf(WM_COMMAND)) {
-            commands.push_back(unsigned(static_cast<platform::ui::PostedMessage*>(e)->wparam()));
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
-
-TEST_F(GridsTest, PopUpMenuUpdatesItsItemsAndPostsTheCommand) {
-    RegisterMenuResource(9001, {{"menu",
-                                 {{41000, "&New layer", {}},
-                                  {0, "", {}},
-                                  {41001, "&Delete", {}},
-                                  {41004, "&Properties", {}}}}});
-    SetMainWindowCommandUpdate([](unsigned id) -> std::optional<CmdUIState> {
-        if (id == 41000) return CmdUIState{true, std::nullopt};
-        if (id == 41001) return CmdUIState{false, std::nullopt};
-        return std::nullopt;  // 41004 has no handler
-    });
-    Owner owner;
-    CPopUpMenu menu(9001, &owner);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(sub, nullptr) << "shown while Track runs";
-        ASSERT_EQ(sub, menu.SubMenu());
-        seen = true;
-        EXPECT_TRUE(sub->findChild<QAction*>("41000")->isEnabled());
-        EXPECT_FALSE(sub->findChild<QAction*>("41001")->isEnabled());
-        EXPECT_FALSE(sub->findChild<QAction*>("41004")->isEnabled()) << "no handler: disabled";
-        platform::ui::SaveSnapshot(sub, "kelmo_pop_up_menu");
-        sub->findChild<QAction*>("41000")->trigger();
-        sub->close();
-    });
-    ASSERT_TRUE(menu.Track(10, 10));
-    EXPECT_TRUE(seen);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(owner.commands, std::vector<unsigned>{41000});
-    QMenu* sub = menu.SubMenu();
-
-    EXPECT_TRUE(menu.RemoveItem(1, MF_BYPOSITION));  // the separator
-    EXPECT_TRUE(menu.RemoveItem(41004, MF_BYCOMMAND));
-    EXPECT_EQ(sub->actions().size(), 2);
-    EXPECT_FALSE(menu.RemoveItem(9, MF_BYPOSITION));
-
-    CPopUpMenu none(4242, &owner);
-    EXPECT_FALSE(none.Track(0, 0));
-    SetMainWindowCommandUpdate(nullptr);
 }
 
 }  // namespace

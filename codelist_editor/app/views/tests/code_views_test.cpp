@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "codelist_editor/app/core/kelmo_ids.h"
-#include "codelist_editor/app/dialogs/pop_up_menu.h"
 #include "codelist_editor/app/views/attribute_view.h"
 #include "codelist_editor/app/views/code_views.h"
 #include "codelist_editor/app/views/tree_view.h"
@@ -529,16 +528,9 @@ struct ShownMenu {
     std::string id;
     std::vector<std::string> entries;
 };
-ShownMenu RightClick(CKELMOFormView* view, QWidget* viewport, const QPoint& at,
-                     const char* snapshot) {
+ShownMenu RightClick(QWidget* viewport, const QPoint& at, const char* snapshot) {
     ShownMenu shown;
-    // The main window routes the update requests to the active view, this one.
-    SetMainWindowCommandUpdate([view](unsigned id) -> std::optional<CmdUIState> {
-        platform::ui::CmdUI ui;
-        ui.id = int(id);
-        if (!view->OnUpdateCmdUI(ui)) return std::nullopt;
-        return CmdUIState{ui.enabled, {}};
-    });
+    // The view updates its own menu.
     CKELMOFormView::SetMenuHook([&](QMenu* menu) {
         shown.id = menu->objectName().toStdString();
         for (QAction* action : menu->actions()) {
@@ -551,7 +543,6 @@ ShownMenu RightClick(CKELMOFormView* view, QWidget* viewport, const QPoint& at,
     });
     QTest::mouseClick(viewport, Qt::RightButton, {}, at);
     CKELMOFormView::SetMenuHook({});
-    SetMainWindowCommandUpdate(nullptr);
     return shown;
 }
 
@@ -569,11 +560,11 @@ TEST_F(ViewsTest, RightClickOnARowOrOutsideTheRowsShowsTheViewsMenus) {
     const QPoint row2 =
         codes->CodeGrid().visualRect(codes->CodeGrid().model()->index(1, 0)).center();
     const QPoint below(20, port->height() - 5);
-    ShownMenu m = RightClick(codes.get(), port, row2, "kelmo_menu_code_row");
+    ShownMenu m = RightClick(port, row2, "kelmo_menu_code_row");
     EXPECT_EQ(m.id, "1004");
     EXPECT_EQ(m.entries, codeRow);
     EXPECT_EQ(om_->GetCurrentCode(), "K2") << "the row's code is current";
-    m = RightClick(codes.get(), port, below, "kelmo_menu_code_view");
+    m = RightClick(port, below, "kelmo_menu_code_view");
     EXPECT_EQ(m.id, "143");
     EXPECT_EQ(m.entries, (Entries{"Add...", "(&G)Go to layers"}));
     platform::ui::SaveSnapshot(codes.get(), "kelmo_code_view");
@@ -581,10 +572,10 @@ TEST_F(ViewsTest, RightClickOnARowOrOutsideTheRowsShowsTheViewsMenus) {
     // The template has no layers: the all-code view's own menus.
     auto all = Open<CKELMOAllCodeView>();
     port = all->CodeGrid().viewport();
-    m = RightClick(all.get(), port, row2, "kelmo_menu_all_code_row");
+    m = RightClick(port, row2, "kelmo_menu_all_code_row");
     EXPECT_EQ(m.id, "190");
     EXPECT_EQ(m.entries, allRow);
-    m = RightClick(all.get(), port, below, "kelmo_menu_all_code_view");
+    m = RightClick(port, below, "kelmo_menu_all_code_view");
     EXPECT_EQ(m.id, "189");
     EXPECT_EQ(m.entries, (Entries{"Add...", "(&G) Go to code blocks"}));
 }
@@ -615,12 +606,11 @@ TEST_F(AttributeViewTest, MenusLoseTheNameCommandsWithoutNameEditing) {
         QWidget* port = view->AttributeGrid().viewport();
         const QPoint row1 =
             view->AttributeGrid().visualRect(view->AttributeGrid().model()->index(0, 0)).center();
-        ShownMenu m = RightClick(view.get(), port, row1, c.snapshot);
+        ShownMenu m = RightClick(port, row1, c.snapshot);
         EXPECT_EQ(m.id, "1006");
         EXPECT_EQ(m.entries, c.row);
         EXPECT_EQ(om_->GetCurrentAttributeName(), "Height");
-        m = RightClick(view.get(), port, QPoint(20, port->height() - 5),
-                       "kelmo_menu_attribute_view");
+        m = RightClick(port, QPoint(20, port->height() - 5), "kelmo_menu_attribute_view");
         EXPECT_EQ(m.id, "1007");
         EXPECT_EQ(m.entries, c.outside);
         platform::ui::SaveSnapshot(view.get(), "kelmo_attribute_view");
