@@ -1,17 +1,9 @@
 #include "codelist_editor/app/frame/main_frame.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
-#include <QKeySequence>
-#include <QLabel>
-#include <QMdiArea>
-#include <QMenu>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
-#include <QToolBar>
 
 #include "codelist_editor/app/core/kelmo_ids.h"
 #include "codelist_editor/app/core/startup.h"
@@ -30,143 +22,21 @@ namespace {
 constexpr char kFolderSection[] = "CDlgSaveAsCodelist";
 constexpr char kFolderEntry[] = "FolderName";
 
-QAction* Add(QMenu* menu, unsigned id, const char* text) {
-    QAction* action = menu->addAction(QString::fromUtf8(text));
-    action->setObjectName(QString::number(id));
-    return action;
-}
-
-QMenu* FileMenu(bool with_document) {
-    auto* menu = new QMenu(QStringLiteral("(&F)File"));
-    Add(menu, ID_FILE_NEW, "(&N)New file\tCtrl+N");
-    Add(menu, ID_FILE_OPEN, "(&O)Open\xE2\x80\xA6\tCtrl+O");
-    if (with_document) {
-        Add(menu, ID_FILE_CLOSE, "(&C)Close");
-        Add(menu, ID_FILE_SAVE, "(S)Save\tCtrl+S");
-        Add(menu, ID_FILE_SAVE_AS, "Save as");
-        menu->addSeparator();
-        Add(menu, ID_FILE_PRINT, "Print...\tCtrl+P");
-    }
-    Add(menu, ID_FILE_PRINT_SETUP, "Print Setup...");
-    Add(menu, ID_FILE_PAGE_SETUP, "Page Setup...");
-    menu->addSeparator();
-    // The recent files stand in place of this entry.
-    Add(menu, platform::ui::kIdFileMruFirst, "Recent File")->setEnabled(false);
-    return menu;
-}
-
-QMenu* ViewMenu() {
-    auto* menu = new QMenu(QStringLiteral("View"));
-    Add(menu, ID_VIEW_TOOLBAR, "ToolBar")->setCheckable(true);
-    Add(menu, ID_VIEW_STATUS_BAR, "StatusBar")->setCheckable(true);
-    return menu;
-}
-
-QMenu* HelpMenu() {
-    auto* menu = new QMenu(QStringLiteral("Help"));
-    Add(menu, ID_APP_ABOUT, "About...");
-    return menu;
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame() : MdiFrame(IDR_MAINFRAME) {
     hosting::ui::SetHostedFrameStyle(*this);
     setObjectName("CMainFrame");
-    BuildMenus();
-    BuildBars();
-    BuildAccelerators();
+    CreateCommands();
     setWindowTitle(platform::ui::FromBytes(Strings().Load(IDS_APP_TITLE)));
 }
 
 CMainFrame::~CMainFrame() = default;
 
-void CMainFrame::BuildMenus() {
-    SetMenu(IDR_MAINFRAME, {FileMenu(false), ViewMenu(), HelpMenu()});
-    auto* edit = new QMenu(QStringLiteral("Edit"));
-    Add(edit, ID_EDIT_CUT, "Cut\tCtrl+X");
-    Add(edit, ID_EDIT_COPY, "Copy\tCtrl+C");
-    Add(edit, ID_EDIT_PASTE, "Paste\tCtrl+V");
-    auto* windows = new QMenu(QStringLiteral("(&W)Windows"));
-    Add(windows, ID_WINDOW_CASCADE, "Cascade");
-    Add(windows, ID_WINDOW_TILE_HORZ, "Tile");
-    Add(windows, ID_WINDOW_ARRANGE, "Arrange Icons");
-    SetMenu(IDR_KELMOTYPE, {FileMenu(true), edit, ViewMenu(), windows, HelpMenu()});
-}
-
-void CMainFrame::BuildBars() {
-    toolbar_ = new QToolBar(QStringLiteral("ToolBar"), this);
-    toolbar_->setObjectName(QString::number(0xE800));  // the standard tool bar's id
-    const struct {
-        unsigned id;
-        const char* tip;
-        QStyle::StandardPixmap icon;
-    } buttons[] = {
-        {ID_FILE_NEW, "New", QStyle::SP_FileIcon},
-        {ID_FILE_OPEN, "Open", QStyle::SP_DialogOpenButton},
-        {ID_FILE_SAVE, "Save", QStyle::SP_DialogSaveButton},
-        {ID_FILE_PRINT, "Print", QStyle::SP_FileDialogDetailedView},
-        {0, nullptr, QStyle::SP_CustomBase},
-        {ID_APP_ABOUT, "About", QStyle::SP_MessageBoxInformation},
-    };
-    for (const auto& b : buttons) {
-        if (b.id == 0) {
-            toolbar_->addSeparator();
-            continue;
-        }
-        QAction* action =
-            toolbar_->addAction(style()->standardIcon(b.icon), QString::fromUtf8(b.tip));
-        action->setObjectName(QString::number(b.id));
-        RouteAction(action);
-    }
-    addToolBar(Qt::TopToolBarArea, toolbar_);
-    QStatusBar* status = statusBar();
-    status->setObjectName(QString::number(0xE801));  // the standard status bar's id
-    for (const char* indicator : {"CAP", "NUM", "SCRL"})
-        status->addPermanentWidget(new QLabel(QString::fromLatin1(indicator)));
-}
-
-void CMainFrame::BuildAccelerators() {
-    const struct {
-        unsigned id;
-        QKeySequence keys;
-    } accelerators[] = {
-        {ID_FILE_NEW, QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {ID_FILE_OPEN, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {ID_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {ID_FILE_PRINT, QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-        {ID_EDIT_UNDO, QKeySequence(Qt::ALT | Qt::Key_Backspace)},
-        {ID_EDIT_CUT, QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {ID_EDIT_CUT, QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
-        {ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_Insert)},
-        {ID_EDIT_PASTE, QKeySequence(Qt::CTRL | Qt::Key_V)},
-        {ID_EDIT_PASTE, QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
-        {platform::ui::kIdNextPane, QKeySequence(Qt::Key_F6)},
-        {platform::ui::kIdPrevPane, QKeySequence(Qt::SHIFT | Qt::Key_F6)},
-    };
-    for (const auto& a : accelerators) {
-        auto* action = new QAction(this);
-        action->setObjectName(QStringLiteral("accelerator-%1").arg(a.id));
-        action->setShortcut(a.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        const unsigned id = a.id;
-        connect(action, &QAction::triggered, this, [this, id] { RouteCommand(int(id)); });
-        addAction(action);
-    }
-}
-
 bool CMainFrame::OnFrameCmdMsg(int id) {
     switch (unsigned(id)) {
         case ID_FILE_OPEN:
             OnFileOpen(true);
-            return true;
-        case ID_VIEW_TOOLBAR:
-            toolbar_->setVisible(!toolbar_->isVisible());
-            return true;
-        case ID_VIEW_STATUS_BAR:
-            statusBar()->setVisible(!statusBar()->isVisible());
             return true;
         default:
             return MdiFrame::OnFrameCmdMsg(id);
@@ -177,14 +47,6 @@ bool CMainFrame::OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) {
     switch (unsigned(ui.id)) {
         case ID_FILE_OPEN:
             ui.Enable(true);
-            return true;
-        case ID_VIEW_TOOLBAR:
-            ui.Enable(true);
-            ui.SetCheck(!toolbar_->isHidden());
-            return true;
-        case ID_VIEW_STATUS_BAR:
-            ui.Enable(true);
-            ui.SetCheck(!statusBar()->isHidden());
             return true;
         default:
             return MdiFrame::OnFrameUpdateCmdUI(ui);

@@ -1,12 +1,11 @@
 #pragma once
-// CMainFrame, Kelmo's MDI main window: a caption-less tool window that the launcher hosts,
-// with the tool bar, the status bar, the menus, the open dialog and the close handshake.
+// CMainFrame, Kelmo's MDI main window: a caption-less tool window that the launcher hosts, with
+// the menus, the tool bar and the status bar of the command table (main_commands.cpp), the open
+// dialog and the close handshake.
 #include <functional>
 #include <string>
 
 #include "platform/ui/mdi.h"
-
-class QToolBar;
 
 namespace kelmo {
 
@@ -18,7 +17,6 @@ public:
     // The open dialog; `own_frame` the main frame's (else the child frame's). An accepted path
     // is opened as a document.
     void OnFileOpen(bool own_frame = true);
-    QToolBar* ToolBar() const { return toolbar_; }
     // Runs once the frame has really closed (the application ends its event loop).
     void SetOnClosed(std::function<void()> closed) { on_closed_ = std::move(closed); }
     // What the handshake decided the last time: the frame went.
@@ -30,11 +28,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildMenus();
-    void BuildBars();
-    void BuildAccelerators();
+    // The commands, the two menus, the tool bar and the status bar.
+    void CreateCommands();
 
-    QToolBar* toolbar_ = nullptr;
     std::function<void()> on_closed_;
     bool last_closed_ = false;
 };

@@ -5,14 +5,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <functional>
+#include <map>
 
 #include "codelist_editor/app/core/kelmo_ids.h"
 #include "codelist_editor/app/core/startup.h"
@@ -440,6 +445,119 @@ TEST_F(KelmoWindows, ContextMenusAsShown) {
         CKELMOTreeView::SetMenuHook({});
         EXPECT_EQ(shown, c.entries) << c.snapshot;
     }
+}
+
+// A menu as lines of "id text key" ("-" a separator, "> title" a sub-menu): the text without
+// its key, the key as the menu shows it.
+std::vector<std::string> Entries(QMenu* menu) {
+    std::vector<std::string> out;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            out.push_back("-");
+            continue;
+        }
+        const QStringList parts = action->text().split(QLatin1Char('\t'));
+        const QString key = parts.size() > 1 ? parts[1] : action->shortcut().toString();
+        out.push_back((action->objectName() + " " + parts[0] + " " + key).trimmed().toStdString());
+    }
+    return out;
+}
+
+// The menus of the frame without a document (128) and with one (129), the keys, the tool bar,
+// the status bar and the bar toggles; a command's prompt shows in the status bar.
+TEST_F(KelmoWindows, MenusToolBarAndStatusBarAsTheProgramHasThem) {
+    StartWithList();
+    CMainFrame* frame = app_->MainFrame();
+    using Menu = std::pair<std::string, std::vector<std::string>>;
+    const auto shown = [&] {
+        std::vector<Menu> menus;
+        for (QAction* top : frame->menuBar()->actions())
+            menus.push_back({top->text().toStdString(), Entries(top->menu())});
+        return menus;
+    };
+    const std::vector<std::string> view = {"59392 ToolBar", "59393 StatusBar"};
+    const std::vector<std::string> help = {"57664 About..."};
+    const std::vector<Menu> with_document = {
+        {"(&F)File",
+         {"57600 (&N)New file Ctrl+N", "57601 (&O)Open\u2026 Ctrl+O", "57602 (&C)Close",
+          "57603 (S)Save Ctrl+S", "57604 Save as", "-", "57607 Print... Ctrl+P",
+          "57606 Print Setup...", "57605 Page Setup...", "-", "57616 Recent File"}},
+        {"Edit", {"57635 Cut Ctrl+X", "57634 Copy Ctrl+C", "57637 Paste Ctrl+V"}},
+        {"View", view},
+        {"(&W)Windows", {"57650 Cascade", "57651 Tile", "57649 Arrange Icons"}},
+        {"Help", help},
+    };
+    EXPECT_EQ(shown(), with_document);
+
+    // Every key of the accelerator table reaches its command.
+    std::map<std::string, int> keys;
+    for (QAction* action : frame->findChildren<QAction*>()) {
+        QString name = action->objectName();
+        name.remove(QStringLiteral("accelerator-"));
+        if (name.toInt() == 0) continue;  // the child frame's own window keys
+        for (const QKeySequence& key : action->shortcuts())
+            keys[key.toString().toStdString()] = name.toInt();
+    }
+    const std::map<std::string, int> accelerators = {
+        {"Ctrl+N", 57600}, {"Ctrl+O", 57601},        {"Ctrl+S", 57603}, {"Ctrl+P", 57607},
+        {"Ctrl+Z", 57643}, {"Alt+Backspace", 57643}, {"Ctrl+X", 57635}, {"Shift+Del", 57635},
+        {"Ctrl+C", 57634}, {"Ctrl+Ins", 57634},      {"Ctrl+V", 57637}, {"Shift+Ins", 57637},
+        {"F6", 57680},     {"Shift+F6", 57681},
+    };
+    EXPECT_EQ(keys, accelerators);
+
+    // Tool bar 128: New, Open, Save, Print, a separator, About, each with its glyph.
+    auto* bar = frame->findChild<QToolBar*>(QStringLiteral("59392"));
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> buttons;
+    for (QAction* action : bar->actions()) {
+        buttons.push_back(action->objectName().toInt());
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->icon().isNull());
+        }
+    }
+    EXPECT_EQ(buttons, (std::vector<int>{57600, 57601, 57603, 57607, 0, 57664}));
+    // The status bar with the indicators separator, CAPS, NUM and SCRL.
+    ASSERT_EQ(frame->statusBar()->objectName(), "59393");
+    std::vector<std::string> panes;
+    for (QLabel* label : frame->statusBar()->findChildren<QLabel*>())
+        panes.push_back(label->text().toStdString());
+    EXPECT_EQ(panes, (std::vector<std::string>{"CAP", "NUM", "SCRL"}));
+    // The toggles hide and show the bars, their entries checked while the bars show.
+    QAction* toggle = frame->menuBar()->actions()[2]->menu()->actions()[0];
+    for (const bool visible : {false, true}) {
+        ASSERT_TRUE(frame->RouteCommand(ID_VIEW_TOOLBAR));
+        ASSERT_TRUE(frame->RouteCommand(ID_VIEW_STATUS_BAR));
+        frame->UpdateCommandUI();
+        EXPECT_EQ(bar->isVisible(), visible);
+        EXPECT_EQ(frame->statusBar()->isVisible(), visible);
+        EXPECT_EQ(toggle->isChecked(), visible);
+    }
+
+    // A tree command's prompt while the pointer rests on its entry.
+    CKELMOTreeView::SetMenuHook([&](QMenu* menu) {
+        QAction* properties = menu->findChild<QAction*>(QString::number(ID_CODELIST_PROPERTIES));
+        ASSERT_NE(properties, nullptr);
+        properties->hover();
+        EXPECT_EQ(frame->statusBar()->currentMessage(), "Edit the properties of the selected item");
+        menu->close();
+    });
+    QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {},
+                      Tree()->visualItemRect(Item("ROADS", 1)).center());
+    CKELMOTreeView::SetMenuHook({});
+
+    // Without a document: menu 128.
+    boxes_.Answer(platform::IDNO);  // the changed list is given up
+    Child()->close();
+    ASSERT_TRUE(WaitUntil([&] { return Child() == nullptr; }));
+    EXPECT_EQ(shown(),
+              (std::vector<Menu>{
+                  {"(&F)File",
+                   {"57600 (&N)New file Ctrl+N", "57601 (&O)Open\u2026 Ctrl+O",
+                    "57606 Print Setup...", "57605 Page Setup...", "-", "57616 Recent File"}},
+                  {"View", view},
+                  {"Help", help},
+              }));
 }
 
 // Exit with a changed list asks; Cancel keeps everything, No closes without saving.
