@@ -2,16 +2,12 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QTimer>
 #include <algorithm>
 #include <new>
 
 #include "codelist_editor/app/core/kelmo_ids.h"
 #include "codelist_editor/app/core/list_menus.h"
-#include "codelist_editor/app/core/startup.h"
 #include "codelist_editor/app/dialogs/grid_ctrls.h"
-#include "codelist_editor/app/dialogs/save_as_dialog.h"
-#include "codelist_editor/app/kelmo_doc.h"
 #include "codelist_editor/app/views/view_menus.h"
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"
@@ -68,6 +64,12 @@ CKELMOFormView::CKELMOFormView(Class kind, int form_id, QWidget* parent)
       class_(kind),
       form_id_(form_id) {
     setObjectName(ClassName(kind));
+    files_.SetShowSaved([this] {
+        // The tree may replace this view: it goes last.
+        Refresh();
+        if (tree_) tree_->Rebuild();
+    });
+    files_.SetKeepWidths([this] { SaveColumnWidths(); });
     setAutoFillBackground(true);
     const QSize du = FormSize(form_id);
     resize(platform::ui::Du(0, 0, du.width(), du.height()).size());
@@ -120,47 +122,15 @@ void CKELMOFormView::OnGridEndEdit(QWidget* parent) {
 
 // ---- commands ----
 
-bool CKELMOFormView::IsCommandEnabled(unsigned id) const {
-    switch (id) {
-        case ID_FILE_SAVE:
-            return om_ && !om_->GetCurrentCodelistName().empty() &&
-                   (om_->IsCurrentCodelistNew() || om_->IsCurrentCodelistChanged());
-        case ID_FILE_SAVE_AS:
-            return om_ && !om_->GetCurrentCodelistName().empty();
-        case ID_SAVE_ALL:
-            return om_ && om_->IsModified();
-        case ID_FILE_PRINT:
-            return false;
-        default:
-            return true;
-    }
-}
-
 bool CKELMOFormView::OnCmdMsg(int id) {
-    switch (unsigned(id)) {
-        case ID_FILE_SAVE:
-        case ID_FILE_SAVE_AS:
-        case ID_SAVE_ALL:
-        case ID_FILE_PRINT:
-        case ID_FILE_PAGE_SETUP:
-        case ID_APP_EXIT:
-            OnCommand(unsigned(id));
-            return true;
-        default:
-            if (!IsViewCommand(unsigned(id))) return false;
-            OnCommand(unsigned(id));
-            return true;
-    }
+    if (!FileCommands::IsFileCommand(id) && !IsViewCommand(unsigned(id))) return false;
+    OnCommand(unsigned(id));
+    return true;
 }
 
 bool CKELMOFormView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
+    if (files_.OnUpdateCmdUI(ui)) return true;
     switch (unsigned(ui.id)) {
-        case ID_FILE_SAVE:
-        case ID_FILE_SAVE_AS:
-        case ID_SAVE_ALL:
-        case ID_FILE_PRINT:
-            ui.Enable(IsCommandEnabled(unsigned(ui.id)));
-            return true;
         case ID_CODE_NEW:
         case ID_CODE_INSERT:
         case ID_CODE_DELETE:
@@ -176,22 +146,9 @@ bool CKELMOFormView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
 }
 
 void CKELMOFormView::OnCommand(unsigned id) {
+    if (FileCommands::IsFileCommand(int(id))) return files_.Run(int(id));
     try {
-        switch (id) {
-            case ID_FILE_SAVE:
-                return OnFileSave();
-            case ID_FILE_SAVE_AS:
-                return OnFileSaveAs();
-            case ID_SAVE_ALL:
-                return OnSaveAll();
-            case ID_APP_EXIT:
-                return OnAppExit();
-            case ID_FILE_PRINT:
-            case ID_FILE_PAGE_SETUP:
-                return;
-            default:
-                OnViewCommand(id);
-        }
+        OnViewCommand(id);
     } catch (const CCLException& e) {
         // A refusal the steps do not catch themselves.
         e.ReportError();
@@ -221,110 +178,6 @@ bool CKELMOFormView::SingleCodelist() const {
 void CKELMOFormView::GoToList(int item_type) {
     if (!tree_) return;
     if (CKELMOFormView* view = tree_->ShowListViewFor(item_type)) view->Refresh();
-}
-
-// ---- file commands ----
-
-int CKELMOFormView::SaveCurrentAs() {
-    std::string path;
-    if (!RunCodelistSaveAs(this, om_->GetCurrentCodelistName(), path)) return 0;
-    try {
-        om_->RenameCurrentCodelist(TitleOfPath(path));
-    } catch (const CCLObjectException& e) {
-        // A refused name says why instead of ending as if nothing were wrong.
-        e.ReportError();
-        return -1;
-    }
-    try {
-        om_->SetCurrentCodelistFolder(FolderOfPath(path));
-        if (!om_->SaveCurrentCodelist()) return -1;
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-        return -1;
-    }
-    return 1;
-}
-
-void CKELMOFormView::OnFileSaveAs() {
-    if (!om_) return;
-    if (SaveCurrentAs() != 1) return;
-    // The tree may replace this view: it goes last.
-    Refresh();
-    if (tree_) tree_->Rebuild();
-}
-
-void CKELMOFormView::OnFileSave() {
-    if (!om_) return;
-    if (om_->IsCurrentCodelistNew()) return OnFileSaveAs();
-    try {
-        om_->SaveCurrentCodelist();
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-    }
-}
-
-bool CKELMOFormView::SaveAllCodelists() {
-    if (!om_) return false;
-    try {
-        if (!om_->SaveAll()) return false;
-    } catch (const CCLObjectException&) {
-        return false;
-    }
-    om_->SaveSelection();
-    for (uint32_t i = 0; om_->GetCodelistAt(i); ++i) {
-        om_->SelectCodelist(om_->GetCodelistName(i));
-        if (!om_->IsCurrentCodelistNew()) continue;
-        const int saved = SaveCurrentAs();
-        if (saved < 0) return false;
-        if (saved == 0) continue;
-        om_->RestoreSelection();
-        if (tree_) tree_->Rebuild();
-    }
-    om_->RestoreSelection();
-    return true;
-}
-
-void CKELMOFormView::OnSaveAll() {
-    if (!SaveAllCodelists()) return;
-    Refresh();
-    if (tree_) tree_->Rebuild();
-}
-
-void CKELMOFormView::OnAppExit() {
-    QWidget* main = window();
-    const auto close = [this, main] {
-        // The widths are the user's too, however the lists were left.
-        SaveColumnWidths();
-        // The lists have been asked about: the document does not ask again.
-        if (auto* document = dynamic_cast<CKELMOulvDoc*>(GetDocument()))
-            document->SetCloseAnswered();
-        else if (tree_)
-            if (auto* document = dynamic_cast<CKELMOulvDoc*>(tree_->GetDocument()))
-                document->SetCloseAnswered();
-        QTimer::singleShot(0, main, [main] { main->close(); });
-    };
-    if (om_ && !om_->IsModified()) {
-        SaveAllCodelists();
-        return close();
-    }
-    int answer;
-    {
-        const ActiveBracket active;
-        answer = platform::MessageBox({Text(IDS_SAVE_QUESTION), Text(IDS_PRODUCT_NAME),
-                                       platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION,
-                                       IDS_SAVE_QUESTION});
-    }
-    switch (answer) {
-        case platform::IDYES:
-            SaveColumnWidths();
-            // A list left new (its dialog cancelled) keeps the window.
-            if (SaveAllCodelists() && !(om_ && om_->IsModified())) close();
-            return;
-        case platform::IDNO:
-            return close();
-        default:
-            return;
-    }
 }
 
 // ---- context menus ----

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codelist_editor/app/views/file_commands.h"
 #include "codelist_editor/app/views/tree_view.h"
 #include "platform/ui/document.h"
 
@@ -39,7 +40,10 @@ public:
     virtual bool SetTemplate(const CCLTemplate* tpl) = 0;
     // 6 code list with layers, 7 code list without, 8 layer, -1 nothing; `out` is not written.
     virtual int GetCurrentItemKind(std::string* out) = 0;
-    virtual void SetObjectManager(CCLObjectManager* om) { om_ = om; }
+    virtual void SetObjectManager(CCLObjectManager* om) {
+        om_ = om;
+        files_.SetObjectManager(om);
+    }
     CCLObjectManager* GetObjectManager() const { return om_; }
     int& GetListKind() { return list_kind_; }
     int GetListKind() const { return list_kind_; }
@@ -48,8 +52,11 @@ public:
     int AddLinkedView(QWidget* view);
     void RemoveLinkedView(int index);
     int GetLinkedViewCount() const { return int(linked_.size()); }
-    bool SaveAllCodelists();
-    void SetTreeView(CKELMOTreeView* tree) { tree_ = tree; }
+    bool SaveAllCodelists() { return files_.SaveAllCodelists(); }
+    void SetTreeView(CKELMOTreeView* tree) {
+        tree_ = tree;
+        files_.SetTree(tree);
+    }
     CKELMOTreeView* GetTreeView() const { return tree_; }
     // Refills the list from the object manager.
     virtual void Refresh() = 0;
@@ -76,7 +83,6 @@ public:
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
     void OnCommand(unsigned id);
-    bool IsCommandEnabled(unsigned id) const;
 
     // The dialogs the views run modally (the tree's kinds; the tree's defaults unless set).
     void SetDialogs(EditorDialogs dialogs) { dialogs_ = std::move(dialogs); }
@@ -112,13 +118,6 @@ protected:
 
 private:
     static void OnGridEndEdit(QWidget* parent);
-    // Steps 2 to 8 of Save As for the current code list: 1 saved, 0 dialog cancelled,
-    // -1 refused or failed (reported).
-    int SaveCurrentAs();
-    void OnFileSave();
-    void OnFileSaveAs();
-    void OnSaveAll();
-    void OnAppExit();
 
     Class class_;
     int form_id_;
@@ -126,6 +125,7 @@ private:
     int list_kind_ = -1;
     CKELMOTreeView* tree_ = nullptr;
     int32_t notified_ = 0;
+    FileCommands files_{FilePane::kList, this, this};
     std::unique_ptr<QMenu> menu_;
     std::string edited_row_name_;
     CKELMOGridCtrl* grid_ = nullptr;

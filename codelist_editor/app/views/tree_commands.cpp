@@ -1,15 +1,10 @@
 // The tree view's commands and context menus.
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 
 #include "codelist_editor/app/core/kelmo_ids.h"
-#include "codelist_editor/app/core/startup.h"
-#include "codelist_editor/app/dialogs/save_as_dialog.h"
-#include "codelist_editor/app/kelmo_doc.h"
 #include "codelist_editor/app/views/list_views.h"
 #include "codelist_editor/app/views/tree_view.h"
 #include "codelist_editor/app/views/view_menus.h"
@@ -97,20 +92,6 @@ void CKELMOTreeView::contextMenuEvent(QContextMenuEvent* event) {
 
 // ---- commands ----
 
-bool CKELMOTreeView::IsCommandEnabled(unsigned id) const {
-    switch (id) {
-        case ID_FILE_SAVE_AS:
-        case ID_FILE_PRINT:
-            return om_ && !om_->GetCurrentCodelistName().empty();
-        case ID_FILE_SAVE:
-            return om_ && !om_->GetCurrentCodelistName().empty() && om_->IsCurrentCodelistChanged();
-        case ID_SAVE_ALL:
-            return om_ && om_->IsModified();
-        default:
-            return true;
-    }
-}
-
 bool CKELMOTreeView::OnCmdMsg(int id) {
     switch (unsigned(id)) {
         case ID_CODELIST_NEW:
@@ -130,28 +111,17 @@ bool CKELMOTreeView::OnCmdMsg(int id) {
         case ID_ATTRIBUTE_DELETE:
         case ID_ATTRIBUTE_PROPERTIES:
         case ID_SHOW_LAYERS:
-        case ID_FILE_SAVE:
-        case ID_FILE_SAVE_AS:
-        case ID_SAVE_ALL:
-        case ID_FILE_PRINT:
-        case ID_FILE_PAGE_SETUP:
-        case ID_APP_EXIT:
             OnCommand(unsigned(id));
             return true;
         default:
-            return false;
+            if (!FileCommands::IsFileCommand(id)) return false;
+            files_.Run(id);
+            return true;
     }
 }
 
 bool CKELMOTreeView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
     switch (unsigned(ui.id)) {
-        case ID_FILE_SAVE:
-        case ID_FILE_SAVE_AS:
-        case ID_FILE_PRINT:
-        case ID_SAVE_ALL:
-            // Without an object manager the state stays as it is.
-            if (om_) ui.Enable(IsCommandEnabled(unsigned(ui.id)));
-            return om_ != nullptr;
         case ID_SHOW_LAYERS:
             ui.Enable(true);
             ui.SetCheck(om_ && om_->IsLayerMode() != 0);
@@ -175,7 +145,7 @@ bool CKELMOTreeView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
             ui.Enable(true);  // the item commands stay enabled
             return true;
         default:
-            return false;
+            return files_.OnUpdateCmdUI(ui);
     }
 }
 
@@ -216,16 +186,9 @@ void CKELMOTreeView::OnCommand(unsigned id) {
                 return OnAttributeProperties();
             case ID_SHOW_LAYERS:
                 return OnShowLayers();
-            case ID_FILE_SAVE:
-                return OnFileSave();
-            case ID_FILE_SAVE_AS:
-                return OnFileSaveAs();
-            case ID_SAVE_ALL:
-                return OnSaveAll();
-            case ID_APP_EXIT:
-                return OnAppExit();
             default:
-                return;  // Print and Page Setup: the tree prints nothing
+                if (FileCommands::IsFileCommand(int(id))) files_.Run(int(id));
+                return;
         }
     } catch (const CCLException& e) {
         // A refusal the steps do not catch themselves.
@@ -245,10 +208,7 @@ int CKELMOTreeView::DeleteQuestion(unsigned kind_id, const std::string& name) {
 }
 
 int CKELMOTreeView::AskSaveChanges() {
-    const ActiveBracket active;
-    return platform::MessageBox({Text(IDS_SAVE_QUESTION), Text(IDS_PRODUCT_NAME),
-                                 platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION,
-                                 IDS_SAVE_QUESTION});
+    return files_.AskSaveChanges();
 }
 
 bool CKELMOTreeView::CanDestroy() {
@@ -263,7 +223,7 @@ bool CKELMOTreeView::CanDestroy() {
 }
 
 bool CKELMOTreeView::SaveAllForClose() {
-    return SaveAllCodelists() && om_ && !om_->IsModified();
+    return files_.SaveAllCodelists() && om_ && !om_->IsModified();
 }
 
 void CKELMOTreeView::OnNewCodelist() {
@@ -571,107 +531,6 @@ void CKELMOTreeView::OnShowLayers() {
         }
     }
     Rebuild();
-}
-
-bool CKELMOTreeView::RunSaveAs(std::string& chosen) {
-    return RunCodelistSaveAs(this, om_->GetCurrentCodelistName(), chosen);
-}
-
-bool CKELMOTreeView::SaveAllCodelists() {
-    if (!om_) return false;
-    try {
-        if (!om_->SaveAll()) return false;
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-        return false;
-    }
-    om_->SaveSelection();
-    for (uint32_t i = 0; om_->GetCodelistAt(i); ++i) {
-        om_->SelectCodelist(om_->GetCodelistName(i));
-        if (!om_->IsCurrentCodelistNew()) continue;
-        std::string path;
-        if (!RunSaveAs(path)) continue;
-        try {
-            om_->RenameCurrentCodelist(TitleOfPath(path));
-        } catch (const CCLObjectException& e) {
-            // A refused name says why instead of ending as if nothing were wrong.
-            e.ReportError();
-            return false;
-        }
-        try {
-            om_->SetCurrentCodelistFolder(FolderOfPath(path));
-            if (!om_->SaveCurrentCodelist()) return false;
-        } catch (const CCLObjectException& e) {
-            e.ReportError();
-            return false;
-        }
-        om_->RestoreSelection();
-        Rebuild();
-    }
-    om_->RestoreSelection();
-    Rebuild();
-    return true;
-}
-
-void CKELMOTreeView::OnFileSave() {
-    if (!om_) return;
-    if (om_->IsCurrentCodelistNew()) return OnFileSaveAs();
-    try {
-        om_->SaveCurrentCodelist();
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-    }
-}
-
-void CKELMOTreeView::OnFileSaveAs() {
-    if (!om_) return;
-    std::string path;
-    if (!RunSaveAs(path)) return;
-    try {
-        om_->RenameCurrentCodelist(TitleOfPath(path));
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-        return;
-    }
-    try {
-        om_->SetCurrentCodelistFolder(FolderOfPath(path));
-        if (!om_->SaveCurrentCodelist()) return;
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-        return;
-    }
-    Rebuild();
-    if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->Refresh();
-}
-
-void CKELMOTreeView::OnSaveAll() {
-    if (!SaveAllCodelists()) return;
-    Rebuild();
-    if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->Refresh();
-}
-
-void CKELMOTreeView::OnAppExit() {
-    if (!om_) return;
-    QWidget* main = window();
-    // The list has been asked about: the document does not ask again while the frames close.
-    const auto close = [this, main] {
-        if (auto* document = dynamic_cast<CKELMOulvDoc*>(GetDocument()))
-            document->SetCloseAnswered();
-        QTimer::singleShot(0, main, [main] { main->close(); });
-    };
-    if (!om_->IsModified()) {
-        SaveAllCodelists();
-        return close();
-    }
-    switch (AskSaveChanges()) {
-        case platform::IDYES:
-            if (SaveAllForClose()) close();
-            return;
-        case platform::IDNO:
-            return close();
-        default:
-            return;
-    }
 }
 
 }  // namespace kelmo

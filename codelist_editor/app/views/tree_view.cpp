@@ -127,6 +127,11 @@ CKELMOTreeView::CKELMOTreeView(QWidget* parent) : QTreeWidget(parent) {
     setDragEnabled(false);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     dialogs_ = DefaultDialogs();
+    files_.SetTree(this);
+    files_.SetShowSaved([this] {
+        Rebuild();
+        if (CKELMOFormView* view = ShowListViewFor(kItemCodelist)) view->Refresh();
+    });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                 try {

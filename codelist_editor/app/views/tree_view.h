@@ -10,6 +10,7 @@
 
 #include "codelist_editor/app/core/tree_menus.h"
 #include "codelist_editor/app/dialogs/editor_dialogs.h"
+#include "codelist_editor/app/views/file_commands.h"
 #include "platform/ui/document.h"
 
 class QMenu;
@@ -43,7 +44,10 @@ public:
     void SetDialogs(EditorDialogs dialogs) { dialogs_ = std::move(dialogs); }
     void SetListViewHost(ListViewHost* host) { host_ = host; }
 
-    void SetObjectManager(CCLObjectManager* om) { om_ = om; }
+    void SetObjectManager(CCLObjectManager* om) {
+        om_ = om;
+        files_.SetObjectManager(om);
+    }
     CCLObjectManager* GetObjectManager() const { return om_; }
     void SetRecordedListView(CKELMOFormView* view) { recorded_ = view; }
     CKELMOFormView* GetRecordedListView() const { return recorded_; }
@@ -101,7 +105,6 @@ public:
 
     // Commands and menus.
     void OnCommand(unsigned id);
-    bool IsCommandEnabled(unsigned id) const;
     // The menu an item (null: the empty area) shows; the selection and the current objects
     // move as for a right click.
     int PrepareItemMenu(QTreeWidgetItem* item);
@@ -111,7 +114,6 @@ public:
     // Called with the shown pop-up once it is tracked (tests look at it, then close it).
     static void SetMenuHook(std::function<void(QMenu*)> hook);
     int AskSaveChanges();
-    bool SaveAllCodelists();
     // Yes to the save question before the window goes: true only when nothing is left unsaved
     // (a file dialog cancelled for a new list keeps the window and the list).
     bool SaveAllForClose();
@@ -144,7 +146,6 @@ private:
     bool TemplateAttrNameEditOn() const;
     bool SingleCodelist() const;
     int DeleteQuestion(unsigned kind_id, const std::string& name);
-    bool RunSaveAs(std::string& chosen);
 
     void OnNewCodelist();
     void OnInsertCodelist();
@@ -163,10 +164,6 @@ private:
     void OnDeleteAttribute();
     void OnAttributeProperties();
     void OnShowLayers();
-    void OnFileSave();
-    void OnFileSaveAs();
-    void OnSaveAll();
-    void OnAppExit();
     int RunDialog(const EditorDialogs::Run& run);
 
     CCLObjectManager* om_ = nullptr;
@@ -176,6 +173,7 @@ private:
     std::vector<std::string> expanded_names_;
     std::vector<QWidget*> linked_;
     EditorDialogs dialogs_;
+    FileCommands files_{FilePane::kTree, this, this};
     std::unique_ptr<QMenu> menu_;
 };
 

@@ -2,6 +2,7 @@
 // and the folder of a chosen file.
 #include <gtest/gtest.h>
 
+#include "codelist_editor/app/core/command_states.h"
 #include "codelist_editor/app/core/kelmo_ids.h"
 #include "codelist_editor/app/core/list_menus.h"
 #include "codelist_editor/app/core/startup.h"
@@ -90,6 +91,37 @@ TEST(TreeMenus, MenuByItemType) {
     EXPECT_EQ(ContextMenuFor(kItemCode, false, true), IDR_CODE_MENU);
     EXPECT_EQ(ContextMenuFor(kItemLayerAttribute, true, true), IDR_ATTRIBUTE_MENU);
     EXPECT_EQ(ContextMenuFor(kItemAttribute, false, true), IDR_ATTRIBUTE_MENU);
+}
+
+// The file commands' states in the tree and in a list view, which differ for Save of a list
+// never saved, for Print, and without an object manager.
+TEST(FileCommands, EnabledByPane) {
+    using P = FilePane;
+    const CodelistState none{};
+    const CodelistState fresh{true, true, true, false, true};    // new, not yet saved
+    const CodelistState changed{true, true, false, true, true};  // saved, then changed
+    const CodelistState saved{true, true, false, false, false};
+    const CodelistState unnamed{true, false, true, false, true};
+    const struct {
+        int id;
+        P pane;
+        CodelistState state;
+        std::optional<bool> enabled;
+    } cases[] = {
+        {ID_FILE_SAVE, P::kTree, fresh, false},        {ID_FILE_SAVE, P::kList, fresh, true},
+        {ID_FILE_SAVE, P::kTree, changed, true},       {ID_FILE_SAVE, P::kList, changed, true},
+        {ID_FILE_SAVE, P::kList, saved, false},        {ID_FILE_SAVE, P::kList, unnamed, false},
+        {ID_FILE_SAVE_AS, P::kTree, saved, true},      {ID_FILE_SAVE_AS, P::kList, unnamed, false},
+        {ID_SAVE_ALL, P::kTree, fresh, true},          {ID_SAVE_ALL, P::kList, saved, false},
+        {ID_FILE_PRINT, P::kTree, saved, true},        {ID_FILE_PRINT, P::kTree, unnamed, false},
+        {ID_FILE_PRINT, P::kList, saved, false},       {ID_FILE_SAVE, P::kTree, none, std::nullopt},
+        {ID_FILE_PRINT, P::kTree, none, std::nullopt}, {ID_FILE_SAVE_AS, P::kList, none, false},
+        {ID_FILE_PRINT, P::kList, none, false},        {ID_APP_EXIT, P::kList, fresh, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileCommandEnabled(c.id, c.pane, c.state), c.enabled)
+            << c.id << (c.pane == P::kTree ? " tree" : " list");
+    }
 }
 
 class FakeTask : public IDatabaseTask {

@@ -467,6 +467,24 @@ TEST_F(ListViews, RefusedNameInSaveAsIsReported) {
     EXPECT_TRUE(boxes_.Shown().empty());
 }
 
+// A list that cannot be written (a layer without a name) says why, in a list view as in the
+// tree, and Save all answers false.
+TEST_F(ListViews, SaveAllThatCannotWriteAListSaysWhy) {
+    Start();
+    TypeInto(Grid(), 1, 1, "ROADS");
+    Om()->SelectCodelist("ROADS");
+    files_.Answer(dir_.path() + "/ROADS.crf");
+    ASSERT_TRUE(List()->SaveAllCodelists());
+    ASSERT_TRUE(boxes_.Shown().empty());
+    Om()->SelectCodelist("ROADS");
+    Om()->NewLayer("");
+    ASSERT_TRUE(Om()->IsModified());
+    EXPECT_FALSE(List()->SaveAllCodelists());
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].type & platform::MB_ICONERROR, platform::MB_ICONERROR);
+    EXPECT_TRUE(Om()->IsModified());
+}
+
 TEST_F(ListViews, ExitAsksAndCancelKeepsEverything) {
     Start();
     TypeInto(Grid(), 1, 1, "ROADS");
