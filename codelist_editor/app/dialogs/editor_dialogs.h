@@ -3,6 +3,8 @@
 // the layer and code dialogs. Each answers IDOK or IDCANCEL; tests put runners of their own.
 #include <functional>
 
+#include "codelist_editor/app/core/object_kinds.h"
+
 class QWidget;
 
 namespace kelmo {
@@ -15,6 +17,21 @@ struct EditorDialogs {
     Run layer_dialog;     // CDlgLayer
     Run code_dialog;      // CDlgCode
     Run attribute_sheet;  // CPSAttribute
+
+    // The dialog that names and edits an object of `kind`.
+    const Run& For(ObjectKind kind) const {
+        switch (kind) {
+            case ObjectKind::kCodelist:
+                return codelist_sheet;
+            case ObjectKind::kLayer:
+                return layer_dialog;
+            case ObjectKind::kCode:
+                return code_dialog;
+            case ObjectKind::kAttribute:
+                break;
+        }
+        return attribute_sheet;
+    }
 };
 
 // The real dialogs and sheets.

@@ -140,10 +140,6 @@ void CKELMOAttributeView::UpdateRow(const std::string& old_name, const std::stri
 
 bool CKELMOAttributeView::IsViewCommand(unsigned id) const {
     switch (id) {
-        case ID_ATTRIBUTE_NEW:
-        case ID_ATTRIBUTE_INSERT:
-        case ID_ATTRIBUTE_DELETE:
-        case ID_ATTRIBUTE_PROPERTIES:
         case ID_ATTRIBUTE_GOTO_CODES:
             return true;
         default:
@@ -153,112 +149,11 @@ bool CKELMOAttributeView::IsViewCommand(unsigned id) const {
 
 bool CKELMOAttributeView::OnViewCommand(unsigned id) {
     switch (id) {
-        case ID_ATTRIBUTE_NEW:
-            OnAdd();
-            return true;
-        case ID_ATTRIBUTE_INSERT:
-            if (NameEditOn()) OnInsert();
-            return true;
-        case ID_ATTRIBUTE_DELETE:
-            if (NameEditOn()) OnDelete();
-            return true;
-        case ID_ATTRIBUTE_PROPERTIES:
-            OnProperties();
-            return true;
         case ID_ATTRIBUTE_GOTO_CODES:
             OnGoToCodes();
             return true;
         default:
             return false;
-    }
-}
-
-int CKELMOAttributeView::RunSheet() {
-    return RunDialog(dialogs_.attribute_sheet);
-}
-
-void CKELMOAttributeView::OnAdd() {
-    CCLObjectManager* om = GetObjectManager();
-    if (!om) return;
-    try {
-        om->NewAttribute("");
-        om->SelectAttribute("");
-        // The new attribute starts with the settings of the last one.
-        if (m_grid.m_nDataRows > 1)
-            om->CopyAttribute(ToBytes(m_grid.GetNameText(m_grid.m_nDataRows - 1)), "");
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-        return;
-    }
-    try {
-        if (RunSheet() == platform::IDOK) {
-            const std::string name = om->GetCurrentAttributeName();
-            AddRow(name);
-            if (CKELMOTreeView* tree = GetTreeView()) tree->AddAttributeItem(name);
-        } else {
-            om->DeleteCurrentAttribute();
-        }
-    } catch (const CCLObjectException&) {
-    }
-}
-
-void CKELMOAttributeView::OnInsert() {
-    CCLObjectManager* om = GetObjectManager();
-    if (!om) return;
-    const std::string current = om->GetCurrentAttributeName();
-    bool inserted = false;
-    try {
-        om->InsertAttribute("", current);
-        inserted = true;
-        om->SelectAttribute("");
-        om->CopyAttribute(current, "");
-    } catch (const CCLObjectException&) {
-        // An attribute inserted before the refusal does not stay behind unnamed.
-        if (inserted) try {
-                om->SelectAttribute("");
-                om->DeleteCurrentAttribute();
-            } catch (const CCLObjectException&) {
-            }
-        om->SelectAttribute(current);
-        const int row = m_grid.FindRow(current);
-        if (row > 0) m_grid.SetItemText(row, 1, FromBytes(current));
-        return;
-    }
-    try {
-        if (RunSheet() == platform::IDOK) {
-            Refill();
-            if (CKELMOTreeView* tree = GetTreeView()) tree->Rebuild();
-        } else {
-            om->DeleteCurrentAttribute();
-        }
-    } catch (const CCLObjectException&) {
-    }
-}
-
-void CKELMOAttributeView::OnDelete() {
-    CCLObjectManager* om = GetObjectManager();
-    if (!om) return;
-    const std::string name = om->GetCurrentAttributeName();
-    if (DeleteQuestion(IDS_KIND_ATTRIBUTE, name) != platform::IDOK || m_grid.FindRow(name) <= 0)
-        return;
-    try {
-        om->DeleteCurrentAttribute();
-        RemoveRow(name);
-        if (CKELMOTreeView* tree = GetTreeView()) tree->RemoveAttributeItem(name);
-    } catch (const CCLObjectException&) {
-    }
-}
-
-void CKELMOAttributeView::OnProperties() {
-    CCLObjectManager* om = GetObjectManager();
-    if (!om) return;
-    const std::string old_name = om->GetCurrentAttributeName();
-    try {
-        if (RunSheet() != platform::IDOK) return;
-        const std::string new_name = om->GetCurrentAttributeName();
-        UpdateRow(old_name, new_name);
-        if (CKELMOTreeView* tree = GetTreeView()) tree->RenameAttributeItem(old_name, new_name);
-    } catch (const CCLObjectException&) {
     }
 }
 

@@ -36,6 +36,10 @@ public:
 protected:
     bool IsViewCommand(unsigned id) const override;
     bool OnViewCommand(unsigned id) override;
+    ObjectKind ListedKind() const override { return ObjectKind::kAttribute; }
+    // Names may be typed only where the template lets them be edited.
+    bool MayInsert() const override { return NameEditOn(); }
+    bool MayDelete() const override { return NameEditOn(); }
     void OnEndEdit(int row, int col) override;
     // The edit with the row's name as it was before the cell took the text.
     void ApplyEdit(int row, int col, const std::string& text, const std::string& row_name);
@@ -44,11 +48,6 @@ protected:
 
 private:
     bool NameEditOn() const;
-    int RunSheet();
-    void OnAdd();
-    void OnInsert();
-    void OnDelete();
-    void OnProperties();
     void OnGoToCodes();
     void EditName(int row, const std::string& text);
     void EditValueType(int row, const std::string& text);

@@ -134,10 +134,6 @@ void CKELMOCodeViewCommon::SelectDefaultLayer() {
 
 bool CKELMOCodeViewCommon::IsViewCommand(unsigned id) const {
     switch (id) {
-        case ID_CODE_NEW:
-        case ID_CODE_INSERT:
-        case ID_CODE_DELETE:
-        case ID_CODE_PROPERTIES:
         case ID_CODE_GOTO_CODEBLOCKS_2:
         case ID_CODE_GOTO_PROPERTIES_2:
         case ID_CODE_GOTO_PROPERTIES:
@@ -154,18 +150,6 @@ bool CKELMOCodeViewCommon::IsViewCommand(unsigned id) const {
 bool CKELMOCodeViewCommon::OnViewCommand(unsigned id) {
     if (!IsViewCommand(id)) return false;
     switch (id) {
-        case ID_CODE_NEW:
-            OnAddCode();
-            break;
-        case ID_CODE_INSERT:
-            if (all_codes_) OnInsertCode();
-            break;
-        case ID_CODE_DELETE:
-            OnDeleteCode();
-            break;
-        case ID_CODE_PROPERTIES:
-            OnCodeProperties();
-            break;
         case ID_CODE_GOTO_LAYERS:
             GoToList(kItemLayer);
             break;
@@ -184,78 +168,12 @@ void CKELMOCodeViewCommon::RebuildTree() {
     if (CKELMOTreeView* tree = GetTreeView()) tree->Rebuild();
 }
 
-void CKELMOCodeViewCommon::OnAddCode() {
-    CCLObjectManager* om = GetObjectManager();
-    if (!om) return;
-    try {
-        if (all_codes_) SelectDefaultLayer();
-        om->NewCode("");
-        if (all_codes_) om->SelectLayer(om->GetLayerNameOfCode(""));
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-        return;
-    }
-    om->SelectCode("");
-    if (RunDialog(dialogs_.code_dialog) == platform::IDOK) {
-        AddRow(om->GetCurrentCode());
-        if (CKELMOTreeView* tree = GetTreeView()) tree->AddCodeItem(om->GetCurrentCode());
-        RebuildTree();
-        return;
-    }
-    try {
-        om->DeleteCurrentCode();
-    } catch (const CCLObjectException&) {
-    }
+void CKELMOCodeViewCommon::BeforeNew() {
+    if (all_codes_) SelectDefaultLayer();
 }
 
-void CKELMOCodeViewCommon::OnInsertCode() {
-    CCLObjectManager* om = GetObjectManager();
-    if (!om) return;
-    const std::string current = om->GetCurrentCode();
-    try {
-        om->InsertCode("", current);
-        om->SelectLayer(om->GetLayerNameOfCode(""));
-    } catch (const CCLObjectException&) {
-        const int row = m_grid.FindRow(current);
-        if (row > 0) m_grid.SetItemText(row, 1, FromBytes(current));
-        return;
-    }
-    om->SelectCode("");
-    if (RunDialog(dialogs_.code_dialog) == platform::IDOK) {
-        Refill();
-        RebuildTree();
-        return;
-    }
-    try {
-        om->DeleteCurrentCode();
-    } catch (const CCLObjectException&) {
-    }
-}
-
-void CKELMOCodeViewCommon::OnDeleteCode() {
-    CCLObjectManager* om = GetObjectManager();
-    if (!om) return;
-    const std::string code = om->GetCurrentCode();
-    if (DeleteQuestion(IDS_KIND_CODE, code) != platform::IDOK) return;
-    const int row = m_grid.FindRow(code);
-    if (row <= 0) return;
-    try {
-        om->DeleteCurrentCode();
-    } catch (const CCLObjectException&) {
-        m_grid.SetItemText(row, 3, {});
-        return;
-    }
-    RemoveRow(code);
-    if (CKELMOTreeView* tree = GetTreeView()) tree->RemoveCodeItem(code);
-}
-
-void CKELMOCodeViewCommon::OnCodeProperties() {
-    CCLObjectManager* om = GetObjectManager();
-    if (!om) return;
-    const std::string old_code = om->GetCurrentCode();
-    if (RunDialog(dialogs_.code_dialog) != platform::IDOK) return;
-    UpdateRow(old_code, om->GetCurrentCode());
-    if (CKELMOTreeView* tree = GetTreeView()) tree->RenameCodeItem(old_code, om->GetCurrentCode());
+void CKELMOCodeViewCommon::OnDeleteRefused(int row) {
+    m_grid.SetItemText(row, 3, {});
 }
 
 // ---- in-place editing ----

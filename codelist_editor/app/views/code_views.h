@@ -35,6 +35,13 @@ protected:
 
     bool IsViewCommand(unsigned id) const override;
     bool OnViewCommand(unsigned id) override;
+    ObjectKind ListedKind() const override { return ObjectKind::kCode; }
+    // Insert only in the all-code view; its new codes go into the layer "Default".
+    bool MayInsert() const override { return all_codes_; }
+    void BeforeNew() override;
+    void AfterAdded() override { RebuildTree(); }
+    // A code that stays has its Description cell emptied.
+    void OnDeleteRefused(int row) override;
     void OnEndEdit(int row, int col) override;
     // The edit with the row's code as it was before the cell took the text.
     void ApplyEdit(int row, int col, const std::string& text, const std::string& old_code);
@@ -45,10 +52,6 @@ protected:
     void SelectDefaultLayer();
     void ListLayerCodes();
 
-    void OnAddCode();
-    void OnInsertCode();
-    void OnDeleteCode();
-    void OnCodeProperties();
     void RebuildTree();
 
     void EditCode(int row, const std::string& old_code, const std::string& text);

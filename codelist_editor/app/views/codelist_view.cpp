@@ -120,10 +120,6 @@ void CKELMOCodelistView::UpdateRow(const std::string& old_name, const std::strin
 
 bool CKELMOCodelistView::IsViewCommand(unsigned id) const {
     switch (id) {
-        case ID_CODELIST_NEW:
-        case ID_CODELIST_INSERT:
-        case ID_CODELIST_DELETE:
-        case ID_CODELIST_PROPERTIES:
         case ID_GOTO_LAYERS:
         case ID_GOTO_CODES:
         case ID_GOTO_CODES_2:
@@ -135,18 +131,6 @@ bool CKELMOCodelistView::IsViewCommand(unsigned id) const {
 
 bool CKELMOCodelistView::OnViewCommand(unsigned id) {
     switch (id) {
-        case ID_CODELIST_NEW:
-            OnAddCodelist();
-            return true;
-        case ID_CODELIST_INSERT:
-            OnInsertCodelist();
-            return true;
-        case ID_CODELIST_DELETE:
-            OnDeleteCodelist();
-            return true;
-        case ID_CODELIST_PROPERTIES:
-            OnCodelistProperties();
-            return true;
         case ID_GOTO_LAYERS:
             GoToList(kItemLayer);
             return true;
@@ -159,82 +143,8 @@ bool CKELMOCodelistView::OnViewCommand(unsigned id) {
     }
 }
 
-void CKELMOCodelistView::OnAddCodelist() {
-    if (!om_ || !om_->CanAddCodelist()) return;
-    try {
-        om_->NewCodelist("");
-        om_->SelectCodelist("");
-        // The last code-list row is the one above the entry row.
-        if (m_Grid.m_nDataRows > 1) {
-            const std::string above = ToBytes(m_Grid.GetItemText(m_Grid.m_nDataRows - 1, 1));
-            om_->CopyCodelistAuthor(above, "");
-        }
-    } catch (const CCLObjectException&) {
-        return;
-    }
-    if (RunDialog(dialogs_.codelist_sheet) == platform::IDOK) {
-        AddRow(om_->GetCurrentCodelistName());
-        if (GetTreeView()) GetTreeView()->AddCodelistItem(om_->GetCurrentCodelistName());
-        return;
-    }
-    try {
-        om_->DeleteCurrentCodelist();
-    } catch (const CCLObjectException&) {
-    }
-}
-
-void CKELMOCodelistView::OnInsertCodelist() {
-    if (!om_ || !om_->CanAddCodelist()) return;
-    const std::string current = om_->GetCurrentCodelistName();
-    try {
-        om_->InsertCodelist("", current);
-        om_->SelectCodelist("");
-    } catch (const CCLObjectException&) {
-        const int row = m_Grid.FindRow(current);
-        if (row > 0) m_Grid.SetItemText(row, 1, FromBytes(current));
-        return;
-    }
-    try {
-        om_->CopyCodelistAuthor(current, "");
-    } catch (const CCLObjectException&) {
-        return;
-    }
-    if (RunDialog(dialogs_.codelist_sheet) == platform::IDOK) {
-        Refill();
-        if (GetTreeView()) GetTreeView()->Rebuild();
-        return;
-    }
-    try {
-        om_->DeleteCurrentCodelist();
-    } catch (const CCLObjectException&) {
-    }
-}
-
-void CKELMOCodelistView::OnDeleteCodelist() {
-    if (!om_) return;
-    const std::string name = om_->GetCurrentCodelistName();
-    if (DeleteQuestion(IDS_KIND_CODELIST, name) != platform::IDOK) return;
-    if (m_Grid.FindRow(name) < 0) return;
-    try {
-        om_->DeleteCurrentCodelist();
-    } catch (const CCLObjectException&) {
-        return;
-    }
-    RemoveRow(name);
-    if (GetTreeView()) GetTreeView()->RemoveCodelistItem(name);
-}
-
-void CKELMOCodelistView::OnCodelistProperties() {
-    if (!om_) return;
-    const std::string old_name = om_->GetCurrentCodelistName();
-    if (RunDialog(dialogs_.codelist_sheet) != platform::IDOK) return;
-    const std::string new_name = om_->GetCurrentCodelistName();
-    try {
-        UpdateRow(old_name, new_name);
-    } catch (const CCLObjectException&) {
-        return;
-    }
-    if (GetTreeView()) GetTreeView()->RenameCodelistItem(old_name, new_name);
+bool CKELMOCodelistView::MayAdd() const {
+    return om_ && om_->CanAddCodelist();
 }
 
 // ---- editing in place ----

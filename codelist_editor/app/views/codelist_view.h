@@ -29,14 +29,14 @@ public:
 protected:
     bool OnViewCommand(unsigned id) override;
     bool IsViewCommand(unsigned id) const override;
+    ObjectKind ListedKind() const override { return ObjectKind::kCodelist; }
+    // In single-code-list mode no second list.
+    bool MayAdd() const override;
+    bool MayInsert() const override { return MayAdd(); }
     void OnEndEdit(int row, int col) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void OnAddCodelist();
-    void OnInsertCodelist();
-    void OnDeleteCodelist();
-    void OnCodelistProperties();
     // `current`: the row's code list, empty for the entry row.
     void EditName(int row, const std::string& current);
     void OpenEntryRow();

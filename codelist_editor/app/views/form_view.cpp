@@ -123,7 +123,9 @@ void CKELMOFormView::OnGridEndEdit(QWidget* parent) {
 // ---- commands ----
 
 bool CKELMOFormView::OnCmdMsg(int id) {
-    if (!FileCommands::IsFileCommand(id) && !IsViewCommand(unsigned(id))) return false;
+    if (!FileCommands::IsFileCommand(id) && !IsKindCommand(unsigned(id)) &&
+        !IsViewCommand(unsigned(id)))
+        return false;
     OnCommand(unsigned(id));
     return true;
 }
@@ -139,7 +141,7 @@ bool CKELMOFormView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
             ui.Enable(true);
             return true;
         default:
-            if (!IsViewCommand(unsigned(ui.id))) return false;
+            if (!IsKindCommand(unsigned(ui.id)) && !IsViewCommand(unsigned(ui.id))) return false;
             ui.Enable(true);
             return true;
     }
@@ -148,7 +150,7 @@ bool CKELMOFormView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
 void CKELMOFormView::OnCommand(unsigned id) {
     if (FileCommands::IsFileCommand(int(id))) return files_.Run(int(id));
     try {
-        OnViewCommand(id);
+        if (!OnKindCommand(id)) OnViewCommand(id);
     } catch (const CCLException& e) {
         // A refusal the steps do not catch themselves.
         e.ReportError();

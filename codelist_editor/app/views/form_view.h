@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codelist_editor/app/core/object_kinds.h"
 #include "codelist_editor/app/views/file_commands.h"
 #include "codelist_editor/app/views/tree_view.h"
 #include "platform/ui/document.h"
@@ -92,9 +93,21 @@ public:
 protected:
     CKELMOFormView(Class kind, int form_id, QWidget* parent);
 
-    // A view's own command; false when it is not one.
+    // A view's own command beside the four of its kind; false when it is not one.
     virtual bool OnViewCommand(unsigned /*id*/) { return false; }
     virtual bool IsViewCommand(unsigned /*id*/) const { return false; }
+    // The kind of object the view lists; its Add, Insert, Delete and Properties are the base's
+    // (form_view_commands.cpp), with these hooks for what differs by view.
+    virtual ObjectKind ListedKind() const = 0;
+    virtual bool MayAdd() const { return true; }
+    virtual bool MayInsert() const { return true; }
+    virtual bool MayDelete() const { return true; }
+    // Before the new object is made; a refusal here is a refusal of the new object.
+    virtual void BeforeNew() {}
+    // Once a new object is in the list and the tree.
+    virtual void AfterAdded() {}
+    // The object manager kept the object of `row` that Delete asked for.
+    virtual void OnDeleteRefused(int /*row*/) {}
     // Creates `grid` on this view with the control id, hands it the object manager and
     // installs the end-of-edit handler; the handler runs once the cell holds the typed text.
     bool CreateGridOf(CKELMOGridCtrl& grid, int control_id);
@@ -118,6 +131,15 @@ protected:
 
 private:
     static void OnGridEndEdit(QWidget* parent);
+    bool IsKindCommand(unsigned id) const;
+    // True when `id` is one of the four commands of the listed kind.
+    bool OnKindCommand(unsigned id);
+    void OnAddObject();
+    void OnInsertObject();
+    void OnDeleteObject();
+    void OnObjectProperties();
+    // A new object the dialog did not keep goes again (a refusal is reported).
+    void DeleteNewObject(ObjectKindOps& kind);
 
     Class class_;
     int form_id_;

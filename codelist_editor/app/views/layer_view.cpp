@@ -94,10 +94,6 @@ void CKELMOLayerView::UpdateRow(const std::string& old_name, const std::string& 
 
 bool CKELMOLayerView::IsViewCommand(unsigned id) const {
     switch (id) {
-        case ID_LAYER_NEW:
-        case ID_LAYER_INSERT:
-        case ID_LAYER_DELETE:
-        case ID_LAYER_PROPERTIES:
         case ID_LAYER_GOTO_CODEBLOCKS:
         case ID_LAYER_GOTO_CODES:
             return true;
@@ -108,18 +104,6 @@ bool CKELMOLayerView::IsViewCommand(unsigned id) const {
 
 bool CKELMOLayerView::OnViewCommand(unsigned id) {
     switch (id) {
-        case ID_LAYER_NEW:
-            OnAddLayer();
-            return true;
-        case ID_LAYER_INSERT:
-            OnInsertLayer();
-            return true;
-        case ID_LAYER_DELETE:
-            OnDeleteLayer();
-            return true;
-        case ID_LAYER_PROPERTIES:
-            OnLayerProperties();
-            return true;
         case ID_LAYER_GOTO_CODEBLOCKS:
             GoToList(kItemNone);
             return true;
@@ -129,71 +113,6 @@ bool CKELMOLayerView::OnViewCommand(unsigned id) {
         default:
             return false;
     }
-}
-
-void CKELMOLayerView::OnAddLayer() {
-    if (!om_) return;
-    try {
-        om_->NewLayer("");
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-        return;
-    }
-    om_->SelectLayer("");
-    if (RunDialog(dialogs_.layer_dialog) == platform::IDOK) {
-        AddRow(om_->GetCurrentLayerName());
-        if (GetTreeView()) GetTreeView()->AddLayerItem(om_->GetCurrentLayerName());
-        return;
-    }
-    try {
-        om_->DeleteCurrentLayer();
-    } catch (const CCLObjectException&) {
-    }
-}
-
-void CKELMOLayerView::OnInsertLayer() {
-    if (!om_) return;
-    const std::string current = om_->GetCurrentLayerName();
-    try {
-        om_->InsertLayer("", current);
-        om_->SelectLayer("");
-    } catch (const CCLObjectException&) {
-        const int row = m_Grid.FindRow(current);
-        if (row > 0) m_Grid.SetItemText(row, 1, FromBytes(current));
-        return;
-    }
-    if (RunDialog(dialogs_.layer_dialog) == platform::IDOK) {
-        Refill();
-        if (GetTreeView()) GetTreeView()->Rebuild();
-        return;
-    }
-    try {
-        om_->DeleteCurrentLayer();
-    } catch (const CCLObjectException&) {
-    }
-}
-
-void CKELMOLayerView::OnDeleteLayer() {
-    if (!om_) return;
-    const std::string name = om_->GetCurrentLayerName();
-    if (DeleteQuestion(IDS_KIND_LAYER, name) != platform::IDOK) return;
-    if (m_Grid.FindRow(name) < 0) return;
-    try {
-        om_->DeleteCurrentLayer();
-    } catch (const CCLObjectException&) {
-        return;
-    }
-    RemoveRow(name);
-    if (GetTreeView()) GetTreeView()->RemoveLayerItem(name);
-}
-
-void CKELMOLayerView::OnLayerProperties() {
-    if (!om_) return;
-    const std::string old_name = om_->GetCurrentLayerName();
-    if (RunDialog(dialogs_.layer_dialog) != platform::IDOK) return;
-    const std::string new_name = om_->GetCurrentLayerName();
-    UpdateRow(old_name, new_name);
-    if (GetTreeView()) GetTreeView()->RenameLayerItem(old_name, new_name);
 }
 
 // ---- editing in place ----

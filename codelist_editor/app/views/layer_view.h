@@ -29,15 +29,11 @@ public:
 protected:
     bool OnViewCommand(unsigned id) override;
     bool IsViewCommand(unsigned id) const override;
+    ObjectKind ListedKind() const override { return ObjectKind::kLayer; }
     void OnEndEdit(int row, int col) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void OnAddLayer();
-    void OnInsertLayer();
-    void OnDeleteLayer();
-    void OnLayerProperties();
-
     CLayerGridCtrl m_Grid;
     bool m_bGridCreated = false;
 };

@@ -351,6 +351,46 @@ void CKELMOTreeView::RenameAttributeItem(const std::string& old_name, const std:
         item->setText(0, platform::ui::FromBytes(new_name));
 }
 
+void CKELMOTreeView::AddObjectItem(ObjectKind kind, const std::string& name) {
+    switch (kind) {
+        case ObjectKind::kCodelist:
+            return AddCodelistItem(name);
+        case ObjectKind::kLayer:
+            return AddLayerItem(name);
+        case ObjectKind::kCode:
+            return AddCodeItem(name);
+        case ObjectKind::kAttribute:
+            return AddAttributeItem(name);
+    }
+}
+
+void CKELMOTreeView::RemoveObjectItem(ObjectKind kind, const std::string& name) {
+    switch (kind) {
+        case ObjectKind::kCodelist:
+            return RemoveCodelistItem(name);
+        case ObjectKind::kLayer:
+            return RemoveLayerItem(name);
+        case ObjectKind::kCode:
+            return RemoveCodeItem(name);
+        case ObjectKind::kAttribute:
+            return RemoveAttributeItem(name);
+    }
+}
+
+void CKELMOTreeView::RenameObjectItem(ObjectKind kind, const std::string& old_name,
+                                      const std::string& new_name) {
+    switch (kind) {
+        case ObjectKind::kCodelist:
+            return RenameCodelistItem(old_name, new_name);
+        case ObjectKind::kLayer:
+            return RenameLayerItem(old_name, new_name);
+        case ObjectKind::kCode:
+            return RenameCodeItem(old_name, new_name);
+        case ObjectKind::kAttribute:
+            return RenameAttributeItem(old_name, new_name);
+    }
+}
+
 // ---- selection ----
 
 bool CKELMOTreeView::MakeItemCurrent(QTreeWidgetItem* /*old_item*/, QTreeWidgetItem* new_item) {

@@ -88,6 +88,11 @@ public:
     void AddAttributeItem(const std::string& name);
     void RemoveAttributeItem(const std::string& name);
     void RenameAttributeItem(const std::string& old_name, const std::string& new_name);
+    // The same three notifications by the object's kind.
+    void AddObjectItem(ObjectKind kind, const std::string& name);
+    void RemoveObjectItem(ObjectKind kind, const std::string& name);
+    void RenameObjectItem(ObjectKind kind, const std::string& old_name,
+                          const std::string& new_name);
 
     bool MakeItemCurrent(QTreeWidgetItem* old_item, QTreeWidgetItem* new_item);
     bool OnSelectionChanged(QTreeWidgetItem* old_item, QTreeWidgetItem* new_item);
