@@ -1,6 +1,7 @@
 #include "codelist_editor/app/core/object_kinds.h"
 
 #include "codelist_editor/app/core/kelmo_ids.h"
+#include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/kelmo_strings.h"
 
@@ -100,6 +101,14 @@ void ObjectKindOps::DeleteCurrent() {
             return om_.DeleteCurrentCode();
         case ObjectKind::kAttribute:
             return om_.DeleteCurrentAttribute();
+    }
+}
+
+void ObjectKindOps::DiscardCurrent() {
+    try {
+        DeleteCurrent();
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
     }
 }
 

@@ -35,6 +35,8 @@ public:
     void NewEmpty();
     void InsertEmpty(const std::string& before);
     void DeleteCurrent();
+    // Deletes the current object, a new one its dialog did not keep; a refusal is reported.
+    void DiscardCurrent();
     // What a new object takes over from the object `from`: a code list its author, an
     // attribute its settings; layers and codes take nothing.
     void CopyFrom(const std::string& from);

@@ -32,9 +32,11 @@ namespace {
 constexpr unsigned kAuthorLength = 30;
 
 // The row of the current code list: name, author, modified text. Throws the model's refusal.
+// Name, author and modification time of the current list; empty texts without one.
 std::vector<std::string> CurrentRow(const CCLObjectManager& m) {
     std::vector<std::string> row;
-    m.GetCodelistRow(uint32_t(m.FindCodelist(m.GetCurrentCodelistName())), row);
+    if (const int32_t index = m.FindCodelist(m.GetCurrentCodelistName()); index >= 0)
+        m.GetCodelistRow(uint32_t(index), row);
     row.resize(3);
     return row;
 }
@@ -76,13 +78,9 @@ bool CPPCodelistGeneral::OnInitDialog() {
     // A new list, still without a name, takes the login name as its author.
     std::string author =
         m_pObjectManager->GetCurrentCodelistName().empty() ? LoginUserName() : std::string();
-    try {
-        const std::vector<std::string> row = CurrentRow(*m_pObjectManager);
-        m_editName->setText(FromBytes(row[0]));
-        if (author.empty()) author = row[1];
-    } catch (const CCLObjectException&) {
-        // the name stays empty
-    }
+    const std::vector<std::string> row = CurrentRow(*m_pObjectManager);
+    m_editName->setText(FromBytes(row[0]));
+    if (author.empty()) author = row[1];
     m_editAuthor->setText(FromBytes(author));
     return true;
 }
@@ -122,12 +120,8 @@ bool CPPCodelistExtended::OnInitDialog() {
     m_nWidth = minimumWidth();
     m_nHeight = minimumHeight();
     if (!m_pObjectManager) return true;
-    try {
-        const std::vector<std::string> row = CurrentRow(*m_pObjectManager);
-        m_pModified->setText(FromBytes(row[2]));
-        m_pFolder->setText(FromBytes(m_pObjectManager->GetCurrentCodelistFolder()));
-    } catch (const CCLObjectException&) {
-    }
+    m_pModified->setText(FromBytes(CurrentRow(*m_pObjectManager)[2]));
+    m_pFolder->setText(FromBytes(m_pObjectManager->GetCurrentCodelistFolder()));
     return true;
 }
 

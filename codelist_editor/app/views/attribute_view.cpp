@@ -271,7 +271,8 @@ void CKELMOAttributeView::EditValueType(int row, const std::string& text) {
         om->SetCurrentAttributeValueRegion(ToBytes(m_grid.GetValueRegionText(row)));
         om->SetCurrentAttributeDefault(ToBytes(m_grid.GetDefaultText(row)));
         om->SetCurrentAttributeValues("");
-    } catch (const CCLObjectException&) {
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
     }
 }
 
@@ -293,7 +294,8 @@ void CKELMOAttributeView::OnGridRightButton(const QPoint& grid_pos) {
         } else {
             ShowContextMenu(IDR_LV_ATTRIBUTE_EMPTY_MENU, pos.x(), pos.y());
         }
-    } catch (const CCLObjectException&) {
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
     }
 }
 

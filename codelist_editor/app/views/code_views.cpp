@@ -297,7 +297,8 @@ void CKELMOCodeViewCommon::EditType(int row, std::string text) {
             try {
                 om->SetCurrentCodeShortcut(none);
                 m_grid.SetItemText(row, 2, {});
-            } catch (const CCLObjectException&) {
+            } catch (const CCLObjectException& e) {
+                e.ReportError();
             }
         }
     }
@@ -334,7 +335,9 @@ void CKELMOCodeViewCommon::OnGridRightButton(const QPoint& grid_pos) {
             const std::string code = Trimmed(m_grid.GetItemText(row, 1));
             try {
                 if (!code.empty()) om->SelectLayer(om->GetLayerNameOfCode(code));
-            } catch (const CCLObjectException&) {
+            } catch (const CCLObjectException& e) {
+                // A row whose code has no layer: the menu shows all the same.
+                e.ReportError();
             }
             om->SelectCode(code);
             menu = layers ? IDR_LV_CODE_MENU : IDR_LV_ALLCODE_MENU;

@@ -158,14 +158,10 @@ void CKELMOCodelistView::OnEndEdit(int row, int col) {
     if (col == 1) {
         EditName(row, has_list ? shown : std::string());
     } else if (col == 2 && has_list) {
-        try {
-            om_->SelectCodelist(shown);
-            const std::string author = Trimmed(m_Grid.GetItemText(row, 2));
-            om_->SetCurrentCodelistAuthor(author);
-            m_Grid.SetItemText(row, 2, FromBytes(author));
-        } catch (const CCLObjectException&) {
-            // The cell stays as typed.
-        }
+        om_->SelectCodelist(shown);
+        const std::string author = Trimmed(m_Grid.GetItemText(row, 2));
+        om_->SetCurrentCodelistAuthor(author);
+        m_Grid.SetItemText(row, 2, FromBytes(author));
     }
 }
 

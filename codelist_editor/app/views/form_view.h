@@ -138,8 +138,6 @@ private:
     void OnInsertObject();
     void OnDeleteObject();
     void OnObjectProperties();
-    // A new object the dialog did not keep goes again (a refusal is reported).
-    void DeleteNewObject(ObjectKindOps& kind);
 
     Class class_;
     int form_id_;

@@ -32,14 +32,6 @@ bool CKELMOFormView::OnKindCommand(unsigned id) {
     return true;
 }
 
-void CKELMOFormView::DeleteNewObject(ObjectKindOps& kind) {
-    try {
-        kind.DeleteCurrent();
-    } catch (const CCLObjectException& e) {
-        e.ReportError();
-    }
-}
-
 void CKELMOFormView::OnAddObject() {
     CCLObjectManager* om = GetObjectManager();
     if (!om || !MayAdd()) return;
@@ -55,7 +47,7 @@ void CKELMOFormView::OnAddObject() {
         if (kind.ReportsRefusedNew()) e.ReportError();
         return;
     }
-    if (RunDialog(dialogs_.For(kind.Kind())) != platform::IDOK) return DeleteNewObject(kind);
+    if (RunDialog(dialogs_.For(kind.Kind())) != platform::IDOK) return kind.DiscardCurrent();
     const std::string name = kind.CurrentName();
     AddRow(name);
     if (GetTreeView()) GetTreeView()->AddObjectItem(kind.Kind(), name);
@@ -90,7 +82,7 @@ void CKELMOFormView::OnInsertObject() {
         if (row > 0) grid->SetItemText(row, 1, platform::ui::FromBytes(current));
         return;
     }
-    if (RunDialog(dialogs_.For(kind.Kind())) != platform::IDOK) return DeleteNewObject(kind);
+    if (RunDialog(dialogs_.For(kind.Kind())) != platform::IDOK) return kind.DiscardCurrent();
     Refill();
     if (GetTreeView()) GetTreeView()->Rebuild();
 }

@@ -122,10 +122,7 @@ void CKELMOLayerView::OnEndEdit(int row, int col) {
     const NoRedraw redraw(m_Grid);
     // The layer the row shows; the entry row shows none.
     const std::string current = row > 0 ? om_->GetLayerName(uint32_t(row - 1)) : std::string();
-    try {
-        om_->SelectLayer(current);
-    } catch (const CCLObjectException&) {
-    }
+    om_->SelectLayer(current);
     const std::string text = Trimmed(m_Grid.GetItemText(row, 1));
     if (text.empty()) {
         m_Grid.SetItemText(row, 1, FromBytes(current));
@@ -169,10 +166,7 @@ void CKELMOLayerView::OnGridRightButton(const QPoint& grid_pos) {
     if (om_->IsSelectionSaved()) om_->RestoreSelection();
     const QPoint at = mapFromGlobal(m_Grid.viewport()->mapToGlobal(grid_pos));
     if (row > 0 && col > 0) {
-        try {
-            om_->SelectLayer(Trimmed(m_Grid.GetItemText(row, 1)));
-        } catch (const CCLObjectException&) {
-        }
+        om_->SelectLayer(Trimmed(m_Grid.GetItemText(row, 1)));
         ShowContextMenu(IDR_LV_LAYER_MENU, at.x(), at.y());
         return;
     }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "codelist_editor/app/core/kelmo_ids.h"
+#include "codelist_editor/app/core/object_kinds.h"
 #include "codelist_editor/app/views/list_views.h"
 #include "codelist_editor/app/views/tree_view.h"
 #include "codelist_editor/app/views/view_menus.h"
@@ -238,10 +239,7 @@ void CKELMOTreeView::OnNewCodelist() {
         AddCodelistItem(om_->GetCurrentCodelistName());
         if (CKELMOFormView* view = ShowListViewFor(kItemNone)) view->Refresh();
     } else {
-        try {
-            om_->DeleteCurrentCodelist();
-        } catch (const CCLObjectException&) {
-        }
+        ObjectKindOps(*om_, ObjectKind::kCodelist).DiscardCurrent();
     }
 }
 
@@ -252,7 +250,8 @@ void CKELMOTreeView::OnInsertCodelist() {
         om_->InsertCodelist("", current);
         om_->SelectCodelist("");
         om_->CopyCodelistAuthor(current, "");
-    } catch (const CCLObjectException&) {
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
     }
 }
 
@@ -281,7 +280,8 @@ void CKELMOTreeView::OnCodelistProperties() {
             view->Refresh();
             try {
                 view->UpdateRow(old_name, new_name);
-            } catch (const CCLObjectException&) {
+            } catch (const CCLObjectException& e) {
+                e.ReportError();
             }
         }
     }
@@ -325,10 +325,7 @@ void CKELMOTreeView::OnInsertLayer() {
         om_->RestoreSelection();
         Rebuild();
     } else {
-        try {
-            om_->DeleteCurrentLayer();
-        } catch (const CCLObjectException&) {
-        }
+        ObjectKindOps(*om_, ObjectKind::kLayer).DiscardCurrent();
     }
 }
 
@@ -381,10 +378,7 @@ void CKELMOTreeView::OnNewCode() {
         if (TemplateLayerOn())
             if (CKELMOFormView* view = ShowListViewFor(kItemLayer)) view->Refresh();
     } else {
-        try {
-            om_->DeleteCurrentCode();
-        } catch (const CCLObjectException&) {
-        }
+        ObjectKindOps(*om_, ObjectKind::kCode).DiscardCurrent();
     }
     om_->RestoreSelection();
     RememberExpandedItems();
@@ -409,10 +403,7 @@ void CKELMOTreeView::OnInsertCode() {
             if (view->GetListKind() == GetCurrentListKind()) view->Refill();
         }
     } else {
-        try {
-            om_->DeleteCurrentCode();
-        } catch (const CCLObjectException&) {
-        }
+        ObjectKindOps(*om_, ObjectKind::kCode).DiscardCurrent();
     }
     om_->RestoreSelection();
     Rebuild();
@@ -471,7 +462,8 @@ void CKELMOTreeView::OnInsertAttribute() {
         om_->InsertAttribute("", current);
         om_->SelectAttribute("");
         om_->CopyAttribute(current, "");
-    } catch (const CCLObjectException&) {
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
     }
 }
 
@@ -486,7 +478,8 @@ void CKELMOTreeView::OnDeleteAttribute() {
         om_->DeleteCurrentAttribute();
         // Only an attribute that went loses its item.
         if (item) RemoveTreeItem(item);
-    } catch (const CCLObjectException&) {
+    } catch (const CCLObjectException& e) {
+        e.ReportError();
     }
     om_->RestoreSelection();
 }
@@ -503,7 +496,8 @@ void CKELMOTreeView::OnAttributeProperties() {
             try {
                 if (view->GetListKind() == GetAttributeListKind())
                     view->UpdateRow(old_name, new_name);
-            } catch (const CCLObjectException&) {
+            } catch (const CCLObjectException& e) {
+                e.ReportError();
             }
         }
     }
