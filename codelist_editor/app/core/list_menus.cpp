@@ -1,93 +1,84 @@
 #include "codelist_editor/app/core/list_menus.h"
 
 namespace kelmo {
-namespace {
-
-MenuEntry Item(int id, const char* text) {
-    return MenuEntry{id, text};
-}
-MenuEntry Separator() {
-    return MenuEntry{platform::ui::kSeparator};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 MenuResource LoadListMenu(int menu_id) {
     MenuResource menu{menu_id, {}};
     switch (menu_id) {
         case IDR_LV_CODELIST_LAYER_MENU:
-            menu.entries = {Item(ID_CODELIST_NEW, "Add..."),
-                            Item(ID_CODELIST_INSERT, "Insert..."),
-                            Item(ID_CODELIST_DELETE, "Delete"),
-                            Item(ID_GOTO_LAYERS, "(&G)Go to layers"),
-                            Separator(),
-                            Item(ID_CODELIST_PROPERTIES, "Properties...")};
+            menu.entries = {MenuItem(ID_CODELIST_NEW, "Add..."),
+                            MenuItem(ID_CODELIST_INSERT, "Insert..."),
+                            MenuItem(ID_CODELIST_DELETE, "Delete"),
+                            MenuItem(ID_GOTO_LAYERS, "(&G)Go to layers"),
+                            MenuSeparator(),
+                            MenuItem(ID_CODELIST_PROPERTIES, "Properties...")};
             break;
         case IDR_LV_CODELIST_EMPTY_MENU:
-            menu.entries = {Item(ID_CODELIST_NEW, "Add...")};
+            menu.entries = {MenuItem(ID_CODELIST_NEW, "Add...")};
             break;
         case IDR_LV_CODELIST_MENU:
-            menu.entries = {Item(ID_CODELIST_NEW, "Add..."),
-                            Item(ID_CODELIST_INSERT, "Insert..."),
-                            Item(ID_CODELIST_DELETE, "Delete"),
-                            Item(ID_GOTO_CODES, "&G Go to codes"),
-                            Separator(),
-                            Item(ID_CODELIST_PROPERTIES, "Properties...")};
+            menu.entries = {MenuItem(ID_CODELIST_NEW, "Add..."),
+                            MenuItem(ID_CODELIST_INSERT, "Insert..."),
+                            MenuItem(ID_CODELIST_DELETE, "Delete"),
+                            MenuItem(ID_GOTO_CODES, "&G Go to codes"),
+                            MenuSeparator(),
+                            MenuItem(ID_CODELIST_PROPERTIES, "Properties...")};
             break;
         case IDR_LV_LAYER_MENU:
-            menu.entries = {Item(ID_LAYER_NEW, "Add..."),
-                            Item(ID_LAYER_INSERT, "Insert..."),
-                            Item(ID_LAYER_DELETE, "Delete"),
-                            Separator(),
-                            Item(ID_LAYER_GOTO_CODEBLOCKS, "(&G) Go to code blocks"),
-                            Item(ID_LAYER_GOTO_CODES, "Go to codes"),
-                            Separator(),
-                            Item(ID_LAYER_PROPERTIES, "Properties...")};
+            menu.entries = {MenuItem(ID_LAYER_NEW, "Add..."),
+                            MenuItem(ID_LAYER_INSERT, "Insert..."),
+                            MenuItem(ID_LAYER_DELETE, "Delete"),
+                            MenuSeparator(),
+                            MenuItem(ID_LAYER_GOTO_CODEBLOCKS, "(&G) Go to code blocks"),
+                            MenuItem(ID_LAYER_GOTO_CODES, "Go to codes"),
+                            MenuSeparator(),
+                            MenuItem(ID_LAYER_PROPERTIES, "Properties...")};
             break;
         case IDR_LV_LAYER_EMPTY_MENU:
-            menu.entries = {Item(ID_LAYER_NEW, "Add..."),
-                            Item(ID_LAYER_GOTO_CODEBLOCKS, "(&G) Go to code blocks")};
+            menu.entries = {MenuItem(ID_LAYER_NEW, "Add..."),
+                            MenuItem(ID_LAYER_GOTO_CODEBLOCKS, "(&G) Go to code blocks")};
             break;
         case IDR_LV_ATTRIBUTE_MENU:
-            menu.entries = {Item(ID_ATTRIBUTE_NEW, "Add..."),
-                            Item(ID_ATTRIBUTE_INSERT, "Insert..."),
-                            Item(ID_ATTRIBUTE_DELETE, "Delete"),
-                            Separator(),
-                            Item(ID_ATTRIBUTE_GOTO_CODES, "&G Go to codes"),
-                            Separator(),
-                            Item(ID_ATTRIBUTE_PROPERTIES, "Properties...")};
+            menu.entries = {MenuItem(ID_ATTRIBUTE_NEW, "Add..."),
+                            MenuItem(ID_ATTRIBUTE_INSERT, "Insert..."),
+                            MenuItem(ID_ATTRIBUTE_DELETE, "Delete"),
+                            MenuSeparator(),
+                            MenuItem(ID_ATTRIBUTE_GOTO_CODES, "&G Go to codes"),
+                            MenuSeparator(),
+                            MenuItem(ID_ATTRIBUTE_PROPERTIES, "Properties...")};
             break;
         case IDR_LV_ATTRIBUTE_EMPTY_MENU:
-            menu.entries = {Item(ID_ATTRIBUTE_NEW, "Add..."),
-                            Item(ID_ATTRIBUTE_GOTO_CODES, "&G Go to codes")};
+            menu.entries = {MenuItem(ID_ATTRIBUTE_NEW, "Add..."),
+                            MenuItem(ID_ATTRIBUTE_GOTO_CODES, "&G Go to codes")};
             break;
         case IDR_LV_CODE_EMPTY_MENU:
-            menu.entries = {Item(ID_CODE_NEW, "Add..."),
-                            Item(ID_CODE_GOTO_LAYERS, "(&G)Go to layers")};
+            menu.entries = {MenuItem(ID_CODE_NEW, "Add..."),
+                            MenuItem(ID_CODE_GOTO_LAYERS, "(&G)Go to layers")};
             break;
         case IDR_LV_ALLCODE_EMPTY_MENU:
-            menu.entries = {Item(ID_CODE_NEW, "Add..."),
-                            Item(ID_CODE_GOTO_CODEBLOCKS, "(&G) Go to code blocks")};
+            menu.entries = {MenuItem(ID_CODE_NEW, "Add..."),
+                            MenuItem(ID_CODE_GOTO_CODEBLOCKS, "(&G) Go to code blocks")};
             break;
         case IDR_LV_CODE_MENU:
-            menu.entries = {Item(ID_CODE_NEW, "Add..."),
-                            Item(ID_CODE_INSERT, "Insert..."),
-                            Item(ID_CODE_DELETE, "Delete"),
-                            Separator(),
-                            Item(ID_CODE_GOTO_LAYERS, "(&G)Go to layers"),
-                            Item(ID_CODE_GOTO_PROPERTIES, "(&t)Go to properties"),
-                            Separator(),
-                            Item(ID_CODE_PROPERTIES, "Properties...")};
+            menu.entries = {MenuItem(ID_CODE_NEW, "Add..."),
+                            MenuItem(ID_CODE_INSERT, "Insert..."),
+                            MenuItem(ID_CODE_DELETE, "Delete"),
+                            MenuSeparator(),
+                            MenuItem(ID_CODE_GOTO_LAYERS, "(&G)Go to layers"),
+                            MenuItem(ID_CODE_GOTO_PROPERTIES, "(&t)Go to properties"),
+                            MenuSeparator(),
+                            MenuItem(ID_CODE_PROPERTIES, "Properties...")};
             break;
         case IDR_LV_ALLCODE_MENU:
-            menu.entries = {Item(ID_CODE_NEW, "Add..."),
-                            Item(ID_CODE_INSERT, "Insert..."),
-                            Item(ID_CODE_DELETE, "Delete"),
-                            Separator(),
-                            Item(ID_CODE_GOTO_CODEBLOCKS, "(&G) Go to code blocks"),
-                            Item(ID_CODE_GOTO_PROPERTIES, "(&t)Go to properties"),
-                            Separator(),
-                            Item(ID_CODE_PROPERTIES, "Properties...")};
+            menu.entries = {MenuItem(ID_CODE_NEW, "Add..."),
+                            MenuItem(ID_CODE_INSERT, "Insert..."),
+                            MenuItem(ID_CODE_DELETE, "Delete"),
+                            MenuSeparator(),
+                            MenuItem(ID_CODE_GOTO_CODEBLOCKS, "(&G) Go to code blocks"),
+                            MenuItem(ID_CODE_GOTO_PROPERTIES, "(&t)Go to properties"),
+                            MenuSeparator(),
+                            MenuItem(ID_CODE_PROPERTIES, "Properties...")};
             break;
         default:
             break;

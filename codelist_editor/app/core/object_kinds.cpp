@@ -22,6 +22,18 @@ KindCommands CommandsOf(ObjectKind kind) {
     return {ID_ATTRIBUTE_NEW, ID_ATTRIBUTE_INSERT, ID_ATTRIBUTE_DELETE, ID_ATTRIBUTE_PROPERTIES};
 }
 
+bool IsKindCommand(int id, ObjectKind kind) {
+    const KindCommands c = CommandsOf(kind);
+    return id == c.add || id == c.insert || id == c.remove || id == c.properties;
+}
+
+bool IsObjectCommand(int id) {
+    for (const ObjectKind kind :
+         {ObjectKind::kCodelist, ObjectKind::kLayer, ObjectKind::kCode, ObjectKind::kAttribute})
+        if (IsKindCommand(id, kind)) return true;
+    return false;
+}
+
 unsigned ObjectKindOps::KindNameId() const {
     switch (kind_) {
         case ObjectKind::kCodelist:

@@ -18,6 +18,9 @@ struct KindCommands {
     int properties;
 };
 KindCommands CommandsOf(ObjectKind kind);
+// Whether `id` is one of them for `kind`, or for any kind.
+bool IsKindCommand(int id, ObjectKind kind);
+bool IsObjectCommand(int id);
 
 class ObjectKindOps {
 public:

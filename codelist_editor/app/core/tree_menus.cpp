@@ -7,12 +7,6 @@
 namespace kelmo {
 namespace {
 
-MenuEntry Item(int id, const char* text) {
-    return MenuEntry{id, text};
-}
-MenuEntry Separator() {
-    return MenuEntry{platform::ui::kSeparator};
-}
 MenuEntry Sub(std::vector<MenuEntry> entries) {
     return MenuEntry{platform::ui::kPopup, "(&N)New file", std::move(entries)};
 }
@@ -43,39 +37,41 @@ MenuResource LoadTreeMenu(int menu_id) {
     MenuResource menu{menu_id, {}};
     switch (menu_id) {
         case IDR_ATTRIBUTE_MENU:
-            menu.entries = {Item(ID_ATTRIBUTE_NEW, "Add..."),
-                            Item(ID_ATTRIBUTE_INSERT, "Insert..."),
-                            Item(ID_ATTRIBUTE_DELETE, "Delete"), Separator(),
-                            Item(ID_ATTRIBUTE_PROPERTIES, "Properties...")};
+            menu.entries = {MenuItem(ID_ATTRIBUTE_NEW, "Add..."),
+                            MenuItem(ID_ATTRIBUTE_INSERT, "Insert..."),
+                            MenuItem(ID_ATTRIBUTE_DELETE, "Delete"), MenuSeparator(),
+                            MenuItem(ID_ATTRIBUTE_PROPERTIES, "Properties...")};
             break;
         case IDR_LAYER_MENU:
             menu.entries = {
-                Sub({Item(ID_LAYER_NEW, "New layer..."), Item(ID_CODE_NEW, "New Code...")}),
-                Item(ID_LAYER_INSERT, "Insert..."), Item(ID_LAYER_DELETE, "Delete"), Separator(),
-                Item(ID_LAYER_PROPERTIES, "Properties...")};
+                Sub({MenuItem(ID_LAYER_NEW, "New layer..."), MenuItem(ID_CODE_NEW, "New Code...")}),
+                MenuItem(ID_LAYER_INSERT, "Insert..."), MenuItem(ID_LAYER_DELETE, "Delete"),
+                MenuSeparator(), MenuItem(ID_LAYER_PROPERTIES, "Properties...")};
             break;
         case IDR_CODE_MENU:
-            menu.entries = {
-                Sub({Item(ID_CODE_NEW, "New Code..."), Item(ID_ATTRIBUTE_NEW, "New Property...")}),
-                Item(ID_CODE_INSERT, "Insert..."), Item(ID_CODE_DELETE, "Delete"), Separator(),
-                Item(ID_CODE_PROPERTIES, "Properties...")};
+            menu.entries = {Sub({MenuItem(ID_CODE_NEW, "New Code..."),
+                                 MenuItem(ID_ATTRIBUTE_NEW, "New Property...")}),
+                            MenuItem(ID_CODE_INSERT, "Insert..."),
+                            MenuItem(ID_CODE_DELETE, "Delete"), MenuSeparator(),
+                            MenuItem(ID_CODE_PROPERTIES, "Properties...")};
             break;
         case IDR_CODELIST_LAYER_MENU:
         case IDR_CODELIST_MENU: {
             const MenuEntry second = menu_id == IDR_CODELIST_LAYER_MENU
-                                         ? Item(ID_LAYER_NEW, "New layer...")
-                                         : Item(ID_CODE_NEW, "New Code...");
-            menu.entries = {Sub({Item(ID_CODELIST_NEW, "&New code\xE2\x80\xA6"), second}),
-                            Item(ID_CODELIST_INSERT, "Insert..."),
-                            Item(ID_CODELIST_DELETE, "Delete"), Separator(),
-                            Item(ID_CODELIST_PROPERTIES, "Properties...")};
+                                         ? MenuItem(ID_LAYER_NEW, "New layer...")
+                                         : MenuItem(ID_CODE_NEW, "New Code...");
+            menu.entries = {Sub({MenuItem(ID_CODELIST_NEW, "&New code\xE2\x80\xA6"), second}),
+                            MenuItem(ID_CODELIST_INSERT, "Insert..."),
+                            MenuItem(ID_CODELIST_DELETE, "Delete"), MenuSeparator(),
+                            MenuItem(ID_CODELIST_PROPERTIES, "Properties...")};
             break;
         }
         case IDR_EMPTY_LAYER_MENU:
-            menu.entries = {Item(ID_CODELIST_NEW, "Add..."), Item(ID_SHOW_LAYERS, "Show layers")};
+            menu.entries = {MenuItem(ID_CODELIST_NEW, "Add..."),
+                            MenuItem(ID_SHOW_LAYERS, "Show layers")};
             break;
         case IDR_EMPTY_MENU:
-            menu.entries = {Item(ID_CODELIST_NEW, "Add...")};
+            menu.entries = {MenuItem(ID_CODELIST_NEW, "Add...")};
             break;
         default:
             break;

@@ -15,6 +15,13 @@ struct MenuResource {
     std::vector<MenuEntry> entries;
 };
 
+inline MenuEntry MenuItem(int id, const char* text) {
+    return MenuEntry{id, text};
+}
+inline MenuEntry MenuSeparator() {
+    return MenuEntry{platform::ui::kSeparator};
+}
+
 inline bool IsSeparator(const MenuEntry& entry) {
     return entry.id == platform::ui::kSeparator;
 }

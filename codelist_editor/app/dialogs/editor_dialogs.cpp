@@ -4,6 +4,9 @@
 #include "codelist_editor/app/dialogs/dlg_layer.h"
 #include "codelist_editor/app/dialogs/ps_attribute.h"
 #include "codelist_editor/app/dialogs/ps_codelist.h"
+#include "codelist_editor/model/kelmo_strings.h"
+#include "hosting/active_bracket.h"
+#include "platform/message_box.h"
 
 namespace kelmo {
 
@@ -26,6 +29,14 @@ EditorDialogs DefaultEditorDialogs() {
         return sheet.DoModal();
     };
     return dialogs;
+}
+
+int DeleteQuestion(unsigned kind_id, const std::string& name) {
+    const ActiveBracket active;
+    return platform::MessageBox(
+        {FormatText(Strings().Load(IDS_DELETE_QUESTION), {Strings().Load(kind_id), name}),
+         Strings().Load(IDS_APP_TITLE), platform::MB_OKCANCEL | platform::MB_ICONQUESTION,
+         IDS_DELETE_QUESTION});
 }
 
 }  // namespace kelmo

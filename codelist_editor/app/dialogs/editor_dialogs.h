@@ -2,6 +2,7 @@
 // The dialogs and sheets the editor's commands run modally: the code-list and attribute sheets,
 // the layer and code dialogs. Each answers IDOK or IDCANCEL; tests put runners of their own.
 #include <functional>
+#include <string>
 
 #include "codelist_editor/app/core/object_kinds.h"
 
@@ -36,5 +37,9 @@ struct EditorDialogs {
 
 // The real dialogs and sheets.
 EditorDialogs DefaultEditorDialogs();
+
+// The delete question "Delete %1 %2?" (the kind's name, the object's) with OK and Cancel,
+// inside the launcher's "Active" bracket; the answer.
+int DeleteQuestion(unsigned kind_id, const std::string& name);
 
 }  // namespace kelmo

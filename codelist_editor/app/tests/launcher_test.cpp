@@ -43,7 +43,9 @@ constexpr char kDefaultTemplate[] = "codelist_editor/model/defaults/KELMO.tpl";
 
 using brevant::testing::Alive;
 using brevant::testing::ClickTab;
+using brevant::testing::GiveFocus;
 using brevant::testing::LiesCaptionlessBelowTheTabStrip;
+using brevant::testing::TapKey;
 using brevant::testing::WaitUntil;
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
@@ -52,22 +54,10 @@ Display* D(const X11Display& x) {
     return static_cast<Display*>(x.Native());
 }
 
-// A key press and release as the X server delivers them to the window with the focus.
+// A key pressed in `w`, which gets the focus first as a click would give it.
 void PressKey(const X11Display& x, WindowId w, KeySym key) {
-    XSetInputFocus(D(x), w, RevertToParent, CurrentTime);
-    XSync(D(x), False);
-    for (int type : {KeyPress, KeyRelease}) {
-        XEvent e{};
-        e.xkey.type = type;
-        e.xkey.display = D(x);
-        e.xkey.window = w;
-        e.xkey.root = x.Root();
-        e.xkey.time = CurrentTime;
-        e.xkey.keycode = XKeysymToKeycode(D(x), key);
-        e.xkey.same_screen = True;
-        XSendEvent(D(x), w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
-    XSync(D(x), False);
+    GiveFocus(x, w);
+    TapKey(x, key);
 }
 
 std::vector<std::string> CommandLine(long pid) {
@@ -202,25 +192,13 @@ TEST_F(KelmoUnderTheLauncher, StartsOnItsTabAndClosesThroughItsHandshake) {
 
     // The other tab: the close request brings the handshake's box, which the user answers
     // with OK through the X server while the launcher waits; KELMO ends.
-    const WindowId frame = host.Window();
-    std::atomic<bool> answered{false};
-    std::thread user([&] {
-        const X11Display own;  // Xlib connections are not shared between threads
-        for (int i = 0; i < 2000 && !answered; ++i) {
-            std::vector<WindowId> boxes = own.FindByProcess(pid);
-            std::erase(boxes, frame);
-            if (!boxes.empty() && GetActiveFlag() == 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                PressKey(own, boxes.front(), XK_Return);
-                answered = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
-    ClickTab(*dialog_, 1);
-    answered = true;
-    user.join();
-    EXPECT_TRUE(WaitUntil([&] { return !Alive(pid); })) << "KELMO did not end";
+    {
+        const brevant::testing::BoxAnswerer ok(pid, host.Window(), XK_Return);
+        ClickTab(*dialog_, 1);
+        ASSERT_TRUE(WaitUntil([&] { return !Alive(pid); })) << "KELMO did not end";
+        EXPECT_TRUE(ok.Answered());
+        EXPECT_EQ(ok.ActiveSeen(), 0) << "the box is up with \"Active\" 0";
+    }
     EXPECT_TRUE(IsBeClosedFlagSet());
     EXPECT_TRUE(WaitUntil([&] { return host.HasTool() && IsCopyOf(host.Pid(), "Ostrin"); }));
 }

@@ -12,7 +12,6 @@
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/kelmo_strings.h"
-#include "hosting/active_bracket.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/ui/dialog_units.h"
@@ -25,10 +24,6 @@ namespace {
 std::function<void(QMenu*)>& MenuHook() {
     static std::function<void(QMenu*)> hook;
     return hook;
-}
-
-std::string Text(unsigned id) {
-    return Strings().Load(id);
 }
 
 // The forms' sizes in dialog units.
@@ -164,13 +159,6 @@ void CKELMOFormView::contextMenuEvent(QContextMenuEvent* event) {
 
 int CKELMOFormView::RunDialog(const EditorDialogs::Run& run) {
     return run ? run(om_, this) : platform::IDCANCEL;
-}
-
-int CKELMOFormView::DeleteQuestion(unsigned kind_id, const std::string& name) {
-    const ActiveBracket active;
-    return platform::MessageBox(
-        {FormatText(Text(IDS_DELETE_QUESTION), {Text(kind_id), name}), Text(IDS_APP_TITLE),
-         platform::MB_OKCANCEL | platform::MB_ICONQUESTION, IDS_DELETE_QUESTION});
 }
 
 bool CKELMOFormView::SingleCodelist() const {

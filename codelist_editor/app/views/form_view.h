@@ -116,8 +116,6 @@ protected:
     const std::string& EditedRowName() const { return edited_row_name_; }
     // Shows a menu as it is, without the removal rules, at a point in screen coordinates.
     void TrackMenu(int menu_id, const QPoint& global_pos, bool rules);
-    // The delete question "Delete %1 %2?" inside the "Active" bracket.
-    int DeleteQuestion(unsigned kind_id, const std::string& name);
     int RunDialog(const EditorDialogs::Run& run);
     bool SingleCodelist() const;
     // Shows the list view for an item type through the main view and refreshes it.

@@ -11,9 +11,7 @@
 namespace kelmo {
 
 bool CKELMOFormView::IsKindCommand(unsigned id) const {
-    const KindCommands commands = CommandsOf(ListedKind());
-    return int(id) == commands.add || int(id) == commands.insert || int(id) == commands.remove ||
-           int(id) == commands.properties;
+    return kelmo::IsKindCommand(int(id), ListedKind());
 }
 
 bool CKELMOFormView::OnKindCommand(unsigned id) {

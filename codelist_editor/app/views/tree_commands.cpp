@@ -12,7 +12,6 @@
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/kelmo_strings.h"
-#include "hosting/active_bracket.h"
 #include "platform/app_profile.h"
 #include "platform/message_box.h"
 #include "platform/ui/file_dialog.h"
@@ -25,10 +24,6 @@ namespace {
 std::function<void(QMenu*)>& MenuHook() {
     static std::function<void(QMenu*)> hook;
     return hook;
-}
-
-std::string Text(unsigned id) {
-    return Strings().Load(id);
 }
 
 }  // namespace
@@ -94,60 +89,26 @@ void CKELMOTreeView::contextMenuEvent(QContextMenuEvent* event) {
 // ---- commands ----
 
 bool CKELMOTreeView::OnCmdMsg(int id) {
-    switch (unsigned(id)) {
-        case ID_CODELIST_NEW:
-        case ID_CODELIST_INSERT:
-        case ID_CODELIST_DELETE:
-        case ID_CODELIST_PROPERTIES:
-        case ID_LAYER_NEW:
-        case ID_LAYER_INSERT:
-        case ID_LAYER_DELETE:
-        case ID_LAYER_PROPERTIES:
-        case ID_CODE_NEW:
-        case ID_CODE_INSERT:
-        case ID_CODE_DELETE:
-        case ID_CODE_PROPERTIES:
-        case ID_ATTRIBUTE_NEW:
-        case ID_ATTRIBUTE_INSERT:
-        case ID_ATTRIBUTE_DELETE:
-        case ID_ATTRIBUTE_PROPERTIES:
-        case ID_SHOW_LAYERS:
-            OnCommand(unsigned(id));
-            return true;
-        default:
-            if (!FileCommands::IsFileCommand(id)) return false;
-            files_.Run(id);
-            return true;
+    if (IsObjectCommand(id) || id == ID_SHOW_LAYERS) {
+        OnCommand(unsigned(id));
+        return true;
     }
+    if (!FileCommands::IsFileCommand(id)) return false;
+    files_.Run(id);
+    return true;
 }
 
 bool CKELMOTreeView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
-    switch (unsigned(ui.id)) {
-        case ID_SHOW_LAYERS:
-            ui.Enable(true);
-            ui.SetCheck(om_ && om_->IsLayerMode() != 0);
-            return true;
-        case ID_CODELIST_NEW:
-        case ID_CODELIST_INSERT:
-        case ID_CODELIST_DELETE:
-        case ID_CODELIST_PROPERTIES:
-        case ID_LAYER_NEW:
-        case ID_LAYER_INSERT:
-        case ID_LAYER_DELETE:
-        case ID_LAYER_PROPERTIES:
-        case ID_CODE_NEW:
-        case ID_CODE_INSERT:
-        case ID_CODE_DELETE:
-        case ID_CODE_PROPERTIES:
-        case ID_ATTRIBUTE_NEW:
-        case ID_ATTRIBUTE_INSERT:
-        case ID_ATTRIBUTE_DELETE:
-        case ID_ATTRIBUTE_PROPERTIES:
-            ui.Enable(true);  // the item commands stay enabled
-            return true;
-        default:
-            return files_.OnUpdateCmdUI(ui);
+    if (ui.id == ID_SHOW_LAYERS) {
+        ui.Enable(true);
+        ui.SetCheck(om_ && om_->IsLayerMode() != 0);
+        return true;
     }
+    if (IsObjectCommand(ui.id)) {
+        ui.Enable(true);  // the item commands stay enabled
+        return true;
+    }
+    return files_.OnUpdateCmdUI(ui);
 }
 
 void CKELMOTreeView::OnCommand(unsigned id) {
@@ -199,13 +160,6 @@ void CKELMOTreeView::OnCommand(unsigned id) {
 
 int CKELMOTreeView::RunDialog(const EditorDialogs::Run& run) {
     return run ? run(om_, this) : platform::IDCANCEL;
-}
-
-int CKELMOTreeView::DeleteQuestion(unsigned kind_id, const std::string& name) {
-    const ActiveBracket active;
-    return platform::MessageBox(
-        {FormatText(Text(IDS_DELETE_QUESTION), {Text(kind_id), name}), Text(IDS_APP_TITLE),
-         platform::MB_OKCANCEL | platform::MB_ICONQUESTION, IDS_DELETE_QUESTION});
 }
 
 int CKELMOTreeView::AskSaveChanges() {

@@ -150,7 +150,6 @@ private:
     bool TemplateLayerOn() const;
     bool TemplateAttrNameEditOn() const;
     bool SingleCodelist() const;
-    int DeleteQuestion(unsigned kind_id, const std::string& name);
 
     void OnNewCodelist();
     void OnInsertCodelist();
