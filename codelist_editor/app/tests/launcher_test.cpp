@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -220,17 +219,9 @@ TEST_F(KelmoUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
         ClickTab(*dialog_, 1);
         ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog_->Host().Pid(), "Ostrin"); }));
     }
-    WaitUntil([] { return false; }, 300);  // settled
-
-    const auto start = std::chrono::steady_clock::now();
-    ClickTab(*dialog_, 0);
-    ASSERT_TRUE(WaitUntil([&] { return HostedCopy("KELMO", kClassName) != 0; }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(dialog_->Host().Window()); }, 5000));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-    RecordProperty("tab_to_window_ms", int(ms));
-    std::printf("KELMO: tab to window %lld ms\n", static_cast<long long>(ms));
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return HostedCopy("KELMO", kClassName) != 0; }, "KELMO");
+    ASSERT_GE(ms, 0) << "KELMO's window did not come back";
     EXPECT_LT(ms, 1000);
 }
 
