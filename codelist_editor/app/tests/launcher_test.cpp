@@ -113,6 +113,7 @@ constexpr char kClassName[] = "Kelmo Class";
 
 class KelmoUnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
+    long HostedKelmo() const { return HostedCopy("KELMO", kClassName); }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(
             SetUpTools(PerTest("kelmo-tools-"), {{KELMO, "KELMO"}, {TEST_TOOL, "Ostrin"}}));
@@ -148,10 +149,8 @@ TEST_F(KelmoUnderTheLauncher, StartsOnItsTabAndClosesThroughItsHandshake) {
     brevant::testing::ShowLauncher(*dialog_);
     const auto& host = dialog_->Host();
     long pid = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        pid = host.Pid();
-        return host.HasTool() && IsCopyOf(pid, "KELMO");
-    })) << "the launcher did not host KELMO";
+    ASSERT_TRUE(WaitUntil([&] { return (pid = HostedKelmo()) != 0; }))
+        << "the launcher did not host KELMO";
     EXPECT_EQ(CommandLine(pid),
               (std::vector<std::string>{tools_ + "/KELMO", std::string(kLaunchArgument)}));
     EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, dialog_->winId(), host.Window()));
@@ -208,7 +207,7 @@ TEST_F(KelmoUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, brevant::ToolHost::Timing{});
     brevant::testing::ShowLauncher(*dialog_);
     long pid = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (pid = HostedCopy("KELMO", kClassName)) != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return (pid = HostedKelmo()) != 0; }));
     // The first sheet goes, so that the launcher takes the click on the other tab; the close
     // handshake's box is answered with OK.
     ASSERT_TRUE(WaitUntil([&] { return !Others(pid).empty(); }));
@@ -220,7 +219,7 @@ TEST_F(KelmoUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
         ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog_->Host().Pid(), "Ostrin"); }));
     }
     const long long ms = MillisecondsFromTab(
-        0, [&] { return HostedCopy("KELMO", kClassName) != 0; }, "KELMO");
+        0, [&] { return HostedKelmo() != 0; }, "KELMO");
     ASSERT_GE(ms, 0) << "KELMO's window did not come back";
     EXPECT_LT(ms, 1000);
 }
