@@ -6,6 +6,7 @@
 
 #include "data_exchange/drivers/driver_services.h"
 #include "data_exchange/drivers/driver_strings.h"
+#include "platform/clock.h"
 #include "platform/event.h"
 
 namespace travan {

@@ -85,7 +85,7 @@ protected:
     bool Succeeded() const {
         const auto statuses = Statuses();
         return !statuses.empty() &&
-               statuses.back() == "10 " + Strings().Load(IDS_SYSTEM_SOFTWARE_UPLOADED);
+               statuses.back() == "10 " + EngineStrings().Load(IDS_SYSTEM_SOFTWARE_UPLOADED);
     }
     // The request numbers since the `from`-th request the instrument received.
     std::vector<int> RequestsSince(size_t from) const {

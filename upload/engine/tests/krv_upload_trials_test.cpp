@@ -27,7 +27,7 @@
 #include "tools/instrument_sim/rpc/model.h"
 #include "tools/instrument_sim/rpc/programs.h"
 #include "tools/instrument_sim/rpc/rpc_instrument.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/tests/fake_engine_host.h"
 #include "upload/engine/tests/upload_files.h"
