@@ -30,6 +30,12 @@ public:
         std::lock_guard lock(mutex_);
         return NowLocked();
     }
+    // The time of the last look, without looking: a watcher that peeks does not move the
+    // clock while the threads that wait on it get no processor.
+    uint64_t PeekMs() const {
+        std::lock_guard lock(mutex_);
+        return 1000 + clock_us_ / 1000 + slept_;
+    }
     // From now on time passes `factor` times faster than real time.
     void SetFactor(int factor) {
         std::lock_guard lock(mutex_);

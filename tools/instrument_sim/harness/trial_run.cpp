@@ -35,7 +35,8 @@ std::string RunTrial(SimulatedLine& line, platform::testing::TrialClock& clock,
             outcome.cancelled = true;
         }
         // Past its time-outs the user would press Cancel; a transfer that ignores it hangs.
-        if (!overran && clock.NowMs() - start_ms > limit_ms) {
+        // Peeked: the watch must not move the clock while the transfer's thread is starved.
+        if (!overran && clock.PeekMs() - start_ms > limit_ms) {
             overran = true;
             failure =
                 "the transfer ran beyond its " + std::to_string(kind.limit_ms) + " ms of time-outs";
@@ -47,7 +48,7 @@ std::string RunTrial(SimulatedLine& line, platform::testing::TrialClock& clock,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    outcome.clock_ms = clock.NowMs() - start_ms;
+    outcome.clock_ms = clock.PeekMs() - start_ms;
     outcome.cut = plan.IsCut() && reached;
     clock.SetFactor(kind.normal_factor);
     // The user takes a few seconds to plug the line in again, time in which the instrument
