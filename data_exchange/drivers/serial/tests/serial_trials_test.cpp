@@ -51,10 +51,10 @@ std::string Points() {
     return qxf;
 }
 
-std::string Lines(const std::string& kind, int count) {
+std::string Lines(const std::string& kind, int count, const char* end = "\n") {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += kind + " " + std::to_string(100 + i) + " 45.6789 89.9876 23.456\n";
+        text += kind + " " + std::to_string(100 + i) + " 45.6789 89.9876 23.456" + end;
     return text;
 }
 
@@ -130,7 +130,7 @@ void SerialTrials::Downloads(const PlansFor& plans) {
     ASSERT_TRUE(StartDownload("job.txt"));
     ASSERT_TRUE(WaitIdle());
     const std::string complete = platform::ReadFile(destination).value_or("");
-    ASSERT_EQ(complete, Lines("PT", 60));
+    ASSERT_EQ(complete, Lines("PT", 60, "\r\n"));  // a PC text file's line ends
     const uint64_t bytes = line_.Runner().BytesCrossed() - before;
 
     size_t posts_before = 0;
@@ -154,7 +154,7 @@ void SerialTrials::Downloads(const PlansFor& plans) {
         if (plan.old_destination && !whole && now != old)
             return "the old file was changed: " + now.value_or("<gone>");
         if (!plan.old_destination && now && !whole) return "a partial file: " + *now;
-        if (Job("measurements") != complete) return "the instrument's job changed";
+        if (Job("measurements") != Lines("PT", 60)) return "the instrument's job changed";
         if (std::string left = testing::CheckLeftovers(Pc(), {"job.txt"}, Temp()); !left.empty())
             return left;
         return testing::CheckReports(boxes_, host_, posts_before, !whole,
