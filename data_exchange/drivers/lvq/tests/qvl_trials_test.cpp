@@ -45,10 +45,10 @@ Node* Child(Node* node, size_t index) {
     return &*std::next(node->children.begin(), long(index));
 }
 
-std::string Lines(const std::string& kind, int count) {
+std::string Lines(const std::string& kind, int count, const char* end = "\n") {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += kind + " " + std::to_string(100 + i) + " 45.6789 89.9876 23.456\n";
+        text += kind + " " + std::to_string(100 + i) + " 45.6789 89.9876 23.456" + end;
     return text;
 }
 
@@ -144,7 +144,7 @@ protected:
         ASSERT_TRUE(StartDownload("job.mdt"));
         ASSERT_TRUE(WaitIdle());
         const std::string complete = platform::ReadFile(destination).value_or("");
-        ASSERT_EQ(complete, Lines("PT", 40));
+        ASSERT_EQ(complete, Lines("PT", 40, "\r\n"));  // a PC text file's line ends
         const uint64_t bytes = line_.Runner().BytesCrossed() - before;
 
         size_t posts_before = 0;
@@ -168,7 +168,7 @@ protected:
             if (plan.old_destination && !whole && now != old)
                 return "the old file was changed: " + now.value_or("<gone>");
             if (!plan.old_destination && now && !whole) return "a partial file: " + *now;
-            if (Memory(1, "measurements") != complete) return "the level's job changed";
+            if (Memory(1, "measurements") != Lines("PT", 40)) return "the level's job changed";
             if (std::string left = CheckLeftovers(Pc(), {"job.mdt"}, Temp()); !left.empty())
                 return left;
             return CheckReports(boxes_, host_, posts_before, !whole,
