@@ -122,6 +122,10 @@ function(suite_add_test name)
           "SUITE_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output" ${A_ENVIRONMENT})
   if(A_LABEL STREQUAL "ui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  elseif(A_LABEL STREQUAL "x11")
+    # Each test process starts an X server of its own (platform/testing/x_server.h), so the
+    # tests in which windows of several processes meet run side by side.
+    list(APPEND env "SUITE_X_SERVER=own")
   endif()
   if(SUITE_SANITIZE)
     list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
@@ -129,16 +133,10 @@ function(suite_add_test name)
   # The discovery script splits list-valued properties, so the environment reaches each test
   # through `env` as the test's launcher instead (used for discovery and every run alike).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
-  # Tests in which windows of several processes meet measure what a user would see in time;
-  # they run one at a time so that a loaded machine does not make them miss their windows.
-  set(serial FALSE)
-  if(A_LABEL STREQUAL "x11")
-    set(serial TRUE)
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} RUN_SERIAL ${serial})
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # suite_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the test command.
