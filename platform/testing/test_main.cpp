@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <exception>
 
@@ -11,6 +12,8 @@
 #include "platform/testing/x_server.h"
 
 int main(int argc, char** argv) {
+    // The locale of the environment, as every program of the suite runs under it (Qt sets it).
+    std::setlocale(LC_ALL, "");
     ::testing::InitGoogleMock(&argc, argv);
     try {
         const platform::testing::ProcessRoots roots;
