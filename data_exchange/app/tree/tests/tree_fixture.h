@@ -41,8 +41,10 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > ms) return false;
+        // The events first: a starved thread may find its time up before it looked once.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done()) break;
+        if (timer.elapsed() > ms) return false;
         QThread::msleep(5);
     }
     return true;
