@@ -3,6 +3,13 @@
 # Warnings on our own code, none left.
 function(suite_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 at -O3 takes the copy inside std::string's operator+ (a literal and a temporary
+  # string) for an overlapping, oversized or out-of-bounds one: a fault of that compiler, so
+  # those warnings stay off there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:Release>:-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds>)
+  endif()
 endfunction()
 
 # suite_add_library(NAME [STATIC|SHARED|OBJECT] [QT_FREE] SOURCES ... [LIBS ...]
