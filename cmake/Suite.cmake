@@ -233,7 +233,10 @@ function(suite_add_test name)
     list(APPEND env "SUITE_X_SERVER=own")
   endif()
   if(SUITE_SANITIZE)
-    list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+    # Without the list of suppressions used, a log file in scripts/sanitize.sh's folder is a
+    # report.
+    list(APPEND env
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
   endif()
   # The discovery script splits list-valued properties, so the environment reaches each test
   # through `env` as the test's launcher instead (used for discovery and every run alike).
