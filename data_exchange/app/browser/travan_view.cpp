@@ -29,6 +29,7 @@
 #include "platform/desktop/x11_windows.h"
 #include "platform/message_box.h"
 #include "platform/prompt.h"
+#include "platform/text.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
 #include "settings/af_ini.h"
@@ -45,8 +46,7 @@ constexpr uint32_t kPortItemData = 0x410;
 constexpr uint32_t kHandledPortData = 0x400;
 
 std::string Upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return platform::ToUpperAscii(text);
 }
 
 std::string PortNameOf(int port) {

@@ -1,7 +1,6 @@
 #include "data_exchange/app/windows/viewer.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -19,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/fixed_font.h"
 #include "platform/ui/qt_text.h"
 
 using platform::ui::FromBytes;
@@ -26,10 +26,6 @@ using platform::ui::FromUtf8;
 using platform::ui::WithId;
 
 namespace {
-
-QFont FixedFont() {
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-}
 
 // The bytes of a regular file; a fifo or device (in "/dev" of the PC pane, say) would block the
 // window or never end, and counts as a file that cannot be opened.
@@ -71,7 +67,7 @@ bool CViewer::Open(const std::string& path) {
 
 bool CViewer::OnCreateClient() {
     view_ = new QPlainTextEdit(this);
-    view_->setFont(FixedFont());
+    view_->setFont(platform::ui::FixedPitchFont());
     view_->setReadOnly(true);
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
     setCentralWidget(view_);
@@ -118,7 +114,7 @@ void CViewer::PrintFile(QPrinter& printer) const {
     const auto lines = platform::SplitLines(bytes, platform::LineEnds::CrLf);
     if (lines.empty()) return;
 
-    const QFont font = FixedFont();
+    const QFont font = platform::ui::FixedPitchFont();
     const QFontMetrics metrics(font, &printer);
     const int line_height = metrics.height() + metrics.leading();
     const int per_page = LinesPerPage(printer.height(), line_height);

@@ -190,7 +190,7 @@ TEST(DriveViewCommands, DeleteAsksThenRemovesAndTheLastSubFolderTakesTheButton) 
 TEST(DriveViewCommands, AReadOnlyFileCannotBeDeletedByKeyOrCommand) {
     FakePc pc;
     pc.Write(pc.home + "/ro.txt");
-    OpenForEveryone(pc.dir.path());
+    HandToOrdinaryUser(pc.dir.path());
     ::chmod((pc.home + "/ro.txt").c_str(), 0444);
     const ScopedOrdinaryUser user;
     Panes panes(pc, {0x2F});
@@ -213,7 +213,7 @@ TEST(DriveViewCommands, AReadOnlyFileCannotBeDeletedByKeyOrCommand) {
 TEST(DriveViewCommands, AFolderThatCannotBeMadeIsReported) {
     FakePc pc;
     FakePc::Mkdir(pc.home + "/locked");
-    OpenForEveryone(pc.dir.path());
+    HandToOrdinaryUser(pc.dir.path());
     ::chmod((pc.home + "/locked").c_str(), 0555);
     Panes panes(pc, {0x2F});
     V& view = panes[0];

@@ -112,7 +112,7 @@ TEST(DriveView, ExpandListsFoldersThenFilesInTheTreesOrderWithTheirData) {
     for (const char* folder : {"z", "Y", "ro", "Y/inner"}) FakePc::Mkdir(pc.home + "/" + folder);
     for (const char* file : {"b.txt", "A.txt", "notes.TXT", "a.b.txt", "locked.txt", ".hidden"})
         pc.Write(pc.home + "/" + file);
-    OpenForEveryone(pc.dir.path());
+    HandToOrdinaryUser(pc.dir.path());
     ASSERT_EQ(::chmod((pc.home + "/ro").c_str(), 0555), 0);
     ASSERT_EQ(::chmod((pc.home + "/locked.txt").c_str(), 0444), 0);
     const ScopedOrdinaryUser user;  // root could write the read-only ones
@@ -228,7 +228,7 @@ TEST(DriveView, UnreadableFoldersAndLinkLoopsExpandWithoutHanging) {
     ASSERT_EQ(::symlink(".", (pc.home + "/loop").c_str()), 0);
     ASSERT_EQ(::symlink("b", (pc.home + "/a").c_str()), 0);
     ASSERT_EQ(::symlink("a", (pc.home + "/b").c_str()), 0);
-    OpenForEveryone(pc.dir.path());
+    HandToOrdinaryUser(pc.dir.path());
     ASSERT_EQ(::chmod((pc.home + "/shut").c_str(), 0), 0);
     const ScopedOrdinaryUser user;
 

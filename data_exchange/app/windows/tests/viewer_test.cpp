@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -16,10 +15,12 @@
 
 #include "data_exchange/app/windows/tests/windows_fixture.h"
 #include "data_exchange/app/windows/viewer.h"
+#include "platform/c_locale.h"
 #include "platform/files.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/fixed_font.h"
 #include "platform/ui/snapshot.h"
 
 using platform::testing::RunProgram;
@@ -60,12 +61,13 @@ std::vector<Word> FirstPageWords(const std::string& pdf) {
     std::vector<Word> out;
     for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), word);
          it != std::sregex_iterator(); ++it)
-        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+        out.push_back({platform::ParseDouble((*it)[1].str()).value_or(-1),
+                       platform::ParseDouble((*it)[2].str()).value_or(-1), (*it)[3]});
     return out;
 }
 
 int LineHeight(QPrinter& printer) {
-    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::FixedFont), &printer);
+    const QFontMetrics metrics(platform::ui::FixedPitchFont(), &printer);
     return metrics.height() + metrics.leading();
 }
 

@@ -69,7 +69,7 @@ TEST(SerialView, MeasurementsDroppedOnAPcFolderArriveByteForByte) {
     instrument_sim::SerialCommandInstrument sim(instrument_sim::SerialModel::VKS600,
                                                 pc.dir.File("memory"));
     sim.Memory().SeedSample();
-    instrument_sim::InstrumentRunner runner(pty, sim);
+    instrument_sim::InstrumentRunner runner(pty, pauses.Watch(sim));
     ASSERT_TRUE(runner.Start());
 
     QWidget frame;

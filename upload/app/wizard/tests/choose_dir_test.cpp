@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
+#include "platform/testing/ordinary_user.h"
 #include "platform/ui/snapshot.h"
 #include "upload/app/wizard/choose_dir_dlg.h"
 #include "upload/app/wizard/tests/wizard_fixture.h"
@@ -151,9 +153,11 @@ TEST_F(ChooseDirTest, ADriveThatIsNotReadyKeepsThePreviousDrive) {
 }
 
 TEST_F(ChooseDirTest, AFolderThatCannotBeListedGetsNoChildren) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
     const std::string locked = root_drive_ + "/a/e";
+    platform::testing::HandToOrdinaryUser(sources_.path());
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    std::optional<platform::testing::ScopedOrdinaryUser> user;  // root lists every folder
+    user.emplace();
     CChooseDirDlgCG dialog(root_drive_ + "/a", nullptr, drives_);
     Names listed{"unset"};
     Soon([&] {
@@ -163,6 +167,7 @@ TEST_F(ChooseDirTest, AFolderThatCannotBeListedGetsNoChildren) {
         dialog.reject();
     });
     dialog.DoModal();
+    user.reset();
     ::chmod(locked.c_str(), 0755);
     EXPECT_TRUE(listed.empty());
     ASSERT_EQ(boxes_.Shown().size(), 1u);
