@@ -20,13 +20,6 @@ namespace {
 
 constexpr const char* kPlaceholderText = "suiteRecentPlaceholder";
 
-// The command id of an action, 0 when its object name is not a number.
-int CommandId(const QAction* action) {
-    bool ok = false;
-    const int id = action->objectName().toInt(&ok);
-    return ok ? id : 0;
-}
-
 QWidget* WidgetOf(View* view) {
     return dynamic_cast<QWidget*>(view);
 }
@@ -435,12 +428,12 @@ void MdiFrame::AddToRecentFileList(const std::string& path) {
 void MdiFrame::FillRecentEntries(QMenu* menu) {
     QAction* first = nullptr;
     for (QAction* action : menu->actions()) {
-        const int id = CommandId(action);
+        const int id = ControlId(action);
         if (id == kIdFileMruFirst) first = action;
     }
     if (!first) return;
     for (QAction* action : menu->actions()) {
-        const int id = CommandId(action);
+        const int id = ControlId(action);
         if (id > kIdFileMruFirst && id < kIdFileMruFirst + 16) {
             menu->removeAction(action);
             delete action;

@@ -20,6 +20,7 @@
 #include "platform/string_table.h"
 #include "platform/testing/qt_app.h"
 #include "platform/ui/command_frame.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/document.h"
 #include "platform/ui/mdi.h"
 #include "platform/ui/stock_glyphs.h"
@@ -215,9 +216,8 @@ TEST_F(CommandFrameTest, TheTableGivesActionsMenusToolBarAndPrompts) {
     QToolBar* bar = frame.findChild<QToolBar*>(QString::number(ui::kIdViewToolBar));
     ASSERT_NE(bar, nullptr);
     std::vector<int> buttons;
-    for (QAction* action : bar->actions())
-        buttons.push_back(action->isSeparator() ? 0 : action->objectName().toInt());
-    EXPECT_EQ(buttons, (std::vector<int>{kOpen, kSave, 0, kAbout}));
+    for (QAction* action : bar->actions()) buttons.push_back(ui::ControlId(action));
+    EXPECT_EQ(buttons, (std::vector<int>{kOpen, kSave, 0, kAbout})) << "a separator has no id";
 
     // The status bar's message pane shows the prompt of the command pointed at.
     frame.show();
