@@ -24,10 +24,6 @@ QWidget* WidgetOf(View* view) {
     return dynamic_cast<QWidget*>(view);
 }
 
-bool Contains(QWidget* outer, QWidget* inner) {
-    return outer && inner && (outer == inner || outer->isAncestorOf(inner));
-}
-
 std::string EntryName(size_t index) {
     return "File" + std::to_string(index + 1);
 }
@@ -253,18 +249,11 @@ MdiChildFrame::~MdiChildFrame() {
 }
 
 std::vector<View*> MdiChildFrame::GetViews() const {
-    std::vector<View*> views;
-    if (!document_) return views;
-    for (View* view : document_->GetViews()) {
-        if (Contains(const_cast<MdiChildFrame*>(this), WidgetOf(view))) views.push_back(view);
-    }
-    return views;
+    return ViewsIn(document_, this);
 }
 
 View* MdiChildFrame::GetActiveView() const {
-    const std::vector<View*> views = GetViews();
-    if (std::find(views.begin(), views.end(), active_view_) != views.end()) return active_view_;
-    return views.empty() ? nullptr : views.front();
+    return ActiveViewOf(GetViews(), active_view_);
 }
 
 void MdiChildFrame::SetActiveView(View* view) {
@@ -564,12 +553,9 @@ void MdiFrame::WatchFocus(QWidget*, QWidget* now) {
     for (QWidget* w = now; w; w = w->parentWidget()) {
         auto* child = dynamic_cast<MdiChildFrame*>(w);
         if (!child) continue;
-        for (View* view : child->GetViews()) {
-            if (Contains(WidgetOf(view), now)) {
-                if (child->GetActiveView() != view) RequestCommandUpdate();
-                child->SetActiveView(view);
-                break;
-            }
+        if (View* view = ViewHolding(child->GetViews(), now)) {
+            if (child->GetActiveView() != view) RequestCommandUpdate();
+            child->SetActiveView(view);
         }
         return;
     }
