@@ -22,6 +22,7 @@
 #include "platform/ui/command_frame.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/document.h"
+#include "platform/ui/grid_icon.h"
 #include "platform/ui/mdi.h"
 #include "platform/ui/stock_glyphs.h"
 
@@ -343,6 +344,15 @@ TEST_F(CommandFrameTest, TheStockGlyphsAreDrawnEachOfItsOwn) {
             QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
     }
     EXPECT_EQ(seen.size(), std::size(makers)) << "two glyphs look alike";
+
+    // The folders carry their highlighted form as the selected mode, for a tree's selection.
+    for (const bool open : {false, true}) {
+        const QIcon folder = open ? ui::stock::OpenFolder() : ui::stock::Folder();
+        const QImage highlighted =
+            ui::DrawOnGrid(16, [open](QPainter& p) { ui::DrawFolder(p, open, true); }).toImage();
+        EXPECT_EQ(folder.pixmap(16, 16, QIcon::Selected).toImage(), highlighted) << open;
+        EXPECT_NE(folder.pixmap(16, 16).toImage(), highlighted) << open;
+    }
 }
 
 }  // namespace
