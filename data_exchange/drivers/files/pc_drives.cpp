@@ -1,4 +1,4 @@
-#include "data_exchange/app/core/pc_drives.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 
 #include <mutex>
 

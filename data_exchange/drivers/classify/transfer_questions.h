@@ -1,7 +1,7 @@
 #pragma once
 // The questions of a file's classification as the program puts them: the driver base's boxes,
 // location warning and temporary files.
-#include "data_exchange/app/browser/classify_transfer.h"
+#include "data_exchange/drivers/classify/classify_transfer.h"
 
 namespace travan {
 

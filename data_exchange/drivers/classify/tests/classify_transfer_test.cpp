@@ -1,4 +1,4 @@
-#include "data_exchange/app/browser/classify_transfer.h"
+#include "data_exchange/drivers/classify/classify_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "outside/codelist_db/dbm.h"
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"
@@ -154,6 +154,74 @@ TEST_F(ClassifyTest, OvixPointsIntoQxfFolderConvertOnYes) {
     EXPECT_FALSE(out.converted);
     EXPECT_EQ(out.source_path, source);
     EXPECT_EQ(out.destination_name, "survey.points.ovx");
+}
+
+// Points and observations in exchange format without the file's header record: a point file of
+// no kind the folders know.
+const std::string kHeadlessPoints = "#OVIX-TEXT 1\r\n" + kOvixPoints.substr(kOvixPoints.find("6 "));
+
+TEST_F(ClassifyTest, TheLevelCardRefusesADeclinedConversionIntoAQxfFolder) {
+    const std::string source = Write("survey.ovx", kOvixPoints);
+    q_.yes = false;
+    ClassifiedFile out;
+    EXPECT_FALSE(
+        travan::ClassifyTransferFile(out, source, "/card/QXF", q_, travan::FolderRules::LevelCard));
+    EXPECT_EQ(q_.asked, (std::vector<Questions::Asked>{{'Q', 333, 253}}));
+    EXPECT_TRUE(q_.made.empty()) << "nothing converted, no temporary file";
+
+    // Yes converts as for the other cards.
+    q_.yes = true;
+    q_.asked.clear();
+    ASSERT_TRUE(
+        travan::ClassifyTransferFile(out, source, "/card/QXF", q_, travan::FolderRules::LevelCard));
+    EXPECT_TRUE(out.converted);
+    EXPECT_EQ(out.destination_name, "survey.QXF");
+    EXPECT_EQ(out.kind_id, travan::IDS_KIND_QXF_FILE);
+}
+
+TEST_F(ClassifyTest, TheLevelCardTakesAnotherPointFileIntoAQxfFolderAsUnknown) {
+    const std::string source = Write("survey.ovx", kHeadlessPoints);
+    ClassifiedFile out;
+    q_.yes = false;
+    // The other cards warn about it, and No refuses it.
+    EXPECT_FALSE(travan::ClassifyTransferFile(out, source, "/card/QXF", q_));
+    EXPECT_EQ(q_.asked, (std::vector<Questions::Asked>{{'W', 245, 246}}));
+    q_.asked.clear();
+    ASSERT_TRUE(
+        travan::ClassifyTransferFile(out, source, "/card/QXF", q_, travan::FolderRules::LevelCard));
+    EXPECT_TRUE(q_.asked.empty());
+    EXPECT_EQ(out.kind_id, travan::IDS_KIND_UNKNOWN);
+    EXPECT_EQ(out.source_path, source);
+    EXPECT_FALSE(out.converted);
+
+    // Everywhere else the two tables agree.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"p.qxf", kQxf, "/d/QXF"},        {"p.qxf", kQxf, "/d/JOBS"},
+        {"c.ovx", kOvixCodes, "/d/QXF"},  {"l.cde", kCodeText, "/d/QXF"},
+        {"l.cde", kCodeText, "/d/CODE"},  {"c.ovx", kOvixCodes, "/d/JOBS"},
+        {"notes.txt", "hello", "/d/QXF"}, {"h.ovx", kHeadlessPoints, "/d/JOBS"},
+    };
+    for (const bool yes : {false, true}) {
+        q_.yes = yes;
+        for (const Case& c : cases) {
+            const std::string path = Write(c.name, c.bytes);
+            ClassifiedFile cards, level;
+            q_.asked.clear();
+            const bool cards_go = travan::ClassifyTransferFile(cards, path, c.folder, q_);
+            const auto cards_asked = q_.asked;
+            q_.asked.clear();
+            const bool level_goes = travan::ClassifyTransferFile(level, path, c.folder, q_,
+                                                                 travan::FolderRules::LevelCard);
+            EXPECT_EQ(level_goes, cards_go) << c.name << " to " << c.folder;
+            EXPECT_EQ(q_.asked, cards_asked) << c.name << " to " << c.folder;
+            EXPECT_EQ(level.kind_id, cards.kind_id) << c.name << " to " << c.folder;
+        }
+    }
 }
 
 TEST_F(ClassifyTest, FailedConversionRemovesItsTemporaryFile) {

@@ -1,4 +1,4 @@
-#include "data_exchange/app/browser/transfer_questions.h"
+#include "data_exchange/drivers/classify/transfer_questions.h"
 
 #include "data_exchange/drivers/krv.h"
 

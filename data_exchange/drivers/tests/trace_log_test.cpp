@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "data_exchange/app/core/trace_log.h"
+#include "data_exchange/drivers/trace_log.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/testing/temp_dir.h"

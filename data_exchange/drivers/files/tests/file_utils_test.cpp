@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 
 using namespace travan;
 

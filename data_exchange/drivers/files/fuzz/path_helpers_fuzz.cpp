@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "data_exchange/app/core/confirm_delete.h"
+#include "data_exchange/drivers/files/confirm_delete.h"
 
 #include <cctype>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
 
@@ -16,18 +16,19 @@ bool Ask(const std::string& text, unsigned id) {
     const ActiveBracket active;
     platform::MessageBoxRequest request;
     request.text = text;
-    request.caption = Strings().Load(IDS_WARNING);
+    request.caption = DriverStrings().Load(IDS_WARNING);
     request.type = platform::MB_ICONQUESTION | platform::MB_YESNO;
     request.string_id = id;
     return platform::MessageBox(request) == platform::IDYES;
 }
 
 bool AskLines(unsigned first, unsigned question) {
-    return Ask(Strings().Load(first) + "\n" + Strings().Load(question), first);
+    return Ask(DriverStrings().Load(first) + "\n" + DriverStrings().Load(question), first);
 }
 
 bool AskWithName(unsigned subject, const std::string& name, unsigned question) {
-    return Ask(Strings().Load(subject) + " " + name + ":\n" + Strings().Load(question), subject);
+    return Ask(DriverStrings().Load(subject) + " " + name + ":\n" + DriverStrings().Load(question),
+               subject);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data_exchange/app/core/confirm_delete.h"
+#include "data_exchange/drivers/files/confirm_delete.h"
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/paths.h"
 
 namespace {

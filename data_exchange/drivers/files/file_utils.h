@@ -46,7 +46,8 @@ bool CopyOneFile(CopyOwner& owner, std::string source, std::string destination, 
 // A folder tree below `destination_parent`; refuses a destination inside the source. Links to
 // folders are copied as links, never followed (one that cannot be made stops the copy with an
 // error); links to files as their contents; fifos, sockets, devices and broken links are left
-// out.
+// out. A source or sub-folder that is gone or cannot be read fails the copy without a box, and
+// no target folder is made for it.
 bool CopyDirectoryTree(CopyOwner& owner, std::string source_folder, std::string destination_parent,
                        unsigned flags, bool dest_is_card);
 

@@ -1,7 +1,7 @@
-#include "data_exchange/app/browser/classify_transfer.h"
+#include "data_exchange/drivers/classify/classify_transfer.h"
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "platform/text.h"
@@ -22,7 +22,7 @@ bool IsQxf(int kind) {
 }  // namespace
 
 bool ClassifyTransferFile(ClassifiedFile& out, const std::string& source, const std::string& folder,
-                          TransferQuestions& questions) {
+                          TransferQuestions& questions, FolderRules rules) {
     out = ClassifiedFile{};
     out.source_path = source;
     // No short names on this system: the name is the file's own.
@@ -50,6 +50,7 @@ bool ClassifyTransferFile(ClassifiedFile& out, const std::string& source, const 
         if (kind == file_kind::kOvix && points) {
             if (!questions.AskYesNo(IDS_CONVERSION_NEEDED, IDS_POINT_FORMAT_ERROR,
                                     IDS_CONVERT_TO_QXF)) {
+                if (rules == FolderRules::LevelCard) return false;
                 out.kind_id = IDS_OVIX;  // goes unchanged
                 return true;
             }
@@ -66,8 +67,8 @@ bool ClassifyTransferFile(ClassifiedFile& out, const std::string& source, const 
             }
             out.source_path = temp;
             out.converted = true;
-            out.destination_name =
-                BaseOf(out.destination_name) + platform::ToUpperAscii(Strings().Load(IDS_EXT_QXF));
+            out.destination_name = BaseOf(out.destination_name) +
+                                   platform::ToUpperAscii(DriverStrings().Load(IDS_EXT_QXF));
             out.kind_id = IDS_KIND_QXF_FILE;
             return true;
         }
@@ -76,7 +77,7 @@ bool ClassifyTransferFile(ClassifiedFile& out, const std::string& source, const 
             out.kind_id = IDS_KIND_QXF_FILE;
             return warn(IDS_LOC_CODES_TITLE, IDS_LOC_CODES_TEXT);
         }
-        if (other && points) {
+        if (other && points && rules == FolderRules::Cards) {
             out.kind_id = IDS_KIND_QXF_FILE;
             return warn(IDS_LOC_POINTS_TITLE, IDS_LOC_POINTS_TEXT);
         }

@@ -1,4 +1,4 @@
-#include "data_exchange/app/core/trace_log.h"
+#include "data_exchange/drivers/trace_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

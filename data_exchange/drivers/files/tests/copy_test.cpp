@@ -12,9 +12,9 @@
 #include <csignal>
 #include <deque>
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/core/pc_drives.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/file_utils.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/testing/file_size_limit.h"
@@ -318,6 +318,21 @@ TEST(CopyDirectoryTree, CopiesAndMovesATree) {
     EXPECT_TRUE(CopyDirectoryTree(owner, dir.File("src"), dir.File("moved"), kCopyMove, false));
     EXPECT_EQ(ReadFile(dir.File("moved/src/sub/b\\name.txt")), "b");
     EXPECT_EQ(Names(dir.File("src")), (std::vector<std::string>{"fifo"}));
+}
+
+TEST(CopyDirectoryTree, AFolderThatIsGoneIsAFailedCopy) {
+    ScopedTempDir dir;
+    ASSERT_TRUE(platform::MakeDirs(dir.File("dst")));
+    RecordingOwner owner;
+    for (const unsigned flags : {0u, kCopyMove}) {
+        EXPECT_FALSE(CopyDirectoryTree(owner, dir.File("gone"), dir.File("dst"), flags, false));
+        EXPECT_FALSE(FileExists(dir.File("dst/gone"))) << "no folder made for it";
+    }
+    // A file where the folder was expected cannot be read as one either.
+    dir.Write("plain", "p");
+    EXPECT_FALSE(CopyDirectoryTree(owner, dir.File("plain"), dir.File("dst"), 0, false));
+    EXPECT_TRUE(Names(dir.File("dst")).empty());
+    EXPECT_TRUE(owner.asked.empty());
 }
 
 TEST(CopyDirectoryTree, AFolderLinkThatCannotBeMadeStopsTheCopy) {

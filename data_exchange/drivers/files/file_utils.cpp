@@ -1,4 +1,4 @@
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "data_exchange/app/core/pc_drives.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "platform/files.h"
 #include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
@@ -203,7 +203,7 @@ void EmptyFolder(UniqueFd fd) {
 
 int Show(CopyOwner& owner, unsigned text_id, unsigned caption_id, unsigned type,
          const std::string& prefix = {}) {
-    const auto& strings = Strings();
+    const auto& strings = DriverStrings();
     platform::MessageBoxRequest request;
     request.text = prefix + std::string(strings.Text(text_id));
     request.caption = std::string(strings.Text(caption_id));
@@ -438,47 +438,47 @@ bool CopyTree(CopyOwner& owner, const std::string& source_folder,
               Visited& visited, bool nested) {
     const std::string target = WithSlash(WithSlash(destination_parent) + FileNameOf(source_folder));
     const std::string source = WithSlash(source_folder);
+    // The folder asked for may be a link to one; a sub-folder is never followed. A folder that
+    // is gone or cannot be read is a failed copy, and no target folder is made for it.
+    UniqueDir dir =
+        OpenFolderAt(AT_FDCWD, (nested ? WithoutTrailingSlashes(source_folder) : source).c_str());
+    if (!dir) return false;
     ::mkdir(target.c_str(), 0777);  // it may be there already
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) visited.targets.push_back({st.st_dev, st.st_ino});
-    // The folder asked for may be a link to one; a sub-folder is never followed.
-    UniqueDir dir =
-        OpenFolderAt(AT_FDCWD, (nested ? WithoutTrailingSlashes(source_folder) : source).c_str());
-    if (dir) {
-        const bool known = ::fstat(::dirfd(dir.get()), &st) == 0;
-        if (known) visited.ancestors.push_back({st.st_dev, st.st_ino});
-        const std::vector<SourceEntry> entries = EntriesToCopy(dir.get(), visited);
-        dir.reset();
-        for (const SourceEntry& entry : entries) {
-            const std::string path = source + entry.name;
-            switch (entry.kind) {
-                case SourceEntry::Folder: {
-                    if (visited.depth >= kMaxCopyDepth) {
-                        ShowError(owner, IDS_GENERAL_ERROR);
-                        return false;
-                    }
-                    ++visited.depth;
-                    const bool copied =
-                        CopyTree(owner, path, target, flags, dest_is_card, visited, true);
-                    --visited.depth;
-                    if (!copied) return false;
-                    break;
+    const bool known = ::fstat(::dirfd(dir.get()), &st) == 0;
+    if (known) visited.ancestors.push_back({st.st_dev, st.st_ino});
+    const std::vector<SourceEntry> entries = EntriesToCopy(dir.get(), visited);
+    dir.reset();
+    for (const SourceEntry& entry : entries) {
+        const std::string path = source + entry.name;
+        switch (entry.kind) {
+            case SourceEntry::Folder: {
+                if (visited.depth >= kMaxCopyDepth) {
+                    ShowError(owner, IDS_GENERAL_ERROR);
+                    return false;
                 }
-                case SourceEntry::File:
-                    if (!CopyOneFile(owner, path, target, flags, dest_is_card)) return false;
-                    break;
-                case SourceEntry::FolderLink:
-                    // A link to a folder is copied as the link, never followed.
-                    if (!CopyLink(entry.link, target + entry.name)) {
-                        ShowError(owner, IDS_GENERAL_ERROR);
-                        return false;
-                    }
-                    if (flags == kCopyMove) ::unlink(path.c_str());
-                    break;
+                ++visited.depth;
+                const bool copied =
+                    CopyTree(owner, path, target, flags, dest_is_card, visited, true);
+                --visited.depth;
+                if (!copied) return false;
+                break;
             }
+            case SourceEntry::File:
+                if (!CopyOneFile(owner, path, target, flags, dest_is_card)) return false;
+                break;
+            case SourceEntry::FolderLink:
+                // A link to a folder is copied as the link, never followed.
+                if (!CopyLink(entry.link, target + entry.name)) {
+                    ShowError(owner, IDS_GENERAL_ERROR);
+                    return false;
+                }
+                if (flags == kCopyMove) ::unlink(path.c_str());
+                break;
         }
-        if (known) visited.ancestors.pop_back();
     }
+    if (known) visited.ancestors.pop_back();
     if (flags == kCopyMove) ::rmdir(source.c_str());
     return true;
 }

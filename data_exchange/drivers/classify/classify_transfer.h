@@ -32,9 +32,15 @@ struct ClassifiedFile {
     bool converted = false;        // source_path is a temporary file the caller removes
 };
 
+// Which table decides. The level's memory card is stricter about its "QXF" folders: a point
+// file in exchange format whose conversion the user declines is refused, and a point file of
+// another kind goes as "Unkown format" without a warning. The cards reached by the remote-call
+// library and the PC folders upload the declined file unchanged and warn about the other one.
+enum class FolderRules { Cards, LevelCard };
+
 // False when the file may not go there (the user said No, or it cannot be read); then no
 // temporary file is left behind.
 bool ClassifyTransferFile(ClassifiedFile& out, const std::string& source, const std::string& folder,
-                          TransferQuestions& questions);
+                          TransferQuestions& questions, FolderRules rules = FolderRules::Cards);
 
 }  // namespace travan
