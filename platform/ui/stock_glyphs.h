@@ -2,7 +2,8 @@
 // The stock glyphs every program's tool bars, menus and trees show, drawn once for the suite on
 // the 32-unit grid of grid_icon.h: new, open, save, print, cut, copy, paste, a folder (closed
 // and open, each with its highlighted form as the icon's selected mode, for the selected item
-// of a tree) and a sheet. Each is an icon maker a command table names directly:
+// of a tree), a sheet and the about button's question mark. Each is an icon maker a command
+// table names directly:
 //
 //     {ID_FILE_NEW, "&New", "Ctrl+N", platform::ui::stock::New},
 //
@@ -26,6 +27,7 @@ PLATFORM_UI_API QIcon Paste();
 PLATFORM_UI_API QIcon Folder();
 PLATFORM_UI_API QIcon OpenFolder();
 PLATFORM_UI_API QIcon Sheet();
+PLATFORM_UI_API QIcon About();
 
 }  // namespace stock
 
