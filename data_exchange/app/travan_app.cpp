@@ -15,12 +15,9 @@
 #include "hosting/active_bracket.h"
 #include "hosting/ui/about_command.h"
 #include "platform/app_profile.h"
-#include "platform/desktop/raise_window.h"
 #include "platform/paths.h"
 #include "platform/registry_keys.h"
-#include "platform/single_instance.h"
 #include "platform/ui/file_dialog.h"
-#include "platform/ui/qt_message_box.h"
 
 namespace {
 
@@ -38,8 +35,6 @@ CTravanApp::~CTravanApp() {
     driver_host_.reset();  // after the drivers, whose workers may still post
     document_.reset();
     travan::SetTraceLog(nullptr);
-    boxes_.reset();
-    qt_app_.reset();
     if (g_app == this) g_app = nullptr;
 }
 
@@ -53,44 +48,45 @@ CMainFrame* CTravanApp::MainFrame() const {
 
 int CTravanApp::Run(int argc, char** argv) {
     argc_ = argc;  // QApplication keeps a reference to the count for its whole life
-    if (!InitInstance(argc_, argv)) return 1;
-    QApplication::exec();
-    return 0;
+    return hosting::ui::ProgramStart::RunEventLoop(InitInstance(argc_, argv));
 }
 
 bool CTravanApp::InitInstance(int& argc, char** argv) {
-    // Only the launcher starts the program; without its argument it ends without a word. The
-    // locale needs no step of its own: numbers never go through the process locale here.
-    if (!travan::ApplyCommandLine(argc, argv)) return false;
+    // 1-3. The options count only behind the launch argument; without it the program ends
+    // without a word, before anything is made.
+    const bool launched = m_start.ReadCommandLine(argc, argv);
+    travan::ApplyCommandLineOptions(
+        travan::ReadCommandLineOptions(m_start.Arguments(), m_start.LaunchArgument()));
+    if (!launched) return false;
+    // The application (a test's own keeps its boxes) with the process locale: the user's, but
+    // "C" for numbers. The frame is a tool window: the program ends when it has closed.
+    m_start.MakeApplication(travan::ProgramIcon);
 
-    qt_app_ = std::make_unique<QApplication>(argc, argv);
-    // The tool's frame is a tool window, which Qt does not count as a last window: the program
-    // ends when its frame has closed (below).
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(travan::ProgramIcon());
-    boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
-
-    CSingleInstanceGuard::SetRaiseHook(platform::desktop::RaiseRegisteredWindow);
-    if (!guard_.Create(travan::Strings(), travan::IDS_APP_TITLE,
-                       CSingleInstanceGuard::BoxBracket::WithActiveFlag))
+    // 4. One instance; a second start raises the first one's frame.
+    if (!m_start.RunGuard(travan::Strings(), travan::IDS_APP_TITLE,
+                          CSingleInstanceGuard::BoxBracket::WithActiveFlag))
         return false;
 
-    // Common controls and OLE have no counterpart on Linux: Qt's widgets need no registration
-    // and nothing is embedded, so the OLE failure box never shows.
+    // 5-7. Common controls and OLE have no counterpart on Linux: Qt's widgets need no
+    // registration and nothing is embedded, so the OLE failure box never shows.
+    // 8. The user profile.
     platform::AppProfile::SetCurrent(platform::AppProfile(
         platform::keys::kWizardProfile, travan::Strings().Text(travan::IDS_APP_TITLE)));
 
+    // 9. The port list, probed once.
     port_count_ = travan::BuildPortList(&port_list_, false);
 
+    // 10. The trace log.
     log_switch_ = platform::AppProfile::Current().GetInt("", "LogFile", 0);
     trace_log_.Open(log_switch_, platform::TempDir());
     travan::SetTraceLog(&trace_log_);
 
+    // 11, 12. The one document with its frame and panes.
     document_ = std::make_unique<CTravanDoc>();
     if (!document_->OnNewDocument()) return false;
     // The frame makes both panes and gives them their initial update; once the document has
     // allowed its close it ends the event loop.
-    frame_ = new CMainFrame(document_.get(), guard_.GetWindowClassName(),
+    frame_ = new CMainFrame(document_.get(), Guard().GetWindowClassName(),
                             [](QWidget* parent) { return new CTravanView(parent); });
     // The instrument pane's drivers: their queues at idle time, their busy flags for the
     // port settings and update commands.
@@ -115,9 +111,9 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
                      [this] { OnFileOpen(); });
 
     driver_host_ = std::make_unique<travan::ui::QtDriverHost>(frame_.data(), frame_.data());
+    // 13. Shown normally.
     frame_->show();
-    // A second start raises this window.
-    platform::RegisterWindowClass(guard_.GetWindowClassName(), frame_->winId());
+    m_start.RegisterFrame(*frame_);  // a second start raises this window
 
     idle_ = std::make_unique<IdlePump>([this](long count) { return OnIdle(count); });
     return true;
