@@ -6,9 +6,9 @@
 
 #include "data_exchange/app/browser/travan_view.h"
 #include "data_exchange/app/core/command_line.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 #include "data_exchange/app/frame/main_frame.h"
-#include "data_exchange/app/travan_doc.h"
 #include "data_exchange/app/travan_icon.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/krv.h"
@@ -31,7 +31,7 @@ CTravanApp::CTravanApp() {
 
 CTravanApp::~CTravanApp() {
     idle_.reset();
-    delete frame_.data();  // the views and their watchers go before the document
+    delete frame_.data();  // the views, their watchers and the drivers that fill them go first
     driver_host_.reset();  // after the drivers, whose workers may still post
     document_.reset();
     travan::SetTraceLog(nullptr);
@@ -88,21 +88,6 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
     // allowed its close it ends the event loop.
     frame_ = new CMainFrame(document_.get(), Guard().GetWindowClassName(),
                             [](QWidget* parent) { return new CTravanView(parent); });
-    // The instrument pane's drivers: their queues at idle time, their busy flags for the
-    // port settings and update commands.
-    const auto left = [this] {
-        return frame_ ? dynamic_cast<CTravanView*>(frame_->LeftView()) : nullptr;
-    };
-    SetIdleDrivers([left] {
-        std::vector<QueuedJobRunner*> runners;
-        if (CTravanView* view = left())
-            for (travan::CKRV* driver : view->Drivers()) runners.push_back(driver);
-        return runners;
-    });
-    frame_->SetDriverBusyCheck([left] {
-        const CTravanView* view = left();
-        return view && view->AnyDriverBusy();
-    });
     frame_->setWindowIcon(travan::ProgramIcon());
     frame_->SetProgramIcon(travan::ProgramIcon());
     QObject::connect(frame_->Command(ID_FILE_NEW), &QAction::triggered, frame_,
@@ -123,8 +108,10 @@ bool CTravanApp::OnIdle(long count) {
     // Qt does its own deferred work; the commands' state follows the drivers' once per idle
     // turn, then the drivers' queues get their turn.
     if (count == 0 && frame_) frame_->UpdateCommandUI();
-    if (!idle_drivers_) return false;
-    return RunQueuedJobs(idle_drivers_());
+    if (idle_drivers_) return RunQueuedJobs(idle_drivers_());
+    if (!document_) return false;
+    const std::vector<travan::CKRV*> drivers = document_->Instruments().Drivers();
+    return RunQueuedJobs({drivers.begin(), drivers.end()});
 }
 
 // The panes show the drives and the instruments, nothing of the document: they are not filled

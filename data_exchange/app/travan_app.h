@@ -56,8 +56,8 @@ public:
     int LogSwitch() const { return log_switch_; }
     const travan::TraceLog& TraceLog() const { return trace_log_; }
 
-    // The drivers the idle pass asks, in the order of their port names; the instrument pane
-    // hands them in when it has drivers.
+    // The drivers the idle pass asks, in the order of their port names: the document's, unless
+    // others are handed in here.
     using DriverList = std::function<std::vector<QueuedJobRunner*>()>;
     void SetIdleDrivers(DriverList drivers) { idle_drivers_ = std::move(drivers); }
 

@@ -15,6 +15,7 @@
 #include "data_exchange/app/browser/transfer_questions.h"
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/core/port_list.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/frame/my_tool_bar.h"
 #include "data_exchange/app/travan_strings.h"
@@ -47,6 +48,14 @@ constexpr uint32_t kHandledPortData = 0x400;
 std::string Upper(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The process's port list probed anew.
+std::vector<std::string> ProbedPorts() {
+    const travan::PortList* list = nullptr;
+    const int count = travan::BuildPortList(&list, true);
+    return list ? std::vector<std::string>(list->begin(), list->begin() + count)
+                : std::vector<std::string>{};
 }
 
 std::string PortNameOf(int port) {
@@ -125,9 +134,9 @@ CTravanView::~CTravanView() {
             if (run->thread.joinable()) run->thread.join();
     }
     m_copies.clear();
-    for (auto& [port, driver] : m_drivers)
-        if (driver) driver->ClosePort();
-    m_drivers.clear();
+    // The drivers fill this pane's tree: they go with it.
+    if (ViewFlags() & DVF_PORTS)
+        if (travan::InstrumentSide* side = Instruments()) side->CloseDrivers();
 }
 
 // ---- the instrument factory --------------------------------------------------------------
@@ -139,6 +148,8 @@ void CTravanView::SetPlaceholder(QTreeWidgetItem* item, unsigned text_id) {
 }
 
 int CTravanView::OnPortItemAdded(QTreeWidgetItem* item) {
+    travan::InstrumentSide* side = Instruments();
+    if (!side) return false;
     // A driver may have added ": " and the instrument's name to the label.
     const std::string port = GetDrivePrefix(ItemName(item));
     // The instrument registered on this item's own port: each port has its own instrument
@@ -152,11 +163,11 @@ int CTravanView::OnPortItemAdded(QTreeWidgetItem* item) {
     if (!driver) return false;
     SETTINGS settings{};
     CAfIni::GetSettings(instrument, settings);
-    if (!m_bDeferredOpen) {
+    if (!side->DeferredOpen()) {
         if (driver->OpenPort(port, settings)) {
             DeleteChildren(item);
             if (driver->FillTree(&m_tree, QtDriverTree::Handle(item))) {
-                m_drivers[port] = std::move(driver);
+                side->StoreDriver(port, std::move(driver));
                 return true;
             }
             driver->ClosePort();
@@ -164,7 +175,7 @@ int CTravanView::OnPortItemAdded(QTreeWidgetItem* item) {
         driver.reset();
     } else {
         DeleteChildren(item);
-        m_drivers[port] = std::move(driver);
+        side->StoreDriver(port, std::move(driver));
     }
     SetPlaceholder(item, travan::IDS_DEVICE_NOT_DETECTED);
     return true;
@@ -191,7 +202,7 @@ QTreeWidgetItem* CTravanView::InsertRootSorted(const std::string& name, int imag
 }
 
 bool CTravanView::AddPortItem(const std::string& port_name, int mode) {
-    if (m_drivers.count(port_name)) return true;
+    if (DriverOf(port_name)) return true;
     const int length = int(port_name.size());
     QTreeWidgetItem* item = FindRootItem(port_name, length);
     if (port_name == "USB") {
@@ -209,22 +220,8 @@ bool CTravanView::AddPortItem(const std::string& port_name, int mode) {
 }
 
 CKRV* CTravanView::DriverOf(const std::string& port) const {
-    const auto found = m_drivers.find(port);
-    return found == m_drivers.end() ? nullptr : found->second.get();
-}
-
-std::vector<CKRV*> CTravanView::Drivers() const {
-    std::vector<CKRV*> drivers;
-    for (const auto& [port, driver] : m_drivers)
-        if (driver) drivers.push_back(driver.get());
-    return drivers;
-}
-
-void CTravanView::CloseDriver(const std::string& port) {
-    const auto found = m_drivers.find(port);
-    if (found == m_drivers.end()) return;
-    if (found->second) found->second->ClosePort();
-    m_drivers.erase(found);
+    const travan::InstrumentSide* side = Instruments();
+    return side && (ViewFlags() & DVF_PORTS) ? side->DriverOf(port) : nullptr;
 }
 
 int CTravanView::DeleteRemote(QTreeWidgetItem* item) {
@@ -239,10 +236,12 @@ int CTravanView::DeleteRemote(QTreeWidgetItem* item) {
 
 void CTravanView::HandlePortRefresh(const std::string& name, int mode,
                                     const std::string& selected) {
+    travan::InstrumentSide* side = Instruments();
+    if (!side) return;
     const int length = int(name.size());
     CKRV* driver = DriverOf(name);
     if (mode == 2) {
-        CloseDriver(name);
+        side->CloseDriver(name);
         delete FindRootItem(name, length);
         return;
     }
@@ -250,26 +249,20 @@ void CTravanView::HandlePortRefresh(const std::string& name, int mode,
     if (mode == 1 || ((mode == 0 || mode == 3) && name == selected)) {
         QTreeWidgetItem* root = FindRootItem(name, length);
         if (!driver->RefreshTree(0, 1)) {
-            CloseDriver(name);
+            side->CloseDriver(name);
             if (root) SetPlaceholder(root, travan::IDS_DEVICE_NOT_DETECTED);
         }
     }
 }
 
 int CTravanView::Refresh(int mode, int reopen, int port) {
-    if (reopen) m_bDeferredOpen = false;
+    travan::InstrumentSide* side = Instruments();
+    if (side && reopen) side->EndDeferredOpen();
     const travan::tree::WaitCursor wait;
-    if (m_portProbe) {
-        SetPortList(m_portProbe());
-    } else {
-        const travan::PortList* list = nullptr;
-        const int count = travan::BuildPortList(&list, true);
-        m_pPortList = list;
-        m_nPortCount = count;
-    }
+    if (side) side->SetPorts(m_portProbe ? m_portProbe() : ProbedPorts());
     RefreshDrives();
     int added = 0;
-    if (ViewFlags() & DVF_PORTS) {
+    if (side && (ViewFlags() & DVF_PORTS)) {
         std::string selected;
         if (QTreeWidgetItem* current = currentItem();
             current && (GetItemFlags(current) & DIF_INSTRUMENT))
@@ -302,10 +295,6 @@ int CTravanView::QueryDropEffect(CDriveViewEx* source, QTreeWidgetItem* dragged,
                                  QTreeWidgetItem* target) {
     if (!dragged || !target || source == this) return 0;
     const uint32_t target_data = GetItemFlags(target);
-    if (target_data & DIF_INSTRUMENT) {
-        const auto found = m_drivers.find(GetDrivePrefix(GetItemPath(target)));
-        if (found != m_drivers.end() && !found->second) return 0;
-    }
     const uint32_t dragged_data = GetItemFlags(dragged);
     if (!(target_data & DIF_DROP) || !(dragged_data & DIF_DRAG)) return 0;
     return (dragged_data & DIF_DELETE) ? 3 : 2;
@@ -520,8 +509,8 @@ bool CTravanView::CanShowFileInformation() const {
 }
 
 bool CTravanView::AnyDriverBusy() const {
-    return std::any_of(m_drivers.begin(), m_drivers.end(),
-                       [](const auto& entry) { return entry.second && entry.second->IsBusy(); });
+    const travan::InstrumentSide* side = Instruments();
+    return side && (ViewFlags() & DVF_PORTS) && side->AnyDriverBusy();
 }
 
 void CTravanView::OnFileInformation() {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/frame/dialog_bar.h"
 #include "data_exchange/app/frame/file_filter_box.h"
 #include "data_exchange/app/frame/filter_rule.h"
@@ -44,9 +45,8 @@ QString Text(unsigned id) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(platform::ui::Document* document, const std::string& class_name,
-                       PaneFactory make_pane)
-    : m_strClassName(class_name), m_makePane(std::move(make_pane)) {
+CMainFrame::CMainFrame(CTravanDoc* document, const std::string& class_name, PaneFactory make_pane)
+    : m_strClassName(class_name), m_makePane(std::move(make_pane)), m_pDocument(document) {
     SetDocument(document);
     OnCreate();
     CreateMenus();

@@ -18,6 +18,7 @@
 
 class CDriveViewEx;
 class CFileFilterBox;
+class CTravanDoc;
 class CMyToolBar;
 class QAction;
 class QLabel;
@@ -28,8 +29,6 @@ public:
     // Makes a pane of the splitter; the default makes a CDriveViewEx. The browser view and
     // tests give their own.
     using PaneFactory = std::function<CDriveViewEx*(QWidget* parent)>;
-    // Whether a driver of the left view is busy; none exists by default.
-    using BusyCheck = std::function<bool()>;
 
     enum : unsigned {
         kMsgActivate = 2,         // WM_USER+2: a receive or download worker ended
@@ -44,8 +43,7 @@ public:
     // The frame over `document`, with its window class name `class_name` (the single-instance
     // guard's name). Creates its bars and both panes (OnCreate, OnCreateClient), then gives the
     // left pane and the right pane their initial update.
-    CMainFrame(platform::ui::Document* document, const std::string& class_name,
-               PaneFactory make_pane = {});
+    CMainFrame(CTravanDoc* document, const std::string& class_name, PaneFactory make_pane = {});
     ~CMainFrame() override;
 
     CDriveViewEx* LeftView() const;   // the instrument side
@@ -57,7 +55,6 @@ public:
     const std::string& WindowClassName() const { return m_strClassName; }
     // The icon of the about box; the window icon when none was given.
     void SetProgramIcon(const QIcon& icon) { m_programIcon = icon; }
-    void SetDriverBusyCheck(BusyCheck busy) { m_busy = std::move(busy); }
 
     // The action of a menu or accelerator command (its object name is the id), or nullptr.
     QAction* Command(int id) const;
@@ -106,7 +103,7 @@ private:
 
     std::string m_strClassName;
     PaneFactory m_makePane;
-    BusyCheck m_busy;
+    CTravanDoc* m_pDocument = nullptr;
     QIcon m_programIcon;
 
     CMyToolBar* m_pToolBar = nullptr;

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <algorithm>
 
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/frame/my_tool_bar.h"
 #include "data_exchange/app/frame/tool_tip_button.h"
@@ -174,7 +175,8 @@ void CMainFrame::UpdateCommandUI() {
     Command(ID_VIEW_TOOLBAR)->setChecked(!m_pToolBar->isHidden());
     Command(ID_VIEW_ADDRESS_BAR)->setChecked(!m_pAddressBar->isHidden());
     Command(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
-    const bool idle = !m_busy || !m_busy();
+    // A transfer holds its port: the port settings and the update wait until it has ended.
+    const bool idle = !m_pDocument || !m_pDocument->Instruments().AnyDriverBusy();
     Command(ID_PORT_SETTINGS)->setEnabled(idle);
     Command(ID_UPDATE)->setEnabled(idle);
     for (int id : kViewCommands)

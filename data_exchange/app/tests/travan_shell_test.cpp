@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data_exchange/app/core/command_line.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/travan_app.h"
-#include "data_exchange/app/travan_doc.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "hosting/active_flags.h"
 #include "hosting/launch_argument.h"

@@ -24,9 +24,11 @@
 #include <string_view>
 #include <vector>
 
+#include "data_exchange/app/document/instrument_side.h"
 #include "platform/drives.h"
 #include "platform/ui/document.h"
 
+class CTravanDoc;
 class QLabel;
 class QMenu;
 class CTreeEdit;
@@ -68,8 +70,8 @@ public:
     // Folders: the image follows the item, open while expanded.
     static constexpr int kImageCallback = -1;
     static constexpr int kMaxDrives = 30;
-    static constexpr int kPortFlagCount = 255;
-    static constexpr int kUsbPortNumber = 99;  // the port item "USB" shares the flag of 99
+    static constexpr int kPortFlagCount = travan::InstrumentSide::kPortFlagCount;
+    static constexpr int kUsbPortNumber = travan::InstrumentSide::kUsbPortNumber;
     // Actions of ExpandOrCollapse.
     enum { kCollapse = 1, kExpand = 2 };
     // Item data the view gives.
@@ -87,9 +89,11 @@ public:
     // "*" or an extension without its dot (at most three characters).
     void SetFilter(const std::string& filter) { m_strFilter = filter; }
     const std::string& Filter() const { return m_strFilter; }
-    // The view lists the application's port list (BuildPortList), as many entries as it held
-    // when the view was made; another list can be handed in before the initial update.
-    void SetPortList(std::vector<std::string> ports);
+    // The document's instrument side (ports, drivers, first expansions), null without a
+    // document of the program.
+    CTravanDoc* Document() const;
+    travan::InstrumentSide* Instruments() const;
+    // The ports the view lists: the document's port list, empty without one.
     std::vector<std::string> PortList() const;
     // Where the drive list is read from at FillTree and Refresh (tests give a fake mount table).
     void SetDriveSources(platform::DriveSources sources) { m_driveSources = std::move(sources); }
@@ -230,9 +234,9 @@ public:
     bool IsWatching(int drive_index) const;
     std::set<std::string> WatchedFolders(int drive_index) const;
     int DriveState(int drive_index) const;
+    // The document's first-expansion flags of the ports (the Update command, and the frame
+    // after the port settings, clear them all): no port asks for its refresh again.
     bool PortNeedsRefresh(int number) const;
-    // Clears the first-expansion flags of every port (the Update command, and the frame after
-    // the port settings): no port asks for its refresh again.
     void ClearPortRefreshFlags();
     CTreeEdit* TreeEdit();
     const std::vector<platform::Drive>& Drives() const { return m_drives; }
@@ -278,10 +282,7 @@ protected:
     QLabel* m_pAddressBar = nullptr;
     std::string m_strFilter = "*";
 
-    int m_nPortCount = 0;
-    const std::vector<std::string>* m_pPortList = nullptr;
     bool m_bDragEnabled = true;
-    std::array<bool, kPortFlagCount> m_bPortNeedsRefresh;
     std::unique_ptr<travan::StopSignal> m_evStop;
     int m_nWatchers = 0;
     std::vector<std::unique_ptr<travan::DriveWatcher>> m_pWatchers;
@@ -343,7 +344,6 @@ private:
     void MoveSelectionOutOf(QTreeWidgetItem* item);
     static void FollowExpansion(QTreeWidgetItem* item, bool expanded);
 
-    std::vector<std::string> m_ownPortList;  // one handed in by SetPortList
     platform::DriveSources m_driveSources;
     SerialSource m_volumeSerial;
     std::vector<platform::Drive> m_drives;

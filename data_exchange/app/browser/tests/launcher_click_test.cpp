@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "data_exchange/app/browser/travan_view.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -43,9 +44,11 @@ bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
 TEST(LauncherClick, LeftClicksReachTheLauncherWindowAndStillSelect) {
     App();
     platform::ScriptedMessageBoxes boxes;
+    CTravanDoc document;
+    document.Instruments().SetPorts({});
     CTravanView view;
     view.SetViewFlags(0x70);
-    view.SetPortList({});
+    view.AttachDocument(&document);
     view.OnInitialUpdate();
     auto* item = new QTreeWidgetItem(QStringList{"COM1"});
     view.addTopLevelItem(item);

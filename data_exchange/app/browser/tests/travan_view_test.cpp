@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "data_exchange/app/browser/instrument_factory.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 #include "data_exchange/app/windows/file_info_dlg.h"
 #include "data_exchange/drivers/tests/test_driver.h"
@@ -72,7 +73,8 @@ protected:
         auto view = std::make_unique<CTravanView>();
         view->SetViewFlags(0x70);
         view->SetDriveSources(pc_.sources);
-        view->SetPortList(ports_);
+        doc_.Instruments().SetPorts(ports_);
+        view->AttachDocument(&doc_);
         view->SetPortProbe([this] { return ports_; });
         view->SetPortOpenCheck([](const std::string&) { return true; });
         view->OnInitialUpdate();
@@ -99,6 +101,8 @@ protected:
     }
 
     FakePc pc_;
+    // The document of the instrument pane: its ports and drivers.
+    CTravanDoc doc_;
     std::vector<std::string> ports_{"COM1", "COM2", "COM3", "USB"};
     const std::string install_ = pc_.dir.File("suite");
     platform::ScriptedMessageBoxes boxes_;
@@ -131,7 +135,7 @@ TEST_F(TravanViewTest, EachPortGetsTheDriverOfItsOwnInstrumentOpenedOnlyOnceAske
     // "Update" with no instrument item selected re-probes but reopens nothing.
     view->setCurrentItem(nullptr);
     view->Refresh(2, 1, 0);
-    EXPECT_FALSE(view->DeferredOpen());
+    EXPECT_FALSE(doc_.Instruments().DeferredOpen());
     EXPECT_TRUE(g_made[0]->Calls().empty());
 
     // The first expansion of the port: removed, inserted again, its driver opened and filling.

@@ -8,6 +8,7 @@
 #include "data_exchange/app/frame/my_tool_bar.h"
 #include "data_exchange/app/frame/tests/frame_fixture.h"
 #include "data_exchange/app/frame/tool_tip_button.h"
+#include "data_exchange/drivers/tests/test_driver.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -155,14 +156,17 @@ TEST_F(ToolBarTest, UpdateGoesToTheActivePane) {
 
 TEST_F(ToolBarTest, BusyDriverDisablesPortSettingsAndUpdate) {
     MakeFrame();
-    bool busy = true;
-    frame_->SetDriverBusyCheck([&] { return busy; });
+    // A driver of the document's instrument side runs a transfer.
+    auto made = std::make_unique<travan::testing::CTestDriver>();
+    travan::testing::CTestDriver* driver = made.get();
+    document_.Instruments().StoreDriver("COM1", std::move(made));
+    driver->SetBusy(true);
     frame_->UpdateCommandUI();
     EXPECT_FALSE(frame_->Command(32788)->isEnabled());
     EXPECT_FALSE(frame_->Command(32776)->isEnabled());
     EXPECT_FALSE(Button(32776).isEnabled());
     EXPECT_EQ(ShownCell(Button(32776)), Cell::kDisabled);
-    busy = false;
+    driver->SetBusy(false);
     frame_->UpdateCommandUI();
     EXPECT_TRUE(frame_->Command(32788)->isEnabled());
     EXPECT_TRUE(Button(32776).isEnabled());

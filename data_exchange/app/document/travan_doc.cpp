@@ -1,9 +1,14 @@
-#include "data_exchange/app/travan_doc.h"
+#include "data_exchange/app/document/travan_doc.h"
 
+#include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/travan_strings.h"
 #include "hosting/save_prompt.h"
 
-CTravanDoc::CTravanDoc() = default;
+CTravanDoc::CTravanDoc() {
+    const travan::PortList* ports = nullptr;
+    const int count = travan::BuildPortList(&ports, false);
+    if (ports) instruments_.SetPorts({ports->begin(), ports->begin() + count});
+}
 
 CTravanDoc::~CTravanDoc() = default;
 

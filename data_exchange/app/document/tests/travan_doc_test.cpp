@@ -3,7 +3,7 @@
 #include <optional>
 #include <ostream>
 
-#include "data_exchange/app/travan_doc.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
