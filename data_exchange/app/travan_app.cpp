@@ -1,10 +1,10 @@
 #include "data_exchange/app/travan_app.h"
 
-#include <QAction>
 #include <QApplication>
 #include <optional>
 
 #include "data_exchange/app/browser/travan_view.h"
+#include "data_exchange/app/core/command_ids.h"
 #include "data_exchange/app/core/command_line.h"
 #include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/driver_link/qt_driver_link.h"
@@ -89,11 +89,9 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
     frame_ = new CMainFrame(document_.get(), Guard().GetWindowClassName(),
                             [](QWidget* parent) { return new CTravanView(parent); });
     frame_->setWindowIcon(travan::ProgramIcon());
-    frame_->SetProgramIcon(travan::ProgramIcon());
-    QObject::connect(frame_->Command(ID_FILE_NEW), &QAction::triggered, frame_,
-                     [this] { OnFileNew(); });
-    QObject::connect(frame_->Command(ID_FILE_OPEN), &QAction::triggered, frame_,
-                     [this] { OnFileOpen(); });
+    frame_->SetCommandHandler(travan::ID_FILE_NEW, [this] { OnFileNew(); });
+    frame_->SetCommandHandler(travan::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    frame_->SetCommandHandler(travan::ID_APP_ABOUT, [this] { OnAppAbout(); });
 
     driver_host_ = std::make_unique<travan::ui::QtDriverHost>(frame_.data(), frame_.data());
     // 13. Shown normally.

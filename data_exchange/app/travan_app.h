@@ -61,10 +61,6 @@ public:
     using DriverList = std::function<std::vector<QueuedJobRunner*>()>;
     void SetIdleDrivers(DriverList drivers) { idle_drivers_ = std::move(drivers); }
 
-    static constexpr int ID_FILE_NEW = 57600;
-    static constexpr int ID_FILE_OPEN = 57601;
-    static constexpr int ID_APP_ABOUT = 57664;
-
 private:
     // The guard, the QApplication and the boxes: they go after everything below.
     hosting::ui::ProgramStart m_start;

@@ -156,7 +156,7 @@ void CommandFrame::AddLockIndicators() {
     }
 }
 
-void CommandFrame::AddBarToggles(QToolBar* tool_bar) {
+void CommandFrame::AddBarToggles(QWidget* tool_bar) {
     toggled_tool_bar_ = tool_bar;
     for (const int id : {int(kIdViewToolBar), int(kIdViewStatusBar)})
         if (QAction* action = Command(id)) action->setCheckable(true);

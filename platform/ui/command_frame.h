@@ -70,9 +70,10 @@ public:
     // program added: their place kept and their text greyed, as the lock states are not known
     // on every platform.
     void AddLockIndicators();
-    // The View menu's "ToolBar" and "StatusBar" commands show and hide `tool_bar` and the
-    // status bar; their check marks follow the bars.
-    void AddBarToggles(QToolBar* tool_bar);
+    // The View menu's "ToolBar" and "StatusBar" commands show and hide `tool_bar` (a QToolBar
+    // of AddToolBar, or a bar of the program's own) and the status bar; their check marks
+    // follow the bars.
+    void AddBarToggles(QWidget* tool_bar);
 
     // ---- the route
 
@@ -111,7 +112,7 @@ private:
 
     std::map<int, std::function<void()>> handlers_;
     std::map<int, std::function<void(CmdUI&)>> update_handlers_;
-    QToolBar* toggled_tool_bar_ = nullptr;
+    QWidget* toggled_tool_bar_ = nullptr;
     bool update_pending_ = false;
 };
 

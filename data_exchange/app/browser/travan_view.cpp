@@ -13,11 +13,10 @@
 #include "data_exchange/app/browser/classify_transfer.h"
 #include "data_exchange/app/browser/instrument_factory.h"
 #include "data_exchange/app/browser/transfer_questions.h"
+#include "data_exchange/app/core/command_ids.h"
 #include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/document/travan_doc.h"
-#include "data_exchange/app/frame/main_frame.h"
-#include "data_exchange/app/frame/my_tool_bar.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/tree_images.h"
 #include "data_exchange/app/tree/wait_cursor.h"
@@ -432,48 +431,38 @@ bool CTravanView::viewportEvent(QEvent* event) {
 
 // ---- commands ----------------------------------------------------------------------------
 
-bool CTravanView::OnCommand(int id) {
-    switch (id) {
-        case ID_VIEW_FILE:
-        case ID_VIEW:
-            OnViewFile();
-            return true;
-        case ID_MOVE:
-            OnMoveItem();
-            return true;
-        case ID_COPY:
-            OnCopyItem();
-            return true;
-        case ID_FILE_INFO:
-            OnFileInformation();
-            return true;
-        default:
-            return CDriveViewEx::OnCommand(id);
-    }
+namespace {
+
+// The browser's commands and their handlers; the drive view's follow.
+struct BrowserCommand {
+    int id;
+    void (CTravanView::*handler)();
+};
+constexpr BrowserCommand kBrowserCommands[] = {
+    {travan::ID_VIEW_FILE, &CTravanView::OnViewFile},
+    {travan::ID_VIEW, &CTravanView::OnViewFile},
+    {travan::ID_MOVE, &CTravanView::OnMoveItem},
+    {travan::ID_COPY, &CTravanView::OnCopyItem},
+    {travan::ID_FILE_INFO, &CTravanView::OnFileInformation},
+};
+
+const BrowserCommand* FindBrowserCommand(int id) {
+    for (const BrowserCommand& command : kBrowserCommands)
+        if (command.id == id) return &command;
+    return nullptr;
 }
 
-std::optional<bool> CTravanView::OnUpdateCommandUI(int id) {
-    switch (id) {
-        case ID_VIEW_FILE:
-        case ID_VIEW:
-            return CanViewFile();
-        case ID_MOVE:
-            if (auto* frame = dynamic_cast<CMainFrame*>(window()))
-                if (CMyToolBar* bar = frame->ToolBar()) bar->UpdateHoverState();
-            return (SelectionDropEffect() & 1) != 0;
-        case ID_COPY:
-            return (SelectionDropEffect() & 2) != 0;
-        case ID_FILE_INFO:
-            return CanShowFileInformation();
-        default:
-            return CDriveViewEx::OnUpdateCommandUI(id);
-    }
+}  // namespace
+
+bool CTravanView::OnCmdMsg(int id) {
+    const BrowserCommand* command = FindBrowserCommand(id);
+    if (!command) return CDriveViewEx::OnCmdMsg(id);
+    (this->*command->handler)();
+    return true;
 }
 
-bool CTravanView::CanViewFile() const {
-    const QTreeWidgetItem* item = currentItem();
-    return item && IsDrivePath(GetItemPath(item)) &&
-           !(GetItemFlags(item) & (DIF_FOLDER | DIF_MEDIUM));
+bool CTravanView::HandlesCommand(int id) const {
+    return FindBrowserCommand(id) || CDriveViewEx::HandlesCommand(id);
 }
 
 void CTravanView::OnViewFile() {
@@ -486,13 +475,6 @@ void CTravanView::OnViewFile() {
     if (!viewer->Open(path)) delete viewer;
 }
 
-int CTravanView::SelectionDropEffect() const {
-    CDriveViewEx* other = GetNextView();
-    if (!other || other == this) return 0;
-    return other->QueryDropEffect(const_cast<CTravanView*>(this), currentItem(),
-                                  other->currentItem());
-}
-
 void CTravanView::OnMoveItem() {
     if (CDriveViewEx* other = GetNextView(); other && other != this)
         other->DropItem(this, currentItem(), other->currentItem(), 1);
@@ -501,11 +483,6 @@ void CTravanView::OnMoveItem() {
 void CTravanView::OnCopyItem() {
     if (CDriveViewEx* other = GetNextView(); other && other != this)
         other->DropItem(this, currentItem(), other->currentItem(), 2);
-}
-
-bool CTravanView::CanShowFileInformation() const {
-    const QTreeWidgetItem* item = currentItem();
-    return item && (GetItemFlags(item) & DIF_FILE);
 }
 
 bool CTravanView::AnyDriverBusy() const {

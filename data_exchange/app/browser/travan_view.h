@@ -40,18 +40,13 @@ public:
     // equals `name` ignoring case: also finds "COM1: KRV1000" for "COM1".
     QTreeWidgetItem* FindRootItem(const std::string& name, int length) const;
 
-    // Commands and their enabling.
-    enum : int { ID_VIEW_FILE = 32781 };
-    bool OnCommand(int id) override;
-    std::optional<bool> OnUpdateCommandUI(int id) override;
+    // Commands: the browser's file commands before the drive view's.
+    bool OnCmdMsg(int id) override;
+    bool HandlesCommand(int id) const override;
     void OnViewFile();
-    bool CanViewFile() const;
     void OnMoveItem();
     void OnCopyItem();
-    // Bits of the other pane's QueryDropEffect for this pane's selection (1 move, 2 copy).
-    int SelectionDropEffect() const;
     void OnFileInformation();
-    bool CanShowFileInformation() const;
     // Whether a driver of the ports this view lists is busy (the PC pane lists none).
     bool AnyDriverBusy() const;
 

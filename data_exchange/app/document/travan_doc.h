@@ -7,19 +7,12 @@
 
 #include "data_exchange/app/document/instrument_side.h"
 #include "platform/ui/document.h"
+#include "platform/ui/mdi.h"
 
 class CTravanDoc : public platform::ui::Document {
 public:
-    // The parts of the document string (IDR_MAINFRAME), as MFC numbers them.
-    enum DocStringIndex {
-        windowTitle,
-        docName,
-        fileNewName,
-        filterName,
-        filterExt,
-        regFileTypeId,
-        regFileTypeName
-    };
+    // The parts of the document string (IDR_MAINFRAME), numbered as a document template's.
+    using DocStringIndex = platform::ui::DocTemplate::DocStringIndex;
 
     // The instrument side starts with the process's port list (probed on first use).
     CTravanDoc();
@@ -31,6 +24,8 @@ public:
     bool OnNewDocument() override;
     // "Active" 0, the base answer, "BeClosed" kept only when the discard is allowed, "Active" 1.
     bool SaveModified() override;
+    // Save (Ctrl+S), the framework's own handling: saved to the document's path, if it has one.
+    bool OnCmdMsg(int id) override;
 
     // File New and File Open leave it as it is: the panes go on showing the instruments.
     travan::InstrumentSide& Instruments() { return instruments_; }

@@ -1,16 +1,21 @@
 // The application object in this process, as main() runs it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <string>
 #include <vector>
 
+#include "data_exchange/app/core/command_ids.h"
 #include "data_exchange/app/core/command_line.h"
 #include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/travan_app.h"
+#include "data_exchange/app/travan_icon.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "hosting/active_flags.h"
 #include "hosting/launch_argument.h"
@@ -20,8 +25,11 @@
 #include "platform/registry_keys.h"
 #include "platform/single_instance.h"
 #include "platform/testing/main_args.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/ui/control_id.h"
+#include "settings/ui/about_dlg.h"
 
 namespace {
 
@@ -137,6 +145,30 @@ TEST_F(TravanShell, LogFileOneOpensTheTraceLogInTheTemporaryFolder) {
     EXPECT_TRUE(app.TraceLog().IsOpen());
     EXPECT_EQ(app.TraceLog().Path(), tmp_.File("TravanLogFile.txt"));
     EXPECT_TRUE(travan::WriteTraceLog("CMD", "text"));
+}
+
+// About on the Help menu is the application's: the settings library's box with the program's
+// icon.
+TEST_F(TravanShell, AboutShowsTheProgramIcon) {
+    Args args({"travan", std::string(kLaunchArgument)});
+    CTravanApp app;
+    ASSERT_TRUE(app.InitInstance(args.argc, args.argv.data()));
+    const QImage expected =
+        travan::ProgramIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage shown;
+    bool seen = false;
+    const QPointer<QTimer> watch =
+        platform::testing::OnModal<CHalvoAboutDlg>([&](CHalvoAboutDlg& about) {
+            seen = true;
+            const auto* icon = platform::ui::Control<QLabel>(&about, CHalvoAboutDlg::IDC_ICON);
+            if (icon) shown = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            about.reject();
+        });
+    app.MainFrame()->Command(travan::ID_APP_ABOUT)->trigger();
+    delete watch.data();
+    EXPECT_TRUE(seen);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data_exchange/app/core/command_states.h"
 #include "data_exchange/app/document/instrument_side.h"
 #include "platform/drives.h"
 #include "platform/ui/document.h"
@@ -166,37 +167,21 @@ public:
     // The Update command (32776).
     void OnUpdateCommand();
 
-    // Commands of the view (menu bar, tool bar and context menu alike).
-    enum : int {
-        ID_NEW_FOLDER = 32771,
-        ID_RENAME = 32774,
-        ID_DELETE = 32775,
-        ID_UPDATE = 32776,
-        ID_COPY = 32777,
-        ID_MOVE = 32778,
-        ID_FILE_INFO = 32785,
-        ID_PORT_SETTINGS = 32788,
-        ID_VIEW = 32801,
-    };
-    // Context menus: the pane that lists ports, and the other.
-    enum : int { IDR_PORTS_MENU = 132, IDR_FILES_MENU = 133 };
     void OnRename();
     void OnNewFolder();
     void OnDelete();
-    // Runs a command the view handles; false when it has no handler for it.
-    virtual bool OnCommand(int id);
-    // The enabling of a command the view handles; nothing when it has no handler for it.
-    virtual std::optional<bool> OnUpdateCommandUI(int id);
-    // The frame's share of the routing: it runs and enables what no view handles.
-    using FrameCommandUI = std::function<std::optional<bool>(int id)>;
-    using FrameCommand = std::function<bool(int id)>;
-    void SetFrameCommands(FrameCommandUI update, FrameCommand run) {
-        m_frameCommandUI = std::move(update);
-        m_frameCommand = std::move(run);
-    }
-    // The context menu 132 or 133 with its items enabled as the menu bar's.
+    // Commands through the frame's route (menu bar, tool bar and context menu alike): the
+    // view's id-to-handler table, and the state of the file commands from its selection
+    // (core/command_states.h). A file command the view does not carry out is disabled.
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
+    virtual bool HandlesCommand(int id) const;
+    travan::PaneSelection Selection() const;
+    // Bits of the other pane's QueryDropEffect for this pane's selection (1 move, 2 copy).
+    int SelectionDropEffect() const;
+    // The context menu 132 or 133 of the frame's commands, brought up to date as it opens;
+    // null outside the program's frame.
     std::unique_ptr<QMenu> CreateContextMenu();
-    void UpdatePopupMenu(QMenu* menu);
     // Drive index of the item under label edit, -1 when none.
     int EditDrive() const { return m_nEditDrive; }
 
@@ -350,9 +335,7 @@ private:
     std::function<void(CDriveViewEx*)> m_sizeHook;
     int m_nBusy = 0;
 
-    // Commands and the label edit.
-    FrameCommandUI m_frameCommandUI;
-    FrameCommand m_frameCommand;
+    // The label edit.
     QPersistentModelIndex m_editIndex;  // the item under label edit
     std::optional<std::string> m_typedLabel;
     // Drag and drop: where the left button went down, and the item there.

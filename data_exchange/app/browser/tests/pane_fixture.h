@@ -17,11 +17,12 @@ namespace tree_test {
 class ProgramPanes {
 public:
     explicit ProgramPanes(const FakePc& pc) {
-        auto* layout = new QVBoxLayout(&window);
+        auto* layout = new QVBoxLayout(window.client);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* splitter = new QSplitter;
         layout->addWidget(splitter);
         document.Instruments().SetPorts({"COM3"});
+        window.SetDocument(&document);
         ports = new CTravanView;
         ports->SetViewFlags(0x70);
         ports->SetDriveSources(pc.sources);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "data_exchange/app/browser/instrument_factory.h"
+#include "data_exchange/app/core/command_ids.h"
 #include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 #include "data_exchange/app/windows/file_info_dlg.h"
@@ -352,11 +353,11 @@ TEST_F(PcCopyTest, MoveAndCopyCommandsAskTheOtherPaneAndCopyThere) {
     a_->setCurrentItem(locked);
     b_->setCurrentItem(PcItem(*b_, pc_.home, {"dst"}));
     // Not deletable: copy only.
-    EXPECT_EQ(a_->OnUpdateCommandUI(V::ID_MOVE), false);
-    EXPECT_EQ(a_->OnUpdateCommandUI(V::ID_COPY), true);
-    EXPECT_EQ(a_->OnUpdateCommandUI(CTravanView::ID_VIEW_FILE), true);
-    EXPECT_EQ(b_->OnUpdateCommandUI(CTravanView::ID_VIEW_FILE), false);  // a folder
-    EXPECT_TRUE(a_->OnCommand(V::ID_COPY));
+    EXPECT_EQ(EnabledOf(*a_, travan::ID_MOVE), false);
+    EXPECT_EQ(EnabledOf(*a_, travan::ID_COPY), true);
+    EXPECT_EQ(EnabledOf(*a_, travan::ID_VIEW_FILE), true);
+    EXPECT_EQ(EnabledOf(*b_, travan::ID_VIEW_FILE), false);  // a folder
+    EXPECT_TRUE(a_->OnCmdMsg(travan::ID_COPY));
     EXPECT_TRUE(b_->CopyRunning());  // the other pane runs the drop
     WaitForCopy();
     EXPECT_TRUE(fs::exists(pc_.home + "/dst/locked.txt"));
@@ -383,7 +384,7 @@ TEST_F(PcCopyTest, FileInformationNamesTypeAndFormatByKind) {
     for (const Case& c : cases) {
         pc_.Write(pc_.home + "/src/" + c.name, c.bytes);
         a_->setCurrentItem(PcItem(*a_, pc_.home, {"src", c.name}));
-        ASSERT_TRUE(a_->CanShowFileInformation()) << c.name;
+        ASSERT_EQ(EnabledOf(*a_, travan::ID_FILE_INFO), true) << c.name;
         CFileInfoDlg* seen = nullptr;
         std::string type, format, caption, size;
         QTimer::singleShot(0, [&] {

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,15 @@ inline std::unique_ptr<CDriveViewEx> MakeView(const FakePc& pc, uint32_t flags =
     view->SetDriveSources(pc.sources);
     view->OnInitialUpdate();
     return view;
+}
+
+// The state the view gives command `id` in the frame's update pass; nothing when it leaves the
+// command to others.
+inline std::optional<bool> EnabledOf(CDriveViewEx& view, int id) {
+    platform::ui::CmdUI ui;
+    ui.id = id;
+    if (!view.OnUpdateCmdUI(ui)) return std::nullopt;
+    return ui.enabled;
 }
 
 inline std::string Name(const QTreeWidgetItem* item) {
