@@ -10,15 +10,13 @@
 #include "data_exchange/app/browser/travan_view.h"
 #include "data_exchange/app/document/travan_doc.h"
 #include "platform/message_box.h"
+#include "platform/testing/qt_app.h"
 
 namespace {
 
+// The test program's one application, the test kit's.
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_browser_x11_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_browser_x11_tests");
 }
 
 // The launcher's window as far as the click goes: it counts the presses it gets.

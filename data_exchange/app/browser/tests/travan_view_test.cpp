@@ -1,6 +1,7 @@
 // The browser view over real temporary folders and the test driver of the factory, offscreen.
 #include "data_exchange/app/browser/travan_view.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/ui/posted_message.h"
 #include "settings/af_ini.h"
 #include "settings/tests/install_store.h"
@@ -387,16 +389,17 @@ TEST_F(PcCopyTest, FileInformationNamesTypeAndFormatByKind) {
         ASSERT_EQ(EnabledOf(*a_, travan::ID_FILE_INFO), true) << c.name;
         CFileInfoDlg* seen = nullptr;
         std::string type, format, caption, size;
-        QTimer::singleShot(0, [&] {
-            seen = dynamic_cast<CFileInfoDlg*>(QApplication::activeModalWidget());
-            if (!seen) return;
-            type = seen->m_strType;
-            format = seen->m_strFormat;
-            caption = seen->m_strCaption;
-            size = seen->m_strSize;
-            seen->reject();
-        });
+        const QPointer<QTimer> watch =
+            platform::testing::OnModal<CFileInfoDlg>([&](CFileInfoDlg& dialog) {
+                seen = &dialog;
+                type = dialog.m_strType;
+                format = dialog.m_strFormat;
+                caption = dialog.m_strCaption;
+                size = dialog.m_strSize;
+                dialog.reject();
+            });
         a_->OnFileInformation();
+        delete watch;
         ASSERT_TRUE(seen) << c.name;
         EXPECT_EQ(type, c.type) << c.name;
         EXPECT_EQ(format, c.format) << c.name;

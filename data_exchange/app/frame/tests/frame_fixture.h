@@ -23,17 +23,13 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
 
-// Kept until the process ends: destroyed among the exit handlers, the application would delete
-// its input devices after Qt's own device list has gone.
+// The test program's one application, the test kit's.
 inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_frame_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_frame_tests");
 }
 
 // A real pane that notes each Refresh the frame asks for.

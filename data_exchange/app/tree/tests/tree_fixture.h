@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/testing/pty.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/unique_fd.h"
 
@@ -28,14 +29,9 @@ namespace tree_test {
 
 using platform::testing::Pty;
 
+// The test program's one application, the test kit's.
 inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_tree_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the Gui library's own statics (the icon theme's loader) go at exit
-    // before a static application would, and its clean-up would reach them.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_tree_tests");
 }
 
 // Runs the event loop until `done` holds or `ms` pass; the result of `done`.
