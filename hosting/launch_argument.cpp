@@ -16,3 +16,13 @@ std::optional<size_t> FindLaunchArgument(const std::vector<std::string>& args) {
 bool HasLaunchArgument(int argc, const char* const* argv) {
     return FindLaunchArgument(CommandLineArguments(argc, argv)).has_value();
 }
+
+std::vector<std::string> FileArguments(const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.empty() || arg[0] == '-' || arg == kLaunchArgument) continue;
+        files.push_back(arg);
+    }
+    return files;
+}

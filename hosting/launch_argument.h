@@ -21,3 +21,8 @@ HOSTING_API std::optional<size_t> FindLaunchArgument(const std::vector<std::stri
 
 // Whether the launch argument stands among the arguments.
 HOSTING_API bool HasLaunchArgument(int argc, const char* const* argv);
+
+// The files the command line names, as a document program's standard command line takes them:
+// the arguments after the program's name that are neither options ("-" first) nor the launch
+// argument, in their order. Paths begin with "/", so that is no option mark here.
+HOSTING_API std::vector<std::string> FileArguments(const std::vector<std::string>& args);

@@ -45,6 +45,25 @@ TEST(LaunchArgument, OverMainsArguments) {
     EXPECT_EQ(CommandLineArguments(2, launched), (std::vector<std::string>{"/x/tool", "/HOST"}));
 }
 
+TEST(LaunchArgument, FileArgumentsLeaveOutTheNameOptionsAndTheLaunchArgument) {
+    const std::string launch(kLaunchArgument);
+    using Args = std::vector<std::string>;
+    const struct {
+        Args args, files;
+    } cases[] = {
+        {{"/x/tool", launch}, {}},
+        {{"/x/tool", "/data/a.frt", launch, "b.frt"}, {"/data/a.frt", "b.frt"}},
+        {{"/x/tool", "-XML", "", "/host"}, {"/host"}},  // only the argument as written is left out
+        {{"/x/tool"}, {}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += "[" + a + "]";
+        EXPECT_EQ(FileArguments(c.args), c.files) << line;
+    }
+}
+
 // Under a German user's locale numbers keep their point; the rest follows the user.
 TEST(ProcessLocale, NumbersInTheCLocaleTheRestTheUsers) {
     const platform::testing::ScopedUserLocale german("de_DE.UTF-8");

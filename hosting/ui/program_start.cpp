@@ -19,12 +19,12 @@ ProgramStart::~ProgramStart() {
     app_.reset();
 }
 
-bool ProgramStart::ReadCommandLine(int& argc, char** argv) {
+bool ProgramStart::ReadCommandLine(int& argc, char** argv, Launch launch) {
     argc_ = &argc;
     argv_ = argv;
     args_ = CommandLineArguments(argc, argv);
     launch_at_ = FindLaunchArgument(args_);
-    return Launched();
+    return launch == Launch::Ignored || Launched();
 }
 
 void ProgramStart::MakeApplication(IconMaker icon, Quit quit) {

@@ -46,9 +46,14 @@ public:
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
 
-    // Takes the command line; true when the launch argument stands in it. `argc` stays
-    // referenced by the QApplication made below: it must outlive this object.
-    bool ReadCommandLine(int& argc, char** argv);
+    // Whether the program runs only when the launcher started it (the hosted tools) or takes
+    // the launch argument when it comes and ignores it (a program the launcher starts without
+    // coordinating with it).
+    enum class Launch { Required, Ignored };
+    // Takes the command line; true when the launch argument stands in it, or always when the
+    // program ignores it. `argc` stays referenced by the QApplication made below: it must
+    // outlive this object.
+    bool ReadCommandLine(int& argc, char** argv, Launch launch = Launch::Required);
     // The command line, argument 0 the program's name.
     const std::vector<std::string>& Arguments() const { return args_; }
     // Where the launch argument stands (hosting/launch_argument.h), nullopt without it.

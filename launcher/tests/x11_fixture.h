@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QWindow>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -321,12 +323,15 @@ protected:
         return *dialog_;
     }
     // The pid of the hosted program when it is this test's copy of `name`, registered under
-    // `class_name` with the hosted window and laid over the tab area; 0 otherwise.
+    // `class_name` with the hosted window (a program whose frame keeps no class passes null)
+    // and laid over the tab area; 0 otherwise.
     long HostedCopy(const std::string& name, const char* class_name) const {
         const long pid = dialog_->Host().Pid();
         if (!dialog_->Host().HasTool() || !IsCopyOf(pid, name)) return 0;
-        const auto registered = platform::FindWindowClass(class_name);
-        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
+        if (class_name) {
+            const auto registered = platform::FindWindowClass(class_name);
+            if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
+        }
         platform::desktop::Rect r;
         if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
         return pid;
@@ -334,6 +339,24 @@ protected:
     // Whether process `pid` runs this test's copy of program `name`.
     bool IsCopyOf(long pid, const std::string& name) const {
         return brevant::testing::IsCopyOf(pid, tools_ + "/" + name);
+    }
+    // How fast a hosted program opens its window: with the test's launcher settled on another
+    // tab, the milliseconds from a click on tab `tab` until `hosted()` holds and the hosted
+    // window is shown, recorded as the test's "tab_to_window_ms" and printed with `name`; -1
+    // when that did not come within 5 seconds.
+    long long MillisecondsFromTab(int tab, const std::function<bool()>& hosted, const char* name) {
+        WaitUntil([] { return false; }, 300);  // settled
+        const auto start = std::chrono::steady_clock::now();
+        ClickTab(*dialog_, tab);
+        if (!WaitUntil(hosted, 5000) ||
+            !WaitUntil([&] { return x11_.IsShown(dialog_->Host().Window()); }, 5000))
+            return -1;
+        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count();
+        RecordProperty("tab_to_window_ms", int(ms));
+        std::printf("%s: tab to window %lld ms\n", name, ms);
+        return ms;
     }
 
     const X11Display x11_;

@@ -1,11 +1,15 @@
-// The shared start-up as a program runs it: a process of its own (the probe) under the
-// environment a user gives it.
+// The shared start-up: its launch rule, and the whole start-up as a program runs it, a process
+// of its own (the probe) under the environment a user gives it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "hosting/launch_argument.h"
+#include "hosting/ui/program_start.h"
 #include "platform/desktop/process.h"
+#include "platform/testing/main_args.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/started_program.h"
 #include "platform/testing/user_locale.h"
@@ -23,6 +27,31 @@ TEST(ProgramStart, WithoutTheLaunchArgumentNothingIsMade) {
         const auto result = platform::testing::RunProgram({START_PROBE, arg});
         EXPECT_EQ(result.exit_code, 1) << arg;
         EXPECT_EQ(result.output, "") << arg;
+    }
+}
+
+// A program the launcher starts without coordinating with it runs with the argument or
+// without; where it stands is known either way.
+TEST(ProgramStart, AProgramThatIgnoresTheLaunchArgumentRunsWithOrWithoutIt) {
+    using Launch = hosting::ui::ProgramStart::Launch;
+    const struct {
+        std::vector<std::string> args;
+        Launch launch;
+        bool runs;
+        std::optional<size_t> at;
+    } cases[] = {
+        {{"/x/tool"}, Launch::Required, false, std::nullopt},
+        {{"/x/tool", kLaunch}, Launch::Required, true, 1},
+        {{"/x/tool"}, Launch::Ignored, true, std::nullopt},
+        {{"/x/tool", kLaunch, "/data/a.ipt"}, Launch::Ignored, true, 1},
+    };
+    for (const auto& c : cases) {
+        platform::testing::MainArgs args(c.args);
+        hosting::ui::ProgramStart start;
+        EXPECT_EQ(start.ReadCommandLine(args.argc, args.argv.data(), c.launch), c.runs)
+            << c.args.size();
+        EXPECT_EQ(start.LaunchArgument(), c.at) << c.args.size();
+        EXPECT_EQ(start.Arguments(), c.args);
     }
 }
 

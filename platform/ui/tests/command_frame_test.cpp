@@ -231,6 +231,13 @@ TEST_F(CommandFrameTest, TheTableGivesActionsMenusToolBarAndPrompts) {
                              (pane->isEnabled() ? "" : " greyed"));
     EXPECT_EQ(indicators, (std::vector<std::string>{"59137 CAP greyed", "59138 NUM greyed",
                                                     "59139 SCRL greyed"}));
+    // A status bar of caps lock alone.
+    ui::CommandFrame caps;
+    caps.AddLockIndicators({ui::CommandFrame::kIdCapsLock});
+    const auto panes = caps.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panes.size(), 1);
+    EXPECT_EQ(panes[0]->objectName(), "59137");
+    EXPECT_EQ(panes[0]->text(), "CAP");
 }
 
 // The route of a single-document frame: the active view (the one the focus went to), the
