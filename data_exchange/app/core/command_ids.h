@@ -1,6 +1,8 @@
 #pragma once
 // The program's command ids: the menus, the accelerators, the tool bar and the panes' context
 // menus (resources 130, 132 and 133) share them.
+#include "platform/ui/command_table.h"
+
 namespace travan {
 
 enum CommandId : int {
@@ -25,8 +27,8 @@ enum CommandId : int {
     ID_APP_ABOUT = 57664,
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
-    ID_VIEW_TOOLBAR = 59392,
-    ID_VIEW_STATUS_BAR = 59393,
+    ID_VIEW_TOOLBAR = platform::ui::kIdViewToolBar,
+    ID_VIEW_STATUS_BAR = platform::ui::kIdViewStatusBar,
 };
 
 // The panes' context menus: the pane that lists ports, and the other.

@@ -9,8 +9,6 @@
 #include <QScreen>
 #include <QTabBar>
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -344,17 +342,10 @@ TEST_F(UnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ASSERT_TRUE(WaitUntil([&] { return HostedTravan() != 0; })) << HostState();
     ClickTab(dialog, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "Ostrin"); }));
-    WaitUntil([] { return false; }, 300);  // settled
 
-    const auto start = std::chrono::steady_clock::now();
-    ClickTab(dialog, 0);
-    ASSERT_TRUE(WaitUntil([&] { return HostedTravan() != 0; }, 5000)) << HostState();
-    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(dialog.Host().Window()); }, 5000));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-    RecordProperty("tab_to_window_ms", int(ms));
-    std::printf("travan: tab to window %lld ms\n", static_cast<long long>(ms));
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return HostedTravan() != 0; }, "travan");
+    EXPECT_GE(ms, 0) << "travan did not come back on its tab: " << HostState();
     EXPECT_LT(ms, 1000);
     dialog.close();
 }
