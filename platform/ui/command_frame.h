@@ -73,9 +73,10 @@ public:
     enum LockIndicator : int { kIdCapsLock = 0xE701, kIdNumLock = 0xE702, kIdScrollLock = 0xE703 };
     void AddLockIndicators(std::initializer_list<LockIndicator> indicators = {
                                kIdCapsLock, kIdNumLock, kIdScrollLock});
-    // The View menu's "ToolBar" and "StatusBar" commands show and hide `tool_bar` (a QToolBar
-    // of AddToolBar, or a bar of the program's own) and the status bar; their check marks
-    // follow the bars.
+    // The View menu's "ToolBar" and "StatusBar" commands show and hide `tool_bar` and the
+    // status bar; their check marks follow the bars.
+    void AddBarToggles(QToolBar* tool_bar);
+    // The same for a bar of the program's own in place of a QToolBar.
     void AddBarToggles(QWidget* tool_bar);
 
     // ---- the route
