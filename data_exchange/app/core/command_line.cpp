@@ -2,9 +2,6 @@
 
 namespace travan {
 
-bool bXmlFormatOffered = false;
-bool bAscFormatOffered = false;
-
 CommandLineOptions ReadCommandLineOptions(const std::vector<std::string>& args,
                                           std::optional<size_t> launch_at) {
     CommandLineOptions options;
