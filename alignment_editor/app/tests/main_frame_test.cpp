@@ -24,6 +24,7 @@
 #include "alignment_editor/app/main_frame.h"
 #include "alignment_editor/app/tests/app_fixture.h"
 #include "alignment_editor/link/tests/scripted_io.h"
+#include "hosting/active_flags.h"
 #include "platform/files.h"
 #include "platform/testing/main_args.h"
 #include "platform/testing/qt_modal.h"
@@ -265,3 +266,63 @@ TEST_F(MainFrameTest, RendersEachState) {
 }
 
 }  // namespace
+
+// Closing the frame (the launcher's close, a tab switch) with changed tables asks first, the
+// launcher seeing "Active" 0 meanwhile: Cancel keeps the program with its tables and answers
+// "BeClosed" 0, Yes saves each changed table through its Save, No lets the tables go.
+TEST_F(MainFrameTest, ClosingWithChangedTablesAsksAndCancelKeepsThem) {
+    const platform::testing::ScopedTempDir dir{"dorvek-close"};
+    SetLauncherActiveFlag(1);
+    SetBeClosedFlag(1);
+    frame.SwitchForm(CFixPtView::IDD);
+    CFixPtView* form = frame.AlignmentForm();
+    ASSERT_NE(form, nullptr);
+    const auto add_row = [&](const QString& chainage) {
+        const int ids[] = {CFixPtView::IDC_CROSS_X,         CFixPtView::IDC_CROSS_Y,
+                           CFixPtView::IDC_CROSS_ANGLE,     CFixPtView::IDC_CROSS_RADIUS,
+                           CFixPtView::IDC_CROSS_SPIRAL_IN, CFixPtView::IDC_CROSS_SPIRAL_OUT};
+        Type(form, CFixPtView::IDC_CROSS_CHAINAGE, chainage);
+        for (int id : ids) Type(form, id, QStringLiteral("0"));
+        Click(form, CFixPtView::IDC_CROSS_ADD);
+    };
+    // Unchanged tables: nothing to ask about.
+    EXPECT_TRUE(document.CanCloseFrame());
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    add_row(QStringLiteral("0"));
+    ASSERT_EQ(document.IntersectionPoints().size(), 1u);
+    std::optional<uint32_t> active_while_asked;
+    boxes.WhileShown(
+        [&](const platform::MessageBoxRequest&) { active_while_asked = GetActiveFlag(); });
+    boxes.Answer(platform::IDCANCEL);
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].string_id, dorvek::IDS_SAVE_TABLES);
+    EXPECT_EQ(active_while_asked, 0u);
+    EXPECT_EQ(GetActiveFlag(), 1u);
+    EXPECT_FALSE(IsBeClosedFlagSet());
+    EXPECT_EQ(Rows(form, CFixPtView::IDC_CROSS_LIST).size(), 1u);
+
+    // Yes with the file dialog cancelled: still running. Yes with a file: saved, may close.
+    SetBeClosedFlag(1);
+    boxes.Answer(platform::IDYES);
+    EXPECT_FALSE(document.CanCloseFrame());
+    EXPECT_FALSE(IsBeClosedFlagSet());
+    SetBeClosedFlag(1);
+    boxes.Answer(platform::IDYES);
+    dialogs.Answer(dir.File("a.ipt"));
+    EXPECT_TRUE(document.CanCloseFrame());
+    EXPECT_TRUE(IsBeClosedFlagSet());
+    EXPECT_NE(platform::ReadFile(dir.File("a.ipt")).value_or(""), "");
+    const size_t asked = boxes.Shown().size();
+    EXPECT_TRUE(document.CanCloseFrame());  // saved: nothing left to ask about
+    EXPECT_EQ(boxes.Shown().size(), asked);
+
+    // No: the changed table may go.
+    add_row(QStringLiteral("100"));
+    boxes.Answer(platform::IDNO);
+    EXPECT_TRUE(document.CanCloseFrame());
+    EXPECT_EQ(boxes.Shown().size(), asked + 1);
+    EXPECT_TRUE(IsBeClosedFlagSet());
+}
