@@ -28,8 +28,10 @@
 #include "platform/files.h"
 #include "platform/testing/main_args.h"
 #include "platform/testing/qt_modal.h"
+#include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/command_table.h"
+#include "platform/ui/print_dialog.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -325,4 +327,22 @@ TEST_F(MainFrameTest, ClosingWithChangedTablesAsksAndCancelKeepsThem) {
     EXPECT_TRUE(document.CanCloseFrame());
     EXPECT_EQ(boxes.Shown().size(), asked + 1);
     EXPECT_TRUE(IsBeClosedFlagSet());
+}
+
+// Ctrl+P on the communication form goes through the suite's print dialog: a PDF of one empty
+// page (the form puts nothing on it); a cancelled dialog prints nothing.
+TEST_F(MainFrameTest, CtrlPPrintsAnEmptyPageThroughThePrintDialog) {
+    const platform::testing::ScopedTempDir dir{"dorvek-print"};
+    platform::ui::ScriptedPrintDialogs printers;
+    printers.AnswerCancel();
+    printers.AnswerPdf(dir.File("form.pdf"));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE(platform::ReadFile(dir.File("form.pdf")).has_value());
+    QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(printers.Shown().size(), 2u);
+    EXPECT_EQ(printers.LastDocument(), "DORVEK");
+    const auto info = platform::testing::RunProgram({"pdfinfo", dir.File("form.pdf")});
+    EXPECT_NE(info.output.find("Pages:           1\n"), std::string::npos) << info.output;
 }
