@@ -83,6 +83,7 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
     m_pMainWnd->setWindowIcon(rosmet_app::ProgramIcon());
     RegisterTemplates();
     m_pMainWnd->SetRecentFileList(&m_recentFiles, [this](const std::string& path) {
+        const ActiveBracket active;  // the open's messages, as from File Open
         return OpenDocumentFile(path) != nullptr;
     });
     m_pMainWnd->SetCommandHandler(ID_FILE_NEW, [this] { OnFileNew(); });
