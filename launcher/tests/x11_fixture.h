@@ -323,14 +323,15 @@ protected:
         return *dialog_;
     }
     // The pid of the hosted program when it is this test's copy of `name`, registered under
-    // `class_name` with the hosted window (a null `class_name`: a program whose frame carries
-    // no class) and laid over the tab area; 0 otherwise.
+    // `class_name` with the hosted window (a program whose frame keeps no class passes null)
+    // and laid over the tab area; 0 otherwise.
     long HostedCopy(const std::string& name, const char* class_name) const {
         const long pid = dialog_->Host().Pid();
         if (!dialog_->Host().HasTool() || !IsCopyOf(pid, name)) return 0;
-        const auto registered = class_name ? platform::FindWindowClass(class_name) : std::nullopt;
-        if (class_name && (!registered || registered->window_id != dialog_->Host().Window()))
-            return 0;
+        if (class_name) {
+            const auto registered = platform::FindWindowClass(class_name);
+            if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
+        }
         platform::desktop::Rect r;
         if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
         return pid;

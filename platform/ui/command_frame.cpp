@@ -145,9 +145,10 @@ QStatusBar* CommandFrame::CreateStatusBar() {
     return bar;
 }
 
-void CommandFrame::AddLockIndicators() {
+void CommandFrame::AddLockIndicators(std::initializer_list<LockIndicator> indicators) {
     QStatusBar* bar = CreateStatusBar();
-    for (const auto& [id, text] : {std::pair{0xE701, "CAP"}, {0xE702, "NUM"}, {0xE703, "SCRL"}}) {
+    for (const LockIndicator id : indicators) {
+        const char* text = id == kIdCapsLock ? "CAP" : id == kIdNumLock ? "NUM" : "SCRL";
         auto* pane = WithId(new QLabel(QString::fromLatin1(text), bar), id);
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);

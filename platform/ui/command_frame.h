@@ -22,6 +22,7 @@
 //     frame->SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });   // the application's
 #include <QMainWindow>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <span>
 #include <string>
@@ -68,8 +69,10 @@ public:
     QStatusBar* CreateStatusBar();
     // The lock indicators "CAP", "NUM" and "SCRL" (ids 0xE701 to 0xE703) after the panes the
     // program added: their place kept and their text greyed, as the lock states are not known
-    // on every platform.
-    void AddLockIndicators();
+    // on every platform. A program whose status bar has only some of them names those.
+    enum LockIndicator : int { kIdCapsLock = 0xE701, kIdNumLock = 0xE702, kIdScrollLock = 0xE703 };
+    void AddLockIndicators(std::initializer_list<LockIndicator> indicators = {
+                               kIdCapsLock, kIdNumLock, kIdScrollLock});
     // The View menu's "ToolBar" and "StatusBar" commands show and hide `tool_bar` and the
     // status bar; their check marks follow the bars.
     void AddBarToggles(QToolBar* tool_bar);

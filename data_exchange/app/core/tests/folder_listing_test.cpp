@@ -8,7 +8,7 @@
 #include <map>
 
 #include "data_exchange/app/core/folder_listing.h"
-#include "data_exchange/app/core/pc_drives.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "platform/paths.h"
 #include "platform/testing/temp_dir.h"
 
