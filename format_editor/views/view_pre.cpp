@@ -2,13 +2,14 @@
 
 #include "format_editor/views/print_commands.h"
 #include "platform/ui/command_table.h"
+#include "platform/ui/fixed_font.h"
 #include "platform/ui/qt_text.h"
 
 QFont FormatTextFont() {
     QFont font(QStringLiteral("Courier new"));
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(10);
-    return font;
+    return platform::ui::FixedPitchFont(font);
 }
 
 CROSMETViewPre::CROSMETViewPre(platform::ui::Document* document, QWidget* parent)

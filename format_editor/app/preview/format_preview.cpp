@@ -15,6 +15,7 @@
 #include "format_editor/model/format_editor_strings.h"
 #include "format_editor/views/print_commands.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/fixed_font.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void CROSMETViewFormatPreview::OnInitialUpdate() {
     QFont normal(QStringLiteral("Courier new"));
     normal.setStyleHint(QFont::TypeWriter);
     normal.setPointSize(10);  // 200 twips
+    normal = platform::ui::FixedPitchFont(normal);
     setFont(normal);
     document()->setDefaultFont(normal);
     moveCursor(QTextCursor::Start);
@@ -88,7 +90,7 @@ QFont CROSMETViewFormatPreview::PrintFont() const {
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(10);
     font.setWeight(QFont::Normal);
-    return font;
+    return platform::ui::FixedPitchFont(font);
 }
 
 bool CROSMETViewFormatPreview::OnCmdMsg(int id) {
