@@ -294,7 +294,7 @@ bool CCLObjectManager::OpenCodelistFile(const std::string& path) {
             const std::string name = codelist->GetName();
             std::erase_if(deleted_, [&](const std::unique_ptr<CCLCodelist>& gone) {
                 return platform::EqualsNoCase(gone->GetName(), name) &&
-                       SameFile(CodelistFilePath(gone->GetFolder(), gone->GetName()), listPath);
+                       SameFile(gone->FilePath(), listPath);
             });
             codelists_.push_back(std::move(codelist));
         } catch (const CDatabaseTaskException&) {
@@ -392,7 +392,7 @@ bool CCLObjectManager::WriteCodelist(CCLCodelist* codelist) {
                     RaiseObjectError(E::kAttribute, E::kInvalid, code->GetCode());
         }
     }
-    const std::string path = CodelistFilePath(codelist->GetFolder(), codelist->GetName());
+    const std::string path = codelist->FilePath();
     if (!storage_->CanReplaceDatabase(*codelist)) {
         ReportCannotOverwrite(path);
         return false;
@@ -448,8 +448,7 @@ bool CCLObjectManager::SaveCurrentCodelist() {
         RaiseObjectError(E::kCodelist, E::kDBError, {});
     }
     end.End();
-    if (CCLMainView* view = context_.mainView)
-        view->AddToRecentFileList(CodelistFilePath(codelist->GetFolder(), codelist->GetName()));
+    if (CCLMainView* view = context_.mainView) view->AddToRecentFileList(codelist->FilePath());
     return true;
 }
 

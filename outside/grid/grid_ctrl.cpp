@@ -916,7 +916,13 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event) {
         if (bytes.size() == 1) ch = static_cast<unsigned char>(bytes[0]);
         typed = true;
     }
-    if (ch && focus.IsValid() && EditCell(focus.row, focus.col, ch, typed)) return;
+    if (ch) {
+        // A key for the cell the user is in goes there or nowhere: passed on, the table's
+        // keyboard search would move to another cell and the next key would edit that one.
+        if (focus.IsValid()) EditCell(focus.row, focus.col, ch, typed);
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

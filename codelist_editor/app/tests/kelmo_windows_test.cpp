@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -50,6 +51,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/mdi.h"
+#include "platform/ui/print_dialog.h"
 #include "platform/ui/snapshot.h"
 
 namespace kelmo {
@@ -558,6 +560,27 @@ TEST_F(KelmoWindows, MenusToolBarAndStatusBarAsTheProgramHasThem) {
                   {"View", view},
                   {"Help", help},
               }));
+}
+
+// Print Setup opens the printer set-up dialog over the program's set-up printer, the launcher
+// held off while it is up.
+TEST_F(KelmoWindows, PrintSetupOpensThePrinterSetUpDialog) {
+    StartWithList();
+    bool shown = false;
+    std::optional<uint32_t> active;
+    const QPointer<QTimer> watch =
+        platform::testing::OnModal<QPageSetupDialog>([&](QPageSetupDialog& dialog) {
+            shown = true;
+            active = GetActiveFlag();
+            EXPECT_EQ(dialog.printer(), &platform::ui::PrinterSetup());
+            platform::ui::SaveSnapshot(&dialog, QStringLiteral("kelmo_print_setup"));
+            dialog.reject();
+        });
+    ASSERT_TRUE(app_->MainFrame()->RouteCommand(int(ID_FILE_PRINT_SETUP)));
+    delete watch.data();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(active, 0u);
+    EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
 // Exit with a changed list asks; Cancel keeps everything, No closes without saving.

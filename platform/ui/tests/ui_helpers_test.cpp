@@ -39,12 +39,15 @@ public:
         ++activations;
         return true;
     }
-    bool OnKillActive() override { return allow_leave; }
+    bool OnKillActive() override {
+        ++leaves;
+        return allow_leave;
+    }
     bool OnApply() override {
         ++applies;
         return allow_apply;
     }
-    int inits = 0, activations = 0, applies = 0;
+    int inits = 0, activations = 0, leaves = 0, applies = 0;
     bool allow_leave = true, allow_apply = true;
 };
 
@@ -113,6 +116,29 @@ TEST(PropertySheet, PageThatRefusesToLeaveKeepsItsTab) {
         sheet.reject();
     });
     EXPECT_EQ(sheet.DoModal(), platform::IDCANCEL);
+    EXPECT_EQ(first.applies + second.applies, 0);
+}
+
+TEST(PropertySheet, CancelAndTheSheetGoingAskNoPageAgain) {
+    App();
+    ProbePage first("First"), second("Second");
+    {
+        ui::PropertySheet sheet("Sheet");
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        Soon([&] {
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            second.allow_leave = false;  // as a page whose value is refused
+            sheet.Button(ui::PropertySheet::kOk)->click();
+            EXPECT_EQ(second.leaves, 1);
+            sheet.Button(ui::PropertySheet::kCancel)->click();
+        });
+        EXPECT_EQ(sheet.DoModal(), platform::IDCANCEL);
+    }
+    // Taking the pages out of the closed sheet is no change of tabs: nobody is asked to leave.
+    EXPECT_EQ(second.leaves, 1);
+    EXPECT_EQ(first.leaves, 1);  // left once, for the second tab
+    EXPECT_EQ(first.activations, 1);
     EXPECT_EQ(first.applies + second.applies, 0);
 }
 
