@@ -186,5 +186,49 @@ TEST_F(InstrumentLists, ShortcutTypedIntoADownloadedListIsSavedAndSentBack) {
     EXPECT_NE(sent.find("shortcut=5"), std::string::npos) << sent;
 }
 
+// Typed into a cell and saved (or closed) without Enter or a click elsewhere: the text is the
+// list's, so it is saved, and a close asks first.
+TEST_F(InstrumentLists, TextStillBeingTypedIsSavedWithTheList) {
+    const std::string file = Vk70List();
+    ASSERT_TRUE(Open(file)) << ::testing::PrintToString(Texts());
+    Child()->showMaximized();
+    Tree()->expandAll();
+    QTest::qWait(20);
+    QTreeWidgetItem* layer = Tree()->FindTreeItem("ROAD", 2, nullptr);
+    ASSERT_NE(layer, nullptr);
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                      Tree()->visualItemRect(layer).center());
+    QCoreApplication::processEvents();
+    auto* codes = dynamic_cast<CKELMOCodeView*>(Child()->MainView()->GetListView());
+    ASSERT_NE(codes, nullptr);
+    CCodeGridCtrl& grid = codes->CodeGrid();
+    const auto type = [&](int row, int col, const char* text) {
+        grid.SetFocusCell(row, col);
+        grid.setFocus();
+        QTest::keyClicks(&grid, text);
+        ASSERT_NE(grid.Editor(), nullptr);
+    };
+
+    type(1, 2, "5");  // KERB's shortcut, then Save
+    ASSERT_TRUE(app_->MainFrame()->RouteCommand(int(ID_FILE_SAVE)));
+    EXPECT_EQ(grid.Editor(), nullptr);
+    EXPECT_FALSE(Om()->IsModified());
+
+    type(2, 2, "6");  // TREE's, then the window closed: the list is asked about
+    boxes_.Answer(platform::IDYES);
+    Child()->close();
+    ASSERT_TRUE(WaitUntil([&] { return Om() && Om()->GetCodelistName(0) == "START"; }));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Do you want to save?"});
+
+    ASSERT_TRUE(Open(file)) << ::testing::PrintToString(Texts());
+    Om()->SelectCodelist("ROADS");
+    Om()->SelectLayer("ROAD");
+    const std::pair<const char*, const char*> kept[] = {{"KERB", "5"}, {"TREE", "6"}};
+    for (const auto& [code, shortcut] : kept) {
+        Om()->SelectCode(code);
+        EXPECT_EQ(Om()->GetCurrentCodeShortcut(), shortcut) << code;
+    }
+}
+
 }  // namespace
 }  // namespace kelmo
