@@ -230,5 +230,27 @@ TEST_F(InstrumentLists, TextStillBeingTypedIsSavedWithTheList) {
     }
 }
 
+// The main window's close asks "Changed codes won't be saved." only when a list has changed:
+// a list just opened goes without a word.
+TEST_F(InstrumentLists, ExitQuestionOnlyForAChangedList) {
+    CMainFrame* frame = app_->MainFrame();
+    // START, from the first sheet, was never saved: asked, and Cancel keeps the window.
+    boxes_.Answer(platform::IDCANCEL);
+    frame->close();
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text, "Exit Code");
+    EXPECT_EQ(boxes_.Shown()[0].caption, "Changed codes won't be saved.");
+    EXPECT_TRUE(frame->isVisible());
+
+    boxes_.Answer(platform::IDNO);
+    Child()->close();
+    ASSERT_TRUE(WaitUntil([&] { return Child() == nullptr; }));
+    ASSERT_TRUE(Open(Vk70List()));
+    const size_t asked = boxes_.Shown().size();
+    frame->close();
+    EXPECT_EQ(boxes_.Shown().size(), asked) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(frame->LastCloseClosed());
+}
+
 }  // namespace
 }  // namespace kelmo
