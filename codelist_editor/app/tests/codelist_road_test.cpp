@@ -120,7 +120,7 @@ TEST_F(CodelistRoad, AListFromTheVk70IsEditedInKelmoAndSentBack) {
         << database << ShownWindows();
 
     // 2. Kelmo: File Open (Ctrl+O, the path typed), the layer ROAD chosen in the tree, its
-    // first code's Shortcuts cell typed, Save on the tool bar.
+    // first code's Shortcuts cell typed, Save (Ctrl+S).
     Sequence("4,0,");
     ASSERT_NO_FATAL_FAILURE(StartKelmo());
     ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, window_); }));
@@ -136,6 +136,8 @@ TEST_F(CodelistRoad, AListFromTheVk70IsEditedInKelmoAndSentBack) {
     platform::Sleep(1500);  // the list opens half a second after the dialog has gone
     ASSERT_TRUE(brevant::testing::OtherShown(x11_, pid_, window_).empty())
         << "a message instead of the list";
+    // The frame takes the keys again, as a click into it or a window manager hands it them back.
+    ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, window_); }));
     for (unsigned long key : {XK_Home, XK_Right, XK_Down, XK_Tab, XK_Right, XK_Right}) {
         Key(key);
         platform::Sleep(150);
@@ -148,8 +150,7 @@ TEST_F(CodelistRoad, AListFromTheVk70IsEditedInKelmoAndSentBack) {
     Key(XK_Return);
     platform::Sleep(300);
     ASSERT_TRUE(brevant::testing::SaveScreenPicture(frame, "codelist_road_kelmo"));
-    // Save, the tool bar's third button, as the picture shows it.
-    brevant::testing::Click(x11_, {frame.x + 75, frame.y + 34});
+    Key(XK_s, XK_Control_L);
     const std::string ovx = tools_ + "/saved.ovx";
     ASSERT_TRUE(WaitUntil([&] {
         return CodelistDbToOVIX(database.c_str(), ovx.c_str(), nullptr, 2) == 0 &&
