@@ -1,29 +1,28 @@
 // Brevant, the suite's launcher: runs the single-instance guard, then its one window.
-#include <QApplication>
 #include <QTimer>
 
-#include "hosting/qt_platform.h"
-#include "hosting/single_instance_guard.h"
+#include "hosting/ui/program_start.h"
 #include "launcher/brevant_dlg.h"
 #include "launcher/launcher_strings.h"
-#include "platform/desktop/raise_window.h"
 #include "platform/paths.h"
-#include "platform/ui/qt_message_box.h"
 
 namespace {
 
 class CBrevantApp {
 public:
     int Run(int argc, char** argv) {
-        // The guard comes first; its failure box is shown without the "Active" bracket. The
+        argc_ = argc;
+        start_.ReadCommandLine(argc_, argv);  // the launcher needs no launch argument
+        // 1. The guard comes first; its failure box is shown without the "Active" bracket. The
         // launcher's dialog has no window of the guard's class, so a second start raises
-        // nothing; the hook is the suite's one way of raising a first instance.
-        CSingleInstanceGuard::SetRaiseHook(platform::desktop::RaiseRegisteredWindow);
-        if (!guard_.Create(brevant::Strings(), brevant::kGuardTitleId,
-                           CSingleInstanceGuard::BoxBracket::Plain))
+        // nothing.
+        if (!start_.RunGuard(brevant::Strings(), brevant::kGuardTitleId,
+                             CSingleInstanceGuard::BoxBracket::Plain))
             return 1;
-        QApplication app(argc, argv);
-        platform::ui::QtMessageBoxes boxes;
+        // 2. to 4. The application with the user's locale (numbers in "C"); the dialog's icon
+        // is its own, and the program ends with the dialog.
+        start_.MakeApplication(nullptr, hosting::ui::ProgramStart::Quit::WithLastWindow);
+        // 5.
         CBrevantDlg dialog(platform::ProgramDir());
         QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnInitDialog(); });
         dialog.exec();
@@ -31,13 +30,13 @@ public:
     }
 
 private:
-    CSingleInstanceGuard guard_;
+    hosting::ui::ProgramStart start_;  // the guard, the application, the boxes
+    int argc_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ChooseQtPlatform();
     CBrevantApp app;
     return app.Run(argc, argv);
 }

@@ -21,16 +21,22 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The tests run under these locales as well as C.
-for l in de_DE tr_TR; do
-  locale -a | grep -qix "$l.utf-\?8" || "${as_root[@]}" localedef -i "$l" -f UTF-8 "$l.UTF-8"
+# The locales the tests start programs under (a decimal comma, a dotless i).
+wanted_locales=(de_DE.UTF-8 tr_TR.UTF-8)
+generate=0
+for l in "${wanted_locales[@]}"; do
+  normal="${l%%.*}.utf8"
+  locale -a 2>/dev/null | grep -qix "$normal" && continue
+  grep -q "^${l} UTF-8" /etc/locale.gen 2>/dev/null ||
+    echo "${l} UTF-8" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  generate=1
 done
+[ "$generate" -eq 0 ] || "${as_root[@]}" locale-gen >/dev/null

@@ -1,19 +1,18 @@
 #pragma once
-// CDorvekApp, the road alignment editor's application object: makes the document, the main
-// frame with the communication form, and runs the event loop. Unlike the hosted tools it
-// needs no launch argument, runs no single-instance guard and writes no launcher values.
+// CDorvekApp, the road alignment editor's application object: runs the shared start-up, makes
+// the document, the main frame with the communication form, and runs the event loop. Unlike
+// the hosted tools it takes the launch argument but ignores it, runs no single-instance guard
+// and writes no launcher values.
 #include <QPointer>
 #include <memory>
 
-class QApplication;
+#include "hosting/ui/program_start.h"
+
 class CDorvekDoc;
 class CMainFrame;
 
 namespace dorvek {
 class LinkIo;
-}
-namespace platform::ui {
-class QtMessageBoxes;
 }
 
 class CDorvekApp {
@@ -27,16 +26,22 @@ public:
     // did not start.
     int Run(int argc, char** argv);
     // The start-up steps; false ends the program. Makes the QApplication over argc/argv unless
-    // one exists (a test's), and the frame with its link over `io` (nullptr: USB).
+    // one exists (a test's), and the document with its link over `io` (nullptr: USB).
     bool InitInstance(int& argc, char** argv, dorvek::LinkIo* io = nullptr);
+
+    // The application's commands: New (the standard new document), About (the about box);
+    // Open and Print Setup do nothing.
+    void OnFileNew();
+    void OnAppAbout();
 
     CMainFrame* MainFrame() const;
     CDorvekDoc* Document() const { return document_.get(); }
 
 private:
+    // The QApplication and the boxes: they go after everything below.
+    hosting::ui::ProgramStart start_;
+
     int argc_ = 0;
-    std::unique_ptr<QApplication> qt_app_;
-    std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
     std::unique_ptr<CDorvekDoc> document_;
     QPointer<CMainFrame> frame_;
 };

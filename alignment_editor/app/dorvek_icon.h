@@ -5,7 +5,9 @@
 namespace dorvek::ui {
 
 QIcon ProgramIcon();
-// The tool bar button of command 32775, 32773 or 57664.
-QIcon CommandIcon(int command);
+// The tool bar's glyphs of the command table.
+QIcon CommunicationGlyph();  // 32775, the instrument and its cable
+QIcon AlignmentGlyph();      // 32773
+QIcon AboutGlyph();          // 57664
 
 }  // namespace dorvek::ui

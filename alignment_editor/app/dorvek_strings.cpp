@@ -42,6 +42,10 @@ const platform::StringTable& Strings() {
         {IDS_COL_LINE_TYPE, "Line Type"},
         {IDS_ABOUT_CAPTION, "About DORVEK"},
         {IDS_ABOUT_VERSION, "Dorvek V3.2"},
+        // The fly-by help and tool tips of the tool bar's buttons: their menu texts.
+        {ID_DATA_ALIGNMENT, "Horizental Alighnment(H)\nHorizental Alighnment(H)"},
+        {ID_DATA_COMMUNICATION, "Data Communication(T)\nData Communication(T)"},
+        {ID_APP_ABOUT, "About DORVEK (A)...\nAbout DORVEK (A)..."},
     };
     return table;
 }

@@ -1,8 +1,20 @@
 #pragma once
-// The road alignment editor's string table.
+// The road alignment editor's string table and its command ids (a command's status-bar
+// prompt and tool tip stand in the table under its id).
 #include "platform/string_table.h"
 
 namespace dorvek {
+
+enum CommandId : int {
+    ID_DATA_ALIGNMENT = 32773,
+    ID_DATA_COMMUNICATION = 32775,
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT = 57607,
+    ID_APP_ABOUT = 57664,
+};
 
 enum StringId : unsigned {
     IDS_CREATE_CONNECTION_FAILED = 129,

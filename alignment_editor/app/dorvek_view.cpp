@@ -1,6 +1,5 @@
 #include "alignment_editor/app/dorvek_view.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
@@ -10,12 +9,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <optional>
 #include <string_view>
 
+#include "alignment_editor/app/dorvek_doc.h"
 #include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/ui_text.h"
 #include "alignment_editor/core/alignment_files.h"
@@ -25,6 +29,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/wait_cursor.h"
 
 using dorvek::UiText;
 using platform::ui::FromBytes;
@@ -68,8 +73,9 @@ void PortNotOpen() {
 
 }  // namespace
 
-CDorvekView::CDorvekView(dorvek::StakeoutLink& link, QWidget* parent)
-    : QWidget(parent), m_link(link) {
+CDorvekView::CDorvekView(CDorvekDoc& document, QWidget* parent)
+    : QWidget(parent), m_doc(document), m_link(document.Link()) {
+    AttachDocument(&document);
     setObjectName(platform::ui::ControlName(IDD));
     auto* layout = new QVBoxLayout(this);
 
@@ -143,6 +149,20 @@ void CDorvekView::OnInitialUpdate() {
         false);
 }
 
+bool CDorvekView::OnCmdMsg(int id) {
+    if (id != dorvek::ID_FILE_PRINT) return false;
+    OnFilePrint();
+    return true;
+}
+
+// The form puts nothing on the page.
+void CDorvekView::OnFilePrint() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter page(&printer);
+}
+
 void CDorvekView::EnableIds(std::initializer_list<int> ids, bool enable) {
     for (int id : ids) platform::ui::EnableControl(this, id, enable);
 }
@@ -163,13 +183,13 @@ void CDorvekView::ToggleLink() {
     if (m_openPort->text() == UiText(dorvek::IDS_OPEN_PORT)) {
         int opened = 0;
         {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            opened = m_link.OpenLink([](dorvek::LinkMessage message) {
-                QApplication::restoreOverrideCursor();
+            // The wait cursor while the link opens, but not over its boxes.
+            std::optional<platform::ui::WaitCursor> waiting(std::in_place);
+            opened = m_link.OpenLink([&waiting](dorvek::LinkMessage message) {
+                waiting.reset();
                 ShowLinkMessage(message);
-                QApplication::setOverrideCursor(Qt::WaitCursor);
+                waiting.emplace();
             });
-            QApplication::restoreOverrideCursor();
         }
         if (!opened) {
             platform::MessageBox(dorvek::Strings(), dorvek::IDS_NOT_CONNECTED, {},
@@ -249,7 +269,7 @@ void CDorvekView::SelectDataType() {
 }
 
 void CDorvekView::OnClearData() {
-    received_.clear();
+    m_doc.ClearReceivedEntries();
     m_receivedList->clear();
 }
 
@@ -262,16 +282,14 @@ void CDorvekView::OnBrowse() {
     const auto path = platform::ui::ShowFileDialog(this, {true, "", "", filter});
     if (!path) return;
     std::vector<std::string> messages;
-    auto lines = dorvek::LoadUploadFile(*path, type, &messages);
+    const bool loaded = m_doc.LoadSendLines(*path, type, &messages);
     for (const std::string& text : messages)
         platform::MessageBox(platform::MessageBoxRequest{
             text, dorvek::Strings().Load(dorvek::IDS_INFORMATION), platform::MB_OK, 0});
-    if (!lines) return;
-    send_lines_ = std::move(*lines);
+    if (!loaded) return;
     m_sendList->clear();
-    for (const std::string& line : send_lines_) m_sendList->addItem(Shown(line));
+    for (const std::string& line : m_doc.SendLines()) m_sendList->addItem(Shown(line));
     m_filePath->setText(QFile::decodeName(QByteArray::fromStdString(*path)));
-    m_link.SetSendList(send_lines_);
 }
 
 // A write that fails leaves the file as it was and the list as it is, and says so.
@@ -281,7 +299,7 @@ void CDorvekView::OnSave() {
     const auto path =
         platform::ui::ShowFileDialog(this, {false, spec->extension, spec->name, spec->filter});
     if (!path) return;
-    if (!dorvek::SaveReceivedData(*path, received_))
+    if (!m_doc.SaveReceivedData(*path))
         platform::MessageBox(dorvek::Strings(), dorvek::IDS_WRITE_FAILED,
                              dorvek::Strings().Load(dorvek::IDS_INFORMATION), platform::MB_OK);
 }
@@ -322,7 +340,7 @@ void CDorvekView::TakeNews() {
     for (News& n : news) {
         if (n.record) {
             m_receivedList->addItem(Shown(n.text));
-            received_.push_back(std::move(n.text));
+            m_doc.AddReceivedEntry(std::move(n.text));
         } else {
             AppendLog(n.text);
         }

@@ -1,8 +1,9 @@
 #pragma once
 // CDorvekView, form 101, the communication form: opens and closes the USB link, chooses the
 // data type and the direction, lists what the instrument sent and what is loaded for sending,
-// and shows the link's log. The link thread's news arrive as posted messages; the form changes
-// its widgets only on its own thread.
+// and shows the link's log. The lists and the link are the document's. The link thread's news
+// arrive as posted messages; the form changes the document and its widgets only on its own
+// thread.
 #include <QWidget>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/ui/document.h"
 
 class CButtonST;
+class CDorvekDoc;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -38,12 +40,15 @@ public:
     // WM_USER+1: the link thread left records or log text in the form's mailbox.
     static constexpr unsigned kMsgLinkNews = 1;
 
-    // The form over the frame's link; it takes the link thread's reports while it lives.
-    explicit CDorvekView(dorvek::StakeoutLink& link, QWidget* parent = nullptr);
+    // The form over `document`, which outlives it; it takes the link thread's reports while it
+    // lives.
+    explicit CDorvekView(CDorvekDoc& document, QWidget* parent = nullptr);
     // Closes the link (connected flag 0, the thread joined, the connection deleted).
     ~CDorvekView() override;
 
     void OnInitialUpdate() override;
+    // Print (Ctrl+P) while the form is shown: the form view's standard printing.
+    bool OnCmdMsg(int id) override;
 
     void ToggleLink();
     void SelectReceive();
@@ -53,12 +58,9 @@ public:
     void OnClearData();
     void OnBrowse();
     void OnSave();
+    void OnFilePrint();
     // The closed state after the link was closed (Close Port, or a form switch).
     void ShowClosedState();
-
-    // The received entries as they came (what Save writes).
-    const std::vector<std::string>& ReceivedEntries() const { return received_; }
-    const std::vector<std::string>& SendLines() const { return send_lines_; }
 
     // dorvek::LinkListener, on the link thread: into the mailbox, then a posted message.
     void OnRecordReceived(const std::string& entry) override;
@@ -79,9 +81,8 @@ private:
     std::string SelectedType() const;
     void EnableIds(std::initializer_list<int> ids, bool enable);
 
-    dorvek::StakeoutLink& m_link;
-    std::vector<std::string> received_;
-    std::vector<std::string> send_lines_;
+    CDorvekDoc& m_doc;
+    dorvek::StakeoutLink& m_link;  // the document's
 
     std::mutex news_mutex_;
     std::vector<News> news_;

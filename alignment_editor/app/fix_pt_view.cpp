@@ -15,10 +15,10 @@
 #include <functional>
 
 #include "alignment_editor/app/doble_edit.h"
+#include "alignment_editor/app/dorvek_doc.h"
 #include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/ui_text.h"
 #include "alignment_editor/core/alignment_files.h"
-#include "platform/c_locale.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/ui/control_id.h"
@@ -101,14 +101,10 @@ bool NotNegative(const std::string& text) {
     return dorvek::TextToNumber(text) >= 0;
 }
 
-template <typename Row>
-void Renumber(std::vector<Row>& rows, size_t from) {
-    for (size_t i = from; i < rows.size(); ++i) rows[i].index = platform::CFormat("%d", int(i) + 1);
-}
-
 }  // namespace
 
-CFixPtView::CFixPtView(QWidget* parent) : QWidget(parent) {
+CFixPtView::CFixPtView(CDorvekDoc& document, QWidget* parent) : QWidget(parent), m_doc(document) {
+    AttachDocument(&document);
     setObjectName(platform::ui::ControlName(IDD));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -231,8 +227,6 @@ QWidget* CFixPtView::BuildMainHalf() {
 }
 
 void CFixPtView::OnInitialUpdate() {
-    cross_.clear();
-    main_.clear();
     FillCrossList();
     FillMainList();
     m_lineType->clear();
@@ -278,22 +272,24 @@ void CFixPtView::LoadControls() {
 void CFixPtView::FillCrossList() {
     const int selected = SelectedRow(m_crossList);
     m_crossList->clear();
-    for (const dorvek::IntersectionPoint& p : cross_) {
+    const auto& rows = m_doc.IntersectionPoints();
+    for (const dorvek::IntersectionPoint& p : rows) {
         auto* item = new QTreeWidgetItem(m_crossList);
         SetRow(item, {p.index, p.chainage, p.x, p.y, p.angle, p.radius, p.spiral_in, p.spiral_out});
     }
-    if (selected >= 0 && selected < int(cross_.size()))
+    if (selected >= 0 && selected < int(rows.size()))
         m_crossList->topLevelItem(selected)->setSelected(true);
 }
 
 void CFixPtView::FillMainList() {
     const int selected = SelectedRow(m_mainList);
     m_mainList->clear();
-    for (const dorvek::MainPoint& p : main_) {
+    const auto& rows = m_doc.MainPoints();
+    for (const dorvek::MainPoint& p : rows) {
         auto* item = new QTreeWidgetItem(m_mainList);
         SetRow(item, {p.index, p.chainage, p.type, p.radius, p.x, p.y});
     }
-    if (selected >= 0 && selected < int(main_.size()))
+    if (selected >= 0 && selected < int(rows.size()))
         m_mainList->topLevelItem(selected)->setSelected(true);
 }
 
@@ -318,33 +314,15 @@ void CFixPtView::AddIntersectionPoint() {
         LoadControls();
         return;
     }
-    const auto with_fields = [&](dorvek::IntersectionPoint row) {
-        row.chainage = f.chainage;
-        row.x = f.x;
-        row.y = f.y;
-        row.angle = f.angle;
-        row.radius = f.radius;
-        row.spiral_in = f.spiral_in;
-        row.spiral_out = f.spiral_out;
-        return row;
-    };
-    bool overwritten = false;
-    for (dorvek::IntersectionPoint& row : cross_) {
-        if (row.chainage != f.chainage) continue;
-        if (!AskYes(dorvek::IDS_CHAINAGE_EXISTS)) {
-            FillCrossList();
-            LoadControls();
-            return;
-        }
-        row = with_fields(row);
-        overwritten = true;
-    }
-    if (!overwritten) {
-        dorvek::IntersectionPoint row;
-        row.index = platform::CFormat("%d", int(cross_.size()) + 1);
-        cross_.push_back(with_fields(row));
-    }
+    const dorvek::IntersectionPoint row{"",      f.chainage, f.x,         f.y,
+                                        f.angle, f.radius,   f.spiral_in, f.spiral_out};
+    const bool added =
+        m_doc.AddIntersectionPoint(row, [] { return AskYes(dorvek::IDS_CHAINAGE_EXISTS); });
     FillCrossList();
+    if (!added) {  // No: the fields keep what was typed
+        LoadControls();
+        return;
+    }
     f.chainage = f.x = f.y = f.angle = f.radius = f.spiral_in = f.spiral_out = "";
     LoadControls();
     m_edits[0]->setFocus();
@@ -359,31 +337,14 @@ void CFixPtView::AddMainPoint() {
         LoadControls();
         return;
     }
-    const auto with_fields = [&](dorvek::MainPoint row) {
-        row.chainage = f.main_chainage;
-        row.type = f.main_type;
-        row.radius = f.main_radius;
-        row.x = f.main_x;
-        row.y = f.main_y;
-        return row;
-    };
-    bool overwritten = false;
-    for (dorvek::MainPoint& row : main_) {
-        if (row.chainage != f.main_chainage) continue;
-        if (!AskYes(dorvek::IDS_CHAINAGE_EXISTS)) {
-            FillMainList();
-            LoadControls();
-            return;
-        }
-        row = with_fields(row);
-        overwritten = true;
-    }
-    if (!overwritten) {
-        dorvek::MainPoint row;
-        row.index = platform::CFormat("%d", int(main_.size()) + 1);
-        main_.push_back(with_fields(row));
-    }
+    const dorvek::MainPoint row{"",       f.main_chainage, f.main_type, f.main_radius,
+                                f.main_x, f.main_y};
+    const bool added = m_doc.AddMainPoint(row, [] { return AskYes(dorvek::IDS_CHAINAGE_EXISTS); });
     FillMainList();
+    if (!added) {  // No: the fields keep what was typed
+        LoadControls();
+        return;
+    }
     f.main_chainage = f.main_radius = f.main_x = f.main_y = "";
     LoadControls();
     m_edits[7]->setFocus();
@@ -392,9 +353,9 @@ void CFixPtView::AddMainPoint() {
 void CFixPtView::DeleteIntersectionPoint() {
     StoreFields();
     const int row = SelectedRow(m_crossList);
-    if (row >= 0 && row < int(cross_.size()) && AskYes(dorvek::IDS_CONFIRM_DELETE)) {
-        cross_.erase(cross_.begin() + row);
-        Renumber(cross_, size_t(row));
+    if (row >= 0 && row < int(m_doc.IntersectionPoints().size()) &&
+        AskYes(dorvek::IDS_CONFIRM_DELETE)) {
+        m_doc.DeleteIntersectionPoint(size_t(row));
         m_crossList->clearSelection();
         FillCrossList();
     }
@@ -405,9 +366,8 @@ void CFixPtView::DeleteIntersectionPoint() {
 void CFixPtView::DeleteMainPoint() {
     StoreFields();
     const int row = SelectedRow(m_mainList);
-    if (row >= 0 && row < int(main_.size()) && AskYes(dorvek::IDS_CONFIRM_DELETE)) {
-        main_.erase(main_.begin() + row);
-        Renumber(main_, size_t(row));
+    if (row >= 0 && row < int(m_doc.MainPoints().size()) && AskYes(dorvek::IDS_CONFIRM_DELETE)) {
+        m_doc.DeleteMainPoint(size_t(row));
         m_mainList->clearSelection();
         FillMainList();
     }
@@ -419,8 +379,8 @@ void CFixPtView::SelectIntersectionPoint() {
     StoreFields();
     const int row = SelectedRow(m_crossList);
     Fields& f = m_fields;
-    if (row >= 0 && row < int(cross_.size())) {
-        const dorvek::IntersectionPoint& p = cross_[size_t(row)];
+    if (row >= 0 && row < int(m_doc.IntersectionPoints().size())) {
+        const dorvek::IntersectionPoint& p = m_doc.IntersectionPoints()[size_t(row)];
         f.chainage = p.chainage;
         f.x = p.x;
         f.y = p.y;
@@ -440,8 +400,8 @@ void CFixPtView::SelectMainPoint() {
     StoreFields();
     const int row = SelectedRow(m_mainList);
     Fields& f = m_fields;
-    if (row >= 0 && row < int(main_.size())) {
-        const dorvek::MainPoint& p = main_[size_t(row)];
+    if (row >= 0 && row < int(m_doc.MainPoints().size())) {
+        const dorvek::MainPoint& p = m_doc.MainPoints()[size_t(row)];
         f.main_chainage = p.chainage;
         f.main_type = p.type;
         f.main_radius = p.radius;
@@ -463,9 +423,7 @@ void CFixPtView::OnOpenIntersectionPoints() {
         this, {true, "ipt", "*.ipt", std::string(dorvek::text::kCrossPointFilter)});
     if (!path) return;
     std::vector<std::string> messages;
-    auto table = dorvek::ReadIntersectionPointFile(*path, &messages);
-    if (!table) return;
-    cross_ = std::move(*table);
+    if (!m_doc.OpenIntersectionPoints(*path, &messages)) return;
     m_crossList->clearSelection();
     FillCrossList();
     m_crossDelete->setEnabled(false);
@@ -480,9 +438,7 @@ void CFixPtView::OnOpenMainPoints() {
         this, {true, "hln", "*.hln", std::string(dorvek::text::kMainPointFilter)});
     if (!path) return;
     std::vector<std::string> messages;
-    auto table = dorvek::ReadMainPointFile(*path, &messages);
-    if (!table) return;
-    main_ = std::move(*table);
+    if (!m_doc.OpenMainPoints(*path, &messages)) return;
     m_mainList->clearSelection();
     FillMainList();
     m_mainDelete->setEnabled(false);
@@ -498,8 +454,7 @@ void CFixPtView::OnSaveIntersectionPoints() {
     const auto path = platform::ui::ShowFileDialog(
         this, {false, "ipt", "*.ipt", std::string(dorvek::text::kCrossPointFilter)});
     if (!path) return;
-    if (dorvek::WriteIntersectionPointFile(*path, cross_)) {
-        m_strLastPath = *path;
+    if (m_doc.SaveIntersectionPoints(*path)) {
         m_fields.cross_file = platform::BaseName(*path);
     } else {
         ShowInformation(dorvek::IDS_WRITE_FAILED);
@@ -512,8 +467,7 @@ void CFixPtView::OnSaveMainPoints() {
     const auto path = platform::ui::ShowFileDialog(
         this, {false, "hln", "*.hln", std::string(dorvek::text::kMainPointFilter)});
     if (!path) return;
-    if (dorvek::WriteMainPointFile(*path, main_)) {
-        m_strLastPath = *path;
+    if (m_doc.SaveMainPoints(*path)) {
         m_fields.main_file = platform::BaseName(*path);
     } else {
         ShowInformation(dorvek::IDS_WRITE_FAILED);
@@ -524,18 +478,16 @@ void CFixPtView::OnSaveMainPoints() {
 // A curve that cannot be built is named in a message and the main table stays as it was.
 void CFixPtView::OnComputeMainPoints() {
     StoreFields();
-    if (cross_.size() < 2) {
+    if (m_doc.IntersectionPoints().size() < 2) {
         ShowInformation(dorvek::IDS_NOT_ENOUGH_POINTS);
         LoadControls();
         return;
     }
-    std::vector<dorvek::MainPoint> computed;
     std::string error;
-    const dorvek::ComputeStatus status = dorvek::ComputeMainPoints(cross_, computed, &error);
+    const dorvek::ComputeStatus status = m_doc.ComputeMainPoints(&error);
     FillCrossList();  // sorted by chainage
     if (status == dorvek::ComputeStatus::kOk) {
         m_fields.main_file.clear();
-        main_ = std::move(computed);
         m_mainList->clearSelection();
         FillMainList();
         m_mainDelete->setEnabled(false);

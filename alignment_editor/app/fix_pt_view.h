@@ -2,15 +2,15 @@
 // CFixPtView, form 131, the alignment editor: the intersection points ("Cross Point Data") on
 // the left, the main points ("Main Point Data") on the right, each half with its fields, its
 // table and its file, and ">>" between them, which derives the main points from the
-// intersection points.
+// intersection points. The tables are the document's; the form shows and edits them.
 #include <QWidget>
 #include <string>
 #include <vector>
 
-#include "alignment_editor/core/geometry.h"
 #include "platform/ui/document.h"
 
 class CDobleEdit;
+class CDorvekDoc;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -47,7 +47,8 @@ public:
         IDC_COMPUTE = 1039,
     };
 
-    explicit CFixPtView(QWidget* parent = nullptr);
+    // The form over `document`, which outlives it.
+    explicit CFixPtView(CDorvekDoc& document, QWidget* parent = nullptr);
     ~CFixPtView() override;
 
     void OnInitialUpdate() override;
@@ -63,10 +64,6 @@ public:
     void OnOpenMainPoints();
     void OnSaveMainPoints();
     void OnComputeMainPoints();
-
-    const std::vector<dorvek::IntersectionPoint>& IntersectionPoints() const { return cross_; }
-    const std::vector<dorvek::MainPoint>& MainPoints() const { return main_; }
-    const std::string& LastPath() const { return m_strLastPath; }
 
 private:
     // The fields bound to the controls (DoDataExchange in both directions).
@@ -85,10 +82,8 @@ private:
     void ShowMessages(const std::vector<std::string>& messages);
     void ShowInformation(unsigned id);
 
+    CDorvekDoc& m_doc;
     Fields m_fields;
-    std::string m_strLastPath;
-    std::vector<dorvek::IntersectionPoint> cross_;
-    std::vector<dorvek::MainPoint> main_;
 
     CDobleEdit* m_edits[10] = {};  // 1020-1026, 1032-1034
     QLineEdit* m_crossFile = nullptr;

@@ -1,10 +1,8 @@
 // Dorvek, the road alignment editor: alignments and their main points, and the stake-out data
 // exchanged with an instrument over USB.
 #include "alignment_editor/app/dorvek_app.h"
-#include "hosting/qt_platform.h"
 
 int main(int argc, char** argv) {
-    ChooseQtPlatform();
     CDorvekApp app;
     return app.Run(argc, argv);
 }

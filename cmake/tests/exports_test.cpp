@@ -26,7 +26,7 @@ const Library kLibraries[] = {
     {"libTervikPlatform.so", R"(^platform::)", "platform::SerialPort::Open("},
     {"libTervikPlatformUi.so", R"(^platform::ui::)", "platform::ui::FromBytes("},
     {"libTervikHosting.so",
-     R"(^(CSingleInstanceGuard::|ActiveBracket::|(ChooseQtPlatform|QtPlatformFor|SetLauncherActiveFlag|SetBeClosedFlag|GetActiveFlag|IsActiveFlagSet|IsBeClosedFlagSet|DefaultProfileIni|SaveModifiedHook|MainFrameCloseHook)\())",
+     R"(^(CSingleInstanceGuard::|ActiveBracket::|(ChooseQtPlatform|QtPlatformFor|SetLauncherActiveFlag|SetBeClosedFlag|GetActiveFlag|IsActiveFlagSet|IsBeClosedFlagSet|DefaultProfileIni|SaveModifiedHook|MainFrameCloseHook|CommandLineArguments|FindLaunchArgument|HasLaunchArgument|FileArguments|SetProcessLocale)\())",
      "CSingleInstanceGuard::Create("},
     {"libGarvik107.so",
      R"(^((ATA|AUT|BMM|CNF|COM|CSV|CTL|EDM|FIL|IOS|LDR|MEM|MMI|MOT|SLDR|TXT|VB)_\w+\(|(GetCurrTerminator|IsModeLocal|bShowDialogs|StartERO)\(|EroWindow\b))",

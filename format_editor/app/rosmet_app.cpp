@@ -4,11 +4,9 @@
 #include <QApplication>
 #include <QPageSetupDialog>
 #include <QPrinter>
-#include <clocale>
 #include <filesystem>
 #include <new>
 
-#include "format_editor/app/dialogs/format_commands.h"
 #include "format_editor/app/frame/child_frame.h"
 #include "format_editor/app/frame/main_frame.h"
 #include "format_editor/app/preview/format_preview.h"
@@ -19,7 +17,6 @@
 #include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/format_template.h"
 #include "format_editor/model/profile.h"
-#include "format_editor/model/rosmet_context.h"
 #include "format_editor/model/string_pool.h"
 #include "format_editor/model/template_manager.h"
 #include "hosting/active_bracket.h"
@@ -28,52 +25,24 @@
 #include "hosting/ui/about_command.h"
 #include "platform/paths.h"
 #include "platform/ui/file_dialog.h"
-#include "platform/ui/qt_message_box.h"
 
 namespace {
-
-CROSMETApp* g_app = nullptr;
 
 // The document string of the format template: no window title, "Noname", the File New name,
 // the filter, the extension and the registry type.
 constexpr const char* kFormatDocString =
     "\nNoname\nRosmet \n format file  (*.frt)\n.FRT\n format\n formatt";
 
-bool HasLaunchArgument(int argc, char** argv) {
-    // From the last argument to the first, the program path included; case counts.
-    for (int i = argc - 1; i >= 0; --i) {
-        if (argv[i] && argv[i] == kLaunchArgument) return true;
-    }
-    return false;
-}
-
-// The files the command line names: arguments that are not options (the launch argument is
-// one, so it is never taken as a file).
-std::vector<std::string> FileArguments(int argc, char** argv) {
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i] ? argv[i] : "";
-        if (arg.empty() || arg == kLaunchArgument || arg[0] == '-') continue;
-        files.push_back(arg);
-    }
-    return files;
-}
-
 }  // namespace
 
-CROSMETApp::CROSMETApp() {
-    g_app = this;
-}
+CROSMETApp::CROSMETApp() = default;
 
 CROSMETApp::~CROSMETApp() {
     ExitInstance();
-    m_boxes.reset();
-    m_qtApp.reset();
-    if (g_app == this) g_app = nullptr;
 }
 
 CROSMETApp* CROSMETApp::Get() {
-    return g_app;
+    return dynamic_cast<CROSMETApp*>(&rosmet::App());
 }
 
 CMainFrame* CROSMETApp::MainFrame() const {
@@ -81,13 +50,10 @@ CMainFrame* CROSMETApp::MainFrame() const {
 }
 
 int CROSMETApp::Run(int argc, char** argv) {
-    m_argc = argc;  // QApplication keeps a reference to the count for its whole life
-    if (!InitInstance(m_argc, argv)) {
-        ExitInstance();
-        return 1;
-    }
-    QApplication::exec();
-    return ExitInstance();
+    m_argc = argc;  // the QApplication keeps a reference to the count for its whole life
+    const int code = hosting::ui::ProgramStart::RunEventLoop(InitInstance(m_argc, argv));
+    ExitInstance();
+    return code;
 }
 
 void CROSMETApp::SetProgramFolder(const std::string& folder) {
@@ -96,32 +62,21 @@ void CROSMETApp::SetProgramFolder(const std::string& folder) {
 
 bool CROSMETApp::InitInstance(int& argc, char** argv) {
     // 1. Only the launcher starts the program: without its argument, no window and no box.
-    if (!HasLaunchArgument(argc, argv)) return false;
-
-    if (!QApplication::instance()) m_qtApp = std::make_unique<QApplication>(argc, argv);
-    // The frame is a tool window, which Qt does not count as a last window: the frame ends
-    // the program itself when it has closed.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(rosmet_app::ProgramIcon());
-    // Tests bring their own application and their scripted boxes.
-    if (m_qtApp) m_boxes = std::make_unique<platform::ui::QtMessageBoxes>();
+    if (!m_start.ReadCommandLine(argc, argv)) return false;
+    // The application (a test's own keeps its boxes) with the process locale (step 3: the
+    // user's, but "C" for numbers) and the icon; the program ends when its frame has closed.
+    m_start.MakeApplication(rosmet_app::ProgramIcon);
 
     // 2. One instance only; the running one is not raised (its frame carries no class).
-    if (!m_instanceGuard.Create(rosmet::Strings(), rosmet::IDS_TITLE,
-                                CSingleInstanceGuard::BoxBracket::WithActiveFlag))
+    if (!m_start.RunGuard(rosmet::Strings(), rosmet::IDS_TITLE,
+                          CSingleInstanceGuard::BoxBracket::WithActiveFlag))
         return false;
-
-    // 3. Decimal numbers with a point, whatever the user's locale.
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-    m_bLocaleSet = true;
 
     // 4. The framework's profile stays in the default profile ini: six recent files.
     m_profileIni = DefaultProfileIni();
     m_recentFiles.ReadList(m_profileIni);
 
-    // 5, 6. The main frame with both document templates; the format dialogs behind the tree.
-    rosmet_dialogs::InstallTreeCommands();
+    // 5, 6. The main frame with both document templates.
     m_pMainWnd = new CMainFrame();
     m_pMainWnd->setWindowIcon(rosmet_app::ProgramIcon());
     RegisterTemplates();
@@ -134,20 +89,16 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
     m_pMainWnd->SetCommandHandler(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
 
     // 7. The files the command line names.
-    const std::vector<std::string> files = FileArguments(argc, argv);
+    const std::vector<std::string> files = FileArguments(m_start.Arguments());
 
     // 8, 9. The profile, then the template file; each shows its own message when it fails.
     const rosmet::DataFilePaths paths = rosmet::ResolveDataFilePaths();
-    rosmet::App().m_ini = &m_ini;
-    rosmet::App().profile_path = paths.profile;
-    rosmet::App().template_path = paths.templates;
-    rosmet::App().program_folder =
-        m_programFolder.empty() ? platform::ProgramDir() : m_programFolder;
-    m_pProfile = new rosmet::CROSMETProfile();
-    PublishContext();
+    profile_path = paths.profile;
+    template_path = paths.templates;
+    program_folder = m_programFolder.empty() ? platform::ProgramDir() : m_programFolder;
+    m_pProfile = std::make_unique<rosmet::CROSMETProfile>();
     if (!m_pProfile->Load()) return false;
-    m_pTemplateManager = new rosmet::CFormatTemplateManager();
-    PublishContext();
+    m_pTemplateManager = std::make_unique<rosmet::CFormatTemplateManager>();
     if (!m_pTemplateManager->Load()) return false;
 
     // 10.
@@ -157,8 +108,7 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
     platform::ui::SetFileDialogStartFolder(FormatFolder());
 
     // 12 to 14. The string pool beside the application; the program runs on without one.
-    m_pStringPool = CreateStringPool(paths.pool);
-    PublishContext();
+    CreateStringPool(paths.pool);
 
     // 15.
     ProcessShellCommand(files);
@@ -166,34 +116,23 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
     return true;
 }
 
-rosmet::CFormatStringPool* CROSMETApp::CreateStringPool(const std::string& path) {
+void CROSMETApp::CreateStringPool(const std::string& path) {
     // Without an application folder there is no place for the pool (never the root).
     if (path.empty()) {
         rosmet::CErrorMessage::ShowMessage(rosmet::IDS_NO_STRING_POOL, false, {});
-        return nullptr;
+        return;
     }
-    rosmet::CFormatStringPool* pool = nullptr;
     try {
-        pool = new rosmet::CFormatStringPool(path);
+        m_pStringPool = std::make_unique<rosmet::CFormatStringPool>(path);
     } catch (const std::bad_alloc&) {
         rosmet::CErrorMessage::ShowMessage(rosmet::IDS_NO_STRING_POOL_MANAGER, true, {});
-        return nullptr;
+        return;
     }
-    if (pool->Load() != 1) {
+    if (m_pStringPool->Load() != 1) {
         // A damaged pool is left as it is on disk.
         rosmet::CErrorMessage::ShowMessage(rosmet::IDS_NO_STRING_POOL, false, {});
-        delete pool;
-        return nullptr;
+        m_pStringPool.reset();
     }
-    return pool;
-}
-
-void CROSMETApp::PublishContext() {
-    rosmet::RosmetContext& app = rosmet::App();
-    app.m_pTemplateManager = m_pTemplateManager;
-    app.m_pProfile = m_pProfile;
-    app.m_pStringPool = m_pStringPool;
-    app.m_pActiveTemplate = m_pActiveTemplate;
 }
 
 void CROSMETApp::RegisterTemplates() {
@@ -242,17 +181,11 @@ int CROSMETApp::ExitInstance() {
         m_pProfile->SetLastActiveTemplate(m_pActiveTemplate->m_strInstrument,
                                           m_pActiveTemplate->m_strName);
     if (!m_profileIni.empty()) m_recentFiles.WriteList(m_profileIni);
-    delete m_pTemplateManager;
-    m_pTemplateManager = nullptr;
-    delete m_pProfile;
-    m_pProfile = nullptr;
-    // Writes pool.dat when it changed.
-    delete m_pStringPool;
-    m_pStringPool = nullptr;
     m_pActiveTemplate = nullptr;
-    rosmet::App() = rosmet::RosmetContext{};
+    m_pTemplateManager.reset();
+    m_pProfile.reset();
+    m_pStringPool.reset();  // writes pool.dat when it changed
     platform::ui::SetFileDialogStartFolder({});
-    if (m_bLocaleSet) std::setlocale(LC_NUMERIC, "");
     return 0;
 }
 
@@ -274,7 +207,6 @@ void CROSMETApp::OnFileNew() {
     }
     if (!found) return;  // silently: File New does nothing
     m_pActiveTemplate = found;
-    PublishContext();
     if (m_pFormatTemplate) m_pFormatTemplate->OpenDocumentFile("");
 }
 

@@ -2,39 +2,31 @@
 // CROSMETApp, the application object of the output format editor: refuses to run unless the
 // launcher started it, keeps a second instance from running, registers the format and output
 // preview document templates, makes the main frame, builds the profile, the template manager
-// and the string pool that the model reaches through its context, and handles File New, File
-// Open and About. At the end it records the active template and frees what it built.
+// and the string pool, and handles File New, File Open and About. At the end it records the
+// active template and frees what it built.
+//
+// It is the model's application context (rosmet_context.h): it owns the three models and the
+// ini reader, and model code reaches them through rosmet::App() while the application lives.
 #include <QPointer>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "format_editor/model/ini.h"
-#include "hosting/single_instance_guard.h"
+#include "format_editor/model/command_states.h"
+#include "format_editor/model/rosmet_context.h"
+#include "hosting/ui/program_start.h"
 #include "platform/ui/mdi.h"
 
 class CMainFrame;
 class CROSMETDoc;
 class CROSMETViewFormatPreview;
-class QApplication;
 
-namespace platform::ui {
-class QtMessageBoxes;
-}
-namespace rosmet {
-class CFormatStringPool;
-class CFormatTemplate;
-class CFormatTemplateManager;
-class CROSMETProfile;
-}  // namespace rosmet
-
-class CROSMETApp {
+class CROSMETApp : public rosmet::RosmetContext {
 public:
     enum : int {
-        ID_FILE_NEW = 57600,
-        ID_FILE_OPEN = 57601,
-        ID_FILE_PRINT_SETUP = 57606,
-        ID_APP_ABOUT = 57664,
+        ID_FILE_NEW = rosmet::ID_FILE_NEW,
+        ID_FILE_OPEN = rosmet::ID_FILE_OPEN,
+        ID_FILE_PRINT_SETUP = rosmet::ID_FILE_PRINT_SETUP,
+        ID_APP_ABOUT = rosmet::ID_APP_ABOUT,
         kFormatTemplateId = 129,
         kPreviewTemplateId = 134,
     };
@@ -42,9 +34,7 @@ public:
     static constexpr const char16_t* kNewFormatTemplate = u"KRV700_Basic";
 
     CROSMETApp();
-    ~CROSMETApp();
-    CROSMETApp(const CROSMETApp&) = delete;
-    CROSMETApp& operator=(const CROSMETApp&) = delete;
+    ~CROSMETApp() override;
 
     // InitInstance, the event loop until the main frame has closed, then ExitInstance. The
     // process's exit code: 0 after a normal end, 1 when the program did not start.
@@ -74,36 +64,28 @@ public:
     // The folder the profile takes as the program's (tests: their own); before InitInstance.
     void SetProgramFolder(const std::string& folder);
 
+    // The application whose context is the current one, or null.
     static CROSMETApp* Get();
     CMainFrame* MainFrame() const;
     platform::ui::DocTemplate* FormatTemplate() const { return m_pFormatTemplate; }
     platform::ui::DocTemplate* PreviewTemplate() const { return m_pPreviewTemplate; }
     const platform::ui::RecentFileList& RecentFiles() const { return m_recentFiles; }
-    const CSingleInstanceGuard& Guard() const { return m_instanceGuard; }
-
-    rosmet::CFormatTemplateManager* m_pTemplateManager = nullptr;
-    rosmet::CROSMETProfile* m_pProfile = nullptr;
-    rosmet::CFormatStringPool* m_pStringPool = nullptr;
-    rosmet::CIni m_ini;
-    rosmet::CFormatTemplate* m_pActiveTemplate = nullptr;
+    const CSingleInstanceGuard& Guard() const { return m_start.Guard(); }
 
 private:
     void RegisterTemplates();
     void ProcessShellCommand(const std::vector<std::string>& files);
-    void PublishContext();
-    rosmet::CFormatStringPool* CreateStringPool(const std::string& path);
+    void CreateStringPool(const std::string& path);
 
-    CSingleInstanceGuard m_instanceGuard;
+    // First: the guard, the QApplication and the boxes go after the windows.
+    hosting::ui::ProgramStart m_start;
     bool m_bSkipFileNew = true;
-    bool m_bLocaleSet = false;
     bool m_bExited = false;
     std::string m_programFolder;
     platform::ui::RecentFileList m_recentFiles{6};
     std::string m_profileIni;  // the framework's profile (recent files)
 
     int m_argc = 0;
-    std::unique_ptr<QApplication> m_qtApp;
-    std::unique_ptr<platform::ui::QtMessageBoxes> m_boxes;
     QPointer<CMainFrame> m_pMainWnd;
     platform::ui::DocTemplate* m_pFormatTemplate = nullptr;
     platform::ui::DocTemplate* m_pPreviewTemplate = nullptr;

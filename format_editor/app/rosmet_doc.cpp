@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "format_editor/app/frame/child_frame.h"
+#include "format_editor/views/view_tree.h"
 #include "hosting/active_bracket.h"
 #include "hosting/save_prompt.h"
 #include "platform/ui/file_dialog.h"
@@ -20,17 +22,24 @@ platform::ui::View* CROSMETDoc::ViewAt(size_t index) const {
     return index < GetViews().size() ? GetViews()[index] : nullptr;
 }
 
-void CROSMETDoc::SetSoftwareCheck(std::function<bool()> check) {
-    m_checkSoftware = check;
-    m_core.SetSoftwareCheck(std::move(check));
+CROSMETDoc::CROSMETDoc() {
+    m_core.SetSoftwareCheck([this] { return CheckSoftwareAssignment(); });
 }
 
 void CROSMETDoc::StoreEdit() const {
-    if (m_storeEdit) m_storeEdit();
+    // A document shown in several frames has a tree (with its editor) in each.
+    for (platform::ui::View* view : GetViews())
+        if (auto* tree = dynamic_cast<CROSMETViewTree*>(view)) tree->StoreEditedString();
 }
 
 bool CROSMETDoc::CheckSoftwareAssignment() const {
-    return !m_checkSoftware || m_checkSoftware();
+    CROSMETViewTree* tree = dynamic_cast<CROSMETViewTree*>(GetTreeView());
+    platform::ui::DocTemplate* doc_template = GetDocTemplate();
+    platform::ui::MdiFrame* main = doc_template ? doc_template->GetMainFrame() : nullptr;
+    auto* active = main ? dynamic_cast<CChildFrame*>(main->MDIGetActive()) : nullptr;
+    if (active && active->GetActiveDocument() == this && active->TreeView())
+        tree = active->TreeView();
+    return !tree || tree->CheckSoftwareAssignment();
 }
 
 bool CROSMETDoc::OnNewDocument() {

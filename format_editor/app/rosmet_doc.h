@@ -2,17 +2,17 @@
 // CROSMETDoc, the document of one open format file as the frames see it: the format data and
 // its template (the Qt-free rosmet::CROSMETDoc), the three views in creation order, the save
 // prompt of a hosted program, and Save / Save As, which the tree view's software check guards.
-#include <functional>
 #include <string>
 
+#include "format_editor/model/command_states.h"
 #include "format_editor/model/rosmet_doc.h"
 #include "platform/ui/document.h"
 
 class CROSMETDoc : public platform::ui::Document {
 public:
-    enum : int { kIdFileSave = 57603, kIdFileSaveAs = 57604 };
+    enum : int { kIdFileSave = rosmet::ID_FILE_SAVE, kIdFileSaveAs = rosmet::ID_FILE_SAVE_AS };
 
-    CROSMETDoc() = default;
+    CROSMETDoc();
 
     rosmet::CROSMETDoc& Core() { return m_core; }
     rosmet::CDocFormat& GetDocFormat() { return m_core.GetDocFormat(); }
@@ -23,11 +23,8 @@ public:
     platform::ui::View* GetEditView() const { return ViewAt(1); }
     platform::ui::View* GetPreView() const { return ViewAt(2); }
 
-    // The tree view's check that every output data-block string carries application software
-    // (it shows 1108 and selects the slot itself); true while none is set.
-    void SetSoftwareCheck(std::function<bool()> check);
-    // Hands the string being edited to the document; runs before every check, prompt and save.
-    void SetStoreEdit(std::function<void()> store) { m_storeEdit = std::move(store); }
+    // Hands the string being edited in each frame to the document; runs before every check,
+    // prompt and save.
     void StoreEdit() const;
 
     bool OnNewDocument() override;
@@ -46,11 +43,13 @@ public:
 
 private:
     platform::ui::View* ViewAt(size_t index) const;
+    // The tree view's check that every output data-block string carries application software
+    // (it shows 1108 and selects the slot itself): the active frame's tree when that frame
+    // shows this document, so the failing slot is selected where the user looks, else the
+    // first. True without a tree.
     bool CheckSoftwareAssignment() const;
     // The file dialog and the save; `path` empty asks for one.
     bool DoSave(const std::string& path);
 
     rosmet::CROSMETDoc m_core;
-    std::function<bool()> m_checkSoftware;
-    std::function<void()> m_storeEdit;
 };

@@ -55,7 +55,7 @@ CDocFormat::CDocFormat(CPSEngineWin32& engine)
       m_engine(engine),
       m_preview(std::make_unique<char16_t[]>(kPrintBufferSize)),
       m_scratch(std::make_unique<PoolStringRecord>()) {
-    if (CROSMETProfile* p = App().m_pProfile) m_pProfDefault = p->GetProfDefault();
+    if (CROSMETProfile* p = App().m_pProfile.get()) m_pProfDefault = p->GetProfDefault();
     m_engine.SetFormat(m_pFormat.get());
 }
 
@@ -119,7 +119,7 @@ bool CDocFormat::NewFormat() {
     h.about = LoadString(IDS_ABOUT);
     h.format_type = m_pTemplate ? m_pTemplate->m_strName : WString();
     m_pFormat->SetHeader(h);
-    if (CROSMETProfile* profile = App().m_pProfile) {
+    if (CROSMETProfile* profile = App().m_pProfile.get()) {
         SetFileHeader(u"#W", profile->GetSelectedUnit(u"Angular"));
         SetFileHeader(u"#L", profile->GetSelectedUnit(u"Linear"));
         SetFileHeader(u"#T", profile->GetSelectedUnit(u"Temperature"));
@@ -229,7 +229,7 @@ bool CDocFormat::GetFormatString(uint32_t code, WString& text, WString& variable
 }
 
 void CDocFormat::AddVariables(FormatStringRecord* record, WStringView variables) {
-    CFormatTemplateManager* manager = App().m_pTemplateManager;
+    CFormatTemplateManager* manager = App().m_pTemplateManager.get();
     for (size_t i = 0; i + 9 <= variables.size(); i += 9) {
         const WStringView g = variables.substr(i, 9);
         FormatVariable v;

@@ -39,7 +39,7 @@ bool CDocFormatCheck::Fail(unsigned id, int index) {
 }
 
 bool CDocFormatCheck::CheckHeader() {
-    const CFormatTemplateManager* manager = App().m_pTemplateManager;
+    const CFormatTemplateManager* manager = App().m_pTemplateManager.get();
     const std::vector<WString>* names = manager ? manager->GetInstrumentList() : nullptr;
     if (!names ||
         std::find(names->begin(), names->end(), m_pFormat->GetInstrument()) == names->end())
@@ -71,7 +71,7 @@ bool CDocFormatCheck::CheckNameAndUnits(const std::string& path) {
 bool CDocFormatCheck::CheckUnit(WStringView tag, WStringView unit_type) {
     WString unit;
     m_pDocFormat->GetFileHeader(tag, unit);
-    const CROSMETProfile* profile = App().m_pProfile;
+    const CROSMETProfile* profile = App().m_pProfile.get();
     if (unit == u"0" || (profile && profile->GetUnitIndex(unit_type, unit) >= 0)) return true;
     CErrorMessage::ShowMessage(IDS_BAD_UNIT, true, u" " + WString(tag) + u" " + WString(unit_type));
     return false;
@@ -139,7 +139,7 @@ bool CDocFormatCheck::CheckDataBlockString(PoolStringRecord* r, int index) {
     if (static_cast<int>(r->GetText().size()) > slot->m_nLength)
         return Fail(IDS_FORMAT_STRING_TOO_LONG_AT, index);
     if (r->GetVariableCount() > slot->m_nVarCount) return Fail(IDS_TOO_MANY_VARIABLES_AT, index);
-    const CFormatTemplateManager* manager = App().m_pTemplateManager;
+    const CFormatTemplateManager* manager = App().m_pTemplateManager.get();
     for (const FormatVariable& v : r->Variables()) {
         bool allowed = slot->FindVariable(v.code) != nullptr;
         if (!allowed) {

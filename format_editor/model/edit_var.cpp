@@ -20,9 +20,9 @@ bool TakesWidthClass12(int code) {
 
 void CROSMETEditVar::Attach(unsigned code) {
     m_nCode = static_cast<int>(code);
-    CFormatTemplateManager* manager = App().m_pTemplateManager;
+    CFormatTemplateManager* manager = App().m_pTemplateManager.get();
     m_pPoolVariable = manager ? manager->FindPoolVariable(m_nCode) : nullptr;
-    if (CROSMETProfile* profile = App().m_pProfile) {
+    if (CROSMETProfile* profile = App().m_pProfile.get()) {
         m_pDefaults = profile->GetProfDefault();
         m_flags = *profile->GetVariableFlags();
     }

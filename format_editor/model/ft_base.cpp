@@ -10,16 +10,6 @@
 
 namespace rosmet {
 
-RosmetContext& App() {
-    static RosmetContext context;
-    return context;
-}
-
-CIni& AppIni() {
-    static CIni empty;
-    return App().m_ini ? *App().m_ini : empty;
-}
-
 namespace {
 
 struct WriteBatchState {

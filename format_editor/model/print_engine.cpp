@@ -509,7 +509,7 @@ unsigned CAdaptor::SetFormat(CFormat* format) {
 }
 
 int CAdaptorROSMET::Supply(int code, bool scaled, int unit_type, const void** value, int type) {
-    CFormatTemplateManager* manager = App().m_pTemplateManager;
+    CFormatTemplateManager* manager = App().m_pTemplateManager.get();
     const CFTPoolVariable* pool = manager ? manager->FindPoolVariable(code) : nullptr;
     // A code that the pool does not hold has no sample: the engine prints the default text.
     if (!pool) {
@@ -567,7 +567,7 @@ int CAdaptorROSMET::GetVarValue(FormatVariable* entry, const void** value, int t
 
 int CAdaptorROSMET::GetValue(uint16_t code, const void** value, int type) {
     if (!value) return kNullArgument;
-    CFormatTemplateManager* manager = App().m_pTemplateManager;
+    CFormatTemplateManager* manager = App().m_pTemplateManager.get();
     const CFTPoolVariable* pool = manager ? manager->FindPoolVariable(code) : nullptr;
     return Supply(code, pool && (pool->m_nFlags & 1), pool ? pool->m_nUnitType : 0, value, type);
 }

@@ -25,7 +25,7 @@ bool CROSMETDoc::OnOpenDocument(const std::string& path) {
         CErrorMessage::ShowMessage(IDS_BAD_TEMPLATE_NAME, true, WString());
         return false;
     }
-    CFormatTemplateManager* manager = App().m_pTemplateManager;
+    CFormatTemplateManager* manager = App().m_pTemplateManager.get();
     m_pTemplate = manager ? manager->FindTemplate(name) : nullptr;
     if (!m_pTemplate) {
         CErrorMessage::ShowMessage(IDS_BAD_TEMPLATE_NAME, true, u"\n" + name);

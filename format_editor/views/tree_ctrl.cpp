@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "platform/ui/grid_icon.h"
+#include "platform/ui/stock_glyphs.h"
 
 namespace {
 
@@ -21,12 +22,11 @@ void Book(QPainter& p, bool open) {
     }
 }
 
-void Page(QPainter& p, int lines, bool highlight) {
-    p.setPen(QPen(QColor(90, 90, 90), 1.5));
-    p.setBrush(highlight ? QColor(255, 240, 120) : QColor(Qt::white));
-    p.drawPolygon(QPolygonF({{7, 2}, {20, 2}, {26, 8}, {26, 30}, {7, 30}}));
-    p.setPen(QPen(highlight ? QColor(180, 30, 30) : QColor(30, 60, 150), 2));
-    for (int i = 0; i < lines; ++i) p.drawLine(QPointF(10, 11 + i * 4), QPointF(23, 11 + i * 4));
+// The written page of a string with application ids: highlighted, its lines in red.
+void HighlightedSheet(QPainter& p) {
+    platform::ui::DrawPage(p, QColor(255, 240, 120));
+    p.setPen(QPen(QColor(180, 30, 30), 2));
+    for (int y = 14; y <= 24; y += 5) p.drawLine(10, y, 23, y);
 }
 
 }  // namespace
@@ -35,9 +35,8 @@ std::vector<QIcon> FormatTreeImages() {
     using platform::ui::GridIcon;
     return {GridIcon([](QPainter& p) { Book(p, false); }),
             GridIcon([](QPainter& p) { Book(p, true); }),
-            GridIcon([](QPainter& p) { Page(p, 0, false); }),
-            GridIcon([](QPainter& p) { Page(p, 4, false); }),
-            GridIcon([](QPainter& p) { Page(p, 4, true); })};
+            GridIcon([](QPainter& p) { platform::ui::DrawPage(p); }), platform::ui::stock::Sheet(),
+            GridIcon(HighlightedSheet)};
 }
 
 CUTreeItem::CUTreeItem(QTreeWidget* tree, const CUTreeItem* previous, int16_t level, uint32_t code,

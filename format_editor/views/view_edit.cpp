@@ -10,10 +10,12 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "format_editor/model/command_states.h"
 #include "format_editor/model/rosmet_doc.h"
 #include "format_editor/views/frame_of.h"
 #include "format_editor/views/view_pre.h"
 #include "format_editor/views/view_tree.h"
+#include "platform/ui/command_frame.h"
 #include "platform/ui/fixed_font.h"
 #include "platform/ui/posted_message.h"
 
@@ -22,11 +24,6 @@ using rosmet::CROSMETEditText;
 using rosmet::WString;
 
 namespace {
-
-CROSMETViewEdit::PropertiesSheet& Sheet() {
-    static CROSMETViewEdit::PropertiesSheet sheet;
-    return sheet;
-}
 
 // The glyph the control shows for a marker character, or the character itself.
 QChar Shown(char16_t c) {
@@ -49,10 +46,6 @@ bool IsMarker(char16_t c) {
 }
 
 }  // namespace
-
-void CROSMETViewEdit::SetPropertiesSheet(PropertiesSheet sheet) {
-    Sheet() = std::move(sheet);
-}
 
 CROSMETViewEdit::CROSMETViewEdit(platform::ui::Document* document, rosmet::CROSMETDoc* core,
                                  QWidget* parent)
@@ -220,12 +213,21 @@ void CROSMETViewEdit::Apply(const rosmet::EditOutcome& outcome) {
 }
 
 void CROSMETViewEdit::ShowVariableProperties() {
-    rosmet::CROSMETEditVar* var = m_rules.VariableAtSelection();
-    if (m_rules.GetGroup() == 3 && var && Sheet() && Sheet()(this, *var)) {
-        m_rules.SetModified(true);
-        if (GetDocument()) GetDocument()->SetModifiedFlag(true);
-    }
+    // The frame opens the variable's options (ID_VARIABLE_PROPERTIES); the pane follows
+    // whatever came of them, also when nothing opened.
+    if (PropertiesVariable())
+        if (auto* frame = dynamic_cast<platform::ui::CommandFrame*>(window()))
+            frame->RouteCommand(rosmet::ID_VARIABLE_PROPERTIES);
     UpdatePane();
+}
+
+rosmet::CROSMETEditVar* CROSMETViewEdit::PropertiesVariable() {
+    return m_rules.GetGroup() == 3 ? m_rules.VariableAtSelection() : nullptr;
+}
+
+void CROSMETViewEdit::OnVariableChanged() {
+    m_rules.SetModified(true);
+    if (GetDocument()) GetDocument()->SetModifiedFlag(true);
 }
 
 void CROSMETViewEdit::OnEditPaste() {
@@ -358,8 +360,10 @@ bool CROSMETViewEdit::OnCmdMsg(int id) {
         default:
             break;
     }
+    // The tree's commands while the editor has the focus: the tree's own goes to it, the
+    // others on to the frame.
     CROSMETViewTree* tree = TreeView();
-    return tree && CROSMETViewTree::IsTreeCommand(id) && tree->OnCmdMsg(id);
+    return tree && id == rosmet::ID_CLEAR_STRING && tree->OnCmdMsg(id);
 }
 
 bool CROSMETViewEdit::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
@@ -371,6 +375,7 @@ bool CROSMETViewEdit::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
         ui.Enable(isEnabled());
         return true;
     }
+    // The tree's commands are enabled as the tree says.
     CROSMETViewTree* tree = TreeView();
-    return tree && CROSMETViewTree::IsTreeCommand(ui.id) && tree->OnUpdateCmdUI(ui);
+    return tree && rosmet::IsTreeCommand(ui.id) && tree->OnUpdateCmdUI(ui);
 }

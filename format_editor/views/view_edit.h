@@ -5,8 +5,8 @@
 // variable goes through the edit rules first; the control only shows what they hold.
 #include <QTextCharFormat>
 #include <QTextEdit>
-#include <functional>
 
+#include "format_editor/model/command_states.h"
 #include "format_editor/model/edit_rules.h"
 #include "platform/ui/document.h"
 
@@ -20,7 +20,7 @@ class CROSMETViewEdit : public QTextEdit, public platform::ui::View {
 public:
     // The message the variable-insert window sends: wparam the variable's code.
     static constexpr unsigned kInsertVariable = 0x400 + 100;
-    enum : int { ID_EDIT_PASTE = 57637, ID_EDIT_UNDO = 57643 };
+    enum : int { ID_EDIT_PASTE = rosmet::ID_EDIT_PASTE, ID_EDIT_UNDO = rosmet::ID_EDIT_UNDO };
 
     CROSMETViewEdit(platform::ui::Document* document, rosmet::CROSMETDoc* core,
                     QWidget* parent = nullptr);
@@ -48,9 +48,11 @@ public:
     const rosmet::CROSMETEditRules& Rules() const { return m_rules; }
     rosmet::CROSMETEditRules& Rules() { return m_rules; }
 
-    // The variable properties sheet of an output variable (its own dialog); true on OK.
-    using PropertiesSheet = std::function<bool(QWidget* owner, rosmet::CROSMETEditVar& var)>;
-    static void SetPropertiesSheet(PropertiesSheet sheet);
+    // The output variable whose options a double-click or Enter asks for (the token under the
+    // selection of an output string), else null. The frame opens its options sheet.
+    rosmet::CROSMETEditVar* PropertiesVariable();
+    // The options sheet changed the variable: the string and the document are modified.
+    void OnVariableChanged();
 
 protected:
     bool event(QEvent* e) override;

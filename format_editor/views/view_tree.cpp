@@ -9,7 +9,6 @@
 #include "format_editor/model/error_message.h"
 #include "format_editor/model/format_editor_strings.h"
 #include "format_editor/model/format_template.h"
-#include "format_editor/model/rosmet_context.h"
 #include "format_editor/model/rosmet_doc.h"
 #include "format_editor/model/utility.h"
 #include "format_editor/views/dlg_variable_insert.h"
@@ -21,11 +20,6 @@ using rosmet::CUtility;
 using rosmet::WString;
 
 namespace {
-
-CROSMETViewTree::Commands& TreeCommands() {
-    static CROSMETViewTree::Commands commands;
-    return commands;
-}
 
 QString Q(const WString& s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
@@ -40,26 +34,6 @@ int ImageOf(const WString& text, const WString& appl_ids) {
 }
 
 }  // namespace
-
-bool CROSMETViewTree::IsTreeCommand(int id) {
-    switch (id) {
-        case ID_ASSIGNED_SOFTWARE:
-        case ID_CLEAR_STRING:
-        case ID_ATTRIBUTE:
-        case ID_FORMAT_SETTINGS:
-        case ID_DEFAULT_SETTINGS:
-        case ID_POOL_LOAD:
-        case ID_POOL_SAVE:
-        case ID_OUTPUT_PREVIEW:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void CROSMETViewTree::SetCommands(Commands commands) {
-    TreeCommands() = std::move(commands);
-}
 
 int CROSMETViewTree::MakeItemCode(int base, int id, int number) {
     return CUtility::MakeCode(base, id, number);
@@ -107,26 +81,6 @@ CROSMETViewEdit* CROSMETViewTree::EditView() const {
 void CROSMETViewTree::OnInitialUpdate() {
     m_pDocFormat = m_pCore ? &m_pCore->GetDocFormat() : nullptr;
     m_pTemplate = m_pCore ? m_pCore->GetTemplate() : nullptr;
-
-    m_menu = std::make_unique<QMenu>(QStringLiteral("Tree view menu"));
-    auto add = [this](QMenu* menu, const char* text, int id) {
-        QAction* a = menu->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::number(id));
-        connect(a, &QAction::triggered, this, [this, id] { OnCmdMsg(id); });
-    };
-    add(m_menu.get(), "Assigned software", ID_ASSIGNED_SOFTWARE);
-    QMenu* pool = m_menu->addMenu(QStringLiteral("String pool"));
-    add(pool, "Load", ID_POOL_LOAD);
-    add(pool, "(&S)Save", ID_POOL_SAVE);
-    m_menu->addSeparator();
-    QMenu* option = m_menu->addMenu(QStringLiteral("Option"));
-    add(option, "Format", ID_FORMAT_SETTINGS);
-    option->addSeparator();
-    add(option, "&Default", ID_DEFAULT_SETTINGS);
-    m_menu->addSeparator();
-    add(m_menu.get(), "Output preview", ID_OUTPUT_PREVIEW);
-    m_menu->addSeparator();
-    add(m_menu.get(), "Clear string", ID_CLEAR_STRING);
 
     {
         const QSignalBlocker block(this);
@@ -357,135 +311,7 @@ void CROSMETViewTree::OnDeleteString() {
     if (GetDocument()) GetDocument()->SetModifiedFlag(true);
 }
 
-void CROSMETViewTree::OnClearString() {
-    OnDeleteString();
-}
-
 void CROSMETViewTree::mousePressEvent(QMouseEvent* e) {
     QTreeWidget::mousePressEvent(e);
     if (e->button() == Qt::RightButton) OnRButtonDown(e->pos());
-}
-
-void CROSMETViewTree::OnRButtonDown(QPoint point) {
-    if (!m_menu) return;
-    auto set = [this](int id, bool on) {
-        if (auto* a = m_menu->findChild<QAction*>(QString::number(id))) a->setEnabled(on);
-    };
-    set(ID_ASSIGNED_SOFTWARE, CanAssignSoftware());
-    set(ID_POOL_SAVE, CanUsePool());
-    set(ID_POOL_LOAD, CanUsePool());
-    set(ID_CLEAR_STRING, m_nCurrentCode > 0);
-    const QPoint at = m_bMenuPointInScreen ? point : viewport()->mapToGlobal(point);
-    m_menu->popup(at);
-}
-
-bool CROSMETViewTree::CanUsePool() const {
-    return m_nCurrentCode > 0 && rosmet::App().m_pStringPool && m_pTree &&
-           m_pTree->GetSelectedLevel() == 2;
-}
-
-bool CROSMETViewTree::CanAssignSoftware() const {
-    if (!m_pTree || !m_pTemplate || !m_pDocFormat) return false;
-    long slot = -1;
-    const int level = m_pTree->GetSelectedLevel();
-    if (level == 1 && m_pTree->GetSelectedParentCode() == 3)
-        slot = m_pTree->GetSelectedCode();
-    else if (level == 2 && m_pTree->GetSelectedRootCode() == 3)
-        slot = m_pTree->GetSelectedParentCode();
-    if (slot < 0) return false;
-    rosmet::CFTFormat* f = m_pTemplate->FindFormat(GetBlockTypeOfCode(static_cast<int>(slot)), 1);
-    if (!f) return false;
-    WString text, vars, ids;
-    const uint32_t stem = static_cast<uint32_t>(11000000 + f->m_nID * 1000);
-    for (int n = 1; n <= f->m_nStrCount; ++n)
-        if (m_pDocFormat->GetFormatString(stem + static_cast<uint32_t>(n), text, vars, ids) &&
-            !text.empty())
-            return true;
-    return false;
-}
-
-void CROSMETViewTree::OnAssignedSoftware() {
-    if (!ApplySelection()) return;
-    const long code = m_pTree->GetSelectedCode();
-    if (TreeCommands().assign && TreeCommands().assign(*this, code, 11000000) && GetDocument())
-        GetDocument()->SetModifiedFlag(true);
-    int base = 0, id = 0, number = 0;
-    SplitItemCode(static_cast<int>(code), base, id, number);
-    CROSMETViewEdit* edit = EditView();
-    if (number > 0 && edit && m_pDocFormat) {
-        WString text, vars, ids;
-        m_pDocFormat->GetFormatString(static_cast<uint32_t>(code), text, vars, ids);
-        edit->SetApplicationIds(ids);
-    }
-}
-
-void CROSMETViewTree::OnAttribute() {
-    if (TreeCommands().attribute) TreeCommands().attribute(*this);
-}
-
-void CROSMETViewTree::OnFormatSettings() {
-    if (!TreeCommands().format_settings || !TreeCommands().format_settings(*this)) return;
-    if (GetDocument()) GetDocument()->SetModifiedFlag(true);
-    if (CROSMETViewEdit* edit = EditView()) edit->UpdatePane();
-}
-
-void CROSMETViewTree::OnDefaultSettings() {
-    if (TreeCommands().default_settings) TreeCommands().default_settings(*this);
-}
-
-bool CROSMETViewTree::OnCmdMsg(int id) {
-    const Commands& c = TreeCommands();
-    switch (id) {
-        case ID_ASSIGNED_SOFTWARE:
-            if (CanAssignSoftware()) OnAssignedSoftware();
-            return true;
-        case ID_CLEAR_STRING:
-            OnClearString();
-            return true;
-        case ID_ATTRIBUTE:
-            if (m_pDocFormat) OnAttribute();
-            return true;
-        case ID_FORMAT_SETTINGS:
-            OnFormatSettings();
-            return true;
-        case ID_DEFAULT_SETTINGS:
-            OnDefaultSettings();
-            return true;
-        case ID_POOL_LOAD:
-            if (CanUsePool() && c.pool_load) c.pool_load(*this);
-            return true;
-        case ID_POOL_SAVE:
-            if (CanUsePool() && c.pool_save) c.pool_save(*this);
-            return true;
-        case ID_OUTPUT_PREVIEW:
-            if (c.output_preview) c.output_preview(*this);
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool CROSMETViewTree::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
-    switch (ui.id) {
-        case ID_ASSIGNED_SOFTWARE:
-            ui.Enable(CanAssignSoftware());
-            return true;
-        case ID_CLEAR_STRING:
-            ui.Enable(m_nCurrentCode > 0 && m_pTree && m_pTree->GetSelectedLevel() == 2);
-            return true;
-        case ID_ATTRIBUTE:
-            ui.Enable(m_pDocFormat != nullptr);
-            return true;
-        case ID_POOL_LOAD:
-        case ID_POOL_SAVE:
-            ui.Enable(CanUsePool());
-            return true;
-        case ID_FORMAT_SETTINGS:
-        case ID_DEFAULT_SETTINGS:
-        case ID_OUTPUT_PREVIEW:
-            ui.Enable(true);
-            return true;
-        default:
-            return false;
-    }
 }

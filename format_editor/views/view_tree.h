@@ -2,11 +2,15 @@
 // CROSMETViewTree, the left pane of a format document: every format string the template
 // allows, grouped by kind, each item's tree item code in Qt::UserRole and its image index in
 // Qt::UserRole + 1. Selecting a string hands the edited one back to the document and loads the
-// selected one into the editor; most format commands are handled here.
+// selected one into the editor.
+//
+// The view gives every format command its state (OnUpdateCmdUI, the rule of
+// model/command_states.h) and clears a string itself; the commands that open a dialog go on
+// through the frame kit's route to the child frame, which runs them over this view.
 #include <QTreeWidget>
-#include <functional>
 #include <memory>
 
+#include "format_editor/model/command_states.h"
 #include "platform/ui/document.h"
 
 namespace rosmet {
@@ -23,29 +27,15 @@ class QMenu;
 class CROSMETViewTree : public QTreeWidget, public platform::ui::View {
 public:
     enum Command : int {
-        ID_ASSIGNED_SOFTWARE = 32796,
-        ID_CLEAR_STRING = 32822,
-        ID_ATTRIBUTE = 32823,
-        ID_FORMAT_SETTINGS = 32809,
-        ID_DEFAULT_SETTINGS = 32808,
-        ID_POOL_LOAD = 32794,
-        ID_POOL_SAVE = 32795,
-        ID_OUTPUT_PREVIEW = 32788,
+        ID_ASSIGNED_SOFTWARE = rosmet::ID_ASSIGNED_SOFTWARE,
+        ID_CLEAR_STRING = rosmet::ID_CLEAR_STRING,
+        ID_ATTRIBUTE = rosmet::ID_ATTRIBUTE,
+        ID_FORMAT_SETTINGS = rosmet::ID_FORMAT_SETTINGS,
+        ID_DEFAULT_SETTINGS = rosmet::ID_DEFAULT_SETTINGS,
+        ID_POOL_LOAD = rosmet::ID_POOL_LOAD,
+        ID_POOL_SAVE = rosmet::ID_POOL_SAVE,
+        ID_OUTPUT_PREVIEW = rosmet::ID_OUTPUT_PREVIEW,
     };
-    static bool IsTreeCommand(int id);
-
-    // The dialogs and commands other windows build; each may be unset (the command then does
-    // nothing). `assign` and `settings` answer true for OK.
-    struct Commands {
-        std::function<bool(CROSMETViewTree&, long code, int base)> assign;
-        std::function<void(CROSMETViewTree&)> attribute;
-        std::function<bool(CROSMETViewTree&)> format_settings;
-        std::function<void(CROSMETViewTree&)> default_settings;
-        std::function<void(CROSMETViewTree&)> pool_load;
-        std::function<void(CROSMETViewTree&)> pool_save;
-        std::function<void(CROSMETViewTree&)> output_preview;
-    };
-    static void SetCommands(Commands commands);
 
     CROSMETViewTree(platform::ui::Document* document, rosmet::CROSMETDoc* core,
                     QWidget* parent = nullptr);
@@ -71,17 +61,20 @@ public:
     bool StoreEditedString();
     bool CheckSoftwareAssignment();
     // The context menu at `point` (client coordinates, or screen ones while
-    // m_bMenuPointInScreen is set); it stays up without blocking.
+    // m_bMenuPointInScreen is set), made from the frame's commands; it stays up without
+    // blocking. Nothing shows outside a frame of the frame kit.
     void OnRButtonDown(QPoint point);
     QMenu* ContextMenu() const { return m_menu.get(); }
 
     void OnClearString();
-    void OnAssignedSoftware();
-    void OnAttribute();
-    void OnFormatSettings();
-    void OnDefaultSettings();
-    bool CanUsePool() const;
-    bool CanAssignSoftware() const;
+    // What the tree's commands are enabled by now.
+    rosmet::TreeCommandState CommandState() const;
+    bool IsCommandEnabled(int id) const;
+    bool CanUsePool() const { return IsCommandEnabled(ID_POOL_LOAD); }
+    bool CanAssignSoftware() const { return IsCommandEnabled(ID_ASSIGNED_SOFTWARE); }
+    // After the assignment dialog (OK or Cancel): the editor takes the application ids of the
+    // data string `code` again.
+    void ShowApplicationIds(long code);
     void CloseVariableInsertDialog();
 
     static int MakeItemCode(int base, int id, int number);

@@ -388,16 +388,15 @@ TEST_F(LauncherTest, ProgramHostsItsFirstToolAndRemembersTheSequence) {
     X11Display x11;
     platform::desktop::WindowId window = 0, tool = 0;
     ASSERT_TRUE(WaitUntil([&] {
-        for (auto w : x11.FindByProcess(process.Pid()))
-            if (x11.Title(w) == "Brevant") window = w;
+        window = brevant::testing::LauncherWindow(x11, process.Pid());
         const auto running = Running("ulmar");
         const auto tools = running.empty() ? std::vector<platform::desktop::WindowId>{}
                                            : x11.FindByProcess(running[0]);
         tool = tools.empty() ? 0 : tools[0];
-        Rect l, t;
-        return window && tool && x11.Geometry(window, l) && x11.Geometry(tool, t) &&
-               t == brevant::testing::BelowTabStrip(l);
+        return window && tool;
     }));
+    // The stand-in tool keeps its caption: only its place is the launcher's doing.
+    EXPECT_TRUE(brevant::testing::LiesBelowTheTabStrip(x11, window, tool));
     EXPECT_TRUE(Logged("ulmar", "started /HOST"));
 
     // A second launcher gives way after its retries, without a message.

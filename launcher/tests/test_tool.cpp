@@ -19,9 +19,7 @@
 #include <string>
 
 #include "hosting/active_flags.h"
-#include "hosting/launch_argument.h"
-#include "hosting/qt_platform.h"
-#include "hosting/single_instance_guard.h"
+#include "hosting/ui/program_start.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -75,23 +73,19 @@ protected:
 
 int main(int argc, char** argv) {
     g_name = platform::BaseName(argv[0]);
-    bool launched = false;
-    for (int i = argc - 1; i >= 1 && !launched; --i) launched = argv[i] == kLaunchArgument;
-    if (!launched) return 2;
+    hosting::ui::ProgramStart start;
+    if (!start.ReadCommandLine(argc, argv)) return 2;
 
     static const std::string title = g_name + " test tool";
     static const platform::StringTable strings{{1, title}};
-    CSingleInstanceGuard guard;
-    if (!guard.Create(strings, 1)) return 3;
+    if (!start.RunGuard(strings, 1)) return 3;
 
-    ChooseQtPlatform();
-    QApplication app(argc, argv);
+    start.MakeApplication();
     std::string args;
     for (int i = 1; i < argc; ++i) args += std::string(i > 1 ? " " : "") + argv[i];
     Log("started " + args);
-    if (Mode("no-window")) return app.exec();
+    if (Mode("no-window")) return QApplication::exec();
 
-    QApplication::setQuitOnLastWindowClosed(false);
     ToolWindow window;
     window.setWindowTitle(QString::fromStdString(g_name));
     window.resize(320, 200);
@@ -114,5 +108,5 @@ int main(int argc, char** argv) {
             Log("box-closed");
         });
     }
-    return app.exec();
+    return QApplication::exec();
 }

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QWindow>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -36,6 +38,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/single_instance.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 
@@ -57,11 +60,7 @@ inline const std::string& Root() {
 
 inline QApplication& App() {
     Root();
-    static int argc = 1;
-    static char name[] = "launcher_x11_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return platform::testing::QtApp("launcher_x11_tests");
 }
 
 // Waits for `done` at most `ms` milliseconds, serving the test's own windows meanwhile.
@@ -161,6 +160,43 @@ bool AsksForNoDecorations(const X11Display& x, WindowId w);
 bool HasWindowType(const X11Display& x, WindowId w, const char* type);
 // The first window of process `pid` titled `title`, 0 for none.
 WindowId WindowTitled(const X11Display& x, long pid, const std::string& title);
+
+// The launcher program's window ("Brevant") among those of process `pid`; 0 while it has none.
+inline WindowId LauncherWindow(const X11Display& x, long pid) {
+    for (WindowId w : x.FindByProcess(pid))
+        if (x.Title(w) == "Brevant") return w;
+    return 0;
+}
+
+// Whether, within `ms` milliseconds, the hosted `frame` lies over the client area of the
+// launcher window `launcher` below its 30-pixel tab strip, exactly.
+inline ::testing::AssertionResult LiesBelowTheTabStrip(const X11Display& x, WindowId launcher,
+                                                       WindowId frame, int ms = 20000) {
+    platform::desktop::Rect client{}, placed{};
+    const bool placed_there = WaitUntil(
+        [&] {
+            return x.Geometry(launcher, client) && x.Geometry(frame, placed) &&
+                   placed == BelowTabStrip(client);
+        },
+        ms);
+    if (placed_there) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the frame lies at " << Describe(placed)
+                                         << ", the launcher's client area at " << Describe(client);
+}
+
+// The check every hosted program's launcher test makes: its frame lies below the tab strip
+// (LiesBelowTheTabStrip) and is caption-less: a tool window that asks for no decorations, so
+// that no caption or frame of its own takes room.
+inline ::testing::AssertionResult LiesCaptionlessBelowTheTabStrip(const X11Display& x,
+                                                                  WindowId launcher, WindowId frame,
+                                                                  int ms = 20000) {
+    if (auto placed = LiesBelowTheTabStrip(x, launcher, frame, ms); !placed) return placed;
+    if (!AsksForNoDecorations(x, frame))
+        return ::testing::AssertionFailure() << "the frame asks for decorations";
+    if (!HasWindowType(x, frame, "_NET_WM_WINDOW_TYPE_UTILITY"))
+        return ::testing::AssertionFailure() << "the frame is no tool window";
+    return ::testing::AssertionSuccess();
+}
 
 // A picture of a piece of the screen as the X server shows it, with the windows of every
 // process in it, written as the snapshots of the suite are; false when nothing was written.
@@ -287,12 +323,15 @@ protected:
         return *dialog_;
     }
     // The pid of the hosted program when it is this test's copy of `name`, registered under
-    // `class_name` with the hosted window and laid over the tab area; 0 otherwise.
+    // `class_name` with the hosted window (a program whose frame keeps no class passes null)
+    // and laid over the tab area; 0 otherwise.
     long HostedCopy(const std::string& name, const char* class_name) const {
         const long pid = dialog_->Host().Pid();
         if (!dialog_->Host().HasTool() || !IsCopyOf(pid, name)) return 0;
-        const auto registered = platform::FindWindowClass(class_name);
-        if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
+        if (class_name) {
+            const auto registered = platform::FindWindowClass(class_name);
+            if (!registered || registered->window_id != dialog_->Host().Window()) return 0;
+        }
         platform::desktop::Rect r;
         if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
         return pid;
@@ -300,6 +339,24 @@ protected:
     // Whether process `pid` runs this test's copy of program `name`.
     bool IsCopyOf(long pid, const std::string& name) const {
         return brevant::testing::IsCopyOf(pid, tools_ + "/" + name);
+    }
+    // How fast a hosted program opens its window: with the test's launcher settled on another
+    // tab, the milliseconds from a click on tab `tab` until `hosted()` holds and the hosted
+    // window is shown, recorded as the test's "tab_to_window_ms" and printed with `name`; -1
+    // when that did not come within 5 seconds.
+    long long MillisecondsFromTab(int tab, const std::function<bool()>& hosted, const char* name) {
+        WaitUntil([] { return false; }, 300);  // settled
+        const auto start = std::chrono::steady_clock::now();
+        ClickTab(*dialog_, tab);
+        if (!WaitUntil(hosted, 5000) ||
+            !WaitUntil([&] { return x11_.IsShown(dialog_->Host().Window()); }, 5000))
+            return -1;
+        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count();
+        RecordProperty("tab_to_window_ms", int(ms));
+        std::printf("%s: tab to window %lld ms\n", name, ms);
+        return ms;
     }
 
     const X11Display x11_;

@@ -1,11 +1,8 @@
 #include "level_report/app/lunmark_app.h"
 
-#include <QAction>
-#include <QApplication>
 #include <optional>
 
 #include "hosting/active_bracket.h"
-#include "hosting/launch_argument.h"
 #include "hosting/ui/about_command.h"
 #include "level_report/app/lunmark_doc.h"
 #include "level_report/app/lunmark_icon.h"
@@ -17,28 +14,17 @@
 #include "platform/paths.h"
 #include "platform/registry_keys.h"
 #include "platform/ui/file_dialog.h"
-#include "platform/ui/qt_message_box.h"
 
 CLunmarkApp::CLunmarkApp() = default;
 
 CLunmarkApp::~CLunmarkApp() {
     delete frame_.data();  // the form goes before the document
     document_.reset();
-    boxes_.reset();
-    qt_app_.reset();
-}
-
-bool CLunmarkApp::LaunchedByLauncher(const std::vector<std::string>& args) {
-    for (auto it = args.rbegin(); it != args.rend(); ++it)
-        if (*it == kLaunchArgument) return true;
-    return false;
 }
 
 int CLunmarkApp::Run(int argc, char** argv) {
     argc_ = argc;  // QApplication keeps a reference to the count for its whole life
-    if (!InitInstance(argc_, argv)) return 1;
-    QApplication::exec();
-    return 0;
+    return hosting::ui::ProgramStart::RunEventLoop(InitInstance(argc_, argv));
 }
 
 void CLunmarkApp::OpenReport(QWidget* parent, int selector, const std::string& program_folder) {
@@ -48,37 +34,34 @@ void CLunmarkApp::OpenReport(QWidget* parent, int selector, const std::string& p
 }
 
 bool CLunmarkApp::InitInstance(int& argc, char** argv) {
-    // Only the launcher starts the tool; without its argument it ends without a word.
-    if (!LaunchedByLauncher(std::vector<std::string>(argv, argv + argc))) return false;
+    // 1. Only the launcher starts the tool; without its argument it ends without a word. The
+    // application (a test's own keeps its boxes) with the process locale and the icon; the
+    // program ends when its frame has closed.
+    if (!start_.ReadCommandLine(argc, argv)) return false;
+    start_.MakeApplication(lunmark::ProgramIcon);
 
-    qt_app_ = std::make_unique<QApplication>(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(lunmark::ProgramIcon());
-    boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
-
-    // The level tool's guard shows its failure box without the "Active" bracket, and its frame
-    // is not registered to be raised by a second start.
-    if (!guard_.Create(lunmark::Strings(), lunmark::IDR_MAINFRAME,
-                       CSingleInstanceGuard::BoxBracket::Plain))
+    // 2. The level tool's guard shows its failure box without the "Active" bracket, and its
+    // frame is not registered to be raised by a second start.
+    if (!start_.RunGuard(lunmark::Strings(), lunmark::IDR_MAINFRAME,
+                         CSingleInstanceGuard::BoxBracket::Plain))
         return false;
 
-    // Common controls, OLE and control containers have no counterpart here: Qt's widgets need
-    // no registration, and the report viewer is a widget of our own, so no OLE failure box.
+    // 3 to 5. Common controls, OLE and control containers have no counterpart here: Qt's
+    // widgets need no registration, and the report viewer is a widget of our own, so no OLE
+    // failure box. 6. The profile.
     platform::AppProfile::SetCurrent(
         platform::AppProfile(platform::keys::kWizardProfile, "Lunmark"));
 
+    // 7, 8. The document, its frame and form; shown normally.
     document_ = std::make_unique<CLunmarkDoc>();
     if (!document_->OnNewDocument()) return false;
     frame_ = new CMainFrame(document_.get());
     frame_->setWindowIcon(lunmark::ProgramIcon());
     frame_->View()->SetReportOpener(
         [](QWidget* parent, int selector) { OpenReport(parent, selector); });
-    QObject::connect(frame_->Command(CMainFrame::ID_FILE_NEW), &QAction::triggered, frame_,
-                     [this] { OnFileNew(); });
-    QObject::connect(frame_->Command(CMainFrame::ID_FILE_OPEN), &QAction::triggered, frame_,
-                     [this] { OnFileOpen(); });
-    QObject::connect(frame_->Command(CMainFrame::ID_APP_ABOUT), &QAction::triggered, frame_,
-                     [this] { OnAppAbout(); });
+    frame_->SetCommandHandler(lunmark::ID_FILE_NEW, [this] { OnFileNew(); });
+    frame_->SetCommandHandler(lunmark::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    frame_->SetCommandHandler(lunmark::ID_APP_ABOUT, [this] { OnAppAbout(); });
     frame_->show();
     return true;
 }

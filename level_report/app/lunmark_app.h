@@ -4,18 +4,12 @@
 #include <QPointer>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "hosting/single_instance_guard.h"
+#include "hosting/ui/program_start.h"
 
-class QApplication;
 class QWidget;
 class CMainFrame;
 class CLunmarkDoc;
-
-namespace platform::ui {
-class QtMessageBoxes;
-}
 
 class CLunmarkApp {
 public:
@@ -26,12 +20,9 @@ public:
 
     // InitInstance, then the event loop until the frame has closed; 1 when it did not start.
     int Run(int argc, char** argv);
-    // The start-up sequence; false ends the program. Makes the QApplication over argc/argv.
+    // The start-up sequence; false ends the program. Makes the QApplication over argc/argv
+    // unless one exists (a test's), which must outlive this object.
     bool InitInstance(int& argc, char** argv);
-
-    // Whether the launch argument is among `args` (argv[0] included), looked for from the last
-    // to the first, exactly as written.
-    static bool LaunchedByLauncher(const std::vector<std::string>& args);
 
     // The report of `selector` in dialog 130, the templates in `program_folder` (by default
     // the program's own folder).
@@ -39,7 +30,7 @@ public:
 
     CMainFrame* MainFrame() const;
     CLunmarkDoc* Document() const { return document_.get(); }
-    const CSingleInstanceGuard& Guard() const { return guard_; }
+    const CSingleInstanceGuard& Guard() const { return start_.Guard(); }
 
     // The commands of the frame.
     void OnFileNew();
@@ -47,10 +38,10 @@ public:
     void OnAppAbout();
 
 private:
-    CSingleInstanceGuard guard_;
+    // The guard, the QApplication and the boxes: they go after everything below.
+    hosting::ui::ProgramStart start_;
+
     int argc_ = 0;
-    std::unique_ptr<QApplication> qt_app_;
-    std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
     std::unique_ptr<CLunmarkDoc> document_;
     QPointer<CMainFrame> frame_;
 };

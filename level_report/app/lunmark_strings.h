@@ -4,6 +4,13 @@
 
 namespace lunmark {
 
+// The frame's commands, the standard document commands and About.
+enum CommandId : int {
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_APP_ABOUT = 57664,
+};
+
 enum StringId : unsigned {
     IDS_OLE_INIT_FAILED = 100,
     IDD_LUNMARK_FORM = 101,  // the form's template

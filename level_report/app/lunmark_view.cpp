@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "hosting/active_bracket.h"
+#include "level_report/app/lunmark_doc.h"
 #include "level_report/app/lunmark_strings.h"
 #include "level_report/core/level_line.h"
 #include "level_report/db/level_tables.h"
@@ -96,8 +97,12 @@ int CLunmarkView::FieldControl(HeaderField field) {
     return kFields[field].id;
 }
 
-CLunmarkView::CLunmarkView(QWidget* parent)
-    : QWidget(parent), choose_file_(DefaultChooseFile), connect_(lunmark::kLevelConnect) {
+CLunmarkView::CLunmarkView(CLunmarkDoc& document, QWidget* parent)
+    : QWidget(parent),
+      document_(document),
+      choose_file_(DefaultChooseFile),
+      connect_(lunmark::kLevelConnect) {
+    AttachDocument(&document);
     setObjectName(platform::ui::ControlName(IDD));
     BuildForm();
 }
@@ -262,7 +267,7 @@ void CLunmarkView::UpdateData(bool save) {
         const QString text = FromBytes(header_[f]);
         if (header_edits_[f]->text() != text) header_edits_[f]->setText(text);
     }
-    file_path_->setText(QFile::decodeName(path_.c_str()));
+    file_path_->setText(QFile::decodeName(document_.LevelFilePath().c_str()));
     if (order_ >= 0 && orders_->button(order_)) {
         orders_->button(order_)->setChecked(true);
     } else if (orders_->checkedButton()) {
@@ -304,10 +309,10 @@ void CLunmarkView::ReadLevelFile() {
 
 void CLunmarkView::LoadLevelFile(const std::string& path) {
     UpdateData(true);
-    path_ = path;
-    UpdateData(false);
-    auto file = lunmark::ReadLevelFile(path);
-    if (!file) {
+    std::vector<std::string> messages;
+    const bool read = document_.ReadLevelFile(path, &messages);
+    UpdateData(false);  // the chosen path in the file field
+    if (!read) {
         const ActiveBracket active;
         platform::MessageBoxRequest request;
         request.text = platform::CFormat(
@@ -318,14 +323,13 @@ void CLunmarkView::LoadLevelFile(const std::string& path) {
         platform::MessageBox(request);
         return;
     }
-    lines_ = std::move(file->lines);
     data_list_->clear();
     line_list_->clear();
-    for (const auto& line : lines_)
+    for (const auto& line : document_.Lines())
         line_list_->addTopLevelItem(new QTreeWidgetItem(QStringList{FromBytes(line.name)}));
-    if (!file->messages.empty()) {
+    if (!messages.empty()) {
         std::string text;
-        for (const auto& message : file->messages) text += (text.empty() ? "" : "\n") + message;
+        for (const auto& message : messages) text += (text.empty() ? "" : "\n") + message;
         ShowMessage(platform::Cp1252ToUtf8(text));
     }
 }
@@ -343,12 +347,13 @@ void CLunmarkView::DetectSurveyOrder() {
     const auto selected = line_list_->selectedItems();
     if (selected.isEmpty()) return;
     const int index = line_list_->indexOfTopLevelItem(selected.front());
-    if (index < 0 || size_t(index) >= lines_.size() || lines_[size_t(index)].data.empty()) return;
+    const auto& lines = document_.Lines();
+    if (index < 0 || size_t(index) >= lines.size() || lines[size_t(index)].data.empty()) return;
 
     for (int id : {IDC_SECOND_ORDER, IDC_THIRD_ORDER, IDC_FOURTH_ORDER})
         platform::ui::EnableControl(this, id, false);
     QList<QTreeWidgetItem*> items;
-    for (const auto& row : lines_[size_t(index)].data)
+    for (const auto& row : lines[size_t(index)].data)
         items.push_back(new QTreeWidgetItem(QStringList{FromBytes(row)}));
     for (auto* item : items) item->setFlags(item->flags() | Qt::ItemIsEditable);
     data_list_->addTopLevelItems(items);

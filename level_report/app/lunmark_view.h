@@ -1,16 +1,16 @@
 #pragma once
-// CLunmarkView, the level tool's one form (template 101): the level lines of a level file, the
-// data lines of the selected line, the survey order, the report header, and the commands that
-// open a file, delete data lines and generate the report.
+// CLunmarkView, the level tool's one form (template 101): the level lines of the document's
+// level file, the data lines of the selected line, the survey order, the report header, and
+// the commands that open a file, delete data lines and generate the report.
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "level_report/core/level_file.h"
 #include "platform/ui/document.h"
 
+class CLunmarkDoc;
 class QButtonGroup;
 class QLineEdit;
 class QTreeWidget;
@@ -59,7 +59,8 @@ public:
     // The level file the user picks ("" when none); the default runs the open dialog.
     using FileChooser = std::function<std::string(QWidget* parent)>;
 
-    explicit CLunmarkView(QWidget* parent = nullptr);
+    // The form over `document`, which outlives it.
+    explicit CLunmarkView(CLunmarkDoc& document, QWidget* parent = nullptr);
     ~CLunmarkView() override;
 
     void SetReportOpener(ReportOpener open) { open_report_ = std::move(open); }
@@ -83,7 +84,6 @@ public:
 
     int Order() const { return order_; }
     const std::string& Field(HeaderField field) const { return header_[field]; }
-    const std::vector<lunmark::LevelLine>& Lines() const { return lines_; }
     QTreeWidget* LineList() const { return line_list_; }
     QTreeWidget* DataList() const { return data_list_; }
 
@@ -98,14 +98,13 @@ private:
     void EnableWeatherFields(bool enable);
     std::vector<std::string> DataRows() const;
 
-    std::vector<lunmark::LevelLine> lines_;  // the level-line store
+    CLunmarkDoc& document_;
     QTreeWidget* line_list_ = nullptr;
     QTreeWidget* data_list_ = nullptr;
     QLineEdit* file_path_ = nullptr;
     QButtonGroup* orders_ = nullptr;
     std::array<QLineEdit*, kHeaderFieldCount> header_edits_{};
     int order_ = -1;
-    std::string path_;
     std::array<std::string, kHeaderFieldCount> header_;
     bool writing_ = false;  // UpdateData(false) is filling the controls
 

@@ -1,38 +1,39 @@
 #include "level_report/app/main_frame.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 
 #include "hosting/ui/hosted_frame.h"
+#include "level_report/app/lunmark_doc.h"
+#include "level_report/app/lunmark_strings.h"
 #include "level_report/app/lunmark_view.h"
-#include "platform/ui/control_id.h"
+#include "platform/ui/command_table.h"
 
-CMainFrame::CMainFrame(platform::ui::Document* document) {
-    // The hosted style comes first; the frame has no menu.
+namespace {
+
+// No menu: the commands are there by their keys alone.
+constexpr platform::ui::CommandDef kCommands[] = {
+    {lunmark::ID_FILE_NEW, "New", "Ctrl+N"},
+    {lunmark::ID_FILE_OPEN, "Open", "Ctrl+O"},
+    {lunmark::ID_APP_ABOUT, "About", "F1"},
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame(CLunmarkDoc* document) {
+    // The hosted style comes first.
     hosting::ui::SetHostedFrameStyle(*this);
     SetDocument(document);
     setWindowTitle(QStringLiteral("Lunmark"));
-    view_ = new CLunmarkView(this);
-    view_->AttachDocument(document);
+    AddCommands(kCommands, lunmark::Strings());
+    view_ = new CLunmarkView(*document, this);
     setCentralWidget(view_);
-    for (auto [id, keys] : {std::pair{ID_FILE_NEW, QKeySequence(QKeySequence::New)},
-                            std::pair{ID_FILE_OPEN, QKeySequence(QKeySequence::Open)},
-                            std::pair{ID_APP_ABOUT, QKeySequence(QKeySequence::HelpContents)}}) {
-        auto* action = new QAction(this);
-        action->setObjectName(platform::ui::ControlName(id));
-        action->setShortcut(keys);
-        addAction(action);
-    }
+    SetActiveView(view_);
     view_->OnInitialUpdate();
     adjustSize();
 }
 
 CMainFrame::~CMainFrame() = default;
-
-QAction* CMainFrame::Command(int id) const {
-    return findChild<QAction*>(platform::ui::ControlName(id), Qt::FindDirectChildrenOnly);
-}
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     DocumentFrame::closeEvent(event);

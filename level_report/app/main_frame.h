@@ -1,22 +1,20 @@
 #pragma once
 // CMainFrame, the level tool's window: a caption-less tool window without a menu around the
-// form. Its commands (57600 new, 57601 open, 57664 about) are actions named by their id.
+// form. Its commands (57600 New, 57601 Open, 57664 About, by their keys) come from its table
+// on the frame kit and go to the application's handlers.
 #include "platform/ui/document.h"
 
+class CLunmarkDoc;
 class CLunmarkView;
-class QAction;
 
 class CMainFrame : public platform::ui::DocumentFrame {
 public:
-    enum : int { ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_APP_ABOUT = 57664 };
-
-    // The frame over `document` with its one view; the view gets its initial update and the
-    // frame shrinks to fit the form.
-    explicit CMainFrame(platform::ui::Document* document);
+    // The frame over `document`, which outlives it, with its one view; the view gets its
+    // initial update and the frame shrinks to fit the form.
+    explicit CMainFrame(CLunmarkDoc* document);
     ~CMainFrame() override;
 
     CLunmarkView* View() const { return view_; }
-    QAction* Command(int id) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -13,8 +13,12 @@ std::string SourcePath(std::string_view relative) {
     return std::string(root) + "/" + std::string(relative);
 }
 
+std::string FixtureDir(std::string_view component) {
+    return SourcePath(std::string(component) + "/tests/fixtures");
+}
+
 std::string FixturePath(std::string_view component, std::string_view name) {
-    return SourcePath(std::string(component) + "/tests/fixtures/" + std::string(name));
+    return FixtureDir(component) + "/" + std::string(name);
 }
 
 std::string ReadFixture(std::string_view component, std::string_view name) {

@@ -1,5 +1,6 @@
 #include "platform/ui/document.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <algorithm>
 
@@ -94,16 +95,57 @@ void View::AttachDocument(Document* document) {
     }
 }
 
-DocumentFrame::DocumentFrame(QWidget* parent) : QMainWindow(parent) {}
+DocumentFrame::DocumentFrame(QWidget* parent) : CommandFrame(parent) {
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { WatchFocus(now); });
+}
 
 DocumentFrame::~DocumentFrame() = default;
+
+std::vector<View*> DocumentFrame::GetViews() const {
+    std::vector<View*> views;
+    if (!document_) return views;
+    for (View* view : document_->GetViews()) {
+        auto* widget = dynamic_cast<QWidget*>(view);
+        if (widget && isAncestorOf(widget)) views.push_back(view);
+    }
+    return views;
+}
+
+View* DocumentFrame::GetActiveView() const {
+    const std::vector<View*> views = GetViews();
+    if (std::find(views.begin(), views.end(), active_view_) != views.end()) return active_view_;
+    return views.empty() ? nullptr : views.front();
+}
+
+void DocumentFrame::WatchFocus(QWidget* now) {
+    if (!now || !isAncestorOf(now)) return;
+    for (View* view : GetViews()) {
+        auto* widget = dynamic_cast<QWidget*>(view);
+        if (widget && (widget == now || widget->isAncestorOf(now))) {
+            if (active_view_ != view) RequestCommandUpdate();
+            active_view_ = view;
+            return;
+        }
+    }
+}
+
+bool DocumentFrame::RouteToActive(int id) {
+    if (View* view = GetActiveView(); view && view->OnCmdMsg(id)) return true;
+    return document_ && document_->OnCmdMsg(id);
+}
+
+bool DocumentFrame::UpdateFromActive(CmdUI& ui) {
+    if (View* view = GetActiveView(); view && view->OnUpdateCmdUI(ui)) return true;
+    return document_ && document_->OnUpdateCmdUI(ui);
+}
 
 void DocumentFrame::closeEvent(QCloseEvent* event) {
     if (document_ && !document_->CanCloseFrame()) {
         event->ignore();
         return;
     }
-    QMainWindow::closeEvent(event);
+    CommandFrame::closeEvent(event);
 }
 
 }  // namespace platform::ui

@@ -3,34 +3,18 @@
 // views observe it, and a frame over one document asks the document before it closes.
 // The core of a program stays free of Qt; this pair only ties its data to the windows.
 // Programs with several documents add the templates and frames of mdi.h.
-#include <QMainWindow>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/ui/command_frame.h"
+#include "platform/ui/command_table.h"
 #include "platform/ui/export.h"
 
 namespace platform::ui {
 
 class DocTemplate;
 class View;
-
-// The update pass of one command: a target that knows the command sets `handled` and the state.
-struct CmdUI {
-    int id = 0;
-    bool enabled = true;
-    bool checked = false;
-    bool handled = false;
-
-    void Enable(bool on = true) {
-        enabled = on;
-        handled = true;
-    }
-    void SetCheck(bool on = true) {
-        checked = on;
-        handled = true;
-    }
-};
 
 class PLATFORM_UI_API Document {
 public:
@@ -113,21 +97,34 @@ private:
     Document* document_ = nullptr;
 };
 
-// A program's main window over one document (single-document programs): closing it asks the
+// A program's main window over one document (single-document programs), on the frame kit:
+// commands go to the active view (the one with the focus last, else the document's first in
+// this frame), then the document, then the frame and its owner's handlers. Closing it asks the
 // document first, and the close is ignored when the document must stay.
-class PLATFORM_UI_API DocumentFrame : public QMainWindow {
+class PLATFORM_UI_API DocumentFrame : public CommandFrame {
 public:
     explicit DocumentFrame(QWidget* parent = nullptr);
     ~DocumentFrame() override;
 
     void SetDocument(Document* document) { document_ = document; }
     Document* GetActiveDocument() const { return document_; }
+    // The view that had the focus last, else the first view of the document in this frame.
+    View* GetActiveView() const;
+    void SetActiveView(View* view) { active_view_ = view; }
+    // The views of the document that lie in this frame, in creation order.
+    std::vector<View*> GetViews() const;
 
 protected:
+    bool RouteToActive(int id) override;
+    bool UpdateFromActive(CmdUI& ui) override;
+    bool HasActiveTarget() const override { return document_ != nullptr; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void WatchFocus(QWidget* now);
+
     Document* document_ = nullptr;
+    View* active_view_ = nullptr;
 };
 
 }  // namespace platform::ui

@@ -18,7 +18,6 @@ namespace platform::ui {
 
 namespace {
 
-constexpr const char* kRoutedProperty = "suiteRoutedCommand";
 constexpr const char* kPlaceholderText = "suiteRecentPlaceholder";
 
 // The command id of an action, 0 when its object name is not a number.
@@ -320,22 +319,12 @@ void MdiChildFrame::closeEvent(QCloseEvent* event) {
 // ---- MdiFrame
 
 MdiFrame::MdiFrame(int default_menu, QWidget* parent)
-    : QMainWindow(parent), area_(new QMdiArea(this)), default_menu_(default_menu) {
+    : CommandFrame(parent), area_(new QMdiArea(this)), default_menu_(default_menu) {
     setCentralWidget(area_);
     connect(area_, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* window) { OnSubWindowActivated(window); });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old_focus, QWidget* now) { WatchFocus(old_focus, now); });
-    qApp->installEventFilter(this);
-}
-
-bool MdiFrame::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == this || isAncestorOf(widget))) RequestCommandUpdate();
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 MdiFrame::~MdiFrame() {
@@ -423,71 +412,14 @@ void MdiFrame::ShowMenu(int id) {
     for (QMenu* menu : menus_[id]) menuBar()->addMenu(menu);
 }
 
-QAction* MdiFrame::Command(int id) const {
-    return findChild<QAction*>(ControlName(id));
+bool MdiFrame::RouteToActive(int id) {
+    MdiChildFrame* child = MDIGetActive();
+    return child && child->OnCmdMsg(id);
 }
 
-void MdiFrame::RouteAction(QAction* action) {
-    const int id = CommandId(action);
-    if (id == 0 || action->property(kRoutedProperty).toBool()) return;
-    action->setProperty(kRoutedProperty, true);
-    connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
-}
-
-void MdiFrame::SetCommandHandler(int id, std::function<void()> handler) {
-    handlers_[id] = std::move(handler);
-    RequestCommandUpdate();
-}
-
-void MdiFrame::SetUpdateHandler(int id, std::function<void(CmdUI&)> handler) {
-    update_handlers_[id] = std::move(handler);
-    RequestCommandUpdate();
-}
-
-void MdiFrame::RequestCommandUpdate() {
-    if (update_pending_) return;
-    update_pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        update_pending_ = false;
-        UpdateCommandUI();
-    });
-}
-
-bool MdiFrame::RouteCommand(int id) {
-    if (MdiChildFrame* child = MDIGetActive(); child && child->OnCmdMsg(id)) return true;
-    if (OnFrameCmdMsg(id)) return true;
-    const auto it = handlers_.find(id);
-    if (it == handlers_.end() || !it->second) return false;
-    // A handler may replace itself: run a copy.
-    const std::function<void()> handler = it->second;
-    handler();
-    return true;
-}
-
-void MdiFrame::UpdateCommandUI() {
-    update_pending_ = false;
-    for (QAction* action : findChildren<QAction*>()) {
-        const int id = CommandId(action);
-        if (id == 0) continue;
-        CmdUI ui;
-        ui.id = id;
-        ui.checked = action->isChecked();
-        bool handled = false;
-        if (MdiChildFrame* child = MDIGetActive()) handled = child->OnUpdateCmdUI(ui);
-        if (!handled) handled = OnFrameUpdateCmdUI(ui);
-        if (!handled) {
-            if (const auto it = update_handlers_.find(id); it != update_handlers_.end()) {
-                it->second(ui);
-                handled = true;
-            }
-        }
-        // A command nobody claims is available where a child may handle it or the frame's
-        // owner does.
-        if (!handled) ui.enabled = MDIGetActive() != nullptr || handlers_.count(id) > 0;
-        action->setEnabled(ui.enabled);
-        if (action->isCheckable()) action->setChecked(ui.checked);
-    }
-    OnUpdateFrameUI();
+bool MdiFrame::UpdateFromActive(CmdUI& ui) {
+    MdiChildFrame* child = MDIGetActive();
+    return child && child->OnUpdateCmdUI(ui);
 }
 
 void MdiFrame::SetRecentFileList(RecentFileList* list,
@@ -588,7 +520,7 @@ bool MdiFrame::OnFrameCmdMsg(int id) {
             return true;
         }
         default:
-            return false;
+            return CommandFrame::OnFrameCmdMsg(id);
     }
 }
 
@@ -612,7 +544,7 @@ bool MdiFrame::OnFrameUpdateCmdUI(CmdUI& ui) {
             ui.Enable();
             return true;
         default:
-            return false;
+            return CommandFrame::OnFrameUpdateCmdUI(ui);
     }
 }
 
@@ -631,7 +563,7 @@ void MdiFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    QMainWindow::closeEvent(event);
+    CommandFrame::closeEvent(event);
 }
 
 void MdiFrame::WatchFocus(QWidget*, QWidget* now) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/command_frame.h"
 #include "platform/ui/document.h"
 #include "platform/ui/export.h"
 
@@ -180,8 +181,9 @@ private:
 };
 
 // The main frame of a program with several documents: the MDI area in the middle, the menu of
-// the active child's template (else the default menu), command routing and the update pass.
-class PLATFORM_UI_API MdiFrame : public QMainWindow {
+// the active child's template (else the default menu); the frame kit's command routing and
+// update pass go through the active child frame first.
+class PLATFORM_UI_API MdiFrame : public CommandFrame {
 public:
     // `default_menu` the id of the menu shown while no child frame is active.
     explicit MdiFrame(int default_menu, QWidget* parent = nullptr);
@@ -204,24 +206,6 @@ public:
     void SetMenu(int id, const std::vector<QMenu*>& menus);
     int GetShownMenu() const { return shown_menu_; }
 
-    // The action of command `id` (its object name is the id) among the frame's, or nullptr.
-    QAction* Command(int id) const;
-    // Routes the action's command when it triggers (menu actions are routed by SetMenu; a
-    // tool bar's own actions come here). Once per action.
-    void RouteAction(QAction* action);
-    // A command handled by the frame's owner (the application's commands), last in the route.
-    void SetCommandHandler(int id, std::function<void()> handler);
-    void SetUpdateHandler(int id, std::function<void(CmdUI&)> handler);
-    // Routes command `id`: the active child frame, the frame's own commands, then the handlers.
-    // False when nobody handled it.
-    bool RouteCommand(int id);
-    // Sets enabled and checked of every command action from the route. A command that no
-    // target claims is enabled while a child frame is active or when it has a handler.
-    void UpdateCommandUI();
-    // The same pass once the events waiting now are handled (a view's selection or the
-    // document's state changed); several requests give one pass.
-    void RequestCommandUpdate();
-
     // The recent-file list shown in place of command 57616's entry; opening an entry calls
     // `open` with its path and removes the entry when that fails.
     void SetRecentFileList(RecentFileList* list, std::function<bool(const std::string&)> open);
@@ -233,15 +217,14 @@ public:
     bool CloseAllAndExit();
 
 protected:
-    // The frame's own commands (close, new window, window arrangement, recent files, exit).
-    virtual bool OnFrameCmdMsg(int id);
-    // The end of every update pass: the frame's own state (status bar panes).
-    virtual void OnUpdateFrameUI() {}
-    virtual bool OnFrameUpdateCmdUI(CmdUI& ui);
+    // The frame's own commands (close, new window, window arrangement, recent files, exit,
+    // then the kit's bar toggles).
+    bool OnFrameCmdMsg(int id) override;
+    bool OnFrameUpdateCmdUI(CmdUI& ui) override;
+    bool RouteToActive(int id) override;
+    bool UpdateFromActive(CmdUI& ui) override;
+    bool HasActiveTarget() const override { return MDIGetActive() != nullptr; }
     void closeEvent(QCloseEvent* event) override;
-    // After each key or click in the frame's windows the update pass runs once (as the idle
-    // pass after input would): the tool bar follows the selection.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class DocTemplate;
@@ -258,13 +241,10 @@ private:
     int shown_menu_ = 0;
     std::vector<std::unique_ptr<DocTemplate>> templates_;
     std::map<int, std::vector<QMenu*>> menus_;
-    std::map<int, std::function<void()>> handlers_;
-    std::map<int, std::function<void(CmdUI&)>> update_handlers_;
     QPointer<MdiChildFrame> active_;
     RecentFileList* recent_ = nullptr;
     std::function<bool(const std::string&)> open_recent_;
     bool closing_ = false;
-    bool update_pending_ = false;
 };
 
 }  // namespace platform::ui

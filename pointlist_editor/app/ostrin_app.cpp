@@ -1,9 +1,7 @@
 #include "pointlist_editor/app/ostrin_app.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPageSetupDialog>
-#include <clocale>
 
 #include "hosting/active_bracket.h"
 #include "hosting/active_flags.h"
@@ -13,38 +11,20 @@
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
-#include "platform/ui/qt_message_box.h"
 #include "pointlist_editor/app/dialogs/browse_dlg.h"
 #include "pointlist_editor/app/dialogs/exp_ascii_sheet.h"
 #include "pointlist_editor/app/dialogs/save_as_dialog.h"
 #include "pointlist_editor/app/frame/child_frame.h"
 #include "pointlist_editor/app/frame/main_frame.h"
+#include "pointlist_editor/app/frame/tool_bar_icons.h"
 #include "pointlist_editor/app/logic/ostrin_texts.h"
 #include "pointlist_editor/app/ostrin_doc.h"
-#include "pointlist_editor/app/ostrin_icon.h"
 #include "pointlist_editor/app/view/ostrin_view.h"
 #include "pointlist_editor/app/wizard/user_ascii_wizard.h"
 
 namespace {
 
 COstrinApp* g_app = nullptr;
-
-bool HasLaunchArgument(int argc, char** argv) {
-    for (int i = argc - 1; i >= 0; --i)
-        if (argv[i] && argv[i] == kLaunchArgument) return true;
-    return false;
-}
-
-// Files named on the command line: arguments that are neither the launch argument nor options.
-std::vector<std::string> FileArguments(int argc, char** argv) {
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i] ? argv[i] : "";
-        if (arg.empty() || arg == kLaunchArgument || arg[0] == '-') continue;
-        files.push_back(arg);
-    }
-    return files;
-}
 
 }  // namespace
 
@@ -76,8 +56,6 @@ COstrinApp::COstrinApp() {
 
 COstrinApp::~COstrinApp() {
     ExitInstance();
-    m_boxes.reset();
-    m_qtApp.reset();
     if (g_app == this) g_app = nullptr;
 }
 
@@ -90,55 +68,51 @@ CMainFrame* COstrinApp::MainFrame() const {
 }
 
 int COstrinApp::Run(int argc, char** argv) {
-    m_argc = argc;
-    if (!InitInstance(m_argc, argv)) {
-        ExitInstance();
-        return 1;
-    }
-    QApplication::exec();
-    return ExitInstance();
+    m_argc = argc;  // QApplication keeps a reference to the count for its whole life
+    const int code = hosting::ui::ProgramStart::RunEventLoop(InitInstance(m_argc, argv));
+    ExitInstance();
+    return code;
 }
 
 bool COstrinApp::InitInstance(int& argc, char** argv) {
     // 1. Only the launcher starts the program: without its argument, no window and no box.
-    if (!HasLaunchArgument(argc, argv)) return false;
-    if (!QApplication::instance()) m_qtApp = std::make_unique<QApplication>(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(ostrin_app::ProgramIcon());
-    if (m_qtApp) m_boxes = std::make_unique<platform::ui::QtMessageBoxes>();
+    if (!m_start.ReadCommandLine(argc, argv)) return false;
+    // The application (a test's own keeps its boxes) with the process locale (the user's, but
+    // "C" for numbers: a coordinate is read and written with a point), the icon; the program
+    // ends when its frame has closed.
+    m_start.MakeApplication(ostrin_app::ProgramIcon);
 
-    // 2. One instance; the main frame keeps no class, so a second start simply ends.
-    if (!m_instanceGuard.Create(ostrin::Strings(), ostrin::IDR_MAINFRAME,
-                                CSingleInstanceGuard::BoxBracket::WithActiveFlag))
+    // 2. One instance. Its "SingleInstance" values go to the default profile ini, before the
+    // profile is set below.
+    if (!m_start.RunGuard(ostrin::Strings(), ostrin::IDR_MAINFRAME,
+                          CSingleInstanceGuard::BoxBracket::WithActiveFlag))
         return false;
 
     // 3. Common controls and control containment have no counterpart: Qt's widgets need no
-    // registration. Numbers are read and written with a point, whatever the user's locale.
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-
+    // registration.
     // 4. The profile under the wizard's key, four recent files.
     platform::AppProfile::SetCurrent(
         platform::AppProfile(platform::keys::kWizardProfile, "Ostrin"));
     m_recentFiles.ReadList(platform::AppProfile::Current());
 
-    // 5, 6. The main frame and the document template.
+    // 5, 6. The main frame and the document template (which the frame holds).
     m_pMainWnd = new CMainFrame();
     m_pMainWnd->setWindowIcon(ostrin_app::ProgramIcon());
     RegisterTemplate();
     m_pMainWnd->SetRecentFileList(&m_recentFiles, [this](const std::string& path) {
         return OpenDocumentFile(path) != nullptr;
     });
-    m_pMainWnd->SetCommandHandler(ID_FILE_NEW, [this] { OnFileNew(); });
-    m_pMainWnd->SetCommandHandler(ID_FILE_OPEN, [this] { OnFileOpen(); });
-    m_pMainWnd->SetCommandHandler(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
-    m_pMainWnd->SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_pMainWnd->SetCommandHandler(ostrin::ID_FILE_NEW, [this] { OnFileNew(); });
+    m_pMainWnd->SetCommandHandler(ostrin::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    m_pMainWnd->SetCommandHandler(ostrin::ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    m_pMainWnd->SetCommandHandler(ostrin::ID_APP_ABOUT, [this] { OnAppAbout(); });
 
     // 7. No empty document at start; a file on the command line opens.
-    const std::vector<std::string> files = FileArguments(argc, argv);
+    const std::vector<std::string> files = FileArguments(m_start.Arguments());
     if (!files.empty()) OpenDocumentFile(files.front());
 
-    // 8.
+    // 8. The frame keeps no window class of the guard's name: a second start finds nothing to
+    // raise and simply ends.
     m_pMainWnd->show();
     m_pMainWnd->UpdateCommandUI();
     return true;
@@ -147,12 +121,10 @@ bool COstrinApp::InitInstance(int& argc, char** argv) {
 int COstrinApp::ExitInstance() {
     if (m_bExited) return 0;
     m_bExited = true;
-    delete m_pMainWnd.data();
+    delete m_pMainWnd.data();  // the views and the grid's pop-up menu go with it
     if (platform::AppProfile::Current().IsSet())
         m_recentFiles.WriteList(platform::AppProfile::Current());
     platform::AppProfile::SetCurrent(platform::AppProfile());
-    COstrinView::DestroyContextMenu();
-    std::setlocale(LC_NUMERIC, "");
     return 0;
 }
 

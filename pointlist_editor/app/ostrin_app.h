@@ -10,27 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "hosting/single_instance_guard.h"
+#include "hosting/ui/program_start.h"
 #include "platform/ui/mdi.h"
+#include "pointlist_editor/app/logic/command_ids.h"
 #include "pointlist_editor/core/host.h"
 
 class CMainFrame;
 class COstrinDoc;
-class QApplication;
-
-namespace platform::ui {
-class QtMessageBoxes;
-}
 
 class COstrinApp : public ostrin::OstrinHost {
 public:
-    enum : int {
-        ID_FILE_NEW = 57600,
-        ID_FILE_OPEN = 57601,
-        ID_FILE_PRINT_SETUP = 57606,
-        ID_APP_ABOUT = 57664,
-        kDocTemplateId = 129,
-    };
+    enum : int { kDocTemplateId = ostrin::IDR_OSTRINTYPE_MENU };
 
     COstrinApp();
     ~COstrinApp() override;
@@ -40,7 +30,8 @@ public:
     // InitInstance, the event loop until the main frame has closed, ExitInstance. The exit
     // code: 0 after a normal end, 1 when the program did not start.
     int Run(int argc, char** argv);
-    // The start-up; false ends the program. Makes the QApplication unless one exists (tests).
+    // The start-up; false ends the program. Makes the QApplication over argc/argv unless one
+    // exists (a test's), which must outlive this object.
     bool InitInstance(int& argc, char** argv);
     int ExitInstance();
 
@@ -56,7 +47,7 @@ public:
     CMainFrame* MainFrame() const;
     platform::ui::DocTemplate* DocumentTemplate() const { return m_pDocTemplate; }
     platform::ui::RecentFileList& RecentFiles() { return m_recentFiles; }
-    const CSingleInstanceGuard& Guard() const { return m_instanceGuard; }
+    const CSingleInstanceGuard& Guard() const { return m_start.Guard(); }
 
     // The point-list core's program side.
     int Box(std::string_view message, unsigned type) override;
@@ -83,12 +74,13 @@ public:
 private:
     void RegisterTemplate();
 
-    CSingleInstanceGuard m_instanceGuard;
+    // The count the QApplication keeps a reference to, then the guard, the QApplication and
+    // the boxes: they go after everything below.
+    int m_argc = 0;
+    hosting::ui::ProgramStart m_start;
+
     bool m_bExited = false;
     platform::ui::RecentFileList m_recentFiles{4};
-    int m_argc = 0;
-    std::unique_ptr<QApplication> m_qtApp;
-    std::unique_ptr<platform::ui::QtMessageBoxes> m_boxes;
     QPointer<CMainFrame> m_pMainWnd;
     platform::ui::DocTemplate* m_pDocTemplate = nullptr;
 };

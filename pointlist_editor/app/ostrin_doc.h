@@ -1,9 +1,14 @@
 #pragma once
-// COstrinDoc, one open point list: the data manager that owns its rows and its file, the
-// hosted save prompt ("Active" 0 while it asks, "BeClosed" after the answer).
+// COstrinDoc, one open point list. It owns the data: the data manager with its rows, its file
+// and the display settings (precision and unit, which the data manager carries as the decimals
+// and the data unit of the list); the modified flag; whether the last Save As chose the name.
+// It writes the file, and its save prompt is the hosted one ("Active" 0 while it asks,
+// "BeClosed" after the answer). The view shows and edits what it holds.
 #include <string>
+#include <vector>
 
 #include "platform/ui/document.h"
+#include "pointlist_editor/app/logic/display_settings.h"
 #include "pointlist_editor/core/data_manager.h"
 
 class COstrinView;
@@ -17,6 +22,22 @@ public:
     // The document's one view, or null.
     COstrinView* GetView() const;
 
+    ostrin::DisplaySettings Display() const {
+        return {m_dataManager.decimals, m_dataManager.data_unit};
+    }
+    void SetDisplay(const ostrin::DisplaySettings& display);
+
+    // Set from the result of each Save As: a later Save may write without a dialog.
+    bool SavedUnderChosenName() const { return m_bSavedUnderName; }
+    void SetSavedUnderChosenName(bool chosen) { m_bSavedUnderName = chosen; }
+
+    // Writes every row but `bad_lines` (from 1; the document keeps them): in place when no name
+    // is asked for and the list is a QXF file with a path, else through the data manager's
+    // save-as dialog, after which the document takes the new path and title and the file goes
+    // into the recent-file list. Success clears the modified flag; a failure leaves the
+    // document as it was.
+    bool WriteFile(bool ask_for_name, const std::vector<int>& bad_lines);
+
     void DeleteContents() override;
     // The data manager takes the stored display defaults; the views fill.
     bool OnNewDocument() override;
@@ -29,4 +50,5 @@ public:
 
 private:
     ostrin::CDataManager m_dataManager;
+    bool m_bSavedUnderName = false;
 };

@@ -142,6 +142,16 @@ void TakeFixedWidth(RowFields& row, std::string_view line, const UserAsciiFile& 
     }
 }
 
+// Room for `n` rows ahead; false, with nothing reserved, when the memory is not there.
+bool TryReserve(RowTable& rows, size_t n) {
+    try {
+        rows.reserve(n);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void ParseTemplateLines(CDataManager& dm, std::string_view bytes, const UserAsciiFile& tpl,
@@ -220,15 +230,13 @@ bool ReadTemplateAsciiFile(const std::string& path, CDataManager& dm) {
     dm.rows.shrink_to_fit();
     size_t dropped = 0;
     try {
-        // Room for every line of the range at once, so that the table never doubles; a range
-        // too large for memory (a file of empty lines) reads without it.
+        // Room for every line of the range at once, so that the table never doubles. A range
+        // too large for memory (a file of empty lines) reads without it: the table grows as the
+        // rows come.
         const long long range =
             std::min<long long>(lines, (long long)tpl.max_line - tpl.end_lines_to_ignore) -
             std::max<long long>(tpl.start_line, 0);
-        try {
-            if (range > 0) dm.rows.reserve(size_t(range));
-        } catch (const std::bad_alloc&) {
-        }
+        if (range > 0) static_cast<void>(TryReserve(dm.rows, size_t(range)));
         ParseTemplateLines(dm, bytes, tpl, &dropped);
         if (dm.rows.size() < dm.rows.capacity() / 4 * 3) dm.rows.shrink_to_fit();
     } catch (const std::bad_alloc&) {

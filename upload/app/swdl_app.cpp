@@ -1,16 +1,9 @@
 #include "upload/app/swdl_app.h"
 
-#include <QAction>
-#include <QApplication>
-#include <clocale>
-
 #include "hosting/active_bracket.h"
 #include "hosting/ui/about_command.h"
 #include "platform/app_profile.h"
-#include "platform/desktop/raise_window.h"
 #include "platform/message_box.h"
-#include "platform/single_instance.h"
-#include "platform/ui/qt_message_box.h"
 #include "upload/app/core/command_line.h"
 #include "upload/app/engine_link/qt_engine_host.h"
 #include "upload/app/frame/main_frame.h"
@@ -37,8 +30,6 @@ CSwdlApp::~CSwdlApp() {
         ulmar::SetEngineHost(nullptr);
     delete m_pFrame.data();  // the view goes with its frame, before the document
     m_pDocument.reset();
-    boxes_.reset();
-    qt_app_.reset();
     if (g_app == this) g_app = nullptr;
 }
 
@@ -56,35 +47,23 @@ CSwdlView* CSwdlApp::View() const {
 
 int CSwdlApp::Run(int argc, char** argv) {
     argc_ = argc;  // QApplication keeps a reference to the count for its whole life
-    if (!InitInstance(argc_, argv)) return 1;
-    QApplication::exec();
-    return 0;
+    return hosting::ui::ProgramStart::RunEventLoop(InitInstance(argc_, argv));
 }
 
 bool CSwdlApp::InitInstance(int& argc, char** argv) {
     // 1. Only the launcher starts the program; without its argument it ends without a word.
-    const ulmar::CommandLine command_line =
-        ulmar::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
-    if (!command_line.launched) return false;
-
-    if (!QApplication::instance()) {
-        qt_app_ = std::make_unique<QApplication>(argc, argv);
-        boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
-    }
-    // The frame is a tool window, which Qt does not count as a last window: the program ends
-    // when its frame has closed.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(ulmar::ProgramIcon());
+    if (!m_start.ReadCommandLine(argc, argv)) return false;
+    const ulmar::CommandLine command_line = ulmar::ParseCommandLine(m_start.Arguments());
+    // The application (a test's own keeps its boxes) with the process locale (step 3: the
+    // user's, but "C" for numbers) and the icon; the program ends when its frame has closed.
+    m_start.MakeApplication(ulmar::ProgramIcon);
 
     // 2. One instance; a second start raises the first one's frame. Its "SingleInstance"
     // values go to the default profile ini, before the profile is set below.
-    CSingleInstanceGuard::SetRaiseHook(platform::desktop::RaiseRegisteredWindow);
-    if (!m_guard.Create(ulmar::Strings(), ulmar::IDR_MAINFRAME,
-                        CSingleInstanceGuard::BoxBracket::WithActiveFlag))
+    if (!m_start.RunGuard(ulmar::Strings(), ulmar::IDR_MAINFRAME,
+                          CSingleInstanceGuard::BoxBracket::WithActiveFlag))
         return false;
 
-    // 3. The C run-time locale follows the user's; the suite's numbers never go through it.
-    std::setlocale(LC_ALL, "");
     // 4, 5. Qt's widgets need no control container, and the framework's recent-file list has
     // nothing to remember in a program that opens no files.
     // 6. The user profile.
@@ -98,22 +77,21 @@ bool CSwdlApp::InitInstance(int& argc, char** argv) {
     // 8, 9. The one document with its frame and view: the frame first (it creates the settings
     // file on a first start), then the document, then the view's initial update.
     m_pDocument = std::make_unique<CSwdlDoc>();
-    m_pFrame = new CMainFrame(m_pDocument.get(), m_guard.GetWindowClassName());
+    m_pFrame = new CMainFrame(m_pDocument.get(), Guard().GetWindowClassName());
     m_pFrame->setWindowIcon(ulmar::ProgramIcon());
     auto* view = new CSwdlView(m_pFrame);
     view->AttachDocument(m_pDocument.get());
     m_pFrame->SetView(view);
     engine_host_ = std::make_unique<ulmar::QtEngineHost>(*this);
     ulmar::SetEngineHost(engine_host_.get());
-    QObject::connect(m_pFrame->Command(ulmar::ID_APP_ABOUT), &QAction::triggered, m_pFrame,
-                     [this] { OnAppAbout(); });
+    m_pFrame->SetCommandHandler(ulmar::ID_APP_ABOUT, [this] { OnAppAbout(); });
     if (!m_pDocument->OnNewDocument()) return false;
     m_pDocument->SetTitle("Untitled");
     view->OnInitialUpdate();  // the instrument kind
 
     // 10. Shown normally; a second start raises this window.
     m_pFrame->show();
-    platform::RegisterWindowClass(m_guard.GetWindowClassName(), m_pFrame->winId());
+    m_start.RegisterFrame(*m_pFrame);
 
     // 11. Recovery mode, asked only when "/RECOVERY" stands beside the launch argument.
     m_bRecoveryMode = 0;

@@ -7,16 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "hosting/single_instance_guard.h"
+#include "hosting/ui/program_start.h"
 
-class QApplication;
 class CMainFrame;
 class CSwdlDoc;
 class CSwdlView;
 
-namespace platform::ui {
-class QtMessageBoxes;
-}
 namespace ulmar {
 class QtEngineHost;
 }
@@ -45,7 +41,7 @@ public:
     CMainFrame* MainFrame() const;
     CSwdlDoc* Document() const { return m_pDocument.get(); }
     CSwdlView* View() const;
-    const CSingleInstanceGuard& Guard() const { return m_guard; }
+    const CSingleInstanceGuard& Guard() const { return m_start.Guard(); }
 
     std::string m_strInstrumentName;
     std::string m_strInstrumentNumber;
@@ -53,11 +49,10 @@ public:
     int m_bRecoveryMode = 0;
 
 private:
-    CSingleInstanceGuard m_guard;
+    // The guard, the QApplication and the boxes: they go after everything below.
+    hosting::ui::ProgramStart m_start;
 
     int argc_ = 0;
-    std::unique_ptr<QApplication> qt_app_;
-    std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
     std::unique_ptr<ulmar::QtEngineHost> engine_host_;
     std::unique_ptr<CSwdlDoc> m_pDocument;
     QPointer<CMainFrame> m_pFrame;

@@ -12,25 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/file_dialog.h"
 #include "platform/message_box.h"
+#include "platform/testing/qt_app.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/file_dialog.h"
 
 namespace dorvek::testing {
 
-// Kept to the end of the process: the input devices that QTest makes are the application's
-// and cannot outlive it in the exit handlers.
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "dorvek_app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
-// A fixture's first base, so that its widgets come after the application.
+// A fixture's first base, so that its widgets come after the test program's one application.
 struct WithApp {
-    WithApp() { App(); }
+    QApplication& qt_app = platform::testing::QtApp("dorvek_app_tests");
 };
 
 template <typename W = QWidget>

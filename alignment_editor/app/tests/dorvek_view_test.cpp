@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include "alignment_editor/app/dorvek_doc.h"
 #include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/dorvek_view.h"
 #include "alignment_editor/app/tests/app_fixture.h"
@@ -67,8 +68,9 @@ protected:
     platform::ui::ScriptedFileDialogs dialogs;
     platform::testing::ScopedTempDir dir{"dorvek-view"};
     ScriptedIo io;
-    dorvek::StakeoutLink link{io};
-    CDorvekView view{link};
+    CDorvekDoc document{&io};
+    dorvek::StakeoutLink& link = document.Link();
+    CDorvekView view{document};
 };
 
 TEST_F(DorvekViewTest, OpenPortProbesAndShowsTheReceivingState) {

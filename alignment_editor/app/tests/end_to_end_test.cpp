@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "alignment_editor/app/dorvek_doc.h"
+#include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/dorvek_view.h"
 #include "alignment_editor/app/fix_pt_view.h"
 #include "alignment_editor/app/main_frame.h"
@@ -90,15 +91,15 @@ TEST_F(EndToEndTest, FixedPointsReceivedAndSavedThenASwitchClosesTheDevice) {
               "P1,100.000,200.000,10.000,MH\r\nP2,110.500,205.250,11.000,\r\n"
               "P3,1.000,2.000,3.000,TREE\r\n");
 
-    frame->Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
-    EXPECT_FALSE(frame->Link().IsConnected());
+    frame->Command(dorvek::ID_DATA_ALIGNMENT)->trigger();
+    EXPECT_FALSE(document.Link().IsConnected());
     EXPECT_TRUE(WaitUntil([&] { return !pty.SlaveOpenElsewhere(); }));
-    frame->Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    frame->Command(dorvek::ID_DATA_COMMUNICATION)->trigger();
     EXPECT_EQ(Received()->count(), 3);  // kept through the switches
 }
 
 TEST_F(EndToEndTest, AnAlignmentComputedSavedBrowsedAndSent) {
-    frame->Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
+    frame->Command(dorvek::ID_DATA_ALIGNMENT)->trigger();
     CFixPtView* form = frame->AlignmentForm();
     const char* points[][5] = {{"0", "1000", "2000", "0", "0"},
                                {"400", "1300", "2250", "40.3", "200"},
@@ -112,7 +113,7 @@ TEST_F(EndToEndTest, AnAlignmentComputedSavedBrowsedAndSent) {
         Click(form, F::IDC_CROSS_ADD);
     }
     Click(form, F::IDC_COMPUTE);
-    ASSERT_EQ(form->MainPoints().size(), 6u);
+    ASSERT_EQ(document.MainPoints().size(), 6u);
     const std::string hln = pc.File("road.hln");
     dialogs.Answer(hln);
     Click(form, F::IDC_MAIN_SAVE);
@@ -122,7 +123,7 @@ TEST_F(EndToEndTest, AnAlignmentComputedSavedBrowsedAndSent) {
         lines.emplace_back(line);
     ASSERT_EQ(lines.size(), 6u);
 
-    frame->Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    frame->Command(dorvek::ID_DATA_COMMUNICATION)->trigger();
     OpenPort();
     Click(Comm(), V::IDC_SEND);
     ChooseType(QStringLiteral("Horizental Alighnment"));
@@ -155,7 +156,7 @@ TEST_F(EndToEndTest, AHangUpKeepsTheWholeRecordsAndDropsThePartialOne) {
     ASSERT_TRUE(WaitUntil([&] { return Received()->count() == 1; }));
     QTest::qWait(400);  // the thread goes on reading a device that is gone
     EXPECT_EQ(Received()->count(), 1);
-    EXPECT_EQ(Comm()->ReceivedEntries(), std::vector<std::string>{"P1,1.000,2.000,3.000,A\n"});
+    EXPECT_EQ(document.ReceivedEntries(), std::vector<std::string>{"P1,1.000,2.000,3.000,A\n"});
 
     Click(Comm(), V::IDC_OPEN_PORT);  // Close Port
     EXPECT_EQ(Find<QAbstractButton>(Comm(), V::IDC_OPEN_PORT)->text(), QStringLiteral("Open Port"));

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "alignment_editor/app/dorvek_doc.h"
 #include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/fix_pt_view.h"
 #include "alignment_editor/app/tests/app_fixture.h"
@@ -43,7 +44,8 @@ protected:
     platform::ScriptedMessageBoxes boxes;
     platform::ui::ScriptedFileDialogs dialogs;
     platform::testing::ScopedTempDir dir{"fix-pt-view"};
-    CFixPtView view;
+    CDorvekDoc document;
+    CFixPtView view{document};
 };
 
 TEST_F(FixPtViewTest, NumericEditsTakeOnlyDigitsMinusPointAndBackspace) {
@@ -213,7 +215,7 @@ TEST_F(FixPtViewTest, FilesOfBothHalvesRoundTripAndFailuresKeepTheTables) {
     EXPECT_EQ(platform::ReadFile(ipt).value_or(""),
               "0,1000,2000,0,0,0,0\r\r\n300,1000,2300,45,100,10,20\r\r\n");
     EXPECT_EQ(FieldText(V::IDC_CROSS_FILE), QStringLiteral("road.ipt"));
-    EXPECT_EQ(view.LastPath(), ipt);
+    EXPECT_EQ(document.LastSavedPath(), ipt);
 
     Click(&view, V::IDC_COMPUTE);
     const auto computed = Rows(&view, V::IDC_MAIN_LIST);
@@ -222,7 +224,8 @@ TEST_F(FixPtViewTest, FilesOfBothHalvesRoundTripAndFailuresKeepTheTables) {
     Click(&view, V::IDC_MAIN_SAVE);
 
     // Reading both back in a fresh form gives the same texts.
-    CFixPtView other;
+    CDorvekDoc other_document;
+    CFixPtView other{other_document};
     other.OnInitialUpdate();
     dialogs.Answer(ipt);
     Click(&other, V::IDC_CROSS_OPEN);
@@ -243,7 +246,7 @@ TEST_F(FixPtViewTest, FilesOfBothHalvesRoundTripAndFailuresKeepTheTables) {
     EXPECT_EQ(boxes.Shown()[0].string_id, dorvek::IDS_WRITE_FAILED);
     EXPECT_EQ(Rows(&view, V::IDC_MAIN_LIST), computed);
     EXPECT_EQ(FieldText(V::IDC_MAIN_FILE), QStringLiteral("road.hln"));  // not the failed name
-    EXPECT_EQ(view.LastPath(), hln);
+    EXPECT_EQ(document.LastSavedPath(), hln);
 }
 
 }  // namespace

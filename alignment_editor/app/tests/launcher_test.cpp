@@ -1,6 +1,7 @@
 // The real launcher starts the real program under an X server: module 7 with the launch
-// argument, which the program ignores; its caption-less frame lies over the tab area, and a tab
-// switch or the launcher's close ends it without "Active" or "BeClosed" from its side.
+// argument, which the program ignores; its caption-less frame lies over the tab area, within a
+// second of its tab, and a tab switch or the launcher's close ends it without "Active" or
+// "BeClosed" from its side.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,14 +23,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using brevant::testing::Alive;
-using brevant::testing::AsksForNoDecorations;
-using brevant::testing::HasWindowType;
 using brevant::testing::WaitUntil;
 using platform::desktop::Rect;
-using platform::desktop::WindowId;
-using platform::desktop::X11Display;
 
 // The arguments a process was started with, the program first.
 std::vector<std::string> CommandLine(long pid) {
@@ -69,14 +65,8 @@ TEST_F(DorvekUnderTheLauncher, StartsWithTheIgnoredArgumentAndClosesWithoutTheFl
     EXPECT_TRUE(boxes_.Shown().empty());
 
     // Placed at the tab area, caption-less, a tool window.
-    const Rect area = dialog_->ToolRect();
-    Rect frame{};
-    EXPECT_TRUE(WaitUntil([&] {
-        return x11_.Geometry(host.Window(), frame) && frame.x == area.x && frame.y == area.y;
-    })) << "frame at "
-        << frame.x << "," << frame.y << ", tab area at " << area.x << "," << area.y;
-    EXPECT_TRUE(AsksForNoDecorations(x11_, host.Window()));
-    EXPECT_TRUE(HasWindowType(x11_, host.Window(), "_NET_WM_WINDOW_TYPE_UTILITY"));
+    EXPECT_TRUE(
+        brevant::testing::LiesCaptionlessBelowTheTabStrip(x11_, dialog_->winId(), host.Window()));
     EXPECT_EQ(x11_.Title(host.Window()), "DORVEK");
 
     // A switch to the other tab ends the program at its close request.
@@ -92,6 +82,26 @@ TEST_F(DorvekUnderTheLauncher, StartsWithTheIgnoredArgumentAndClosesWithoutTheFl
     dialog_->close();
     EXPECT_TRUE(WaitUntil([&] { return !Alive(pid); })) << "DORVEK outlived the launcher";
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(DorvekUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
+    dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, brevant::ToolHost::Timing{});
+    brevant::testing::ShowLauncher(*dialog_);
+    const auto& host = dialog_->Host();
+    const auto hosted = [&](const char* name) {
+        Rect r{};
+        return host.HasTool() && IsCopyOf(host.Pid(), name) && x11_.Geometry(host.Window(), r) &&
+               r == dialog_->ToolRect();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return hosted("DORVEK"); }));
+    brevant::testing::ClickTab(*dialog_, 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(host.Pid(), "Ostrin"); }));
+
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return hosted("DORVEK"); }, "DORVEK");
+    EXPECT_GE(ms, 0) << "DORVEK did not come back on its tab";
+    EXPECT_LT(ms, 1000);
+    dialog_->close();
 }
 
 }  // namespace

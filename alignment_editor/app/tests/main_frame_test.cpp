@@ -1,8 +1,9 @@
-// The frame over a scripted connection: its size and style, menus and bars, the form switch
-// that keeps both forms and closes the link, the about box, the empty and standard commands,
-// and pictures of every window.
+// The program as its application object makes it, over a scripted connection: the frame's
+// size and style, menus and bars, the form switch that keeps both forms and closes the link,
+// the about box, the empty and standard commands, and pictures of every window.
 #include <QAction>
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -11,9 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
+#include <QStatusBar>
 #include <QToolBar>
 
+#include "alignment_editor/app/about_dlg.h"
+#include "alignment_editor/app/dorvek_app.h"
 #include "alignment_editor/app/dorvek_doc.h"
 #include "alignment_editor/app/dorvek_strings.h"
 #include "alignment_editor/app/dorvek_view.h"
@@ -22,7 +25,10 @@
 #include "alignment_editor/app/tests/app_fixture.h"
 #include "alignment_editor/link/tests/scripted_io.h"
 #include "platform/files.h"
+#include "platform/testing/main_args.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/ui/command_table.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -31,35 +37,24 @@ using namespace dorvek::testing;
 
 class MainFrameTest : public WithApp, public ::testing::Test {
 protected:
-    MainFrameTest() {
-        document.OnNewDocument();
-        frame.show();
-    }
+    MainFrameTest() : started(app.InitInstance(args.argc, args.argv.data(), &io)) {}
+    void SetUp() override { ASSERT_TRUE(started); }
+
     CDorvekView* Comm() { return frame.CommunicationForm(); }
     void OpenPort() {
         io.Queue({"K7 ready\r\n"});
         Click(Comm(), CDorvekView::IDC_OPEN_PORT);
-        ASSERT_TRUE(frame.Link().IsConnected());
-    }
-    // Runs `probe` on the modal dialog that `open` shows, then closes it with its Ok button.
-    void OnModal(const std::function<void()>& open, const std::function<void(QDialog&)>& probe) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            seen = true;
-            probe(*dialog);
-            if (dialog->isVisible()) dialog->reject();
-        });
-        open();
-        EXPECT_TRUE(seen);
+        ASSERT_TRUE(document.Link().IsConnected());
     }
 
     platform::ScriptedMessageBoxes boxes;
     platform::ui::ScriptedFileDialogs dialogs;
     ScriptedIo io;
-    CDorvekDoc document;
-    CMainFrame frame{&document, &io};
+    platform::testing::MainArgs args{{"DORVEK"}};
+    CDorvekApp app;
+    const bool started;
+    CMainFrame& frame = *app.MainFrame();
+    CDorvekDoc& document = *app.Document();
 };
 
 TEST_F(MainFrameTest, FixedSizeCentredCaptionlessToolWindow) {
@@ -83,22 +78,41 @@ TEST_F(MainFrameTest, MenusToolBarAndStatusBar) {
     QStringList menus;
     for (QAction* a : frame.menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{"Data(&P)", "View(&V)", "Help(&H)"}));
-    const QList<QAction*> data = frame.menuBar()->actions()[0]->menu()->actions();
-    ASSERT_EQ(data.size(), 2);
-    EXPECT_EQ(data[0]->objectName(), QStringLiteral("32773"));
-    EXPECT_EQ(data[0]->text(), QStringLiteral("Horizental Alighnment(&H)"));
-    EXPECT_EQ(data[1]->text(), QStringLiteral("Data Communication(&T)"));
-    EXPECT_EQ(frame.menuBar()->actions()[2]->menu()->actions()[0]->text(),
-              QStringLiteral("About DORVEK (&A)..."));
+    // Each menu's entries: id and text.
+    const std::vector<QStringList> entries = {
+        {"32773 Horizental Alighnment(&H)", "32775 Data Communication(&T)"},
+        {"59392 Toolbar(&T)", "59393 Statusbar(&S)"},
+        {"57664 About DORVEK (&A)..."}};
+    for (int m = 0; m < 3; ++m) {
+        QStringList shown;
+        for (QAction* a : frame.menuBar()->actions()[m]->menu()->actions())
+            shown << a->objectName() + " " + a->text();
+        EXPECT_EQ(shown, entries[size_t(m)]) << m;
+    }
+    QApplication::processEvents();  // the update pass sets the bars' check marks
+    EXPECT_TRUE(frame.Command(platform::ui::kIdViewToolBar)->isChecked());
+    EXPECT_TRUE(frame.Command(platform::ui::kIdViewStatusBar)->isChecked());
+    // The accelerators of a generated single-document program.
+    for (const auto& [id, key] : {std::pair{dorvek::ID_FILE_NEW, "Ctrl+N"},
+                                  {dorvek::ID_FILE_OPEN, "Ctrl+O"},
+                                  {dorvek::ID_FILE_SAVE, "Ctrl+S"},
+                                  {dorvek::ID_FILE_PRINT, "Ctrl+P"}})
+        EXPECT_EQ(frame.Command(id)->shortcut(), QKeySequence(QString::fromLatin1(key))) << id;
+
+    // Pointing at a button shows its command's prompt in the message pane, its tip beside it.
+    QAction* alignment = frame.Command(dorvek::ID_DATA_ALIGNMENT);
+    EXPECT_EQ(alignment->toolTip(), QStringLiteral("Horizental Alighnment(H)"));
+    alignment->showStatusText(&frame);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), QStringLiteral("Horizental Alighnment(H)"));
 
     QStringList buttons;
     for (QAction* a : frame.ToolBar()->actions())
         buttons << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
     EXPECT_EQ(buttons, (QStringList{"32775", "32773", "|", "57664"}));
 
-    frame.Command(CMainFrame::ID_VIEW_TOOLBAR)->trigger();
+    frame.Command(platform::ui::kIdViewToolBar)->trigger();
     EXPECT_FALSE(frame.ToolBar()->isVisible());
-    frame.Command(CMainFrame::ID_VIEW_TOOLBAR)->trigger();
+    frame.Command(platform::ui::kIdViewToolBar)->trigger();
     EXPECT_TRUE(frame.ToolBar()->isVisible());
 }
 
@@ -108,10 +122,10 @@ TEST_F(MainFrameTest, SwitchingKeepsBothFormsAndClosesTheLink) {
     EXPECT_EQ(frame.ActiveView(), comm);
     OpenPort();
     comm->OnRecordReceived("P1,1,2,3");
-    ASSERT_TRUE(WaitUntil([&] { return comm->ReceivedEntries().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return document.ReceivedEntries().size() == 1; }));
 
-    frame.Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
-    EXPECT_FALSE(frame.Link().IsConnected());
+    frame.Command(dorvek::ID_DATA_ALIGNMENT)->trigger();
+    EXPECT_FALSE(document.Link().IsConnected());
     EXPECT_EQ(io.Calls().back(), "delete");
     auto* alignment = dynamic_cast<CFixPtView*>(frame.ActiveView());
     ASSERT_NE(alignment, nullptr);
@@ -120,25 +134,26 @@ TEST_F(MainFrameTest, SwitchingKeepsBothFormsAndClosesTheLink) {
                    CFixPtView::IDC_CROSS_RADIUS})
         Type(alignment, id, "1");
     Click(alignment, CFixPtView::IDC_CROSS_ADD);
-    ASSERT_EQ(alignment->IntersectionPoints().size(), 1u);
+    ASSERT_EQ(document.IntersectionPoints().size(), 1u);
 
     // Back on the communication form: the same form, in its closed state, its list kept.
-    frame.Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    frame.Command(dorvek::ID_DATA_COMMUNICATION)->trigger();
     EXPECT_EQ(frame.ActiveView(), comm);
     EXPECT_EQ(Find<QAbstractButton>(comm, CDorvekView::IDC_OPEN_PORT)->text(),
               QStringLiteral("Open Port"));
     EXPECT_FALSE(Enabled(comm, CDorvekView::IDC_RECEIVE));
     EXPECT_EQ(Find<QListWidget>(comm, CDorvekView::IDC_RECEIVED_LIST)->count(), 1);
 
-    frame.Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
+    frame.Command(dorvek::ID_DATA_ALIGNMENT)->trigger();
     EXPECT_EQ(frame.ActiveView(), alignment);
-    EXPECT_EQ(alignment->IntersectionPoints().size(), 1u);
+    EXPECT_EQ(document.IntersectionPoints().size(), 1u);
+    EXPECT_EQ(Rows(alignment, CFixPtView::IDC_CROSS_LIST).size(), 1u);
 
     // Switching while the link is open closes it too.
-    frame.Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    frame.Command(dorvek::ID_DATA_COMMUNICATION)->trigger();
     OpenPort();
-    frame.Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
-    EXPECT_FALSE(frame.Link().IsConnected());
+    frame.Command(dorvek::ID_DATA_COMMUNICATION)->trigger();
+    EXPECT_FALSE(document.Link().IsConnected());
     EXPECT_EQ(Find<QAbstractButton>(comm, CDorvekView::IDC_OPEN_PORT)->text(),
               QStringLiteral("Open Port"));
     EXPECT_TRUE(boxes.Shown().empty() || boxes.Shown().back().text == "Port is opened!");
@@ -153,8 +168,8 @@ TEST_F(MainFrameTest, ASwitchAfterAFailedCloseShowsTheClosedState) {
     ASSERT_TRUE(Enabled(Comm(), CDorvekView::IDC_RECEIVE));
 
     io.remove = 1;
-    frame.Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
-    frame.Command(CMainFrame::ID_DATA_COMMUNICATION)->trigger();
+    frame.Command(dorvek::ID_DATA_ALIGNMENT)->trigger();
+    frame.Command(dorvek::ID_DATA_COMMUNICATION)->trigger();
     EXPECT_EQ(Find<QAbstractButton>(Comm(), CDorvekView::IDC_OPEN_PORT)->text(),
               QStringLiteral("Open Port"));
     for (int id : {CDorvekView::IDC_SEND, CDorvekView::IDC_RECEIVE, CDorvekView::IDC_DATA_TYPE,
@@ -164,26 +179,29 @@ TEST_F(MainFrameTest, ASwitchAfterAFailedCloseShowsTheClosedState) {
 }
 
 TEST_F(MainFrameTest, AboutBoxAndTheEmptyAndStandardCommands) {
-    OnModal([&] { frame.Command(CMainFrame::ID_APP_ABOUT)->trigger(); },
-            [](QDialog& about) {
-                EXPECT_EQ(about.windowTitle(), QStringLiteral("About DORVEK"));
-                QStringList labels;
-                for (QLabel* l : about.findChildren<QLabel*>()) labels << l->text();
-                EXPECT_TRUE(labels.contains(QStringLiteral("Dorvek V3.2")));
-                EXPECT_TRUE(labels.join(' ').contains(QStringLiteral(__DATE__).right(4)));
-                auto* ok = about.findChild<QPushButton*>();
-                ASSERT_NE(ok, nullptr);
-                EXPECT_EQ(ok->text(), QStringLiteral("Ok"));
-                platform::ui::SaveSnapshot(&about, QStringLiteral("dorvek_about"));
-                ok->click();
-                EXPECT_FALSE(about.isVisible());
-            });
+    bool seen = false;
+    platform::testing::OnModal<CAboutDlg>([&](CAboutDlg& about) {
+        seen = true;
+        EXPECT_EQ(about.windowTitle(), QStringLiteral("About DORVEK"));
+        QStringList labels;
+        for (QLabel* l : about.findChildren<QLabel*>()) labels << l->text();
+        EXPECT_TRUE(labels.contains(QStringLiteral("Dorvek V3.2")));
+        EXPECT_TRUE(labels.join(' ').contains(QStringLiteral(__DATE__).right(4)));
+        auto* ok = about.findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("Ok"));
+        platform::ui::SaveSnapshot(&about, QStringLiteral("dorvek_about"));
+        ok->click();
+        EXPECT_FALSE(about.isVisible());
+    });
+    frame.Command(dorvek::ID_APP_ABOUT)->trigger();
+    EXPECT_TRUE(seen);
 
     // Ctrl+O and Print Setup do nothing; Ctrl+N makes the document anew with its title.
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
-    frame.Command(CMainFrame::ID_FILE_PRINT_SETUP)->trigger();
+    frame.Command(dorvek::ID_FILE_PRINT_SETUP)->trigger();
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_TRUE(boxes.Shown().empty());
     document.SetTitle("other");
@@ -218,7 +236,7 @@ TEST_F(MainFrameTest, RendersEachState) {
     OpenPort();
     Comm()->OnRecordReceived("P1,100.000,200.000,10.000,code\r\n");
     Comm()->OnLogAppend("Recv: Download Finish");
-    WaitUntil([&] { return !Comm()->ReceivedEntries().empty(); });
+    WaitUntil([&] { return !document.ReceivedEntries().empty(); });
     SaveSnapshot(&frame, QStringLiteral("dorvek_comm_receiving"));
     Click(Comm(), CDorvekView::IDC_SEND);
     Comm()->OnLogAppend("Recv: Upload Start");
@@ -227,7 +245,7 @@ TEST_F(MainFrameTest, RendersEachState) {
     WaitUntil([&] { return log->blockCount() > 1; });
     SaveSnapshot(&frame, QStringLiteral("dorvek_comm_sending"));
 
-    frame.Command(CMainFrame::ID_DATA_ALIGNMENT)->trigger();
+    frame.Command(dorvek::ID_DATA_ALIGNMENT)->trigger();
     auto* form = frame.AlignmentForm();
     const char* rows[][4] = {
         {"0", "1000", "2000", "0"}, {"400", "1300", "2250", "40.3"}, {"800", "1500", "2600", "0"}};

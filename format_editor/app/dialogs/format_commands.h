@@ -1,9 +1,14 @@
 #pragma once
-// The dialogs and sheets behind the format tree's commands (assignment 133, properties 229,
-// string pool 164, output preview, the settings sheets) and the editor's variable options.
-// Installed once at start-up.
+// The commands of a format document's frame that open a dialog or sheet over the frame's tree
+// view: assignment 133, properties 229, the two settings sheets, the string pool 164, the
+// output preview, and the options of the editor's variable. The child frame runs them as the
+// route reaches it (its OnFrameCmdMsg).
+class CROSMETViewTree;
+
 namespace rosmet_dialogs {
 
-void InstallTreeCommands();
+// Runs command `id` over `tree` when the tree's rule enables it; false when `id` is none of
+// the frame's.
+bool RunFrameCommand(int id, CROSMETViewTree& tree);
 
 }  // namespace rosmet_dialogs

@@ -3,10 +3,15 @@
 #include <QCloseEvent>
 #include <QSplitter>
 
-#include "format_editor/app/frame/child_views.h"
+#include "format_editor/app/dialogs/format_commands.h"
 #include "format_editor/app/frame/main_frame.h"
 #include "format_editor/app/rosmet_doc.h"
+#include "format_editor/model/command_states.h"
 #include "format_editor/model/format_editor_strings.h"
+#include "format_editor/views/dlg_variable_insert.h"
+#include "format_editor/views/view_edit.h"
+#include "format_editor/views/view_pre.h"
+#include "format_editor/views/view_tree.h"
 #include "platform/ui/control_id.h"
 
 ChildPaneSizes ChildPaneSizesFor(int width, int height) {
@@ -29,17 +34,19 @@ void CChildFrame::OnCreateClient(CROSMETDoc* document, QWidget* main) {
     const QSize client = main ? main->rect().size() : QSize(700, 500);
     const ChildPaneSizes sizes = ChildPaneSizesFor(client.width(), client.height());
 
+    // The views in the order the document finds them: tree, editor, pane.
     m_wndSplitter = platform::ui::WithId(new QSplitter(Qt::Horizontal), 59648);
     m_wndSplitter->setChildrenCollapsible(false);
-    m_pTree = rosmet_frames::CreateTreeView(this, document, m_wndSplitter);
+    m_pTree = new CROSMETViewTree(document, &document->Core(), m_wndSplitter);
+    m_pTree->SetChildFrame(this);
     m_wndSplitter->addWidget(m_pTree);
     // The inner splitter carries the id of the outer one's pane (0, 1).
     m_wndSplitter2 = platform::ui::WithId(new QSplitter(Qt::Vertical, m_wndSplitter), 59648 + 1);
     m_wndSplitter2->setChildrenCollapsible(false);
     m_wndSplitter->addWidget(m_wndSplitter2);
-    m_pEdit = rosmet_frames::CreateEditView(document, m_wndSplitter2);
+    m_pEdit = new CROSMETViewEdit(document, &document->Core(), m_wndSplitter2);
     m_wndSplitter2->addWidget(m_pEdit);
-    m_pPre = rosmet_frames::CreatePreView(document, m_wndSplitter2);
+    m_pPre = new CROSMETViewPre(document, m_wndSplitter2);
     m_wndSplitter2->addWidget(m_pPre);
     m_wndSplitter->setSizes({sizes.tree.width(), sizes.edit.width()});
     m_wndSplitter2->setSizes({sizes.edit.height(), sizes.pre.height()});
@@ -48,7 +55,7 @@ void CChildFrame::OnCreateClient(CROSMETDoc* document, QWidget* main) {
 
 void CChildFrame::OnMDIActivate(bool activate, platform::ui::MdiChildFrame* activated,
                                 platform::ui::MdiChildFrame*) {
-    QWidget* insert = rosmet_frames::VariableInsertWindowOf(m_pTree);
+    QWidget* insert = m_pTree ? m_pTree->GetVariableInsertDialog() : nullptr;
     if (!insert || !activated) return;
     // Each document's tool window shows only while its frame is the active one.
     if (activate) {
@@ -61,21 +68,16 @@ void CChildFrame::OnMDIActivate(bool activate, platform::ui::MdiChildFrame* acti
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
     // A string that cannot be read back keeps the frame: its box has told the user why.
-    if (!rosmet_frames::StoreEditOf(m_pTree)) {
+    if (m_pTree && !m_pTree->StoreEditedString()) {
         event->ignore();
         return;
     }
     MdiChildFrame::closeEvent(event);
 }
 
-// The tree view's commands (Format and Option) work wherever the focus is in the frame.
-platform::ui::View* CChildFrame::Tree() const {
-    return dynamic_cast<platform::ui::View*>(m_pTree);
-}
-
 bool CChildFrame::OnFrameCmdMsg(int id) {
-    platform::ui::View* tree = Tree();
-    return tree && tree != GetActiveView() && tree->OnCmdMsg(id);
+    // The dialogs over the tree; the tree's own command also while another view is active.
+    return m_pTree && (rosmet_dialogs::RunFrameCommand(id, *m_pTree) || m_pTree->OnCmdMsg(id));
 }
 
 bool CChildFrame::OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) {
@@ -84,8 +86,8 @@ bool CChildFrame::OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) {
         ui.handled = true;
         return true;
     }
-    platform::ui::View* tree = Tree();
-    return tree && tree != GetActiveView() && tree->OnUpdateCmdUI(ui);
+    // The tree's commands work wherever the focus is in the frame.
+    return m_pTree && rosmet::IsTreeCommand(ui.id) && m_pTree->OnUpdateCmdUI(ui);
 }
 
 void CChildFrame::OnUpdateCategoryPane() {

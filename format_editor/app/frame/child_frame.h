@@ -3,11 +3,18 @@
 // string editor at the top right and the format string pane at the bottom right, in two
 // nested splitters. It opens maximized; while it is the active child its document's
 // variable-insert window shows and status pane 1 reads "Tervik".
+//
+// In the route it comes after its active view and its document: it runs the commands that
+// open a dialog over its tree (dialogs/format_commands.h), and gives the tree's commands the
+// tree's state while another of its views is the active one.
 #include <QSize>
 
 #include "platform/ui/mdi.h"
 
 class CROSMETDoc;
+class CROSMETViewEdit;
+class CROSMETViewPre;
+class CROSMETViewTree;
 class QSplitter;
 
 // The initial sizes of the three panes for a main client area of `width` × `height`: the tree
@@ -25,9 +32,9 @@ public:
     CChildFrame(CROSMETDoc* document, QWidget* main);
     ~CChildFrame() override;
 
-    QWidget* TreeView() const { return m_pTree; }
-    QWidget* EditView() const { return m_pEdit; }
-    QWidget* PreView() const { return m_pPre; }
+    CROSMETViewTree* TreeView() const { return m_pTree; }
+    CROSMETViewEdit* EditView() const { return m_pEdit; }
+    CROSMETViewPre* PreView() const { return m_pPre; }
     QSplitter* Splitter() const { return m_wndSplitter; }
     QSplitter* Splitter2() const { return m_wndSplitter2; }
 
@@ -41,13 +48,12 @@ protected:
     bool OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) override;
 
 private:
-    platform::ui::View* Tree() const;
     void OnCreateClient(CROSMETDoc* document, QWidget* main);
     void OnUpdateCategoryPane();
 
     QSplitter* m_wndSplitter = nullptr;
     QSplitter* m_wndSplitter2 = nullptr;
-    QWidget* m_pTree = nullptr;
-    QWidget* m_pEdit = nullptr;
-    QWidget* m_pPre = nullptr;
+    CROSMETViewTree* m_pTree = nullptr;
+    CROSMETViewEdit* m_pEdit = nullptr;
+    CROSMETViewPre* m_pPre = nullptr;
 };

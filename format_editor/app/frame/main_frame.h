@@ -1,12 +1,13 @@
 #pragma once
 // CMainFrame, Rosmet's main window: a caption-less hosted tool window over the MDI area, with
 // tool bar 128, the status bar and the menus 128 (no document), 129 (format documents) and 134
-// (output previews). Its close is the hosted main-frame close hook: "Active" 0 while the
-// documents are asked, 1 afterwards.
+// (output previews), all from the command table of main_commands.cpp. Its close is the hosted
+// main-frame close hook: "Active" 0 while the documents are asked, 1 afterwards.
 //
-// The application connects its commands (57600 new, 57601 open, 57664 about, 57606 printer
-// setup) with SetCommandHandler; views and documents handle theirs through the routing of the
-// active child frame.
+// The route of the frame kit: the active child frame (its active view, its document, then the
+// frame itself, which runs the dialogs over its tree), the frame kit's own commands (close,
+// windows, recent files, exit, the bar toggles), then the application's handlers (57600 new,
+// 57601 open, 57664 about, 57606 printer setup).
 #include <QString>
 
 #include "platform/ui/mdi.h"
@@ -18,8 +19,6 @@ class CMainFrame : public platform::ui::MdiFrame {
 public:
     enum : int {
         kIdResource = 128,  // tool bar, menu and title of the frame
-        kIdToolBar = 59392,
-        kIdStatusBar = 59393,
         kIdCategoryPane = 61446,
     };
 
@@ -27,8 +26,6 @@ public:
     ~CMainFrame() override;
 
     QToolBar* ToolBar() const { return m_wndToolBar; }
-    // Pane `index` of the status bar (0 to 4).
-    QLabel* StatusPane(int index) const;
     QString CategoryText() const;
     // Pane 1, as the tree view writes it.
     void SetCategoryText(const QString& text);
@@ -41,13 +38,9 @@ protected:
 
 private:
     void OnCreate();
-    QAction* NewCommand(int id, const QString& text);
-    void CreateCommands();
-    void CreateToolBar();
     void CreateStatusBar();
-    void CreateMenus();
     void OnUpdateCategoryPane();
 
     QToolBar* m_wndToolBar = nullptr;
-    QLabel* m_panes[5] = {};
+    QLabel* m_wndCategoryPane = nullptr;
 };

@@ -132,8 +132,8 @@ int CDlgPoolMgr::DoModal() {
 }
 
 WString CDlgPoolMgr::GetBlockTypeName(int block_type, const WString& template_name) const {
-    return rosmet::PoolBlockTypeName(rosmet::App().m_pTemplateManager, block_type, template_name,
-                                     m_key.direction);
+    return rosmet::PoolBlockTypeName(rosmet::App().m_pTemplateManager.get(), block_type,
+                                     template_name, m_key.direction);
 }
 
 bool CDlgPoolMgr::OnInitDialog() {

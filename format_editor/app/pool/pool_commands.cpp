@@ -26,7 +26,7 @@ namespace rosmet_dialogs {
 void OnPoolLoad(CROSMETViewTree& tree) {
     rosmet::CDocFormat* doc = tree.GetDocFormat();
     rosmet::CFormatTemplate* t = tree.GetTemplate();
-    rosmet::CFormatStringPool* pool = rosmet::App().m_pStringPool;
+    rosmet::CFormatStringPool* pool = rosmet::App().m_pStringPool.get();
     CROSMETViewEdit* edit = tree.EditView();
     if (!doc || !t || !pool || !edit || tree.GetCurrentCode() <= 0) return;
     const auto code = static_cast<uint32_t>(tree.GetCurrentCode());
@@ -52,7 +52,7 @@ void OnPoolLoad(CROSMETViewTree& tree) {
     doc->GetFormatString(code, text, variables, ids, pooled);
     // Every pooled string's variables must be in the variable pool, whatever template it was
     // made for: one that is not would fail to load and leave the editor empty.
-    rosmet::CFormatTemplateManager* manager = rosmet::App().m_pTemplateManager;
+    rosmet::CFormatTemplateManager* manager = rosmet::App().m_pTemplateManager.get();
     if (manager && rosmet::FirstUnknownVariable(*pooled, *manager) >= 0) {
         rosmet::CErrorMessage::ShowMessage(rosmet::IDS_OTHER_INSTRUMENT, true, WString());
         return;
@@ -74,7 +74,7 @@ void OnPoolSave(CROSMETViewTree& tree) {
     if (!tree.ApplySelection()) return;
     rosmet::CDocFormat* doc = tree.GetDocFormat();
     rosmet::CFormatTemplate* t = tree.GetTemplate();
-    rosmet::CFormatStringPool* pool = rosmet::App().m_pStringPool;
+    rosmet::CFormatStringPool* pool = rosmet::App().m_pStringPool.get();
     CROSMETViewEdit* edit = tree.EditView();
     if (!doc || !t || !pool || !edit || tree.GetCurrentCode() <= 0) return;
     WString text, variables, ids;

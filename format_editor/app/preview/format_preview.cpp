@@ -11,6 +11,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "format_editor/app/frame/main_commands.h"
 #include "format_editor/app/frame/main_frame.h"
 #include "format_editor/app/preview/preview_pages.h"
 #include "format_editor/model/format_editor_strings.h"
@@ -236,28 +237,18 @@ CChildFrmFormatPreview::~CChildFrmFormatPreview() {
 }
 
 void CChildFrmFormatPreview::OnCreateClient(CROSMETDocFormatPreview* document) {
-    if (m_mainToolBar) m_mainToolBar->hide();
     // The preview's tool bar sits in the main frame where the main tool bar sat.
-    QMainWindow* host = m_pMain;
-    m_wndToolBar = new QToolBar(host ? static_cast<QWidget*>(host) : this);
-    m_wndToolBar->setObjectName(platform::ui::ControlName(CMainFrame::kIdToolBar));
-    m_wndToolBar->setIconSize(QSize(18, 16));
-    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
-    for (int id : {57602, 0, 57607}) {
-        if (id == 0) {
-            m_wndToolBar->addSeparator();
-        } else if (QAction* action = m_pMain ? m_pMain->Command(id) : nullptr) {
-            m_wndToolBar->addAction(action);
-        }
-    }
-    if (host) host->addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    if (m_mainToolBar) m_mainToolBar->hide();
+    if (m_pMain)
+        m_wndToolBar = m_pMain->AddToolBar(rosmet_frames::PreviewToolBar(),
+                                           platform::ui::kIdViewToolBar, QSize(18, 16));
     m_pView = new CROSMETViewFormatPreview(document, nullptr);
     setWidget(m_pView);
 }
 
 void CChildFrmFormatPreview::OnMDIActivate(bool activate, platform::ui::MdiChildFrame*,
                                            platform::ui::MdiChildFrame*) {
-    if (!m_mainToolBar) return;
+    if (!m_mainToolBar || !m_wndToolBar) return;
     m_mainToolBar->setVisible(!activate);
     m_wndToolBar->setVisible(activate);
 }

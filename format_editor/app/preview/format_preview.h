@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "format_editor/model/command_states.h"
 #include "platform/ui/document.h"
 #include "platform/ui/mdi.h"
 
@@ -26,9 +27,9 @@ public:
 class CROSMETViewFormatPreview : public QTextEdit, public platform::ui::View {
 public:
     enum : int {
-        ID_FILE_PRINT = 57607,
-        ID_FILE_PRINT_DIRECT = 57608,
-        ID_FILE_PRINT_PREVIEW = 57609,
+        ID_FILE_PRINT = rosmet::ID_FILE_PRINT,
+        ID_FILE_PRINT_DIRECT = rosmet::ID_FILE_PRINT_DIRECT,
+        ID_FILE_PRINT_PREVIEW = rosmet::ID_FILE_PRINT_PREVIEW,
         kLinesPerPage = 50,
         kPageWidth = 11520,  // twips: 8 inches
         kLeft = 720,
@@ -64,8 +65,7 @@ private:
 
 class CChildFrmFormatPreview : public platform::ui::MdiChildFrame {
 public:
-    enum : int { kIdToolBar = 134 };
-    // The preview frame in `main` (may be null: the tool bar then sits in this frame's place).
+    // The preview frame in `main`; null: a frame without a tool bar.
     CChildFrmFormatPreview(CROSMETDocFormatPreview* document, CMainFrame* main);
     ~CChildFrmFormatPreview() override;
 

@@ -132,7 +132,7 @@ CFormatUnitsPage::CFormatUnitsPage() : CRosmetPage(IDD, QStringLiteral("Units"))
 
 bool CFormatUnitsPage::OnInitDialog() {
     m_pDocFormat = RosmetSheet() ? RosmetSheet()->GetDocFormat() : nullptr;
-    m_pProfile = rosmet::App().m_pProfile;
+    m_pProfile = rosmet::App().m_pProfile.get();
     ResetApplyToAll();
     for (QComboBox* combo : m_combos) {
         combo->clear();

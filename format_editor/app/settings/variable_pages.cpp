@@ -115,7 +115,7 @@ CROSMETExportDefaultsPage::CROSMETExportDefaultsPage()
 }
 
 void CROSMETExportDefaultsPage::Bind() {
-    rosmet::CROSMETProfile* profile = rosmet::App().m_pProfile;
+    rosmet::CROSMETProfile* profile = rosmet::App().m_pProfile.get();
     m_pProfDefault = profile ? profile->GetProfDefault() : nullptr;
     if (!m_pProfDefault) return;
     m_pFloat = &m_pProfDefault->m_printfFloat;
@@ -231,7 +231,7 @@ void CROSMETExpVarPage::SetVariable(rosmet::CROSMETEditVar* var) {
         m_nLength = m_pVar->Length > 0 ? std::min(m_pVar->Length, m_nMaxLength) : -1;
         m_nPrecision = m_pVar->Precision;
     }
-    m_pProfile = rosmet::App().m_pProfile;
+    m_pProfile = rosmet::App().m_pProfile.get();
     m_bExplicitUnit = true;
     m_bNoUnit = false;
 }
@@ -396,7 +396,7 @@ bool CROSMETVariableFlagsPage::OnInitDialog() {
         view->hide();
         return false;
     }
-    rosmet::CROSMETProfile* profile = rosmet::App().m_pProfile;
+    rosmet::CROSMETProfile* profile = rosmet::App().m_pProfile.get();
     m_pFlags = m_pVar ? &m_pVar->m_flags : profile ? profile->GetVariableFlags() : nullptr;
     if (m_pFlags)
         for (int i = 0; i < m_pFlags->GetCount(); ++i) {

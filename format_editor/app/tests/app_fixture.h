@@ -35,6 +35,7 @@
 #include "platform/registry_keys.h"
 #include "platform/testing/fixture.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
@@ -115,17 +116,6 @@ public:
     int argc = 0;
 };
 
-// Answers the assignment dialog once it is up: every free application, then Confirm.
-inline void AssignAllWhenAsked() {
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<CDlgApplAssign*>(w); d && d->isVisible()) {
-                platform::ui::Control<QPushButton>(d, CDlgApplAssign::IDC_ADD_ALL)->click();
-                platform::ui::Control<QPushButton>(d, 1)->click();
-            }
-    });
-}
-
 struct Editor : Installation {
     // `prepare` changes the installation's files before they are written.
     explicit Editor(const std::function<void(Installation&)>& prepare = {}) {
@@ -139,8 +129,17 @@ struct Editor : Installation {
     void AssignAll(long code, long elsewhere) {
         Select(elsewhere);
         Select(code);
-        AssignAllWhenAsked();
+        AssignSelected();
+    }
+    // "Assigned software" on the selected item; the dialog takes every free application.
+    void AssignSelected() {
+        const QPointer<QTimer> watch =
+            platform::testing::OnModal<CDlgApplAssign>([](CDlgApplAssign& d) {
+                platform::ui::Control<QPushButton>(&d, CDlgApplAssign::IDC_ADD_ALL)->click();
+                platform::ui::Control<QPushButton>(&d, 1)->click();
+            });
         app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+        delete watch.data();
     }
     void NewDocument() {
         app->MainFrame()->Command(CROSMETApp::ID_FILE_NEW)->trigger();
@@ -205,24 +204,6 @@ inline void Choose(QComboBox* combo, const QString& text) {
     ASSERT_GE(at, 0) << text.toStdString();
     combo->setCurrentIndex(at);
     emit combo->activated(at);
-}
-
-// Runs `act` on the next modal window of type T once it is up (other than `outer`), from
-// inside that window's modal loop. The watch goes once it has acted; a test that expects no
-// such window deletes the watch it is given, so that it cannot act in a later test.
-template <typename T>
-QPointer<QTimer> OnModal(std::function<void(T&)> act, QWidget* outer = nullptr) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, outer] {
-        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!modal || modal == outer || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*modal);
-    });
-    timer->start();
-    return timer;
 }
 
 }  // namespace rosmet_test

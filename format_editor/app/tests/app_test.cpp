@@ -57,8 +57,9 @@ TEST(CROSMETApp, StartsWithAnEmptyFrameAndFileNewUsesTheBasicTemplate) {
     EXPECT_EQ(frame->ToolBar()->actions().front()->objectName(), "57600");
     EXPECT_EQ(in.app->m_pActiveTemplate, nullptr);
     // The model reaches the application's objects.
-    EXPECT_EQ(rosmet::App().m_pProfile, in.app->m_pProfile);
-    EXPECT_EQ(rosmet::App().m_pTemplateManager, in.app->m_pTemplateManager);
+    EXPECT_EQ(&rosmet::App(), static_cast<rosmet::RosmetContext*>(in.app.get()));
+    EXPECT_NE(rosmet::App().m_pProfile, nullptr);
+    EXPECT_NE(rosmet::App().m_pTemplateManager, nullptr);
     EXPECT_NE(rosmet::App().m_pStringPool, nullptr);
 
     frame->Command(CROSMETApp::ID_FILE_NEW)->trigger();

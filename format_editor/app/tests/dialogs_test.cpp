@@ -22,6 +22,7 @@
 #include "format_editor/views/tree_ctrl.h"
 #include "format_editor/views/view_tree.h"
 #include "hosting/active_flags.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/snapshot.h"
 
@@ -34,14 +35,16 @@ using rosmet_test::kLauncher;
 using rosmet_test::kMeasure1;
 using rosmet_test::kMeasure2;
 
-// Runs `while_up` once the dialog's modal loop runs; records "Active" meanwhile.
+// Runs `while_up` once the dialog is up in its modal loop; records "Active" meanwhile.
 int RunModal(hosting::ui::HookedDialog& dialog, std::function<void()> while_up,
              std::optional<uint32_t>* active = nullptr) {
-    QTimer::singleShot(0, &dialog, [&, while_up] {
+    const QPointer<QTimer> watch = platform::testing::OnNextModal([&, while_up](QWidget*) {
         if (active) *active = kLauncher.GetDword("Active");
         while_up();
     });
-    return dialog.DoModal();
+    const int result = dialog.DoModal();
+    delete watch.data();  // a dialog that ends before it shows leaves it waiting
+    return result;
 }
 
 void Click(QWidget* dialog, int id) {
@@ -255,15 +258,14 @@ TEST(TreeCommands, AttributeAndAssignmentRunFromTheTree) {
     f.doc->SetModifiedFlag(false);
     // The assignment dialog opened from the tree: Confirm marks the document modified.
     f.tree->GetTree()->SelectByCode(kMeasure1);
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = dynamic_cast<CDlgApplAssign*>(w); d && d->isVisible()) {
-                d->Available()->setCurrentRow(0);
-                Click(d, CDlgApplAssign::IDC_ADD);
-                Click(d, 1);
-            }
-    });
+    const QPointer<QTimer> watch =
+        platform::testing::OnModal<CDlgApplAssign>([](CDlgApplAssign& d) {
+            d.Available()->setCurrentRow(0);
+            Click(&d, CDlgApplAssign::IDC_ADD);
+            Click(&d, 1);
+        });
     f.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    delete watch.data();
     EXPECT_EQ(f.Ids(kMeasure1), u"101");
     EXPECT_TRUE(f.doc->IsModified());
 }

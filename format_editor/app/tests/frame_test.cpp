@@ -5,13 +5,18 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "format_editor/app/frame/child_frame.h"
 #include "format_editor/app/frame/main_frame.h"
 #include "format_editor/app/rosmet_doc.h"
+#include "format_editor/views/view_edit.h"
+#include "format_editor/views/view_pre.h"
+#include "format_editor/views/view_tree.h"
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
@@ -92,6 +97,15 @@ TEST(CMainFrame, EmptyFrameHasToolBarMenuAndNoCategory) {
 
     EXPECT_EQ(f.MenuTitles(), (QStringList{"(&F)File", "View", "Help"}));
     EXPECT_EQ(f.main->CategoryText(), "no category selected");
+    // The panes after the message pane: the category (stretching), then the lock indicators.
+    std::vector<int> panes;
+    for (QLabel* label : f.main->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        panes.push_back(label->objectName().toInt());
+    EXPECT_EQ(panes, (std::vector<int>{61446, 59137, 59138, 59139}));
+    // The prompt of the command under the pointer goes to the message pane.
+    f.main->Command(32809)->showStatusText(f.main.get());
+    EXPECT_EQ(f.main->statusBar()->currentMessage(), "format settings");
+    EXPECT_EQ(f.main->Command(32809)->toolTip(), " format settings");
     // Without a document the document's commands are off; the application's are on.
     f.main->SetCommandHandler(57600, [] {});
     f.main->UpdateCommandUI();

@@ -1,18 +1,12 @@
 // The real launcher hosts the real Rosmet under an X server: its caption-less frame lies over
 // the tab area; a tab switch with an unsaved format asks while "Active" is 0, Cancel keeps the
-// tool and Yes saves the format and ends it.
+// tool and Yes saves the format and ends it; back on its tab its window shows within a second.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTabBar>
-#include <atomic>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "hosting/active_flags.h"
 #include "launcher/brevant_dlg.h"
@@ -26,101 +20,22 @@
 #include "platform/testing/fixture.h"
 
 // Last: Xlib's macros would clash with Qt's names.
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using brevant::testing::Alive;
+using brevant::testing::BoxAnswerer;
 using brevant::testing::ClickTab;
-using brevant::testing::Describe;
+using brevant::testing::GiveFocus;
+using brevant::testing::LiesCaptionlessBelowTheTabStrip;
+using brevant::testing::OtherShown;
+using brevant::testing::TapKey;
+using brevant::testing::TypeText;
 using brevant::testing::WaitUntil;
-using platform::desktop::Rect;
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
-
-Display* D(const X11Display& x) {
-    return static_cast<Display*>(x.Native());
-}
-
-bool GiveFocus(const X11Display& x, WindowId w) {
-    XSetInputFocus(D(x), w, RevertToParent, CurrentTime);
-    XSync(D(x), False);
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(D(x), &focus, &revert);
-    return focus == w;
-}
-
-void PressKey(const X11Display& x, WindowId w, KeySym key, unsigned state = 0) {
-    for (int type : {KeyPress, KeyRelease}) {
-        XEvent e{};
-        e.xkey.type = type;
-        e.xkey.display = D(x);
-        e.xkey.window = w;
-        e.xkey.root = x.Root();
-        e.xkey.time = CurrentTime;
-        e.xkey.state = state;
-        e.xkey.keycode = XKeysymToKeycode(D(x), key);
-        e.xkey.same_screen = True;
-        XSendEvent(D(x), w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
-    XSync(D(x), False);
-}
-
-// Types a text of lower-case letters, digits, '/', '.' and '-'.
-void Type(const X11Display& x, WindowId w, const std::string& text) {
-    for (char c : text) {
-        const KeySym key = c == '/'   ? XK_slash
-                           : c == '.' ? XK_period
-                           : c == '-' ? XK_minus
-                                      : XStringToKeysym(std::string(1, c).c_str());
-        PressKey(x, w, key);
-    }
-}
-
-// The windows process `pid` shows besides `main` (a box, a dialog).
-std::vector<WindowId> OtherShown(const X11Display& x, long pid, WindowId main) {
-    std::vector<WindowId> out;
-    for (WindowId w : x.FindByProcess(pid))
-        if (w != main && x.IsShown(w)) out.push_back(w);
-    return out;
-}
-
-// From a thread of its own (the test's launcher waits on the tool meanwhile): once the tool
-// shows a window besides its frame, records "Active", gives it the focus and runs `answer`.
-class Answerer {
-public:
-    Answerer(long pid, WindowId frame, std::function<void(const X11Display&, WindowId)> answer)
-        : thread_([=, this] {
-              const X11Display x;
-              const platform::Deadline deadline(30000);
-              while (!deadline.Expired()) {
-                  const auto shown = OtherShown(x, pid, frame);
-                  if (!shown.empty()) {
-                      platform::Sleep(300);  // laid out and listening
-                      active_ = int(GetActiveFlag());
-                      GiveFocus(x, shown.back());
-                      answer(x, shown.back());
-                      answered_ = true;
-                      return;
-                  }
-                  platform::Sleep(50);
-              }
-          }) {}
-    ~Answerer() { Join(); }
-    void Join() {
-        if (thread_.joinable()) thread_.join();
-    }
-    bool Answered() const { return answered_; }
-    int ActiveSeen() const { return active_; }
-
-private:
-    std::atomic<bool> answered_{false};
-    std::atomic<int> active_{-1};
-    std::thread thread_;
-};
 
 class RosmetUnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
@@ -152,14 +67,9 @@ protected:
         return HostingFixture::LaunchOverCopies({{ROSMET, "rosmet"}, {TEST_TOOL, "Ostrin"}}, "2,3,",
                                                 timing);
     }
-    // The hosted program is this test's Rosmet, laid over the tab area; its pid, else 0.
-    long HostedRosmet() const {
-        const long pid = dialog_->Host().Pid();
-        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, "rosmet")) return 0;
-        Rect r;
-        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
-        return pid;
-    }
+    // The hosted program is this test's Rosmet, laid over the tab area; its pid, else 0. Its
+    // frame carries no class: a second start does not raise it.
+    long HostedRosmet() const { return HostedCopy("rosmet", nullptr); }
 
     const platform::RegistryKey launcher_key_{platform::RegRoot::LocalMachine,
                                               platform::keys::kBrevant};
@@ -177,7 +87,7 @@ TEST_F(RosmetUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEnds) {
     ASSERT_TRUE(WaitUntil([&] { return (rosmet = HostedRosmet()) != 0; }))
         << "hosted " << dialog.Host().HasTool() << " pid " << dialog.Host().Pid();
     const WindowId frame = dialog.Host().Window();
-    EXPECT_TRUE(brevant::testing::AsksForNoDecorations(x11_, frame));
+    EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, dialog.winId(), frame));
     EXPECT_TRUE(OtherShown(x11_, rosmet, frame).empty()) << "no box at start";
     const QRect outer = dialog.frameGeometry();
     WaitUntil([] { return false; }, 500);  // drawn
@@ -186,13 +96,12 @@ TEST_F(RosmetUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEnds) {
 
     // Ctrl+N in the frame: a new format, unsaved from the start.
     ASSERT_TRUE(WaitUntil([&] { return GiveFocus(x11_, frame); }));
-    PressKey(x11_, frame, XK_n, ControlMask);
+    TapKey(x11_, XK_n, XK_Control_L);
     WaitUntil([] { return false; }, 1000);
 
     // The switch asks; Cancel keeps the tool and tells the launcher it refused.
     {
-        Answerer cancel(rosmet, frame,
-                        [](const X11Display& x, WindowId box) { PressKey(x, box, XK_Escape); });
+        BoxAnswerer cancel(rosmet, frame, XK_Escape);
         ClickTab(dialog, 1);
         cancel.Join();
         EXPECT_TRUE(cancel.Answered()) << "no save prompt";
@@ -208,8 +117,8 @@ TEST_F(RosmetUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEnds) {
     const std::string file = "/tmp/rosmetyes" + std::to_string(::getpid()) + ".frt";
     fs::remove(file);
     {
-        Answerer yes(rosmet, frame, [&](const X11Display& x, WindowId box) {
-            PressKey(x, box, XK_Return);
+        BoxAnswerer yes(rosmet, frame, [&](const X11Display& x, WindowId box) {
+            TapKey(x, XK_Return);
             // The file dialog comes next.
             const platform::Deadline deadline(20000);
             while (!deadline.Expired()) {
@@ -217,8 +126,8 @@ TEST_F(RosmetUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEnds) {
                 if (!shown.empty() && shown.back() != box) {
                     platform::Sleep(500);
                     GiveFocus(x, shown.back());
-                    Type(x, shown.back(), file);
-                    PressKey(x, shown.back(), XK_Return);
+                    TypeText(x, file);
+                    TapKey(x, XK_Return);
                     return;
                 }
                 platform::Sleep(50);
@@ -233,6 +142,21 @@ TEST_F(RosmetUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEnds) {
     EXPECT_TRUE(fs::exists(file)) << file;
     EXPECT_EQ(launcher_key_.GetDword(platform::keys::kActive), 1u);
     fs::remove(file);
+    dialog.close();
+}
+
+// Back on its tab after another tool ran, the program's frame is on the screen, hosted and
+// placed, within a second of the click.
+TEST_F(RosmetUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
+    CBrevantDlg& dialog = Launch();
+    ASSERT_TRUE(WaitUntil([&] { return HostedRosmet() != 0; }));
+    ClickTab(dialog, 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "Ostrin"); }));
+
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return HostedRosmet() != 0; }, "rosmet");
+    EXPECT_GE(ms, 0) << "rosmet did not come back on its tab";
+    EXPECT_LT(ms, 1000);
     dialog.close();
 }
 

@@ -23,6 +23,7 @@
 
 namespace {
 
+using platform::testing::OnModal;
 using platform::ui::Control;
 using rosmet::WString;
 using rosmet_test::BoxIds;
@@ -31,7 +32,6 @@ using rosmet_test::Editor;
 using rosmet_test::kLauncher;
 using rosmet_test::kMeasure1;
 using rosmet_test::kMeasure2;
-using rosmet_test::OnModal;
 
 const rosmet::FormatStringKey kMeasureKey{1, 1, 10, 0};
 
@@ -73,7 +73,7 @@ QPushButton* Button(QWidget* w, int id) {
 // A started program with a new format and a pool of strings of several templates and types.
 struct PoolFixture : Editor {
     PoolFixture() {
-        pool = app ? app->m_pStringPool : nullptr;
+        pool = app ? app->m_pStringPool.get() : nullptr;
         if (!pool) return;
         for (const Pooled& p : std::vector<Pooled>{
                  {u"b-measure", u"KRV700_Basic", kMeasureKey, u"ABC", {}},
@@ -214,7 +214,8 @@ TEST(CDlgPoolMgr, InfosShowsTheTextsAndStoresAuthorAboutAndTodayAsCreationDate) 
 TEST(CDlgPoolMgr, LoadModeWithoutStringsOfTheKeyHasNothingToChoose) {
     Editor e;
     ASSERT_NE(e.app->m_pStringPool, nullptr);
-    CDlgPoolMgr dialog(e.app->m_pStringPool, u"KRV700_Basic", kMeasureKey, CDlgPoolMgr::kLoad);
+    CDlgPoolMgr dialog(e.app->m_pStringPool.get(), u"KRV700_Basic", kMeasureKey,
+                       CDlgPoolMgr::kLoad);
     OnModal<CDlgPoolMgr>([&](CDlgPoolMgr& d) {
         EXPECT_FALSE(d.Templates()->isEnabled());
         EXPECT_FALSE(d.BlockTypes()->isEnabled());
@@ -304,7 +305,7 @@ void PoolDialogAnswers(const QString& name) {
 TEST(PoolCommands, SaveWritesThePoolAtOnceWithTheStringsKeyAndNoApplications) {
     Editor e;
     ASSERT_NE(e.tree, nullptr);
-    rosmet::CFormatStringPool* pool = e.app->m_pStringPool;
+    rosmet::CFormatStringPool* pool = e.app->m_pStringPool.get();
     ASSERT_NE(pool, nullptr);
     e.Select(kMeasure1);
     QTest::keyClicks(e.edit, "P=");
@@ -345,7 +346,7 @@ TEST(PoolCommands, APoolThatCannotBeWrittenIsReportedAndKeptInMemory) {
     ASSERT_NE(e.tree, nullptr);
     // A folder where the file should be: no write can replace it.
     std::filesystem::create_directory(e.PoolPath());
-    rosmet::CFormatStringPool* pool = e.app->m_pStringPool;
+    rosmet::CFormatStringPool* pool = e.app->m_pStringPool.get();
     ASSERT_NE(pool, nullptr);
     e.Select(kMeasure1);
     QTest::keyClicks(e.edit, "text");

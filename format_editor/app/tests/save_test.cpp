@@ -33,7 +33,6 @@ namespace {
 
 using platform::ui::Control;
 using rosmet::WString;
-using rosmet_test::AssignAllWhenAsked;
 using rosmet_test::BoxIds;
 using rosmet_test::Editor;
 using rosmet_test::Installation;
@@ -123,8 +122,7 @@ TEST(CROSMETDoc, TheClosePromptSavesTheEditedStringOnYes) {
     QTest::keyClicks(e.edit, "A");
     e.Select(kMeasure1 + 1);
     e.Select(kMeasure1);
-    AssignAllWhenAsked();
-    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    e.AssignSelected();
     e.dialogs.Answer(file);
     e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSaveAs);
     ASSERT_FALSE(e.doc->IsModified());
@@ -163,10 +161,12 @@ TEST(CROSMETDoc, ActiveStaysZeroFromTheClosePromptThroughSaveAsAndItsFailure) {
     e.boxes.WhileShown([&](const platform::MessageBoxRequest& box) {
         seen.emplace_back(box.string_id, kLauncher.GetDword("Active"));
     });
-    // The document's hand-over of the edited string runs at the save itself.
+    // The check before the write runs at the save itself (the new format has no string that
+    // could fail it).
     std::optional<uint32_t> active_at_save;
-    e.doc->SetStoreEdit([&] {
+    e.doc->Core().SetSoftwareCheck([&] {
         if (e.dialogs.Shown().size() == 1) active_at_save = kLauncher.GetDword("Active");
+        return true;
     });
     // Yes to the prompt; the file dialog names a folder that is not there: the save fails.
     e.boxes.Answer(platform::IDYES);
@@ -191,8 +191,7 @@ TEST(CROSMETDoc, AnEditInASecondWindowReachesTheDocumentOnSaveAndWhenItsFrameClo
     QTest::keyClicks(e.edit, "A");
     e.Select(kMeasure1 + 1);
     e.Select(kMeasure1);
-    AssignAllWhenAsked();
-    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    e.AssignSelected();
     e.dialogs.Answer(e.FormatFolder() + "/two.frt");
     e.app->MainFrame()->RouteCommand(CROSMETDoc::kIdFileSaveAs);
     ASSERT_FALSE(e.doc->IsModified());
@@ -246,8 +245,7 @@ TEST(RosmetEndToEnd, ANewFormatSavedAndReopenedIsTheSameFormat) {
     e.Select(kMeasure1 + 1);
     EXPECT_EQ(e.Image(kMeasure1), 3);
     e.Select(kMeasure1);
-    AssignAllWhenAsked();
-    e.app->MainFrame()->RouteCommand(CROSMETViewTree::ID_ASSIGNED_SOFTWARE);
+    e.AssignSelected();
     EXPECT_EQ(e.Image(kMeasure1), 4);
     const std::string file = e.FormatFolder() + "/two.frt";
     e.dialogs.Answer(file);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolBar>
 #include <optional>
 
 #include "format_editor/app/rosmet_doc.h"
@@ -23,10 +24,12 @@
 #include "format_editor/model/doc_format.h"
 #include "format_editor/model/edit_var.h"
 #include "format_editor/model/profile.h"
+#include "platform/testing/user_locale.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
 
+using platform::testing::OnModal;
 using platform::ui::Control;
 using platform::ui::PropertySheet;
 using rosmet::WString;
@@ -37,7 +40,6 @@ using rosmet_test::Installation;
 using rosmet_test::kLauncher;
 using rosmet_test::kMeasure1;
 using rosmet_test::kMeasure2;
-using rosmet_test::OnModal;
 
 constexpr long kCoord1 = 11011001;
 
@@ -550,6 +552,35 @@ TEST(RosmetEndToEnd, AScaleAndUnitsChangedOnTheSheetAreInTheSavedFormat) {
     EXPECT_EQ(s.Format().GetScale(2), 0.3048);
     EXPECT_EQ(s.Header(u"#L"), u"F");
     EXPECT_EQ(s.Header(u"#T"), u"F");
+    EXPECT_TRUE(s.boxes.Shown().empty());
+}
+
+// Started under a German user's locale (a decimal comma), a scale typed with its point on the
+// sheet the tool bar opens is stored, shown again and saved with its point.
+TEST(RosmetEndToEnd, UnderAGermanLocaleATypedScaleKeepsItsPoint) {
+    const platform::testing::ScopedUserLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Installed()) << german.Missing();
+    Settings s;
+    ASSERT_NE(s.doc, nullptr);
+    QToolBar* bar = s.app->MainFrame()->ToolBar();
+    QWidget* button = bar->widgetForAction(s.app->MainFrame()->Command(32809));
+    ASSERT_NE(button, nullptr);
+    OnModal<CRosmetPropertySheet>([&](CRosmetPropertySheet& sheet) {
+        Type(On(sheet, 0, CFormatScalesPage::IDC_LINEAR), "0.3048");
+        Ok(sheet);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(s.Format().GetScale(2), 0.3048);
+    OnModal<CRosmetPropertySheet>([&](CRosmetPropertySheet& sheet) {
+        EXPECT_EQ(On(sheet, 0, CFormatScalesPage::IDC_LINEAR)->text(), "0.30480000");
+        Cancel(sheet);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    const std::string file = s.FormatFolder() + "/german.frt";
+    s.dialogs.Answer(file);
+    s.app->MainFrame()->Command(CROSMETDoc::kIdFileSaveAs)->trigger();
+    EXPECT_EQ(Lines(file, "&L"), std::vector<std::string>{"&L0.304800000000"});
     EXPECT_TRUE(s.boxes.Shown().empty());
 }
 

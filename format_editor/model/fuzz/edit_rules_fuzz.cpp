@@ -76,13 +76,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::ofstream(dir + "/ROSMET.tpl") << kTemplate;
     static Silent silent;
     platform::SetMessageBoxBackend(&silent);
-    static CIni ini;
-    App().m_ini = &ini;
-    App().template_path = dir + "/ROSMET.tpl";
-    static auto manager = std::make_unique<CFormatTemplateManager>();
-    if (!manager->Load()) std::abort();
-    App().m_pTemplateManager = manager.get();
-    g_template = manager->FindTemplate(u"Basic");
+    static RosmetContext context;  // the run's, as the program's application holds it
+    context.template_path = dir + "/ROSMET.tpl";
+    context.m_pTemplateManager = std::make_unique<CFormatTemplateManager>();
+    if (!context.m_pTemplateManager->Load()) std::abort();
+    g_template = context.m_pTemplateManager->FindTemplate(u"Basic");
     if (!g_template) std::abort();
     return 0;
 }

@@ -310,9 +310,8 @@ TEST_F(RosmetSampleValues, PoolDefaultsScaledAndBounded) {
     test::Replace(tpl_text, "Default3=5678.1234", "Default3=10");
     test::Replace(tpl_text, "Default1=PT1001", "Default1=" + std::string(3000, 'p'));
     WriteTpl();
-    CFormatTemplateManager manager;
-    ASSERT_TRUE(manager.Load());
-    App().m_pTemplateManager = &manager;
+    manager = std::make_unique<CFormatTemplateManager>();
+    ASSERT_TRUE(manager->Load());
     CFormatEx format;
     format.SetScale(2, 0.5);
     CPSEngineWin32 engine(g_adaptor);

@@ -169,13 +169,11 @@ TEST_F(RosmetProfileTest, ReadOnlyBetweenRuns) {
 TEST(RosmetVariableFlags, BitsAndCopies) {
     CROSMETVariableFlags flags;
     EXPECT_EQ(flags.GetBits(), 0);
-    CIni ini;
+    RosmetContext context;  // the flags read through its ini reader
     ASSERT_TRUE(
-        ini.LoadBytes("[FLAGS]\nFlag1=a\nValue1=1\nValid1=1\nFlag2=b\nValue2=0\nFlag3=c\n"
-                      "Value3=1\nValid3=0\n"));
-    App().m_ini = &ini;
+        context.m_ini.LoadBytes("[FLAGS]\nFlag1=a\nValue1=1\nValid1=1\nFlag2=b\nValue2=0\nFlag3=c\n"
+                                "Value3=1\nValid3=0\n"));
     ASSERT_TRUE(flags.Load());
-    App().m_ini = nullptr;
     EXPECT_EQ(flags.GetCount(), 3);
     EXPECT_EQ(flags.GetAt(1)->valid, kMissingInt);
     EXPECT_EQ(flags.GetBits(), 5);

@@ -50,18 +50,16 @@ inline void Replace(std::string& text, const std::string& from, const std::strin
 }
 
 // The application context with the fixture profile and template copied into a scratch folder;
-// tests edit the texts before they load them.
+// tests edit the texts before they load them. The test's context is the current one while it
+// runs; `profile` and `manager` are its models.
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App() = RosmetContext{};
-        App().m_ini = &ini;
         App().profile_path = dir.File("ROSMET.ini");
         App().template_path = dir.File("ROSMET.tpl");
         tpl_text = ReadFixture("ROSMET.tpl");
         ini_text = ReadFixture("ROSMET.ini");
     }
-    void TearDown() override { App() = RosmetContext{}; }
     void WriteTpl() { ASSERT_TRUE(platform::WriteFileAtomically(App().template_path, tpl_text)); }
     void WriteIni() { ASSERT_TRUE(platform::WriteFileAtomically(App().profile_path, ini_text)); }
     // Both files written, then the profile and the templates loaded into the context.
@@ -72,17 +70,16 @@ protected:
         ASSERT_TRUE(profile->Load());
         manager = std::make_unique<CFormatTemplateManager>();
         ASSERT_TRUE(manager->Load());
-        App().m_pProfile = profile.get();
-        App().m_pTemplateManager = manager.get();
     }
 
     platform::testing::ScopedTempDir dir{"rosmet"};
-    CIni ini;
     platform::ScriptedMessageBoxes boxes;
+    RosmetContext context;
+    CIni& ini = context.m_ini;
+    std::unique_ptr<CROSMETProfile>& profile = context.m_pProfile;
+    std::unique_ptr<CFormatTemplateManager>& manager = context.m_pTemplateManager;
     std::string tpl_text;
     std::string ini_text;
-    std::unique_ptr<CROSMETProfile> profile;
-    std::unique_ptr<CFormatTemplateManager> manager;
 };
 
 }  // namespace rosmet::test

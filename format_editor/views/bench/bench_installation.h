@@ -38,22 +38,19 @@ struct Installation {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
         previous_boxes = platform::SetMessageBoxBackend(&silent);
-        App().m_ini = &ini;
-        App().template_path = dir.File("ROSMET.tpl");
-        App().profile_path = dir.File("ROSMET.ini");
+        context.template_path = dir.File("ROSMET.tpl");
+        context.profile_path = dir.File("ROSMET.ini");
         std::ifstream in(ROSMET_FIXTURES "/ROSMET.ini", std::ios::binary);
         const std::string ini_text((std::istreambuf_iterator<char>(in)), {});
-        if (!platform::WriteFileAtomically(App().profile_path, ini_text) ||
-            !platform::WriteFileAtomically(App().template_path, template_text))
+        if (!platform::WriteFileAtomically(context.profile_path, ini_text) ||
+            !platform::WriteFileAtomically(context.template_path, template_text))
             std::abort();
-        profile = std::make_unique<CROSMETProfile>();
-        if (!profile->Load()) std::abort();
-        App().m_pProfile = profile.get();
-        manager = std::make_unique<CFormatTemplateManager>();
-        if (!manager->Load()) std::abort();
-        App().m_pTemplateManager = manager.get();
-        App().m_pActiveTemplate = manager->FindTemplate(active);
-        if (!App().m_pActiveTemplate) std::abort();
+        context.m_pProfile = std::make_unique<CROSMETProfile>();
+        if (!context.m_pProfile->Load()) std::abort();
+        context.m_pTemplateManager = std::make_unique<CFormatTemplateManager>();
+        if (!context.m_pTemplateManager->Load()) std::abort();
+        context.m_pActiveTemplate = context.m_pTemplateManager->FindTemplate(active);
+        if (!context.m_pActiveTemplate) std::abort();
     }
     ~Installation() { platform::SetMessageBoxBackend(previous_boxes); }
     Installation(const Installation&) = delete;
@@ -64,10 +61,8 @@ struct Installation {
     platform::testing::ScopedEnv registry{"SUITE_REGISTRY_ROOT", dir.File("registry")};
     SilentBoxes silent;
     platform::MessageBoxBackend* previous_boxes = nullptr;
-    CIni ini;
+    RosmetContext context;  // the models, as the program's application holds them
     std::unique_ptr<QApplication> app;
-    std::unique_ptr<CROSMETProfile> profile;
-    std::unique_ptr<CFormatTemplateManager> manager;
 };
 
 }  // namespace rosmet::bench

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <functional>
 #include <memory>
 
 #include "format_editor/model/profile.h"
@@ -28,6 +29,7 @@
 #include "format_editor/views/view_tree.h"
 #include "platform/testing/qt_app.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/document.h"
 #include "platform/ui/snapshot.h"
 
 namespace rosmet {
@@ -60,19 +62,29 @@ protected:
         App().m_pActiveTemplate = manager->FindTemplate(template_name);
         ASSERT_NE(App().m_pActiveTemplate, nullptr);
         ASSERT_TRUE(core.OnNewDocument());
-        frame = std::make_unique<QSplitter>();
-        tree = new CROSMETViewTree(&doc, &core, frame.get());
-        auto* right = new QSplitter(Qt::Vertical, frame.get());
+        // A frame of the frame kit routes the views' commands, as the program's child frame
+        // does, and answers the editor's request for a variable's options.
+        host = std::make_unique<platform::ui::DocumentFrame>();
+        host->SetDocument(&doc);
+        host->SetCommandHandler(ID_VARIABLE_PROPERTIES, [this] {
+            if (CROSMETEditVar* var = edit->PropertiesVariable();
+                var && properties && properties(*var))
+                edit->OnVariableChanged();
+        });
+        frame = new QSplitter(host.get());
+        host->setCentralWidget(frame);
+        tree = new CROSMETViewTree(&doc, &core, frame);
+        auto* right = new QSplitter(Qt::Vertical, frame);
         edit = new CROSMETViewEdit(&doc, &core, right);
         pre = new CROSMETViewPre(&doc, right);
-        frame->resize(900, 500);
-        frame->show();
+        host->resize(900, 500);
+        host->show();
         for (platform::ui::View* v : doc.GetViews()) v->OnInitialUpdate();
         tree->expandAll();
         doc.SetModifiedFlag(false);
     }
     void TearDown() override {
-        frame.reset();
+        host.reset();
         ModelTest::TearDown();
     }
     QTreeWidgetItem* Item(uint32_t code) {
@@ -107,7 +119,10 @@ protected:
 
     platform::ui::Document doc;
     CROSMETDoc core;
-    std::unique_ptr<QSplitter> frame;
+    std::unique_ptr<platform::ui::DocumentFrame> host;
+    QSplitter* frame = nullptr;
+    // What the variable's options sheet does; true for OK.
+    std::function<bool(CROSMETEditVar&)> properties;
     CROSMETViewTree* tree = nullptr;
     CROSMETViewEdit* edit = nullptr;
     CROSMETViewPre* pre = nullptr;
@@ -448,11 +463,11 @@ TEST_F(RosmetViews, TheEditorOpensTheTreesContextMenu) {
 TEST_F(RosmetViews, DoubleClickOnATokenOpensItsPropertiesForOutputStringsOnly) {
     Open("ROSMET.tpl", u"KRV700_Basic");
     std::vector<int> asked;
-    CROSMETViewEdit::SetPropertiesSheet([&](QWidget*, CROSMETEditVar& var) {
+    properties = [&](CROSMETEditVar& var) {
         asked.push_back(var.m_nCode);
         var.Length = 4;
         return true;
-    });
+    };
     core.GetDocFormat().SetFormatString(11010001, u"P=%-10.0s H=%12.4f", u"000011011100108031",
                                         u"101");
     core.GetDocFormat().SetFormatString(21010001, u"%s;", u"000011011", u"");
@@ -473,7 +488,6 @@ TEST_F(RosmetViews, DoubleClickOnATokenOpensItsPropertiesForOutputStringsOnly) {
     Click(21010001);
     click_on(2);
     EXPECT_EQ(asked.size(), 1u);
-    CROSMETViewEdit::SetPropertiesSheet({});
 }
 
 TEST_F(RosmetViews, Renders) {
@@ -489,7 +503,7 @@ TEST_F(RosmetViews, Renders) {
     QTest::keyClicks(edit, "\tend");
     Click(11010002);
     Click(11010001);
-    EXPECT_FALSE(platform::ui::SaveSnapshot(frame.get(), "rosmet_views").isEmpty());
+    EXPECT_FALSE(platform::ui::SaveSnapshot(frame, "rosmet_views").isEmpty());
     EXPECT_FALSE(platform::ui::SaveSnapshot(tree->GetVariableInsertDialog(), "rosmet_insert_window")
                      .isEmpty());
 }

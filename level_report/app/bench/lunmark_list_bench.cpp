@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "level_report/app/lunmark_doc.h"
 #include "level_report/app/lunmark_view.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -35,7 +36,8 @@ void BM_ReadAndListLevelFile(benchmark::State& state) {
     }
     const std::string path = std::string(dir) + "/lines.mdt";
     platform::WriteFileAtomically(path, LevelFile(100, 100));  // 40,000 readings
-    CLunmarkView view;
+    CLunmarkDoc document;
+    CLunmarkView view(document);
     for (auto _ : state) {
         view.LoadLevelFile(path);
         view.LineList()->topLevelItem(0)->setSelected(true);

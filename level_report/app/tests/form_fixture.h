@@ -18,16 +18,8 @@
 #include "level_report/db/tests/odbc_fixture.h"
 #include "platform/message_box.h"
 #include "platform/testing/fixture.h"
+#include "platform/testing/qt_app.h"
 #include "platform/ui/control_id.h"
-
-// Kept until the process ends, so Qt's own teardown comes after every widget.
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "lunmark_app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
 
 inline std::string Fixture(const char* name) {
     return platform::testing::FixturePath("level_report/app", name);
@@ -36,7 +28,6 @@ inline std::string Fixture(const char* name) {
 class FormTest : public ::testing::Test {
 protected:
     FormTest() {
-        App();
         frame_ = std::make_unique<CMainFrame>(&document_);
         View().SetFileChooser([this](QWidget*) { return chosen_; });
         View().SetReportOpener([this](QWidget*, int selector) { opened_.push_back(selector); });
@@ -80,6 +71,7 @@ protected:
         return ids;
     }
 
+    QApplication& qt_ = platform::testing::QtApp("lunmark_app_tests");  // the first member
     lunmark::testing::TestDataSource source_;
     platform::ScriptedMessageBoxes boxes_;
     CLunmarkDoc document_;

@@ -4,14 +4,14 @@
 #include <gmock/gmock.h>
 
 #include <QPushButton>
-#include <QTimer>
-#include <cstdlib>
 
 #include "level_report/app/lunmark_app.h"
 #include "level_report/app/tests/form_fixture.h"
 #include "level_report/report/report_export_dlg.h"
 #include "outside/report_engine/report.h"
 #include "platform/paths.h"
+#include "platform/testing/fixture.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/run_program.h"
 #include "platform/ui/snapshot.h"
 
@@ -27,29 +27,22 @@ protected:
         View().SetReportOpener([this](QWidget* parent, int selector) {
             ++reports_;
             // While dialog 130 is up: its report to a PDF, a picture, then "Exit".
-            QTimer::singleShot(0, [this] { HandleReportDialog(); });
-            CLunmarkApp::OpenReport(parent, selector, TemplateFolder());
+            const QPointer<QTimer> watch = platform::testing::OnModal<CReportExportDlg>(
+                [this](CReportExportDlg& dialog) { HandleReportDialog(dialog); });
+            CLunmarkApp::OpenReport(parent, selector,
+                                    platform::testing::SourcePath("level_report/report/templates"));
+            delete watch.data();  // a dialog that did not come leaves no watch behind
         });
     }
 
-    static std::string TemplateFolder() {
-        const char* source = std::getenv("SUITE_SOURCE_DIR");
-        return platform::JoinPath(source ? source : ".", "level_report/report/templates");
-    }
-
-    void HandleReportDialog() {
-        auto* dialog = dynamic_cast<CReportExportDlg*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, [this] { HandleReportDialog(); });
-            return;
-        }
-        maximised_ = dialog->isMaximized();
-        if (dialog->report()) {
+    void HandleReportDialog(CReportExportDlg& dialog) {
+        maximised_ = dialog.isMaximized();
+        if (dialog.report()) {
             pdf_ = platform::JoinPath(dir_.path(), "report" + std::to_string(reports_) + ".pdf");
-            dialog->report()->ExportPdf(pdf_);
+            dialog.report()->ExportPdf(pdf_);
         }
-        platform::ui::SaveSnapshot(dialog, "lunmark_report_dialog");
-        auto* exit = platform::ui::Control<QPushButton>(dialog, 1);
+        platform::ui::SaveSnapshot(&dialog, "lunmark_report_dialog");
+        auto* exit = platform::ui::Control<QPushButton>(&dialog, 1);
         ASSERT_NE(exit, nullptr);
         EXPECT_EQ(exit->text(), "Exit");
         QTest::mouseClick(exit, Qt::LeftButton);

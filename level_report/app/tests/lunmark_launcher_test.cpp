@@ -1,5 +1,6 @@
 // The real launcher hosts the real level tool under an X server: its caption-less frame lies
-// over the tab area, and after every box of its own "Active" is 1 again.
+// over the tab area within a second of its tab, and after every box of its own "Active" is 1
+// again.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -27,8 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using brevant::testing::AsksForNoDecorations;
-using brevant::testing::BelowTabStrip;
+using brevant::testing::LauncherWindow;
+using brevant::testing::LiesCaptionlessBelowTheTabStrip;
 using brevant::testing::WaitUntil;
 using platform::desktop::Rect;
 using platform::desktop::WindowId;
@@ -51,13 +52,14 @@ QPoint ButtonCentre(int id, QSize size) {
 class LunmarkUnderTheLauncher : public brevant::testing::HostingFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SetUpTools("tools-lunmark", {{LUNMARK, "Lunmark"}}));
+        ASSERT_NO_FATAL_FAILURE(
+            SetUpTools("tools-lunmark", {{LUNMARK, "Lunmark"}, {TEST_TOOL, "Ostrin"}}));
         platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "5,");
         SetLauncherActiveFlag(1);
         SetBeClosedFlag(1);
     }
     void TearDown() override {
-        TearDownTools({"Lunmark"});
+        TearDownTools({"Lunmark", "Ostrin"});
         fs::remove(platform::WindowsDir() + "/Brevant.INI");
     }
 
@@ -81,7 +83,7 @@ TEST_F(LunmarkUnderTheLauncher, PlacedUnderTheTabStripAndActiveAgainAfterEveryBo
     brevant::testing::ShowLauncher(*dialog_);
     ASSERT_TRUE(WaitUntil([&] { return HostsTheCopy(); })) << "the launcher did not host Lunmark";
     const WindowId frame = dialog_->Host().Window();
-    EXPECT_TRUE(AsksForNoDecorations(x11_, frame));
+    EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, dialog_->winId(), frame));
     EXPECT_EQ(GetActiveFlag(), 1u);
 
     const Rect area = dialog_->ToolRect();
@@ -142,22 +144,16 @@ TEST_F(LunmarkUnderTheLauncher, BrevantStartsLunmarkAndPlacesItBelowTheTabStrip)
 
     long lunmark = 0;
     WindowId launcher = 0, frame = 0;
-    Rect client{}, placed{};
-    EXPECT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         const auto running = brevant::testing::RunningFrom(bin, "Lunmark");
         if (running.size() != 1) return false;
         lunmark = running[0];
-        for (WindowId w : x11_.FindByProcess(brevant.Pid()))
-            if (x11_.Title(w) == "Brevant") launcher = w;
+        launcher = LauncherWindow(x11_, brevant.Pid());
         const auto mine = x11_.FindByProcess(lunmark);
         frame = mine.size() == 1 ? mine[0] : 0;
-        return launcher && frame && x11_.Geometry(launcher, client) &&
-               x11_.Geometry(frame, placed) && placed == BelowTabStrip(client);
-    })) << "Lunmark at "
-        << brevant::testing::Describe(placed) << ", the launcher's client area "
-        << brevant::testing::Describe(client);
-    ASSERT_NE(frame, 0u);
-    EXPECT_TRUE(AsksForNoDecorations(x11_, frame));
+        return launcher && frame;
+    })) << "the launcher did not start Lunmark";
+    EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, launcher, frame));
     EXPECT_EQ(GetActiveFlag(), 1u);
 
     // Closing the launcher closes the tool.
@@ -166,6 +162,21 @@ TEST_F(LunmarkUnderTheLauncher, BrevantStartsLunmarkAndPlacesItBelowTheTabStrip)
     EXPECT_TRUE(brevant.WaitForExit(20000)) << "the launcher did not end";
     EXPECT_TRUE(WaitUntil([&] { return ::kill(pid_t(lunmark), 0) != 0; }))
         << "Lunmark outlived the launcher";
+}
+
+TEST_F(LunmarkUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
+    platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "5,3,");
+    dialog_ = std::make_unique<CBrevantDlg>(tools_);
+    brevant::testing::ShowLauncher(*dialog_);
+    ASSERT_TRUE(WaitUntil([&] { return HostsTheCopy(); }));
+    brevant::testing::ClickTab(*dialog_, 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog_->Host().Pid(), "Ostrin"); }));
+
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return HostsTheCopy(); }, "Lunmark");
+    EXPECT_GE(ms, 0) << "Lunmark did not come back on its tab";
+    EXPECT_LT(ms, 1000);
+    dialog_->close();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QRadioButton>
 
@@ -149,7 +150,7 @@ TEST_F(FormTest, EditingADataRowChangesWhatIsGeneratedNotTheStoredLine) {
     Click(CLunmarkView::IDC_GENERATE);
     EXPECT_THAT(opened_, ElementsAre(1));
     EXPECT_THAT(source_.Rows("SELECT sBack_I FROM Observation_tbl"), ElementsAre("16 000"));
-    EXPECT_EQ(View().Lines()[1].data[0], "P B 1.50000 20.000 0 0 105");
+    EXPECT_EQ(document_.Lines()[1].data[0], "P B 1.50000 20.000 0 0 105");
 }
 
 // What the tables receive: the header from the form, one result record, one record per
@@ -251,6 +252,20 @@ TEST_F(FormTest, AFileThatCannotBeOpenedKeepsTheLines) {
     Open("/nonexistent/level.mdt");
     EXPECT_THAT(BoxIds(), ElementsAre(lunmark::IDS_CANNOT_OPEN_FILE));
     EXPECT_EQ(View().LineList()->topLevelItemCount(), 4);
+    EXPECT_EQ(document_.Lines().size(), 4u);
+    EXPECT_EQ(document_.LevelFilePath(), "/nonexistent/level.mdt");  // the chosen path is shown
+}
+
+// No menu: the standard document commands and About are there by their keys.
+TEST_F(FormTest, TheFrameHasNoMenuAndItsCommandsHaveTheirKeys) {
+    EXPECT_EQ(frame_->menuWidget(), nullptr);
+    for (const auto& [id, key] : {std::pair{lunmark::ID_FILE_NEW, "Ctrl+N"},
+                                  {lunmark::ID_FILE_OPEN, "Ctrl+O"},
+                                  {lunmark::ID_APP_ABOUT, "F1"}}) {
+        QAction* action = frame_->Command(id);
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(key))) << id;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "hosting/launch_argument.h"
-#include "level_report/app/lunmark_app.h"
 #include "platform/desktop/process.h"
 #include "platform/profile.h"
 #include "platform/testing/run_program.h"
@@ -22,13 +21,16 @@ TEST(LunmarkStartup, OnlyTheLaunchArgumentAsWrittenStartsIt) {
     for (const auto& c :
          {Case{{"Lunmark"}, false}, Case{{"Lunmark", kLaunch}, true},
           Case{{"Lunmark", kLaunch, "x.mdt"}, true}, Case{{"Lunmark", "/host"}, false},
-          Case{{"Lunmark", kLaunch + " "}, false}})
-        EXPECT_EQ(CLunmarkApp::LaunchedByLauncher(c.args), c.launched) << c.args.back();
-
-    // Started by hand, it ends at once without a window or a word.
-    const auto result = platform::testing::RunProgram({LUNMARK});
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.output, "");
+          Case{{"Lunmark", kLaunch + " "}, false}}) {
+        EXPECT_EQ(FindLaunchArgument(c.args).has_value(), c.launched) << c.args.back();
+        if (c.launched) continue;
+        // Started so, it ends at once without a window or a word.
+        std::vector<std::string> command = c.args;
+        command.front() = LUNMARK;
+        const auto result = platform::testing::RunProgram(command);
+        EXPECT_EQ(result.exit_code, 1) << c.args.back();
+        EXPECT_EQ(result.output, "") << c.args.back();
+    }
 }
 
 TEST(LunmarkStartup, ASecondInstanceEndsAndTheFirstRunsOn) {

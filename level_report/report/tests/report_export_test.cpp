@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 
@@ -18,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
@@ -208,7 +208,8 @@ TEST_F(ReportExport, ALongLineFlowsOverPagesInStationOrder) {
 TEST_F(ReportExport, ExitReleasesTheReportAndCloses) {
     CReportExportDlg dlg(kSelectorSecondOrder, nullptr, ShippedTemplates());
     int result = 0;
-    QTimer::singleShot(0, &dlg, [&] {
+    platform::testing::OnModal<CReportExportDlg>([&](CReportExportDlg& shown) {
+        EXPECT_EQ(&shown, &dlg);
         EXPECT_TRUE(dlg.windowState() & Qt::WindowMaximized);
         auto* viewer = dlg.findChild<QWidget*>(QStringLiteral("1030"));
         auto* exit = dlg.findChild<QPushButton*>(QStringLiteral("1"));

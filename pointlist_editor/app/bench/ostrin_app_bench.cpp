@@ -166,7 +166,7 @@ void PasteOfTenThousandLines(benchmark::State& state) {
         COstrinView* view = doc->GetView();
         view->Grid().SetFocusCell(1, 1);
         state.ResumeTiming();
-        view->OnCmdMsg(COstrinView::ID_EDIT_PASTE);
+        view->OnCmdMsg(ostrin::ID_EDIT_PASTE);
         in.Paint();
         state.PauseTiming();
         in.app.DocumentTemplate()->CloseDocument(doc);

@@ -1,46 +1,44 @@
 #pragma once
-// CMainFrame, Ostrin's main window: a caption-less hosted tool window over the MDI area, with
-// tool bar 128, the status bar (message, display unit 59143, resolution 59144, caps lock) and
-// the menus 128 (no document) and 129 (a point list). Its close is the hosted main-frame close
-// hook.
+// CMainFrame, Ostrin's main window: a caption-less hosted tool window over the MDI area, on the
+// frame kit. Its commands, menus 128 (no document open) and 129 (a point list), tool bar 128
+// and the grid's pop-up menu 130 come from one table (main_commands.cpp); a command goes to
+// the active point list's view first, then the frame's own (close, windows, recent files, the
+// bar toggles), then the application's handlers. The status bar: the message pane, display
+// unit 59143, resolution 59144, caps lock. Its close is the hosted main-frame close hook.
 #include <QString>
+#include <memory>
 
 #include "platform/ui/mdi.h"
 
 class QLabel;
+class QMenu;
 class QToolBar;
 
 class CMainFrame : public platform::ui::MdiFrame {
 public:
-    enum : int {
-        kIdResource = 128,
-        kIdToolBar = 59392,
-        kIdStatusBar = 59393,
-        kIdUnitPane = 59143,
-        kIdResolutionPane = 59144,
-        kIdCapsPane = 59137,
-    };
+    enum : int { kIdResource = 128 };
 
     CMainFrame();
     ~CMainFrame() override;
 
     QToolBar* ToolBar() const { return m_wndToolBar; }
-    // Pane `index` (0 message, 1 unit, 2 resolution, 3 caps lock).
-    QLabel* StatusPane(int index) const;
+    // The status-bar pane of id 59143 (unit) or 59144 (resolution), else null.
+    QLabel* Pane(int id) const;
     // The pane's text, its width set to `width` first.
-    void SetPaneText(int index, const QString& text, int width);
+    void SetPaneText(int id, const QString& text, int width);
+    // Menu 130, the grid's pop-up menu: made once, kept as long as the frame.
+    QMenu* PopupMenu() const { return m_popup.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    QAction* NewCommand(int id, const QString& text);
     void CreateCommands();
+    void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
-    void CreateMenus();
 
     QToolBar* m_wndToolBar = nullptr;
-    QLabel* m_panes[4] = {};
+    std::unique_ptr<QMenu> m_popup;
 };

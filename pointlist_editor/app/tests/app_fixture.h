@@ -1,15 +1,12 @@
 #pragma once
 // An Ostrin installation in a scratch folder for the window tests: the registry's shared
-// "Path" names it (templates below it), boxes are scripted, and modal dialogs are answered
-// as a user would, from a timer, once they are up.
+// "Path" names it (templates below it) and boxes are scripted; modal dialogs are answered as a
+// user would through the test kit's watches (platform/testing/qt_modal.h).
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTimer>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +18,7 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/temp_dir.h"
 #include "pointlist_editor/app/frame/main_frame.h"
 #include "pointlist_editor/app/logic/quiet_host.h"
@@ -30,22 +28,6 @@
 #include "pointlist_editor/core/qxf_writer.h"
 
 namespace ostrin_test {
-
-// Runs `act` with the next modal widget of class T once it is up (polled from the event
-// loop), then stops; call it before the step that shows the dialog.
-template <class T = QWidget>
-void WhenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start();
-}
 
 // Types `path` into a file dialog's name field, as the user would.
 inline void TypeFileName(QFileDialog* dialog, const std::string& path) {
@@ -108,7 +90,7 @@ public:
         return path;
     }
     COstrinDoc* NewDocument() {
-        app->MainFrame()->Command(COstrinApp::ID_FILE_NEW)->trigger();
+        app->MainFrame()->Command(ostrin::ID_FILE_NEW)->trigger();
         return LastDocument();
     }
     COstrinDoc* Open(const std::string& path, int requested_kind = 2) {

@@ -25,7 +25,7 @@
 namespace {
 
 using ostrin_test::Point;
-using ostrin_test::WhenModal;
+using platform::testing::OnModal;
 
 std::vector<std::string> Entries(const QComboBox* combo) {
     std::vector<std::string> out;
@@ -66,6 +66,16 @@ TEST(OstrinStart, OnlyTheLauncherStartsItAndNoDocumentAtFirst) {
     t.app->MainFrame()->show();
     QApplication::processEvents();
     EXPECT_FALSE(platform::ui::SaveSnapshot(t.app->MainFrame(), "ostrin_new_documents").isEmpty());
+}
+
+TEST(OstrinStart, AFileBesideTheLaunchArgumentOpens) {
+    ostrin_test::Editor t;
+    const std::string qxf =
+        t.Write("p.qxf", ostrin_test::QxfText({Point("P1", 1, 2, 0, 1)}, ostrin::kKindQxf8));
+    ASSERT_TRUE(t.Start({"-option", qxf, "/HOST"}));
+    ASSERT_EQ(t.app->DocumentTemplate()->GetDocuments().size(), 1u);
+    EXPECT_EQ(t.LastDocument()->GetPathName(), qxf);
+    EXPECT_EQ(t.app->MainFrame()->GetShownMenu(), 129);
 }
 
 TEST(OstrinOpen, TheTemplateRowFollowsTheFilterAndOpensWithTheChoice) {
@@ -132,26 +142,26 @@ TEST(OstrinOpen, TheOpenCommandHandsKindAndTemplateOnAndAsksAgainWhenRefused) {
     std::vector<unsigned> active;
     // First: the text file with "<none>" under all files: the wizard, cancelled, so it is not
     // read and the dialog comes back; then the QXF file under the first filter.
-    std::function<void(COstrinBrowseDlg*)> answer = [&](COstrinBrowseDlg* dialog) {
+    std::function<void(COstrinBrowseDlg&)> answer = [&](COstrinBrowseDlg& dialog) {
         active.push_back(GetActiveFlag());
         ++shown;
         if (shown == 1) {
-            dialog->selectNameFilter(dialog->nameFilters().at(1));
-            emit dialog->filterSelected(dialog->nameFilters().at(1));
-            ostrin_test::TypeFileName(dialog, text);
-            WhenModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet* wizard) {
+            dialog.selectNameFilter(dialog.nameFilters().at(1));
+            emit dialog.filterSelected(dialog.nameFilters().at(1));
+            ostrin_test::TypeFileName(&dialog, text);
+            OnModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet& wizard) {
                 active.push_back(GetActiveFlag());
-                WhenModal<COstrinBrowseDlg>(answer);
-                wizard->reject();
+                OnModal<COstrinBrowseDlg>(answer);
+                wizard.reject();
             });
-            dialog->accept();
+            dialog.accept();
         } else {
-            dialog->selectNameFilter(dialog->nameFilters().at(0));
-            ostrin_test::TypeFileName(dialog, qxf);
-            dialog->accept();
+            dialog.selectNameFilter(dialog.nameFilters().at(0));
+            ostrin_test::TypeFileName(&dialog, qxf);
+            dialog.accept();
         }
     };
-    WhenModal<COstrinBrowseDlg>(answer);
+    OnModal<COstrinBrowseDlg>(answer);
     t.app->OnFileOpen();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(active, (std::vector<unsigned>{0, 0, 0}));
@@ -174,7 +184,7 @@ TEST(OstrinSettings, TheDialogListsMatchTheRecordAndStoreTheDefault) {
     EXPECT_EQ(dialog.Precision()->itemText(1), "0.0001");
     EXPECT_EQ(dialog.Precision()->currentText(), "0.001");
     EXPECT_FALSE(platform::ui::SaveSnapshot(&dialog, "ostrin_settings").isEmpty());
-    WhenModal<CDlgSettings>([](CDlgSettings* d) { d->accept(); });
+    OnModal<CDlgSettings>([](CDlgSettings& d) { d.accept(); });
     EXPECT_EQ(dialog.DoModal(), platform::IDOK);
     EXPECT_EQ(int(record.unit), 2);
     EXPECT_EQ(int(record.precision), 3);
@@ -201,10 +211,10 @@ TEST(OstrinExportSheet, DefaultsAndAPageNeverOpenedWritesNothing) {
     const std::string ini = t.app->SettingsFile();
     platform::WriteProfileString(ini, "AsciiLastExportedColumns", "Column23Exp", "5");
     CExpASCIIPropSheet sheet(QStringLiteral("ASCII export settings"), ini);
-    WhenModal<CExpASCIIPropSheet>([](CExpASCIIPropSheet* s) {
-        EXPECT_TRUE(s->GeneralPage().m_heading->isChecked());
-        EXPECT_TRUE(s->GeneralPage().m_header->text().isEmpty());
-        s->Button(platform::ui::PropertySheet::kOk)->click();
+    OnModal<CExpASCIIPropSheet>([](CExpASCIIPropSheet& s) {
+        EXPECT_TRUE(s.GeneralPage().m_heading->isChecked());
+        EXPECT_TRUE(s.GeneralPage().m_header->text().isEmpty());
+        s.Button(platform::ui::PropertySheet::kOk)->click();
     });
     EXPECT_EQ(sheet.DoModal(), platform::IDOK);
     EXPECT_EQ(GetActiveFlag(), 1u);
@@ -220,12 +230,12 @@ TEST(OstrinExportSheet, DefaultsAndAPageNeverOpenedWritesNothing) {
                                  std::string(90, 'f'));
     CExpASCIIPropSheet longer(QStringLiteral("ASCII export settings"), ini);
     int clicks = 0;
-    WhenModal<CExpASCIIPropSheet>([&](CExpASCIIPropSheet* s) {
-        s->Button(platform::ui::PropertySheet::kOk)->click();
+    OnModal<CExpASCIIPropSheet>([&](CExpASCIIPropSheet& s) {
+        s.Button(platform::ui::PropertySheet::kOk)->click();
         ++clicks;
-        EXPECT_TRUE(s->isVisible());
-        s->GeneralPage().m_footer->setText(QStringLiteral("short"));
-        s->Button(platform::ui::PropertySheet::kOk)->click();
+        EXPECT_TRUE(s.isVisible());
+        s.GeneralPage().m_footer->setText(QStringLiteral("short"));
+        s.Button(platform::ui::PropertySheet::kOk)->click();
     });
     EXPECT_EQ(longer.DoModal(), platform::IDOK);
     EXPECT_EQ(clicks, 1);

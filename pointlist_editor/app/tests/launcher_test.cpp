@@ -1,6 +1,6 @@
 // The real launcher hosts the real Ostrin under an X server: its caption-less frame lies over
 // the tab area; a tab switch with unsaved edits asks while "Active" is 0, Cancel keeps the
-// tool, No lets it end.
+// tool, No lets it end; back on its tab its window shows within a second.
 #include <gtest/gtest.h>
 
 #include <QTabBar>
@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using brevant::testing::Alive;
 using brevant::testing::BoxAnswerer;
 using brevant::testing::ClickTab;
+using brevant::testing::LiesCaptionlessBelowTheTabStrip;
 using brevant::testing::WaitUntil;
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
@@ -43,13 +44,14 @@ protected:
         TearDownTools({"Ostrin", "rosmet"});
         shared_key_.DeleteValue(platform::keys::kSharedPath);
     }
-    long HostedOstrin() const {
-        const long pid = dialog_->Host().Pid();
-        if (!dialog_->Host().HasTool() || !IsCopyOf(pid, "Ostrin")) return 0;
-        platform::desktop::Rect r;
-        if (!x11_.Geometry(dialog_->Host().Window(), r) || !(r == dialog_->ToolRect())) return 0;
-        return pid;
+    // The test's launcher over copies of the program (module 3) and the launcher's stand-in
+    // tool (module 2), tabs in that order.
+    CBrevantDlg& LaunchOverCopies(brevant::ToolHost::Timing timing = {}) {
+        return HostingFixture::LaunchOverCopies({{OSTRIN, "Ostrin"}, {TEST_TOOL, "rosmet"}}, "3,2,",
+                                                timing);
     }
+    // The frame keeps no window class of the guard's name.
+    long HostedOstrin() const { return HostedCopy("Ostrin", nullptr); }
     const platform::RegistryKey shared_key_{platform::RegRoot::LocalMachine,
                                             platform::keys::kShared};
 };
@@ -57,13 +59,12 @@ protected:
 TEST_F(OstrinUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEndsWithEdits) {
     brevant::ToolHost::Timing timing;
     timing.close_wait_ms = 20000;
-    CBrevantDlg& dialog =
-        LaunchOverCopies({{OSTRIN, "Ostrin"}, {TEST_TOOL, "rosmet"}}, "3,2,", timing);
+    CBrevantDlg& dialog = LaunchOverCopies(timing);
     long ostrin = 0;
     ASSERT_TRUE(WaitUntil([&] { return (ostrin = HostedOstrin()) != 0; }))
         << "hosted " << dialog.Host().HasTool() << " pid " << dialog.Host().Pid();
     const WindowId frame = dialog.Host().Window();
-    EXPECT_TRUE(brevant::testing::AsksForNoDecorations(x11_, frame));
+    EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, dialog.winId(), frame));
     EXPECT_TRUE(brevant::testing::OtherShown(x11_, ostrin, frame).empty()) << "no box at start";
 
     // Ctrl+N, then a point id typed into the first cell.
@@ -106,6 +107,20 @@ TEST_F(OstrinUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEndsWithEdits)
     }
     EXPECT_TRUE(WaitUntil([&] { return !Alive(ostrin); })) << "ostrin did not end";
     EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);
+    dialog.close();
+}
+
+// Back on its tab after another tool ran, the program's frame is on the screen, hosted and
+// placed, within a second of the click.
+TEST_F(OstrinUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
+    CBrevantDlg& dialog = LaunchOverCopies();
+    ASSERT_TRUE(WaitUntil([&] { return HostedOstrin() != 0; }));
+    ClickTab(dialog, 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "rosmet"); }));
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return HostedOstrin() != 0; }, "Ostrin");
+    ASSERT_GE(ms, 0) << "its window did not show";
+    EXPECT_LT(ms, 1000);
     dialog.close();
 }
 

@@ -40,7 +40,7 @@ TEST(OstrinPrint, PagesReadBackFromThePdf) {
         printer.setOutputFileName(QString::fromStdString(pdf));
         return true;
     });
-    view->OnCmdMsg(COstrinView::ID_FILE_PRINT);
+    view->OnCmdMsg(ostrin::ID_FILE_PRINT);
     COstrinView::SetPrinterChooser(nullptr);
     const ostrin::PrintMetrics m = view->PrintMetricsNow();
     ASSERT_GT(m.lines_per_page, 0);

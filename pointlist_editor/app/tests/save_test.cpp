@@ -20,7 +20,7 @@
 namespace {
 
 using ostrin_test::Point;
-using ostrin_test::WhenModal;
+using platform::testing::OnModal;
 
 const platform::RegistryKey kLauncher(platform::RegRoot::LocalMachine, kLauncherKey);
 
@@ -52,14 +52,14 @@ struct Saving : ostrin_test::Editor {
     static void AnswerSaveAs(int index, const std::string& name,
                              std::vector<std::string>* seen = nullptr,
                              std::string* field_after = nullptr) {
-        WhenModal<CSaveAsDialog>([=](CSaveAsDialog* dialog) {
+        OnModal<CSaveAsDialog>([=](CSaveAsDialog& dialog) {
             if (seen)
-                for (const QString& f : dialog->nameFilters()) seen->push_back(f.toStdString());
-            dialog->NameField()->setText(QString::fromStdString(name));
-            dialog->selectNameFilter(dialog->nameFilters().at(index - 1));
-            dialog->OnTypeChange();
-            if (field_after) *field_after = dialog->NameField()->text().toStdString();
-            dialog->accept();
+                for (const QString& f : dialog.nameFilters()) seen->push_back(f.toStdString());
+            dialog.NameField()->setText(QString::fromStdString(name));
+            dialog.selectNameFilter(dialog.nameFilters().at(index - 1));
+            dialog.OnTypeChange();
+            if (field_after) *field_after = dialog.NameField()->text().toStdString();
+            dialog.accept();
         });
     }
 
@@ -124,7 +124,7 @@ TEST(OstrinSave, SaveInPlaceForQxfAndSaveAsOrderFollowsTheLastFormat) {
     ASSERT_TRUE(t.OpenRows({Point("P1", 1, 2, 0, 1)}, ostrin::kKindQxf8));
     t.Type(1, 5, "TREE");
     // Save writes in place, without a dialog (a file read as QXF is kind 3: 16-character words).
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE);
+    t.view->OnCmdMsg(ostrin::ID_FILE_SAVE);
     EXPECT_EQ(Read(t.file).substr(0, 2), "*1");
     EXPECT_FALSE(t.view->IsModified());
     EXPECT_EQ(
@@ -138,7 +138,7 @@ TEST(OstrinSave, SaveInPlaceForQxfAndSaveAsOrderFollowsTheLastFormat) {
     std::vector<std::string> filters;
     std::string field;
     Saving::AnswerSaveAs(2, t.dir.File("eight.txt"), &filters, &field);
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE_AS);
+    t.view->OnCmdMsg(ostrin::ID_FILE_SAVE_AS);
     ASSERT_EQ(filters.size(), 3u);
     EXPECT_EQ(filters[0], "QXF-16 Files (*.qxf)");
     EXPECT_EQ(field, t.dir.File("eight.qxf"));
@@ -151,7 +151,7 @@ TEST(OstrinSave, SaveInPlaceForQxfAndSaveAsOrderFollowsTheLastFormat) {
     platform::WriteProfileString(t.app->SettingsFile(), "LastUsedData", "LastUsedExtension", "dxf");
     filters.clear();
     Saving::AnswerSaveAs(1, t.dir.File("again"), &filters, &field);
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE_AS);
+    t.view->OnCmdMsg(ostrin::ID_FILE_SAVE_AS);
     ASSERT_EQ(filters.size(), 3u);
     EXPECT_EQ(filters[0], "QXF-8 Files (*.qxf)");
     EXPECT_EQ(field, t.dir.File("again.qxf"));  // an extension is added
@@ -169,13 +169,13 @@ TEST(OstrinSave, BadLinesAnsweredYesAreLeftOutOfTheFile) {
     ASSERT_EQ(t.doc->DataManager().rows[1].kind, ostrin::kKindEastNorth);
     // No keeps everything as it is.
     t.boxes.Answer(platform::IDNO);
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE);
+    t.view->OnCmdMsg(ostrin::ID_FILE_SAVE);
     EXPECT_NE(t.boxes.Shown().back().text.find("all lines with invalid data will not be saved!"),
               std::string::npos);
     EXPECT_TRUE(t.view->IsModified());
     // Yes writes the good lines; the document keeps the bad one.
     t.boxes.Answer(platform::IDYES);
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE);
+    t.view->OnCmdMsg(ostrin::ID_FILE_SAVE);
     EXPECT_FALSE(t.view->IsModified());
     EXPECT_EQ(t.doc->DataManager().rows.size(), 3u);
     ostrin_test::FixtureHost host;
@@ -194,14 +194,14 @@ TEST(OstrinSave, ARefusedSaveAsKeepsTheNameTheRowsAndTheModifiedFlag) {
     t.Type(1, 3, "123456.789");
     const std::string target = t.dir.File("eight.qxf");
     Saving::AnswerSaveAs(1, target);
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE_AS);
+    t.view->OnCmdMsg(ostrin::ID_FILE_SAVE_AS);
     EXPECT_NE(t.boxes.Shown().back().text.find("Line 1"), std::string::npos);
     EXPECT_EQ(Read(target), "<missing>");
     EXPECT_TRUE(t.view->IsModified());
     EXPECT_DOUBLE_EQ(t.doc->DataManager().rows[0].east, 123456.789);
     // The document is still the old file: Save writes it there, in 16-character words.
     EXPECT_EQ(t.doc->DataManager().path, t.file);
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE);
+    t.view->OnCmdMsg(ostrin::ID_FILE_SAVE);
     EXPECT_NE(Read(t.file), before);
     EXPECT_FALSE(t.view->IsModified());
 }
@@ -215,7 +215,7 @@ TEST(OstrinSave, AQxf8FileEditedSavedAsQxf16ReopensWithTheSameRows) {
     t.Type(2, 5, "WALL");
     const std::string target = t.dir.File("sixteen.qxf");
     Saving::AnswerSaveAs(2, target);  // QXF-8 was read as QXF: the order is the default one
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE_AS);
+    t.view->OnCmdMsg(ostrin::ID_FILE_SAVE_AS);
     EXPECT_EQ(Read(target).substr(0, 3), "*11");
     const ostrin::RowTable edited = t.doc->DataManager().rows;
 
@@ -252,19 +252,19 @@ TEST(OstrinSave, AsciiExportThroughItsSheetByteForByte) {
     Saving::AnswerSaveAs(3, t.dir.File("export.txt"));
     bool sheet_seen = false;
     {
-        WhenModal<CExpASCIIPropSheet>([&](CExpASCIIPropSheet* sheet) {
+        OnModal<CExpASCIIPropSheet>([&](CExpASCIIPropSheet& sheet) {
             sheet_seen = true;
             auto* header =
-                platform::ui::Control<QLineEdit>(sheet, CExportASCIIGenPropPage::IDC_HEADER);
+                platform::ui::Control<QLineEdit>(&sheet, CExportASCIIGenPropPage::IDC_HEADER);
             header->setText(QStringLiteral("HEAD"));
-            platform::ui::SaveSnapshot(sheet, "ostrin_export_sheet");
-            sheet->SetActivePage(1);
-            platform::ui::Control<QCheckBox>(sheet, 1006)->setChecked(true);  // code
-            platform::ui::SaveSnapshot(sheet, "ostrin_export_sheet_points");
-            sheet->Button(platform::ui::PropertySheet::kOk)->click();
+            platform::ui::SaveSnapshot(&sheet, "ostrin_export_sheet");
+            sheet.SetActivePage(1);
+            platform::ui::Control<QCheckBox>(&sheet, 1006)->setChecked(true);  // code
+            platform::ui::SaveSnapshot(&sheet, "ostrin_export_sheet_points");
+            sheet.Button(platform::ui::PropertySheet::kOk)->click();
         });
     }
-    t.view->OnCmdMsg(COstrinView::ID_FILE_SAVE_AS);
+    t.view->OnCmdMsg(ostrin::ID_FILE_SAVE_AS);
     EXPECT_TRUE(sheet_seen);
     EXPECT_EQ(Read(t.dir.File("export.txt")),
               "HEAD\r\nPoint Id\tX\tY\tH\tCode\t\r\n"

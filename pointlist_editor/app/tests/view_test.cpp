@@ -26,7 +26,7 @@
 namespace {
 
 using ostrin_test::Point;
-using ostrin_test::WhenModal;
+using platform::testing::OnNextModal;
 
 struct Grid : ostrin_test::Editor {
     Grid() { EXPECT_TRUE(Start()); }
@@ -77,8 +77,8 @@ TEST(OstrinGrid, NewAndEmptyDocumentsShowOneLineNumberedOne) {
     EXPECT_EQ(view->Grid().GetItemText(0, 2), "N");
     EXPECT_EQ(view->Grid().GetItemText(0, 13), "Attribute8");
     EXPECT_EQ(t.app->MainFrame()->GetShownMenu(), 129);
-    EXPECT_EQ(t.app->MainFrame()->StatusPane(1)->text(), "Meters");
-    EXPECT_EQ(t.app->MainFrame()->StatusPane(2)->text(), "0.001");
+    EXPECT_EQ(t.app->MainFrame()->Pane(ostrin::ID_INDICATOR_UNIT)->text(), "Meters");
+    EXPECT_EQ(t.app->MainFrame()->Pane(ostrin::ID_INDICATOR_RESOLUTION)->text(), "0.001");
     // An empty file does the same.
     COstrinView* empty = t.ViewOf(t.Open(t.Write("empty.qxf", ""), 2));
     ASSERT_NE(empty, nullptr);
@@ -108,16 +108,16 @@ TEST(OstrinGrid, TypedCellsGoIntoTheirRecordsWithTheirKind) {
 TEST(OstrinGrid, FeetShowTheStoredMetresAndTypedFeetAreStoredAsMetres) {
     Grid t;
     ASSERT_TRUE(t.OpenRows({Point("P1", 100, 0, 0, ostrin::kKindEastNorth)}));
-    WhenModal<QWidget>([](QWidget* dialog) {
+    OnNextModal([](QWidget* dialog) {
         auto* units = platform::ui::Control<QComboBox>(dialog, CDlgSettings::IDC_UNITS);
         units->setCurrentIndex(1);
         static_cast<QDialog*>(dialog)->accept();
     });
-    t.view->OnCmdMsg(COstrinView::ID_SETTINGS);
+    t.view->OnCmdMsg(ostrin::ID_SETTINGS);
     EXPECT_EQ(t.view->DisplayUnit(), 2);
     EXPECT_EQ(t.Cell(1, 3), "328.083");
     EXPECT_DOUBLE_EQ(t.Rows()[0].east, 100.0);  // a unit change converts nothing stored
-    EXPECT_EQ(t.app->MainFrame()->StatusPane(1)->text(), "ft (US)");
+    EXPECT_EQ(t.app->MainFrame()->Pane(ostrin::ID_INDICATOR_UNIT)->text(), "ft (US)");
     EXPECT_EQ(platform::AppProfile::Current().GetString("", "", ""), "2/3");
     t.Type(1, 3, "1000");
     EXPECT_NEAR(t.Rows()[0].east, 304.8006096, 1e-7);
@@ -128,7 +128,7 @@ TEST(OstrinGrid, InsertEnterAppendAndDeleteKeepLinesAndRecordsTogether) {
     Grid t;
     ASSERT_TRUE(t.OpenRows({Point("A", 1, 1, 1, 3)}));
     t.view->Grid().SetFocusCell(1, 1);
-    t.view->OnCmdMsg(COstrinView::ID_INSERT_LINE);
+    t.view->OnCmdMsg(ostrin::ID_INSERT_LINE);
     EXPECT_EQ(t.Rows().size(), 2u);
     EXPECT_EQ(t.Cell(1, 1), "");
     EXPECT_EQ(t.Cell(2, 1), "A");
@@ -158,7 +158,7 @@ TEST(OstrinGrid, InsertEnterAppendAndDeleteKeepLinesAndRecordsTogether) {
     // Deleting every line leaves one empty line and one zero record.
     t.boxes.Answer(platform::IDYES);
     t.view->Grid().SetSelectedRange(1, 1, 3, 13);
-    t.view->OnCmdMsg(COstrinView::ID_DELETE_LINES);
+    t.view->OnCmdMsg(ostrin::ID_DELETE_LINES);
     EXPECT_EQ(t.Rows().size(), 1u);
     EXPECT_EQ(t.Cell(1, 1), "");
     EXPECT_TRUE(t.view->IsModified());
@@ -232,7 +232,7 @@ TEST(OstrinGrid, PasteAppendsLinesAndStoresTheCells) {
     ASSERT_TRUE(t.OpenRows({Point("A", 1, 2, 3, 3)}));
     t.view->Grid().SetFocusCell(1, 1);
     QApplication::clipboard()->setText("P1\t10\t20\nP2\t11\t21\r\nP3\n");
-    t.view->OnCmdMsg(COstrinView::ID_EDIT_PASTE);
+    t.view->OnCmdMsg(ostrin::ID_EDIT_PASTE);
     ASSERT_EQ(t.Rows().size(), 3u);
     EXPECT_EQ(ostrin::FieldText(t.Rows()[2].point_id), "P3");
     EXPECT_DOUBLE_EQ(t.Rows()[1].north, 11.0);
@@ -241,7 +241,7 @@ TEST(OstrinGrid, PasteAppendsLinesAndStoresTheCells) {
     EXPECT_TRUE(t.view->IsModified());
     // Copy gives the same block back.
     t.view->Grid().SetSelectedRange(2, 1, 2, 3);
-    t.view->OnCmdMsg(COstrinView::ID_EDIT_COPY);
+    t.view->OnCmdMsg(ostrin::ID_EDIT_COPY);
     EXPECT_EQ(QApplication::clipboard()->text(), "P2\t11.000\t21.000\r\n");
     t.ExpectLinesMatchRecords();
 }
@@ -291,7 +291,7 @@ TEST(OstrinGrid, ACellStillBeingEditedCountsAtTheSavePromptAndBeforeASort) {
     EXPECT_EQ(ostrin::FieldText(t.Rows()[0].code), "WALL");
     // Copy from the menu while typing copies what was typed.
     ASSERT_NO_FATAL_FAILURE(type_open(2, 5, "BUSH"));
-    t.view->OnCmdMsg(COstrinView::ID_EDIT_COPY);
+    t.view->OnCmdMsg(ostrin::ID_EDIT_COPY);
     EXPECT_EQ(QApplication::clipboard()->text(), "BUSH\r\n");
     // A heading click on the column being edited: the typed id goes into its own record before
     // the rows move.
@@ -311,24 +311,24 @@ TEST(OstrinGrid, ACellStillBeingEditedCountsAtTheSavePromptAndBeforeASort) {
 TEST(OstrinGrid, DataCheckReportsBadLines) {
     Grid t;
     ASSERT_TRUE(t.OpenRows({Point("A", 1, 2, 0, 1)}));
-    t.view->OnCmdMsg(COstrinView::ID_DATA_CHECK);
+    t.view->OnCmdMsg(ostrin::ID_DATA_CHECK);
     EXPECT_EQ(t.boxes.Shown().back().text, "Data available");
     t.view->Grid().SetFocusCell(1, 1);
-    t.view->OnCmdMsg(COstrinView::ID_INSERT_LINE);
+    t.view->OnCmdMsg(ostrin::ID_INSERT_LINE);
     t.Type(1, 5, "CODE");  // a code without a point id
-    t.view->OnCmdMsg(COstrinView::ID_DATA_CHECK);
+    t.view->OnCmdMsg(ostrin::ID_DATA_CHECK);
     EXPECT_EQ(t.boxes.Shown().back().text, "Data invalid\n\n line 1  ");
 }
 
 TEST(OstrinGrid, ColumnDialogHidesColumnsAndStoresTheKeys) {
     Grid t;
     ASSERT_TRUE(t.OpenRows({Point("A", 1, 2, 0, 1)}));
-    WhenModal<QWidget>([](QWidget* dialog) {
+    OnNextModal([](QWidget* dialog) {
         platform::ui::Control<QCheckBox>(dialog, 1004)->setChecked(false);  // N,E
         platform::ui::Control<QCheckBox>(dialog, 1008)->setChecked(true);   // property 2
         static_cast<QDialog*>(dialog)->accept();
     });
-    t.view->OnCmdMsg(COstrinView::ID_COLUMN);
+    t.view->OnCmdMsg(ostrin::ID_COLUMN);
     EXPECT_EQ(t.view->Grid().GetColumnWidth(2), 0);
     EXPECT_EQ(t.view->Grid().GetColumnWidth(3), 0);
     EXPECT_EQ(t.view->Grid().GetColumnWidth(7), 150);
@@ -401,8 +401,9 @@ TEST(OstrinGrid, RendersWithAFileLoaded) {
     t.app->MainFrame()->show();
     QApplication::processEvents();
     EXPECT_FALSE(platform::ui::SaveSnapshot(t.app->MainFrame(), "ostrin_main").isEmpty());
-    COstrinView::ContextMenu()->resize(COstrinView::ContextMenu()->sizeHint());
-    EXPECT_FALSE(platform::ui::SaveSnapshot(COstrinView::ContextMenu(), "ostrin_popup").isEmpty());
+    QMenu* popup = t.app->MainFrame()->PopupMenu();
+    popup->resize(popup->sizeHint());
+    EXPECT_FALSE(platform::ui::SaveSnapshot(popup, "ostrin_popup").isEmpty());
 }
 
 }  // namespace

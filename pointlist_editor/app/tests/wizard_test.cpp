@@ -30,7 +30,7 @@
 
 namespace {
 
-using ostrin_test::WhenModal;
+using platform::testing::OnModal;
 using platform::ui::Control;
 using platform::ui::PropertySheet;
 
@@ -315,25 +315,25 @@ COstrinDoc* OpenWithWizard(ostrin_test::Editor& t, const std::string& file,
                            std::function<void(Steps&)> walk) {
     const size_t before = t.app->DocumentTemplate()->GetDocuments().size();
     auto dialogs = std::make_shared<int>(0);
-    std::function<void(COstrinBrowseDlg*)> answer = [&, dialogs](COstrinBrowseDlg* dialog) {
+    std::function<void(COstrinBrowseDlg&)> answer = [&, dialogs](COstrinBrowseDlg& dialog) {
         if (++*dialogs > 1) {
-            dialog->reject();
+            dialog.reject();
             return;
         }
-        dialog->selectNameFilter(dialog->nameFilters().at(1));
-        emit dialog->filterSelected(dialog->nameFilters().at(1));
-        ostrin_test::TypeFileName(dialog, file);
+        dialog.selectNameFilter(dialog.nameFilters().at(1));
+        emit dialog.filterSelected(dialog.nameFilters().at(1));
+        ostrin_test::TypeFileName(&dialog, file);
         // "<none>", also when a template was used last.
-        dialog->TemplateCombo()->setCurrentIndex(0);
-        WhenModal<CUserAsciiWizardSheet>([&, walk](CUserAsciiWizardSheet* sheet) {
-            Steps steps(sheet);
+        dialog.TemplateCombo()->setCurrentIndex(0);
+        OnModal<CUserAsciiWizardSheet>([&, walk](CUserAsciiWizardSheet& sheet) {
+            Steps steps(&sheet);
             walk(steps);
             // Unless the wizard finished, the open dialog comes back.
-            if (sheet->result() != QDialog::Accepted) WhenModal<COstrinBrowseDlg>(answer);
+            if (sheet.result() != QDialog::Accepted) OnModal<COstrinBrowseDlg>(answer);
         });
-        dialog->accept();
+        dialog.accept();
     };
-    WhenModal<COstrinBrowseDlg>(answer);
+    OnModal<COstrinBrowseDlg>(answer);
     t.app->OnFileOpen();
     const auto docs = t.app->DocumentTemplate()->GetDocuments();
     return docs.size() > before ? static_cast<COstrinDoc*>(docs.back()) : nullptr;
@@ -556,8 +556,8 @@ TEST(OstrinImportWizard, AColumnMergedAwayInStepTwoGivesItsMeaningBackInStepThre
     ostrin::UserAsciiFile d;
     CUserAsciiWizardSheet sheet(nullptr, &d, t.app->TemplateFilePath());
     ASSERT_TRUE(sheet.LoadFile(file));
-    WhenModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet* sh) {
-        Steps s(sh);
+    OnModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet& sh) {
+        Steps s(&sh);
         s.Get<QRadioButton>(CUserAsciiWizardPage1::IDC_FIXED)->click();
         s.Next();
         for (int p : {8, 17, 27})
@@ -612,8 +612,8 @@ TEST(OstrinImportWizard, CancelAndBackOnTheFirstStepLeaveEverythingAsItWas) {
     for (const int expected : {678, 2}) {
         CUserAsciiWizardSheet sheet(nullptr, &d, t.app->TemplateFilePath());
         ASSERT_TRUE(sheet.LoadFile(file));
-        WhenModal<CUserAsciiWizardSheet>([expected](CUserAsciiWizardSheet* s) {
-            s->Button(expected == 678 ? PropertySheet::kBack : PropertySheet::kCancel)->click();
+        OnModal<CUserAsciiWizardSheet>([expected](CUserAsciiWizardSheet& s) {
+            s.Button(expected == 678 ? PropertySheet::kBack : PropertySheet::kCancel)->click();
         });
         EXPECT_EQ(sheet.DoModal(), expected);
     }
@@ -633,8 +633,8 @@ TEST(OstrinImportWizard, AnOverwriteAsksAndAFailedWriteKeepsStepFour) {
     ostrin::UserAsciiFile d;
     CUserAsciiWizardSheet sheet(nullptr, &d, t.app->TemplateFilePath());
     ASSERT_TRUE(sheet.LoadFile(file));
-    WhenModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet* sh) {
-        Steps s(sh);
+    OnModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet& sh) {
+        Steps s(&sh);
         s.Next();
         s.Next();
         s.Choose(2, CListWizardMenu::ID_H);
@@ -644,13 +644,13 @@ TEST(OstrinImportWizard, AnOverwriteAsksAndAFailedWriteKeepsStepFour) {
         EXPECT_EQ(s.Get<QLineEdit>(CUserAsciiWizardPage4::IDC_NAME)->text(), "survey");
         t.boxes.Answer(platform::IDCANCEL);
         s.Button(PropertySheet::kFinish)->click();
-        EXPECT_EQ(sh->ActiveIndex(), 3);
+        EXPECT_EQ(sh.ActiveIndex(), 3);
         {
             const platform::testing::FileSizeLimit limit(64);
             t.boxes.Answer(platform::IDOK);
             s.Button(PropertySheet::kFinish)->click();
         }
-        EXPECT_EQ(sh->ActiveIndex(), 3);  // the write failed: the step keeps what was entered
+        EXPECT_EQ(sh.ActiveIndex(), 3);  // the write failed: the step keeps what was entered
         EXPECT_EQ(s.Get<QLineEdit>(CUserAsciiWizardPage4::IDC_NAME)->text(), "survey");
         EXPECT_EQ(platform::ReadFile(t.app->TemplateFilePath()), tpl);
         t.boxes.Answer(platform::IDOK);
@@ -676,8 +676,8 @@ TEST(OstrinImportWizard, StepsFollowWhatTheUserChanges) {
     ostrin::UserAsciiFile d;
     CUserAsciiWizardSheet sheet(nullptr, &d, t.app->TemplateFilePath());
     ASSERT_TRUE(sheet.LoadFile(file));
-    WhenModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet* sh) {
-        Steps s(sh);
+    OnModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet& sh) {
+        Steps s(&sh);
         // Step 1: the range; values outside it change nothing; unknown key words come back.
         s.Type(CUserAsciiWizardPage1::IDC_START, "10");
         s.Type(CUserAsciiWizardPage1::IDC_END, "90");
@@ -695,8 +695,8 @@ TEST(OstrinImportWizard, StepsFollowWhatTheUserChanges) {
         EXPECT_EQ(s.Get<QLineEdit>(CUserAsciiWizardPage1::IDC_KEY_WORDS)->text(), "");
         EXPECT_EQ(lines->RowsShown(), 86);
         s.Next();
-        EXPECT_EQ(sh->Descriptor().start_line, 9);
-        EXPECT_EQ(sh->Descriptor().end_lines_to_ignore, 5);
+        EXPECT_EQ(sh.Descriptor().start_line, 9);
+        EXPECT_EQ(sh.Descriptor().end_lines_to_ignore, 5);
 
         // Step 2: "Other" takes what the boxes leave of the five separators.
         auto* other = s.Get<QLineEdit>(CUserAsciiWizardPage2::IDC_OTHER_TEXT);
@@ -707,7 +707,7 @@ TEST(OstrinImportWizard, StepsFollowWhatTheUserChanges) {
         s.Get<QCheckBox>(CUserAsciiWizardPage2::IDC_SEMICOLON)->click();
         s.Type(CUserAsciiWizardPage2::IDC_OTHER_TEXT, "|#:");
         EXPECT_EQ(other->text(), "|#:");
-        EXPECT_EQ(sh->Descriptor().separators, "\t |#:");
+        EXPECT_EQ(sh.Descriptor().separators, "\t |#:");
         EXPECT_EQ(s.Preview()->Columns().Count(), 3);
         s.Paste(CUserAsciiWizardPage2::IDC_OTHER_TEXT, QString::fromUtf8("\xc3\xa4"));
         EXPECT_EQ(t.BoxIds(), std::vector<unsigned>{61667});
@@ -727,7 +727,7 @@ TEST(OstrinImportWizard, StepsFollowWhatTheUserChanges) {
         EXPECT_FALSE(s.NextEnabled());
         QTest::mouseDClick(s.Preview()->viewport(), Qt::LeftButton, {},
                            QPoint(s.Preview()->Columns().PixelStart(1) + 3, 4));
-        EXPECT_EQ(sh->Descriptor().columns[1].type, ostrin::kColUnassigned);
+        EXPECT_EQ(sh.Descriptor().columns[1].type, ostrin::kColUnassigned);
         EXPECT_EQ(s.Preview()->GetColumnTitle(1), "1");
         EXPECT_TRUE(s.Choose(2, CListWizardMenu::ID_H));
         EXPECT_TRUE(s.NextEnabled());
@@ -735,13 +735,13 @@ TEST(OstrinImportWizard, StepsFollowWhatTheUserChanges) {
         EXPECT_FALSE(s.NextEnabled());
         EXPECT_TRUE(s.Choose(1, CListWizardMenu::ID_H));
         s.Get<QComboBox>(CUserAsciiWizardPage3::IDC_UNIT)->setCurrentIndex(1);
-        EXPECT_EQ(sh->Descriptor().unit, 2);
+        EXPECT_EQ(sh.Descriptor().unit, 2);
 
         // Back to step 1, where the fixed layout empties the columns.
         s.Back();
         s.Back();
         s.Get<QRadioButton>(CUserAsciiWizardPage1::IDC_FIXED)->click();
-        EXPECT_TRUE(sh->Descriptor().columns.empty());
+        EXPECT_TRUE(sh.Descriptor().columns.empty());
         s.Button(PropertySheet::kCancel)->click();
     });
     EXPECT_EQ(sheet.DoModal(), ostrin::kWizardCancel);
@@ -762,15 +762,15 @@ TEST(OstrinImportWizard, FilesItCannotShowAreRefusedAndOddBytesShow) {
     for (const std::string& bytes : {std::string("a\0b\xE9;1\n", 7), std::string()}) {
         CUserAsciiWizardSheet sheet(nullptr, &d, t.app->TemplateFilePath());
         ASSERT_TRUE(sheet.LoadFile(t.Write("odd.txt", bytes)));
-        WhenModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet* sh) {
-            Steps s(sh);
+        OnModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet& sh) {
+            Steps s(&sh);
             if (!bytes.empty()) {
                 EXPECT_EQ(s.Preview()->DrawnRow(0), std::string("   1 a\0b\xE9;1 ", 12));
             }
             s.sheet->repaint();
             s.Next();
             s.Next();
-            EXPECT_EQ(sh->ActiveIndex(), 2);
+            EXPECT_EQ(sh.ActiveIndex(), 2);
             if (bytes.empty()) {
                 EXPECT_FALSE(s.NextEnabled());
             }

@@ -11,6 +11,7 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/wait_cursor.h"
 #include "pointlist_editor/app/frame/main_frame.h"
+#include "pointlist_editor/app/logic/command_ids.h"
 #include "pointlist_editor/app/logic/display_settings.h"
 #include "pointlist_editor/app/logic/ostrin_texts.h"
 #include "pointlist_editor/app/logic/point_cells.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr unsigned kCentred =
     grid::DT_CENTER | grid::DT_VCENTER | grid::DT_SINGLELINE | grid::DT_END_ELLIPSIS;
-
-QMenu*& PopupSlot() {
-    static QMenu* menu = nullptr;
-    return menu;
-}
 
 QString Heading(int col) {
     switch (col) {
@@ -73,11 +69,41 @@ ostrin::CDataManager* COstrinView::DataManager() const {
     return doc ? &doc->DataManager() : nullptr;
 }
 
+CMainFrame* COstrinView::MainFrame() const {
+    const COstrinDoc* doc = GetDocument();
+    const platform::ui::DocTemplate* t = doc ? doc->GetDocTemplate() : nullptr;
+    return t ? dynamic_cast<CMainFrame*>(t->GetMainFrame()) : nullptr;
+}
+
+bool COstrinView::IsModified() const {
+    const COstrinDoc* doc = GetDocument();
+    return doc && doc->IsModified();
+}
+
+bool COstrinView::SavedUnderChosenName() const {
+    const COstrinDoc* doc = GetDocument();
+    return doc && doc->SavedUnderChosenName();
+}
+
+uint8_t COstrinView::DisplayPrecision() const {
+    const ostrin::CDataManager* dm = DataManager();
+    return dm ? dm->decimals : 3;
+}
+
+uint8_t COstrinView::DisplayUnit() const {
+    const ostrin::CDataManager* dm = DataManager();
+    return dm ? dm->data_unit : 1;
+}
+
+void COstrinView::SetModified() {
+    if (COstrinDoc* doc = GetDocument()) doc->SetModifiedFlag();
+}
+
 QString COstrinView::CellText(int row, int col) const {
     if (col == 0) return QString::number(row);
     const ostrin::CDataManager* dm = DataManager();
     if (!dm || row < 1 || size_t(row) > dm->rows.size()) return {};
-    return FromBytes(ostrin::CellText(dm->rows[size_t(row - 1)], col, m_dFactor, m_nPrecision));
+    return FromBytes(ostrin::CellText(dm->rows[size_t(row - 1)], col, m_dFactor, dm->decimals));
 }
 
 void COstrinView::OnInitialUpdate() {
@@ -105,7 +131,7 @@ void COstrinView::OnInitialUpdate() {
     m_Grid.SetRowHeight(0, 35);
     m_Grid.verticalHeader()->setDefaultSectionSize(m_nRowHeight);
     // 5.
-    m_Grid.m_nEditPrecision = m_nPrecision;
+    m_Grid.m_nEditPrecision = DisplayPrecision();
     m_Grid.SetFocusCell(1, 1);
     m_bGridCreated = 1;
     m_Grid.m_pHookContext = this;
@@ -120,8 +146,6 @@ void COstrinView::OnInitialUpdate() {
 void COstrinView::OnUpdate(platform::ui::View*, intptr_t) {
     ostrin::CDataManager* dm = DataManager();
     if (!dm) return;
-    m_nPrecision = dm->decimals;
-    m_nUnit = dm->data_unit;
     ApplyDisplaySettings();
     const platform::ui::WaitCursor wait;
     m_nDataRows = int(dm->rows.size());
@@ -141,12 +165,10 @@ void COstrinView::OnUpdate(platform::ui::View*, intptr_t) {
 }
 
 void COstrinView::ApplyDisplaySettings() {
-    if (ostrin::CDataManager* dm = DataManager()) {
-        m_dFactor = ostrin::DisplayFactor(dm->document_unit, m_nUnit);
-        m_strNumberFormat = "%." + std::to_string(int(m_nPrecision)) + "f";
-        m_Grid.m_nEditPrecision = m_nPrecision;
-        dm->decimals = m_nPrecision;
-        dm->data_unit = m_nUnit;
+    if (const ostrin::CDataManager* dm = DataManager()) {
+        m_dFactor = ostrin::DisplayFactor(dm->document_unit, dm->data_unit);
+        m_strNumberFormat = "%." + std::to_string(int(dm->decimals)) + "f";
+        m_Grid.m_nEditPrecision = dm->decimals;
     }
     m_Grid.SetSelectedRange(1, 2, m_nDataRows, 14);
     UpdateStatusPanes();
@@ -185,7 +207,7 @@ void COstrinView::StoreCell(int col, int row) {
                           !m_Grid.GetItemText(row, 3).isEmpty(),
                           !m_Grid.GetItemText(row, 4).isEmpty());
     dm->rows[size_t(row - 1)] = record;
-    m_bModified = 1;
+    SetModified();
 }
 
 void COstrinView::StoreCells(const std::vector<grid::CCellID>& cells) {
@@ -204,14 +226,14 @@ int COstrinView::StoreSelection() {
     // close asks whether anything changed. Its end calls this again, through hook 1.
     if (grid::CInPlaceEdit* editor = m_Grid.Editor()) editor->EndEdit();
     if (m_Grid.GetModified()) {
-        m_bModified = 1;
+        SetModified();
         const std::vector<grid::CCellID> cells = m_Grid.GetModifiedCells();
         m_Grid.SetModified(false);
         // Only the cells the user changed are stored: a shown (rounded) coordinate never
         // replaces the stored one unless it was edited.
         StoreCells(cells);
     }
-    return m_bModified;
+    return IsModified() ? 1 : 0;
 }
 
 void COstrinView::ApplyColumnVisibility() {
@@ -234,15 +256,15 @@ void COstrinView::SaveColumnSettings() {
 }
 
 void COstrinView::UpdateStatusPanes() {
-    const COstrinApp* app = COstrinApp::Get();
-    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    CMainFrame* frame = MainFrame();
     if (!frame) return;
     QString unit;
-    if (m_nUnit == 1) unit = FromBytes(ostrin::Text(ostrin::IDS_METERS));
-    if (m_nUnit == 2) unit = FromBytes(ostrin::Text(ostrin::IDS_FEET_US));
-    const QString resolution = QString::fromStdString(ostrin::ResolutionText(m_nPrecision));
-    frame->SetPaneText(1, unit, fontMetrics().horizontalAdvance(unit));
-    frame->SetPaneText(2, resolution, fontMetrics().horizontalAdvance(resolution));
+    if (DisplayUnit() == 1) unit = FromBytes(ostrin::Text(ostrin::IDS_METERS));
+    if (DisplayUnit() == 2) unit = FromBytes(ostrin::Text(ostrin::IDS_FEET_US));
+    const QString resolution = QString::fromStdString(ostrin::ResolutionText(DisplayPrecision()));
+    frame->SetPaneText(ostrin::ID_INDICATOR_UNIT, unit, fontMetrics().horizontalAdvance(unit));
+    frame->SetPaneText(ostrin::ID_INDICATOR_RESOLUTION, resolution,
+                       fontMetrics().horizontalAdvance(resolution));
 }
 
 void COstrinView::resizeEvent(QResizeEvent* event) {
@@ -250,34 +272,16 @@ void COstrinView::resizeEvent(QResizeEvent* event) {
     if (m_bGridCreated) m_Grid.setGeometry(0, 0, event->size().width(), event->size().height());
 }
 
-QMenu* COstrinView::ContextMenu() {
-    if (!PopupSlot()) {
-        auto* menu = new QMenu;
-        const std::pair<int, const char*> items[] = {{ID_EDIT_CUT, "Cut"},
-                                                     {ID_EDIT_COPY, "Copy"},
-                                                     {ID_EDIT_PASTE, "Paste"},
-                                                     {ID_INSERT_LINE, "&Insert line"},
-                                                     {ID_DELETE_LINES, "&Delete selected lines"},
-                                                     {ID_DATA_CHECK, "&Data check"},
-                                                     {ID_SETTINGS, "Settings"},
-                                                     {ID_COLUMN_POPUP, "Column"}};
-        for (const auto& [id, text] : items)
-            platform::ui::WithId(menu->addAction(QString::fromUtf8(text)), id);
-        PopupSlot() = menu;
-    }
-    return PopupSlot();
-}
-
-void COstrinView::DestroyContextMenu() {
-    delete PopupSlot();
-    PopupSlot() = nullptr;
-}
-
 void COstrinView::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = ContextMenu();
-    if (QAction* del = platform::ui::Control<QAction>(menu, ID_DELETE_LINES))
+    CMainFrame* frame = MainFrame();
+    QMenu* menu = frame ? frame->PopupMenu() : nullptr;
+    if (!menu) return;
+    // Its entries go through the frame's route to the active point list: this one.
+    if (auto* child = dynamic_cast<platform::ui::MdiChildFrame*>(parentWidget()))
+        frame->MDIActivate(child);
+    if (QAction* del = platform::ui::Control<QAction>(menu, ostrin::ID_DELETE_LINES))
         del->setEnabled(m_Grid.IsSelectable());
-    if (QAction* chosen = menu->exec(event->globalPos())) OnCmdMsg(chosen->objectName().toInt());
+    menu->exec(event->globalPos());
     event->accept();
 }
 
@@ -303,78 +307,4 @@ int COstrinView::HookEnter(void* context) {
 
 int COstrinView::HookRowNeeded(void* context) {
     return static_cast<COstrinView*>(context)->AppendRow();
-}
-
-bool COstrinView::OnCmdMsg(int id) {
-    switch (id) {
-        case ID_INSERT_LINE:
-            OnInsertLine();
-            return true;
-        case ID_DELETE_LINES:
-            OnDeleteLines();
-            return true;
-        case ID_DATA_CHECK:
-            OnDataCheck();
-            return true;
-        case ID_SETTINGS:
-            OnSettings();
-            return true;
-        case ID_COLUMN:
-        case ID_COLUMN_POPUP:
-            OnColumns();
-            return true;
-        case ID_EDIT_CUT:
-            OnEditCut();
-            return true;
-        case ID_EDIT_COPY:
-            OnEditCopy();
-            return true;
-        case ID_EDIT_PASTE:
-            OnEditPaste();
-            return true;
-        case ID_FILE_SAVE:
-            SaveDocument(false);
-            return true;
-        case ID_FILE_SAVE_AS:
-            m_bSavedUnderName = SaveDocument(true) ? 1 : 0;
-            return true;
-        case ID_FILE_PRINT:
-            OnFilePrint(true);
-            return true;
-        case ID_FILE_PRINT_DIRECT:
-            OnFilePrint(false);
-            return true;
-        case ID_FILE_PRINT_PREVIEW:
-            OnFilePrintPreview();
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool COstrinView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
-    switch (ui.id) {
-        case ID_FILE_SAVE:
-            ui.Enable(m_bSavedUnderName || m_bModified);
-            return true;
-        case ID_DELETE_LINES:
-            ui.Enable(m_Grid.GetSelectedCellRange().IsValid());
-            return true;
-        case ID_INSERT_LINE:
-        case ID_DATA_CHECK:
-        case ID_SETTINGS:
-        case ID_COLUMN:
-        case ID_COLUMN_POPUP:
-        case ID_EDIT_CUT:
-        case ID_EDIT_COPY:
-        case ID_EDIT_PASTE:
-        case ID_FILE_SAVE_AS:
-        case ID_FILE_PRINT:
-        case ID_FILE_PRINT_DIRECT:
-        case ID_FILE_PRINT_PREVIEW:
-            ui.Enable();
-            return true;
-        default:
-            return false;
-    }
 }

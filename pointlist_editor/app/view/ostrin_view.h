@@ -1,8 +1,8 @@
 #pragma once
-// COstrinView, the point grid of one point list: a grid over the data manager's row table
-// (grid line r is record r - 1; the grid holds no text of its own but the cells being edited),
-// the display unit and precision, the visible columns, the editing commands, the save with its
-// data check, and printing.
+// COstrinView, the point grid of one point list: a grid over the document's row table (grid
+// line r is record r - 1; the grid holds no text of its own but the cells being edited) in the
+// document's display unit and precision, the visible columns, the editing commands, the save
+// with its data check, and printing.
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -15,8 +15,8 @@
 #include "pointlist_editor/app/logic/column_settings.h"
 #include "pointlist_editor/app/logic/print_layout.h"
 
+class CMainFrame;
 class COstrinDoc;
-class QMenu;
 class QPrinter;
 
 namespace ostrin {
@@ -25,24 +25,7 @@ class CDataManager;
 
 class COstrinView : public QWidget, public platform::ui::View, public grid::CellSource {
 public:
-    enum : int {
-        IDC_GRID = 1,
-        ID_INSERT_LINE = 32774,
-        ID_SETTINGS = 32776,
-        ID_DELETE_LINES = 32778,
-        ID_DATA_CHECK = 32779,
-        ID_COLUMN = 32786,
-        ID_COLUMN_POPUP = 32787,
-        ID_FILE_SAVE = 57603,
-        ID_FILE_SAVE_AS = 57604,
-        ID_FILE_PRINT = 57607,
-        ID_FILE_PRINT_DIRECT = 57608,
-        ID_FILE_PRINT_PREVIEW = 57609,
-        ID_EDIT_COPY = 57634,
-        ID_EDIT_CUT = 57635,
-        ID_EDIT_PASTE = 57637,
-        IDR_POPUP_MENU = 130,
-    };
+    enum : int { IDC_GRID = 1 };
 
     explicit COstrinView(COstrinDoc* document, QWidget* parent = nullptr);
     ~COstrinView() override;
@@ -53,6 +36,7 @@ public:
     // platform::ui::View
     void OnInitialUpdate() override;
     void OnUpdate(platform::ui::View* sender, intptr_t hint) override;
+    // The view's commands: their id-to-handler table and enabling rule (view_commands.cpp).
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
 
@@ -65,7 +49,7 @@ public:
     void FillRow(int row);
     void StoreCell(int col, int row);
     // The grid's first hook and the save prompt's question: stores the cells the user edited
-    // and returns the modified flag.
+    // and returns the document's modified flag.
     int StoreSelection();
     void ApplyColumnVisibility();
     void LoadColumnSettings();
@@ -87,7 +71,12 @@ public:
     void OnDataCheck();
     void OnSettings();
     void OnColumns();
+    // Save (no name asked for) and Save As: the grid's edits stored, the data check asked,
+    // then the document writes. False when nothing was written.
     bool SaveDocument(bool ask_for_name);
+    void OnFileSave();
+    // Its result becomes the document's saved under a chosen name flag.
+    void OnFileSaveAs();
 
     // Printing: the metrics for a device and the pages printed to `printer` (its page range
     // when it has one); the number of pages printed.
@@ -102,16 +91,13 @@ public:
     static QPrinter& PrinterSetup();
     static QFont PrintFont();
 
-    // The popup menu 130, made once for the program.
-    static QMenu* ContextMenu();
-    static void DestroyContextMenu();
-
-    bool SavedUnderChosenName() const { return m_bSavedUnderName != 0; }
-    bool IsModified() const { return m_bModified != 0; }
+    // What the document holds, as the view shows it.
+    bool IsModified() const;
+    bool SavedUnderChosenName() const;
+    uint8_t DisplayPrecision() const;
+    uint8_t DisplayUnit() const;
     int DataRows() const { return m_nDataRows; }
     int VisibleColumns() const { return m_nVisibleColumns; }
-    uint8_t DisplayPrecision() const { return m_nPrecision; }
-    uint8_t DisplayUnit() const { return m_nUnit; }
     const ostrin::ColumnFlags& ColumnFlags() const { return m_columns; }
     const ostrin::PrintMetrics& PrintMetricsNow() const { return m_print; }
 
@@ -122,8 +108,9 @@ protected:
 
 private:
     ostrin::CDataManager* DataManager() const;
+    CMainFrame* MainFrame() const;
+    void SetModified();
     void StoreCells(const std::vector<grid::CCellID>& cells);
-    void RefillRows(int first, int last);
     static int HookCellEdited(void* context);
     static int HookEnter(void* context);
     static int HookRowNeeded(void* context);
@@ -136,15 +123,13 @@ private:
     int m_nColWidth = 150;
     int m_nRowHeight = 20;
     grid::CGridCtrl m_Grid;
-    uint8_t m_nPrecision = 3;
-    uint8_t m_nUnit = 1;
     std::array<uint16_t, 14> m_nSortDirection;
+    // The display factor of the document's unit and a shown number's format, from the
+    // document's display settings.
     double m_dFactor = 1.0;
-    int m_bModified = 0;
-    int m_bSavedUnderName = 0;
+    std::string m_strNumberFormat = "%.4f";
     ostrin::PrintMetrics m_print;
     ostrin::ColumnFlags m_columns;
     int m_nVisibleColumns = 0;
-    std::string m_strNumberFormat = "%.4f";
     int m_bGridCreated = 0;
 };

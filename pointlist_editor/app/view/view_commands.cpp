@@ -1,5 +1,6 @@
-// The point grid's commands: lines inserted, appended and deleted, Enter, the clipboard and
-// Delete, the heading sort, the data check, the two settings dialogs and the save.
+// The point grid's commands: the id-to-handler table with the enabling rule of each; lines
+// inserted, appended and deleted, Enter, the clipboard and Delete, the heading sort, the data
+// check, the two settings dialogs and the save.
 #include <QApplication>
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,8 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/wait_cursor.h"
 #include "pointlist_editor/app/dialogs/dlg_settings.h"
-#include "pointlist_editor/app/frame/main_frame.h"
+#include "pointlist_editor/app/logic/command_ids.h"
+#include "pointlist_editor/app/logic/command_states.h"
 #include "pointlist_editor/app/logic/data_check.h"
 #include "pointlist_editor/app/logic/ostrin_texts.h"
 #include "pointlist_editor/app/logic/row_sort.h"
@@ -30,7 +32,54 @@ ostrin::SpreadColumns ZeroRecord() {
     return r;
 }
 
+// The view's commands and their handlers.
+struct ViewCommand {
+    int id;
+    void (*run)(COstrinView&);
+};
+
+constexpr ViewCommand kViewCommands[] = {
+    {ostrin::ID_INSERT_LINE, [](COstrinView& v) { v.OnInsertLine(); }},
+    {ostrin::ID_DELETE_LINES, [](COstrinView& v) { v.OnDeleteLines(); }},
+    {ostrin::ID_DATA_CHECK, [](COstrinView& v) { v.OnDataCheck(); }},
+    {ostrin::ID_SETTINGS, [](COstrinView& v) { v.OnSettings(); }},
+    {ostrin::ID_COLUMN, [](COstrinView& v) { v.OnColumns(); }},
+    {ostrin::ID_COLUMN_POPUP, [](COstrinView& v) { v.OnColumns(); }},
+    {ostrin::ID_EDIT_CUT, [](COstrinView& v) { v.OnEditCut(); }},
+    {ostrin::ID_EDIT_COPY, [](COstrinView& v) { v.OnEditCopy(); }},
+    {ostrin::ID_EDIT_PASTE, [](COstrinView& v) { v.OnEditPaste(); }},
+    {ostrin::ID_FILE_SAVE, [](COstrinView& v) { v.OnFileSave(); }},
+    {ostrin::ID_FILE_SAVE_AS, [](COstrinView& v) { v.OnFileSaveAs(); }},
+    {ostrin::ID_FILE_PRINT, [](COstrinView& v) { v.OnFilePrint(true); }},
+    {ostrin::ID_FILE_PRINT_DIRECT, [](COstrinView& v) { v.OnFilePrint(false); }},
+    {ostrin::ID_FILE_PRINT_PREVIEW, [](COstrinView& v) { v.OnFilePrintPreview(); }},
+};
+
+const ViewCommand* FindViewCommand(int id) {
+    for (const ViewCommand& command : kViewCommands)
+        if (command.id == id) return &command;
+    return nullptr;
+}
+
 }  // namespace
+
+bool COstrinView::OnCmdMsg(int id) {
+    const ViewCommand* command = FindViewCommand(id);
+    if (!command) return false;
+    command->run(*this);
+    return true;
+}
+
+bool COstrinView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
+    if (!FindViewCommand(ui.id)) return false;
+    const COstrinDoc* doc = GetDocument();
+    ostrin::ViewCommandState state;
+    state.modified = doc && doc->IsModified();
+    state.saved_under_chosen_name = doc && doc->SavedUnderChosenName();
+    state.selection_valid = m_Grid.GetSelectedCellRange().IsValid();
+    ui.Enable(ostrin::IsCommandEnabled(ui.id, state));
+    return true;
+}
 
 void COstrinView::OnInsertLine() {
     ostrin::CDataManager* dm = DataManager();
@@ -68,7 +117,7 @@ bool COstrinView::OnDeleteLines() {
         PrepareRow(1);
     }
     m_Grid.viewport()->update();
-    m_bModified = 1;
+    SetModified();
     if (before >= 1000 && m_nDataRows < 1000) m_Grid.SetColumnWidth(0, 20);
     return true;
 }
@@ -140,14 +189,14 @@ void COstrinView::OnCellsCleared() {
         StoreSelection();
     }
     m_Grid.viewport()->update();
-    m_bModified = 1;
+    SetModified();
 }
 
 void COstrinView::SortByColumn(int col) {
     ostrin::CDataManager* dm = DataManager();
     if (!dm || col < 0 || col >= 14) return;
     const platform::ui::WaitCursor wait;
-    m_bModified = 1;
+    SetModified();
     m_nSortDirection[size_t(col)] = m_nSortDirection[size_t(col)] == 1 ? 2 : 1;
     // Edits not yet stored go first: the sort moves records, not grid texts.
     StoreSelection();
@@ -186,14 +235,15 @@ void COstrinView::OnDataCheck() {
 }
 
 void COstrinView::OnSettings() {
-    const uint8_t precision = m_nPrecision, unit = m_nUnit;
-    ostrin::DisplaySettings pair{m_nPrecision, m_nUnit};
+    COstrinDoc* doc = GetDocument();
+    if (!doc) return;
+    const ostrin::DisplaySettings before = doc->Display();
+    ostrin::DisplaySettings pair = before;
     CDlgSettings dialog(&pair, this);
     if (dialog.DoModal() != platform::IDOK) return;
-    m_nPrecision = pair.precision;
-    m_nUnit = pair.unit;
+    doc->SetDisplay(pair);
     ApplyDisplaySettings();
-    if (unit != m_nUnit || precision != m_nPrecision) RefillGrid();
+    if (!(pair == before)) RefillGrid();
 }
 
 void COstrinView::OnColumns() {
@@ -212,8 +262,7 @@ void COstrinView::OnColumns() {
 
 bool COstrinView::SaveDocument(bool ask_for_name) {
     COstrinDoc* doc = GetDocument();
-    ostrin::CDataManager* dm = DataManager();
-    if (!doc || !dm) return false;
+    if (!doc) return false;
     const platform::ui::WaitCursor wait;
     // An edit not yet stored counts; then every row shows its record.
     StoreSelection();
@@ -228,32 +277,15 @@ bool COstrinView::SaveDocument(bool ask_for_name) {
         if (platform::MessageBox(request) != platform::IDYES) return false;
     }
     RefillGrid();
-    dm->decimals = m_nPrecision;
-    dm->data_unit = m_nUnit;
-    // The bad lines are left out of the file, as the question said; the document keeps them.
-    ostrin::RowTable kept;
-    if (!bad.empty()) {
-        kept = ostrin::RowsWithout(dm->rows, bad);
-        dm->rows.swap(kept);
-    }
-    bool saved = false;
-    const bool in_place =
-        !ask_for_name && !dm->path.empty() &&
-        (dm->file_kind == ostrin::kKindQxf8 || dm->file_kind == ostrin::kKindQxf16);
-    if (in_place) {
-        saved = dm->Save();
-    } else {
-        saved = dm->SaveAs();
-    }
-    if (!bad.empty()) dm->rows.swap(kept);
-    if (!saved) return false;
-    if (!in_place) {
-        doc->SetPathName(dm->path);
-        doc->SetTitle(dm->path.substr(dm->path.rfind('/') + 1));
-        if (platform::ui::DocTemplate* t = doc->GetDocTemplate())
-            if (t->GetMainFrame()) t->GetMainFrame()->AddToRecentFileList(dm->path);
-    }
-    m_bModified = 0;
+    if (!doc->WriteFile(ask_for_name, bad)) return false;
     m_Grid.SetModified(false);
     return true;
+}
+
+void COstrinView::OnFileSave() {
+    SaveDocument(false);
+}
+
+void COstrinView::OnFileSaveAs() {
+    if (COstrinDoc* doc = GetDocument()) doc->SetSavedUnderChosenName(SaveDocument(true));
 }

@@ -7,16 +7,10 @@ namespace ulmar {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine result;
-    // From the last argument to the first; the first match ends the walk.
-    size_t found = args.size();
-    for (size_t i = args.size(); i-- > 0;) {
-        if (args[i] == kLaunchArgument) {
-            found = i;
-            break;
-        }
-    }
-    if (found == args.size()) return result;
+    const std::optional<size_t> launch = FindLaunchArgument(args);
+    if (!launch) return result;
     result.launched = true;
+    const size_t found = *launch;
     // The arguments after the program's name, the launch argument taken out.
     std::vector<const std::string*> rest;
     for (size_t i = 1; i < args.size(); ++i)

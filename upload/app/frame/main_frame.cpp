@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <utility>
 
 #include "hosting/ui/hosted_frame.h"
 #include "platform/paths.h"
@@ -68,15 +69,13 @@ void CMainFrame::OnCreate() {
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    AddBarToggles(m_wndToolBar);
 }
 
 void CMainFrame::SetView(CSwdlView* view) {
     m_pView = view;
     setCentralWidget(view);
-}
-
-QAction* CMainFrame::Command(int id) const {
-    return findChild<QAction*>(platform::ui::ControlName(id));
+    SetActiveView(view);
 }
 
 QLabel* CMainFrame::Pane(int id) const {
@@ -105,31 +104,18 @@ void CMainFrame::SetPaneString(int id, unsigned string_id) {
 }
 
 void CMainFrame::CreateStatusBar() {
-    m_wndStatusBar = new QStatusBar(this);
-    m_wndStatusBar->setObjectName(platform::ui::ControlName(0xE801));
+    m_wndStatusBar = DocumentFrame::CreateStatusBar();
     // The message pane is the bar itself; then the program's two panes and the lock indicators.
-    const struct {
-        int id;
-        const char* text;
-    } panes[] = {{ulmar::ID_INDICATOR_INSTRUMENT, nullptr},
-                 {ulmar::ID_INDICATOR_MAKER, nullptr},
-                 {0xE701, "CAP"},
-                 {0xE702, "NUM"},
-                 {0xE703, "SCRL"}};
-    for (const auto& p : panes) {
-        auto* pane = platform::ui::WithId(new QLabel(m_wndStatusBar), p.id);
+    for (const auto& [id, text] :
+         {std::pair{ulmar::ID_INDICATOR_INSTRUMENT, ulmar::IDS_PANE_INSTRUMENT},
+          std::pair{ulmar::ID_INDICATOR_MAKER, ulmar::IDS_PANE_MAKER}}) {
+        auto* pane = platform::ui::WithId(new QLabel(m_wndStatusBar), id);
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
-        const unsigned initial = p.id == ulmar::ID_INDICATOR_INSTRUMENT ? ulmar::IDS_PANE_INSTRUMENT
-                                                                        : ulmar::IDS_PANE_MAKER;
-        pane->setText(p.text ? QString::fromLatin1(p.text)
-                             : platform::ui::FromUtf8(ulmar::Strings().Text(initial)));
-        // The lock states are not known to the program on every platform: the indicators keep
-        // their place and show their text greyed.
-        if (p.text) pane->setEnabled(false);
+        pane->setText(platform::ui::FromUtf8(ulmar::Strings().Text(text)));
         m_wndStatusBar->addPermanentWidget(pane);
     }
-    setStatusBar(m_wndStatusBar);
+    AddLockIndicators();
 }
 
 bool CMainFrame::event(QEvent* event) {

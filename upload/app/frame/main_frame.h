@@ -5,9 +5,9 @@
 // single-instance guard's class name, and on closing stops a running K7 transfer and stores
 // its placement.
 //
-// The frame makes every command of the program as a QAction named by its id (menu, tool bar,
-// accelerators, status-bar prompt and tool tip from the string table); the view connects its
-// handlers and enabling rules to Command(id), the application those of New and About.
+// The frame makes the program's commands from its table (main_commands.cpp) on the frame kit:
+// each command goes to the view first (its handlers and enabling rule), then to the frame (the
+// bar toggles), then to the application's handler (About).
 #include <QLabel>
 #include <string>
 
@@ -38,8 +38,6 @@ public:
     CSwdlView* GetActiveView() const { return m_pView; }
     CSwdlDoc* Document() const;
 
-    // The action of command `id` (its object name is the id), or nullptr.
-    QAction* Command(int id) const;
     QToolBar* ToolBar() const { return m_wndToolBar; }
     // The status-bar pane of an indicator id (0xE706, 0xE707), or nullptr.
     QLabel* Pane(int id) const;

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/ui/grid_icon.h"
-#include "upload/app/ulmar_strings.h"
+#include "platform/ui/stock_glyphs.h"
 
 namespace ulmar {
 namespace {
@@ -64,19 +64,14 @@ void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color) {
     p.drawPath(head);
 }
 
-void Document(QPainter& p, double x, double y) {
-    p.setPen(Pen(kInk, 1.0));
-    p.setBrush(Qt::white);
-    QPainterPath page;
-    page.moveTo(x, y);
-    page.lineTo(x + 5, y);
-    page.lineTo(x + 8, y + 3);
-    page.lineTo(x + 8, y + 11);
-    page.lineTo(x, y + 11);
-    page.closeSubpath();
-    p.drawPath(page);
-    p.drawLine(QPointF(x + 2, y + 5), QPointF(x + 6, y + 5));
-    p.drawLine(QPointF(x + 2, y + 7.5), QPointF(x + 6, y + 7.5));
+// A sheet of text, 8 by 11 units with its top left at (x, y): the stock sheet scaled down.
+void Sheet(QPainter& p, double x, double y) {
+    p.save();
+    constexpr double kScale = 11.0 / 26.0;  // the stock page is 26 units high
+    p.translate(x - 7 * kScale, y - 3 * kScale);
+    p.scale(kScale, kScale);
+    platform::ui::DrawSheet(p);
+    p.restore();
 }
 
 void Cross(QPainter& p, double x, double y) {
@@ -85,97 +80,109 @@ void Cross(QPainter& p, double x, double y) {
     p.drawLine(QPointF(x + 5, y), QPointF(x, y + 5));
 }
 
-Glyph GlyphOf(int id) {
-    switch (id) {
-        case ID_FILE_OPEN:  // transfer files: a file goes to the instrument
-            return [](QPainter& p) {
-                Document(p, 0.5, 0.5);
-                Arrow(p, QPointF(8.5, 2.5), QPointF(12.2, 5.8), kBlue);
-                Instrument(p, 9.5, 7.5);
-            };
-        case ID_VIEW_APPLICATION:  // view what the instrument holds: a magnifier over it
-            return [](QPainter& p) {
-                Instrument(p, 1, 1);
-                p.setPen(Pen(kInk, 1.6));
-                p.setBrush(QColor(200, 230, 255, 200));
-                p.drawEllipse(QRectF(6, 4.5, 6, 6));
-                p.drawLine(QPointF(11.2, 9.7), QPointF(14.5, 13.5));
-            };
-        case ID_DELETE_APPLICATION:  // delete an application: a crossed-out program file
-            return [](QPainter& p) {
-                Document(p, 1, 1);
-                Cross(p, 9.5, 8.5);
-            };
-        case ID_DELETE_SYSTEM_LANGUAGE:  // delete a system language: a crossed-out letter
-            return [](QPainter& p) {
-                QFont font;
-                font.setPixelSize(11);
-                font.setBold(true);
-                p.setFont(font);
-                p.setPen(kBlue);
-                p.drawText(QRectF(0, 0, 10, 12), Qt::AlignCenter, QStringLiteral("A"));
-                Cross(p, 9.5, 8.5);
-            };
-        case ID_MEMORY_MANAGEMENT:  // memory: a chip with its pins
-            return [](QPainter& p) {
-                p.setPen(Pen(kInk, 1.0));
-                for (int i = 0; i < 4; ++i) {
-                    const double x = 4.5 + i * 2.5;
-                    p.drawLine(QPointF(x, 1), QPointF(x, 3));
-                    p.drawLine(QPointF(x, 12), QPointF(x, 14));
-                }
-                p.setBrush(QColor(60, 60, 70));
-                p.drawRect(QRectF(3, 3, 10, 9));
-                p.setPen(Pen(kGreen, 1.4));
-                p.drawLine(QPointF(5.5, 9.5), QPointF(10.5, 5.5));
-            };
-        case ID_OFFLINE_MODE:  // offline: the instrument's cable cut
-            return [](QPainter& p) {
-                Instrument(p, 0.5, 3);
-                p.setPen(Pen(kInk, 1.4));
-                p.drawLine(QPointF(7, 7.5), QPointF(9, 7.5));
-                p.drawLine(QPointF(12, 7.5), QPointF(15, 7.5));
-                p.setPen(Pen(kRed, 1.4));
-                p.drawLine(QPointF(9.5, 5), QPointF(11.5, 10));
-            };
-        case ID_PORT_SETTINGS:  // port settings: a plug on its cable
-            return [](QPainter& p) {
-                p.setPen(Pen(kInk, 1.0));
-                p.setBrush(QColor(150, 150, 160));
-                QPainterPath plug;
-                plug.moveTo(2, 3);
-                plug.lineTo(12, 3);
-                plug.lineTo(10.5, 9);
-                plug.lineTo(3.5, 9);
-                plug.closeSubpath();
-                p.drawPath(plug);
-                p.setBrush(kInk);
-                for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(4.5 + i * 2.5, 5.5), 0.7, 0.7);
-                p.setPen(Pen(kBlue, 1.6));
-                p.drawLine(QPointF(7, 9), QPointF(7, 12));
-                p.drawLine(QPointF(7, 12), QPointF(14, 12));
-            };
-        case ID_APP_ABOUT:  // about: a question mark in a circle
-            return [](QPainter& p) {
-                p.setPen(Pen(kBlue, 1.2));
-                p.setBrush(QColor(225, 238, 255));
-                p.drawEllipse(QRectF(1.5, 1, 13, 13));
-                QFont font;
-                font.setPixelSize(11);
-                font.setBold(true);
-                p.setFont(font);
-                p.drawText(QRectF(1.5, 1, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
-            };
-        default:
-            return {};
-    }
-}
-
 }  // namespace
 
-QIcon ToolBarIcon(int command_id) {
-    const Glyph glyph = GlyphOf(command_id);
-    return glyph ? IconOf(glyph) : QIcon();
+// Transfer files: a file goes to the instrument.
+QIcon TransferFilesIcon() {
+    return IconOf([](QPainter& p) {
+        Sheet(p, 0.5, 0.5);
+        Arrow(p, QPointF(8.5, 2.5), QPointF(12.2, 5.8), kBlue);
+        Instrument(p, 9.5, 7.5);
+    });
+}
+
+// View what the instrument holds: a magnifier over it.
+QIcon ViewApplicationIcon() {
+    return IconOf([](QPainter& p) {
+        Instrument(p, 1, 1);
+        p.setPen(Pen(kInk, 1.6));
+        p.setBrush(QColor(200, 230, 255, 200));
+        p.drawEllipse(QRectF(6, 4.5, 6, 6));
+        p.drawLine(QPointF(11.2, 9.7), QPointF(14.5, 13.5));
+    });
+}
+
+// Delete an application: a crossed-out program file.
+QIcon DeleteApplicationIcon() {
+    return IconOf([](QPainter& p) {
+        Sheet(p, 1, 1);
+        Cross(p, 9.5, 8.5);
+    });
+}
+
+// Delete a system language: a crossed-out letter.
+QIcon DeleteSystemLanguageIcon() {
+    return IconOf([](QPainter& p) {
+        QFont font;
+        font.setPixelSize(11);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(kBlue);
+        p.drawText(QRectF(0, 0, 10, 12), Qt::AlignCenter, QStringLiteral("A"));
+        Cross(p, 9.5, 8.5);
+    });
+}
+
+// Memory: a chip with its pins.
+QIcon MemoryManagementIcon() {
+    return IconOf([](QPainter& p) {
+        p.setPen(Pen(kInk, 1.0));
+        for (int i = 0; i < 4; ++i) {
+            const double x = 4.5 + i * 2.5;
+            p.drawLine(QPointF(x, 1), QPointF(x, 3));
+            p.drawLine(QPointF(x, 12), QPointF(x, 14));
+        }
+        p.setBrush(QColor(60, 60, 70));
+        p.drawRect(QRectF(3, 3, 10, 9));
+        p.setPen(Pen(kGreen, 1.4));
+        p.drawLine(QPointF(5.5, 9.5), QPointF(10.5, 5.5));
+    });
+}
+
+// Offline: the instrument's cable cut.
+QIcon OfflineModeIcon() {
+    return IconOf([](QPainter& p) {
+        Instrument(p, 0.5, 3);
+        p.setPen(Pen(kInk, 1.4));
+        p.drawLine(QPointF(7, 7.5), QPointF(9, 7.5));
+        p.drawLine(QPointF(12, 7.5), QPointF(15, 7.5));
+        p.setPen(Pen(kRed, 1.4));
+        p.drawLine(QPointF(9.5, 5), QPointF(11.5, 10));
+    });
+}
+
+// Port settings: a plug on its cable.
+QIcon PortSettingsIcon() {
+    return IconOf([](QPainter& p) {
+        p.setPen(Pen(kInk, 1.0));
+        p.setBrush(QColor(150, 150, 160));
+        QPainterPath plug;
+        plug.moveTo(2, 3);
+        plug.lineTo(12, 3);
+        plug.lineTo(10.5, 9);
+        plug.lineTo(3.5, 9);
+        plug.closeSubpath();
+        p.drawPath(plug);
+        p.setBrush(kInk);
+        for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(4.5 + i * 2.5, 5.5), 0.7, 0.7);
+        p.setPen(Pen(kBlue, 1.6));
+        p.drawLine(QPointF(7, 9), QPointF(7, 12));
+        p.drawLine(QPointF(7, 12), QPointF(14, 12));
+    });
+}
+
+// About: a question mark in a circle.
+QIcon AboutIcon() {
+    return IconOf([](QPainter& p) {
+        p.setPen(Pen(kBlue, 1.2));
+        p.setBrush(QColor(225, 238, 255));
+        p.drawEllipse(QRectF(1.5, 1, 13, 13));
+        QFont font;
+        font.setPixelSize(11);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(1.5, 1, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
+    });
 }
 
 QIcon ProgramIcon() {

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/testing/main_args.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/posted_message.h"
@@ -42,21 +43,6 @@ using ulmar::testing::RecordingEngines;
 const std::string kLaunch(kLaunchArgument);
 
 using Args = platform::testing::MainArgs;
-
-// One QApplication for the process, made before any application object: the program then
-// installs no box backend of its own and the scripted one answers.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { app_ = new QApplication(argc_, argv_); }
-    void TearDown() override { delete app_; }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "ulmar_app_tests";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
-};
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 std::string WindowsFile(std::string_view name) {
     return platform::JoinPath(platform::WindowsDir(), name);
@@ -85,6 +71,9 @@ protected:
         return ids;
     }
 
+    // The one QApplication, made before the application object: the program then installs no
+    // box backend of its own and the scripted one answers.
+    QApplication& qt_ = platform::testing::QtApp("ulmar_app_tests");
     platform::ScriptedMessageBoxes boxes_;
     std::vector<uint32_t> active_at_box_;
     platform::FakeClock clock_;
@@ -158,6 +147,8 @@ TEST_F(Ulmar, StartsWithItsFilesGuardProfileAndFrame) {
     EXPECT_EQ(transfer->statusTip(), "upload file ");
     EXPECT_EQ(transfer->toolTip(), " upload file");
     EXPECT_EQ(transfer->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    transfer->showStatusText(&Frame());  // as when the pointer rests on its entry or button
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "upload file ");
     // The bar toggles hide and show their bars.
     Frame().Command(59393)->trigger();
     EXPECT_FALSE(Frame().statusBar()->isVisible());

@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,10 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using brevant::testing::Alive;
-using brevant::testing::AsksForNoDecorations;
-using brevant::testing::BelowTabStrip;
 using brevant::testing::ClickTab;
-using brevant::testing::Describe;
+using brevant::testing::LauncherWindow;
+using brevant::testing::LiesCaptionlessBelowTheTabStrip;
 using brevant::testing::Lower;
 using brevant::testing::StackIndex;
 using brevant::testing::WaitUntil;
@@ -88,16 +89,10 @@ TEST_F(UlmarUnderTheLauncher, LiesCaptionlessOverTheTabAreaAndEndsWithTheLaunche
     })) << "the launcher did not start ulmar";
 
     WindowId launcher = 0;
-    Rect client{}, frame{};
-    EXPECT_TRUE(WaitUntil([&] {
-        for (WindowId w : x11_.FindByProcess(brevant.Pid()))
-            if (x11_.Title(w) == "Brevant") launcher = w;
-        return launcher && x11_.Geometry(launcher, client) &&
-               x11_.Geometry(ulmar->window_id, frame) && frame == BelowTabStrip(client);
-    })) << "ulmar's frame "
-        << Describe(frame) << ", the launcher's client area " << Describe(client);
-    ASSERT_NE(launcher, 0u);
-    EXPECT_TRUE(AsksForNoDecorations(x11_, ulmar->window_id));
+    ASSERT_TRUE(WaitUntil([&] { return (launcher = LauncherWindow(x11_, brevant.Pid())) != 0; }));
+    EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, launcher, ulmar->window_id));
+    Rect frame{};
+    ASSERT_TRUE(x11_.Geometry(ulmar->window_id, frame));
 
     x11_.RequestClose(launcher);
     x11_.Flush();
@@ -164,6 +159,28 @@ TEST_F(UlmarUnderTheLauncher, TabSwitchEndsUlmarThroughItsSavePrompt) {
     const long ostrin = dialog.Host().Pid();
     dialog.close();
     EXPECT_FALSE(Alive(ostrin));
+}
+
+// Back on its tab after another tool ran, the program's frame is on the screen, hosted and
+// placed, within a second of the click.
+TEST_F(UlmarUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
+    CBrevantDlg& dialog = LaunchOverCopies();
+    ASSERT_TRUE(WaitUntil([&] { return HostedUlmar() != 0; }));
+    ClickTab(dialog, 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "Ostrin"); }));
+    WaitUntil([] { return false; }, 300);  // settled
+
+    const auto start = std::chrono::steady_clock::now();
+    ClickTab(dialog, 0);
+    ASSERT_TRUE(WaitUntil([&] { return HostedUlmar() != 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(dialog.Host().Window()); }, 5000));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    RecordProperty("tab_to_window_ms", int(ms));
+    std::printf("ulmar: tab to window %lld ms\n", static_cast<long long>(ms));
+    EXPECT_LT(ms, 1000);
+    dialog.close();
 }
 
 }  // namespace

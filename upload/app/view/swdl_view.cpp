@@ -32,7 +32,6 @@ int BaudRateOf(const SETTINGS& settings) {
 CSwdlView::CSwdlView(CMainFrame* frame) : QWidget(frame), m_pFrame(frame) {
     setObjectName(QStringLiteral("CSwdlView"));
     setAutoFillBackground(false);
-    ConnectCommands();
 }
 
 CSwdlView::~CSwdlView() = default;

@@ -15,7 +15,6 @@ class CMainFrame;
 class CDLGGasGauge;
 class CCTranDlg;
 class CKRVDownload;
-class QAction;
 class QTimer;
 
 class CSwdlView : public QWidget, public platform::ui::View {
@@ -51,17 +50,12 @@ public:
     void OnMemoryManagement();
     void OnOfflineMode();
     void OnSaveConfiguration();
-    // The enabling rule of each command of the view, from the kind and the busy flag.
-    void OnUpdateTransferFiles(QAction* action);
-    void OnUpdateViewApplication(QAction* action);
-    void OnUpdateDeleteApplication(QAction* action);
-    void OnUpdateDeleteSystemLanguage(QAction* action);
-    void OnUpdateMemoryManagement(QAction* action);
-    void OnUpdateOfflineMode(QAction* action);
-    void OnUpdateSaveConfiguration(QAction* action);
-    void OnUpdatePortSettings(QAction* action);
-    // Runs every update rule on the frame's actions (menus, tool bar and accelerators follow
-    // them); the view runs it whenever the kind or the busy flag changes.
+    // The view's commands through the frame's route: each id to its handler (above), and the
+    // enabling rule of each from the kind and the busy flag (core/command_states.h).
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
+    // The frame's update pass over every command (menus, tool bar and accelerators follow it);
+    // the view runs it whenever the kind or the busy flag changes.
     void UpdateCommandUI();
 
     // The busy flag for the life of a command: 1 from construction, the previous value after,
@@ -90,8 +84,6 @@ protected:
 private:
     // The WideSweep check of the upload sequence: false ends the command.
     bool CheckWideSweep();
-    void ConnectCommands();
-    void UpdateCommand(QAction* action, int id) const;
     // Sets the kind in the view and the document, and the enabling that follows it.
     void SetInstrumentKind(int kind);
     // The application's instrument texts and the status bar's two program panes for `name`.

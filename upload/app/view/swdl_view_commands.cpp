@@ -1,9 +1,6 @@
-// The view's maintenance commands (what the instrument holds, delete an application or a system
-// language, memory management, offline mode, save configuration) and the enabling of every
-// command of the view.
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
+// The view's commands: the id-to-handler table with the enabling rule of each, and the
+// maintenance commands (what the instrument holds, delete an application or a system language,
+// memory management, offline mode, save configuration).
 #include <memory>
 
 #include "platform/message_box.h"
@@ -26,75 +23,49 @@ bool TalksRemoteCalls(int kind) {
 
 }  // namespace
 
-void CSwdlView::ConnectCommands() {
-    if (!m_pFrame) return;
-    using namespace ulmar;
-    const struct {
-        int id;
-        void (CSwdlView::*handler)();
-    } commands[] = {
-        {ID_FILE_OPEN, &CSwdlView::OnTransferFiles},
-        {ID_VIEW_APPLICATION, &CSwdlView::OnViewApplication},
-        {ID_SAVE_CONFIGURATION, &CSwdlView::OnSaveConfiguration},
-        {ID_DELETE_APPLICATION, &CSwdlView::OnDeleteApplication},
-        {ID_DELETE_SYSTEM_LANGUAGE, &CSwdlView::OnDeleteSystemLanguage},
-        {ID_MEMORY_MANAGEMENT, &CSwdlView::OnMemoryManagement},
-        {ID_OFFLINE_MODE, &CSwdlView::OnOfflineMode},
-        {ID_PORT_SETTINGS, &CSwdlView::OnPortSettings},
-    };
-    for (const auto& command : commands)
-        if (QAction* action = m_pFrame->Command(command.id))
-            connect(action, &QAction::triggered, this, [this, handler = command.handler] {
-                (this->*handler)();
-                UpdateCommandUI();
-            });
-    // As before a menu opens the framework asks every update rule once more.
-    for (QAction* popup : m_pFrame->menuBar()->actions())
-        if (QMenu* menu = popup->menu())
-            connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+namespace {
+
+// The view's commands and their handlers.
+struct ViewCommand {
+    int id;
+    void (CSwdlView::*handler)();
+};
+
+constexpr ViewCommand kViewCommands[] = {
+    {ulmar::ID_FILE_OPEN, &CSwdlView::OnTransferFiles},
+    {ulmar::ID_VIEW_APPLICATION, &CSwdlView::OnViewApplication},
+    {ulmar::ID_SAVE_CONFIGURATION, &CSwdlView::OnSaveConfiguration},
+    {ulmar::ID_DELETE_APPLICATION, &CSwdlView::OnDeleteApplication},
+    {ulmar::ID_DELETE_SYSTEM_LANGUAGE, &CSwdlView::OnDeleteSystemLanguage},
+    {ulmar::ID_MEMORY_MANAGEMENT, &CSwdlView::OnMemoryManagement},
+    {ulmar::ID_OFFLINE_MODE, &CSwdlView::OnOfflineMode},
+    {ulmar::ID_PORT_SETTINGS, &CSwdlView::OnPortSettings},
+};
+
+const ViewCommand* FindViewCommand(int id) {
+    for (const ViewCommand& command : kViewCommands)
+        if (command.id == id) return &command;
+    return nullptr;
+}
+
+}  // namespace
+
+bool CSwdlView::OnCmdMsg(int id) {
+    const ViewCommand* command = FindViewCommand(id);
+    if (!command) return false;
+    (this->*command->handler)();
+    UpdateCommandUI();
+    return true;
+}
+
+bool CSwdlView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
+    if (!FindViewCommand(ui.id)) return false;
+    ui.Enable(ulmar::IsCommandEnabled(ui.id, m_nInstrumentKind, m_bTransferRunning));
+    return true;
 }
 
 void CSwdlView::UpdateCommandUI() {
-    if (!m_pFrame) return;
-    using namespace ulmar;
-    OnUpdateTransferFiles(m_pFrame->Command(ID_FILE_OPEN));
-    OnUpdateViewApplication(m_pFrame->Command(ID_VIEW_APPLICATION));
-    OnUpdateDeleteApplication(m_pFrame->Command(ID_DELETE_APPLICATION));
-    OnUpdateDeleteSystemLanguage(m_pFrame->Command(ID_DELETE_SYSTEM_LANGUAGE));
-    OnUpdateMemoryManagement(m_pFrame->Command(ID_MEMORY_MANAGEMENT));
-    OnUpdateOfflineMode(m_pFrame->Command(ID_OFFLINE_MODE));
-    OnUpdateSaveConfiguration(m_pFrame->Command(ID_SAVE_CONFIGURATION));
-    OnUpdatePortSettings(m_pFrame->Command(ID_PORT_SETTINGS));
-}
-
-void CSwdlView::UpdateCommand(QAction* action, int id) const {
-    if (action)
-        action->setEnabled(ulmar::IsCommandEnabled(id, m_nInstrumentKind, m_bTransferRunning));
-}
-
-void CSwdlView::OnUpdateTransferFiles(QAction* action) {
-    UpdateCommand(action, ulmar::ID_FILE_OPEN);
-}
-void CSwdlView::OnUpdateViewApplication(QAction* action) {
-    UpdateCommand(action, ulmar::ID_VIEW_APPLICATION);
-}
-void CSwdlView::OnUpdateDeleteApplication(QAction* action) {
-    UpdateCommand(action, ulmar::ID_DELETE_APPLICATION);
-}
-void CSwdlView::OnUpdateDeleteSystemLanguage(QAction* action) {
-    UpdateCommand(action, ulmar::ID_DELETE_SYSTEM_LANGUAGE);
-}
-void CSwdlView::OnUpdateMemoryManagement(QAction* action) {
-    UpdateCommand(action, ulmar::ID_MEMORY_MANAGEMENT);
-}
-void CSwdlView::OnUpdateOfflineMode(QAction* action) {
-    UpdateCommand(action, ulmar::ID_OFFLINE_MODE);
-}
-void CSwdlView::OnUpdateSaveConfiguration(QAction* action) {
-    UpdateCommand(action, ulmar::ID_SAVE_CONFIGURATION);
-}
-void CSwdlView::OnUpdatePortSettings(QAction* action) {
-    UpdateCommand(action, ulmar::ID_PORT_SETTINGS);
+    if (m_pFrame) m_pFrame->UpdateCommandUI();
 }
 
 void CSwdlView::OnViewApplication() {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/profile.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/snapshot.h"
@@ -74,15 +75,15 @@ protected:
     // Runs the transfer-files command; `user` acts in the K7 dialog while it is up.
     void RunCommand(const std::function<void(CFDialogK7&)>& user) {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = dynamic_cast<CFDialogK7*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr) << "no K7 dialog";
-            seen = true;
-            user(*dialog);
-            if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
-        });
+        const QPointer<QTimer> watch =
+            platform::testing::OnModal<CFDialogK7>([&](CFDialogK7& dialog) {
+                seen = true;
+                user(dialog);
+                if (dialog.isVisible()) static_cast<QDialog&>(dialog).reject();
+            });
         Command(ID_FILE_OPEN)->trigger();
-        EXPECT_TRUE(seen);
+        delete watch.data();
+        EXPECT_TRUE(seen) << "no K7 dialog";
     }
     std::string LastDirectory() const {
         return platform::GetProfileString(Doc()->m_strSettingsFile, "LAST_DIRECTORY", "Path",

@@ -19,6 +19,7 @@
 
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/scaled_clock.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/snapshot.h"
@@ -113,18 +114,14 @@ protected:
     // it handles events while it talks to the instrument).
     void RunCommand(const std::function<void(CFDlgKrv100&)>& user) {
         shown_ = false;
-        QTimer watch;
-        watch.setInterval(10);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* dialog = dynamic_cast<CFDlgKrv100*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) return;
-            watch.stop();
-            shown_ = true;
-            user(*dialog);
-            if (dialog->isVisible()) dialog->StandardCancel()->click();  // never leave it up
-        });
-        watch.start();
+        const QPointer<QTimer> watch =
+            platform::testing::OnModal<CFDlgKrv100>([&](CFDlgKrv100& dialog) {
+                shown_ = true;
+                user(dialog);
+                if (dialog.isVisible()) dialog.StandardCancel()->click();  // never leave it up
+            });
         Command(ID_FILE_OPEN)->trigger();
+        delete watch.data();  // a dialog that never showed leaves no watch to a later test
     }
     static QListWidget* List(CFDlgKrv100& dialog, int id) {
         return Control<QListWidget>(&dialog, id);

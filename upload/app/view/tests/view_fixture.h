@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosting/launch_argument.h"
+#include "platform/testing/qt_app.h"
 #include "settings/ui/tests/ui_fixture.h"
 #include "upload/app/core/engines.h"
 #include "upload/app/frame/main_frame.h"
@@ -76,19 +77,9 @@ private:
     int code_;
 };
 
-// Kept until the process ends: destroyed among the exit handlers, the application would delete
-// its input devices after Qt's own device list has gone.
-inline QApplication& ViewApp() {
-    static int argc = 1;
-    static char name[] = "ulmar_view_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
 class ViewTest : public StoreTest {
 protected:
-    ViewTest() { ViewApp(); }  // before any widget
+    ViewTest() { platform::testing::QtApp("ulmar_view_tests"); }  // before any widget
     void SetUp() override {
         StoreTest::SetUp();
         ASSERT_TRUE(platform::MakeDirs(root_ + "/windows"));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/clock.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
@@ -96,14 +97,13 @@ class PortSettingsTest : public ViewTest {
 protected:
     bool RunPortSettings(const std::function<void(CMySheet&)>& during) {
         bool seen = false;
-        Soon([&] {
-            auto* sheet = dynamic_cast<CMySheet*>(QApplication::activeModalWidget());
-            if (!sheet) return;
+        const QPointer<QTimer> watch = platform::testing::OnModal<CMySheet>([&](CMySheet& sheet) {
             seen = true;
-            during(*sheet);
-            if (sheet->isVisible()) sheet->reject();
+            during(sheet);
+            if (sheet.isVisible()) sheet.reject();
         });
         Command(ID_PORT_SETTINGS)->trigger();
+        delete watch.data();
         return seen;
     }
 };

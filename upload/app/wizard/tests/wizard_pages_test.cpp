@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QToolButton>
 
+#include "platform/testing/qt_modal.h"
 #include "platform/ui/snapshot.h"
 #include "upload/app/wizard/choose_dir_dlg.h"
 #include "upload/app/wizard/tests/wizard_fixture.h"
@@ -233,14 +234,14 @@ TEST_F(WizardPagesTest, BrowsingScansTheChosenFolderEvenWhenItIsShown) {
         w.Next();
         w.PasteFolder(fw);
         WriteUploadFile(fw, "large.bin", SystemFirmware(5, 3, 2));  // not seen until a scan
-        Soon([&] {
-            auto* chooser = dynamic_cast<CChooseDirDlgCG*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(chooser);
-            chooser_start = platform::ui::ToPath(chooser->m_editPath->text());
-            QTest::mouseClick(platform::ui::Control<QPushButton>(chooser, 1), Qt::LeftButton);
-        });
+        const QPointer<QTimer> watch =
+            platform::testing::OnModal<CChooseDirDlgCG>([&](CChooseDirDlgCG& chooser) {
+                chooser_start = platform::ui::ToPath(chooser.m_editPath->text());
+                QTest::mouseClick(platform::ui::Control<QPushButton>(&chooser, 1), Qt::LeftButton);
+            });
         QTest::mouseClick(w.Control<QPushButton>(CInstWizardFolderPage::IDC_BROWSE),
                           Qt::LeftButton);
+        delete watch.data();
         lines = w.Lines();
         w.Cancel();
     });

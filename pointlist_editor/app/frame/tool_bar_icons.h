@@ -1,0 +1,16 @@
+#pragma once
+// Ostrin's program icon (icon 128) and the glyphs of its own commands on tool bar 128; New,
+// Open, Save As, Print, Cut, Copy and Paste show the suite's stock glyphs (stock_glyphs.h).
+// Each is an icon maker of the command table.
+#include <QIcon>
+
+namespace ostrin_app {
+
+QIcon ProgramIcon();
+QIcon PreviewIcon();
+QIcon SettingsIcon();
+QIcon DataCheckIcon();
+QIcon ColumnIcon();
+QIcon AboutIcon();
+
+}  // namespace ostrin_app
