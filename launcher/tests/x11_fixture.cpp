@@ -87,6 +87,142 @@ WindowId WindowTitled(const X11Display& x, long pid, const std::string& title) {
     return 0;
 }
 
+namespace {
+
+bool HasWmState(const X11Display& x, Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom wm_state = XInternAtom(D(x), "WM_STATE", False);
+    if (XGetWindowProperty(D(x), w, wm_state, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    if (data) XFree(data);
+    return type != 0;
+}
+
+std::vector<Window> ChildrenOf(const X11Display& x, Window w) {
+    Window root = 0, parent = 0;
+    Window* kids = nullptr;
+    unsigned n = 0;
+    std::vector<Window> out;
+    if (XQueryTree(D(x), w, &root, &parent, &kids, &n) && kids) {
+        out.assign(kids, kids + n);
+        XFree(kids);
+    }
+    return out;
+}
+
+// The client a window manager's frame holds: the first window below it with WM_STATE (a few
+// levels down, as the managers nest them); 0 when there is none.
+Window ClientIn(const X11Display& x, Window frame, int depth) {
+    if (HasWmState(x, frame)) return frame;
+    if (depth == 0) return 0;
+    for (Window child : ChildrenOf(x, frame))
+        if (const Window client = ClientIn(x, child, depth - 1)) return client;
+    return 0;
+}
+
+}  // namespace
+
+std::vector<WindowId> StackingOrder(const X11Display& x) {
+    std::vector<WindowId> out;
+    for (Window w : ChildrenOf(x, x.Root())) {
+        const Window client = ClientIn(x, w, 3);
+        out.push_back(client ? client : w);  // a window without WM_STATE is its own
+    }
+    return out;
+}
+
+bool HasTheFocus(const X11Display& x, WindowId w) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(D(x), &focus, &revert);
+    while (focus && focus != PointerRoot) {
+        if (focus == w) return true;
+        Window root = 0, parent = 0;
+        Window* kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(D(x), focus, &root, &parent, &kids, &n)) return false;
+        if (kids) XFree(kids);
+        if (parent == root) return false;
+        focus = parent;
+    }
+    return false;
+}
+
+::testing::AssertionResult StandsAboveTheTool(const X11Display& x, WindowId w, WindowId tool) {
+    if (!x.IsShown(w)) return ::testing::AssertionFailure() << "the window is not mapped";
+    platform::desktop::Rect r{};
+    XWindowAttributes root{};
+    if (!x.Geometry(w, r) || !XGetWindowAttributes(D(x), x.Root(), &root) || r.width <= 0 ||
+        r.height <= 0 || r.x + r.width <= 0 || r.y + r.height <= 0 || r.x >= root.width ||
+        r.y >= root.height)
+        return ::testing::AssertionFailure() << "the window lies off the screen at " << Describe(r);
+    const std::vector<WindowId> order = StackingOrder(x);
+    const auto at = std::find(order.begin(), order.end(), w);
+    const auto tool_at = std::find(order.begin(), order.end(), tool);
+    if (at != order.end() && tool_at != order.end() && at > tool_at)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << "window 0x" << std::hex << w << " is not above the tool's 0x" << tool
+            << "; from the bottom:";
+    for (WindowId each : order)
+        if (x.IsShown(each))
+            failure << " 0x" << each << (each == w ? "*" : each == tool ? "T" : "");
+    return failure;
+}
+
+std::function<void(const X11Display&)> MenuKeys(std::vector<unsigned long> letters) {
+    return [letters](const X11Display& x) {
+        for (size_t i = 0; i < letters.size(); ++i) {
+            TapKey(x, letters[i], i == 0 ? XK_Alt_L : 0);
+            platform::Sleep(150);  // the menu opens
+        }
+    };
+}
+
+std::function<void(const X11Display&)> ShortcutKeys(unsigned long key, unsigned long held) {
+    return [key, held](const X11Display& x) { TapKey(x, key, held); };
+}
+
+::testing::AssertionResult OpensAboveTheTool(const X11Display& x, long pid, WindowId frame,
+                                             const ToolWindow& what, const QString& picture) {
+    if (!WaitUntil([&] { return GiveFocus(x, frame); }, 5000))
+        return ::testing::AssertionFailure() << what.name << ": the frame takes no focus";
+    const std::vector<WindowId> before = OtherShown(x, pid, frame);
+    what.open(x);
+    WindowId opened = 0;
+    WaitUntil(
+        [&] {
+            for (WindowId w : OtherShown(x, pid, frame))
+                if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
+            return opened != 0;
+        },
+        10000);
+    if (!opened) return ::testing::AssertionFailure() << what.name << ": no window opened";
+
+    ::testing::AssertionResult above = ::testing::AssertionSuccess();
+    WaitUntil([&] { return bool(above = StandsAboveTheTool(x, opened, frame)); }, 5000);
+    const bool focused = WaitUntil([&] { return HasTheFocus(x, opened); }, 5000);
+    if (!picture.isEmpty()) {
+        WaitUntil([] { return false; }, 300);  // drawn
+        XWindowAttributes root{};
+        XGetWindowAttributes(D(x), x.Root(), &root);
+        SaveScreenPicture({0, 0, root.width, root.height}, picture);
+    }
+
+    TapKey(x, XK_Escape);
+    if (!WaitUntil([&] { return !x.IsShown(opened); }, 3000)) x.RequestClose(opened);
+    const bool closed = WaitUntil([&] { return !x.IsShown(opened); }, 5000);
+
+    if (!above) return ::testing::AssertionFailure() << what.name << ": " << above.message();
+    if (!focused) return ::testing::AssertionFailure() << what.name << ": not focused";
+    if (!closed) return ::testing::AssertionFailure() << what.name << ": did not close";
+    return ::testing::AssertionSuccess();
+}
+
 bool SaveScreenPicture(const platform::desktop::Rect& r, const QString& name) {
     QLabel picture;
     picture.setPixmap(QGuiApplication::primaryScreen()->grabWindow(0, r.x, r.y, r.width, r.height));

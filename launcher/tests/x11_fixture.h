@@ -198,6 +198,16 @@ inline ::testing::AssertionResult LiesCaptionlessBelowTheTabStrip(const X11Displ
     return ::testing::AssertionSuccess();
 }
 
+// The top-level windows from the bottom of the X server's stacking order (XQueryTree on the
+// root) to the top, each window manager's frame replaced by the client window it holds.
+std::vector<WindowId> StackingOrder(const X11Display& x);
+// Whether the keyboard focus is in `w` (on it or on one of its children).
+bool HasTheFocus(const X11Display& x, WindowId w);
+// Whether window `w` is mapped on the screen (viewable and within the screen's bounds) and
+// stands above the hosted `tool` frame in the stacking order, with or without a window manager;
+// the failure tells the order seen.
+::testing::AssertionResult StandsAboveTheTool(const X11Display& x, WindowId w, WindowId tool);
+
 // A picture of a piece of the screen as the X server shows it, with the windows of every
 // process in it, written as the snapshots of the suite are; false when nothing was written.
 bool SaveScreenPicture(const platform::desktop::Rect& r, const QString& name);
@@ -269,6 +279,26 @@ private:
     std::atomic<int> active_{-1};
     std::thread thread_;
 };
+
+// What a test opens in a hosted tool: a name for messages and pictures, and the user's way to
+// it (keys typed into the tool's frame, a click).
+struct ToolWindow {
+    const char* name;
+    std::function<void(const X11Display&)> open;
+};
+// The keys of a menu command as the user types them: Alt with the menu's letter, then the
+// item's letters (the menus' mnemonics), e.g. MenuKeys({XK_f, XK_a}) for File > Save As.
+std::function<void(const X11Display&)> MenuKeys(std::vector<unsigned long> letters);
+// The keys of a shortcut: `key` with `held` (a modifier's keysym, 0 for none).
+std::function<void(const X11Display&)> ShortcutKeys(unsigned long key, unsigned long held = 0);
+
+// Opens `what` in the hosted tool of process `pid` (its frame `frame` gets the focus first) and
+// checks that the new window shows mapped above the frame (StandsAboveTheTool) with the
+// keyboard focus; a picture of the screen `picture` is saved when named. Then the window is
+// closed as the user would (Escape, else a close request) and the check waits until it has
+// gone.
+::testing::AssertionResult OpensAboveTheTool(const X11Display& x, long pid, WindowId frame,
+                                             const ToolWindow& what, const QString& picture = {});
 
 // The rows of a window where the item views' selection highlight lies, in window coordinates:
 // the highlight's first and last row and its leftmost column.
