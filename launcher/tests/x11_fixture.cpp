@@ -36,21 +36,27 @@ void CopyProgram(const std::string& from, const std::string& to) {
 }
 
 int StackIndex(const X11Display& x, WindowId w) {
-    Window root = 0, parent = 0;
-    Window* kids = nullptr;
-    unsigned n = 0;
-    int index = -1;
-    if (XQueryTree(D(x), x.Root(), &root, &parent, &kids, &n) && kids) {
-        const auto at = std::find(kids, kids + n, w);
-        if (at != kids + n) index = int(at - kids);
-        XFree(kids);
-    }
-    return index;
+    const std::vector<WindowId> order = x.StackingOrder();
+    const auto at = std::find(order.begin(), order.end(), w);
+    return at == order.end() ? -1 : int(at - order.begin());
 }
 
 void Lower(const X11Display& x, WindowId w) {
-    XLowerWindow(D(x), w);
+    // A window manager keeps a window that asked to stay above over the others: it drops that
+    // first, then lowers the frame as a user's click on another window would.
+    const int before = StackIndex(x, w);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(D(x), "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 0;  // remove
+    e.xclient.data.l[1] = long(XInternAtom(D(x), "_NET_WM_STATE_ABOVE", False));
+    e.xclient.data.l[3] = 1;
+    XSendEvent(D(x), x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XLowerWindow(D(x), x.FrameOf(w));
     XSync(D(x), False);
+    WaitUntil([&] { return StackIndex(x, w) < before; }, 2000);  // the manager's own time
 }
 
 std::vector<long> Property(const X11Display& x, WindowId w, const char* name) {
@@ -87,54 +93,6 @@ WindowId WindowTitled(const X11Display& x, long pid, const std::string& title) {
     return 0;
 }
 
-namespace {
-
-bool HasWmState(const X11Display& x, Window w) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom wm_state = XInternAtom(D(x), "WM_STATE", False);
-    if (XGetWindowProperty(D(x), w, wm_state, 0, 1, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) != Success)
-        return false;
-    if (data) XFree(data);
-    return type != 0;
-}
-
-std::vector<Window> ChildrenOf(const X11Display& x, Window w) {
-    Window root = 0, parent = 0;
-    Window* kids = nullptr;
-    unsigned n = 0;
-    std::vector<Window> out;
-    if (XQueryTree(D(x), w, &root, &parent, &kids, &n) && kids) {
-        out.assign(kids, kids + n);
-        XFree(kids);
-    }
-    return out;
-}
-
-// The client a window manager's frame holds: the first window below it with WM_STATE (a few
-// levels down, as the managers nest them); 0 when there is none.
-Window ClientIn(const X11Display& x, Window frame, int depth) {
-    if (HasWmState(x, frame)) return frame;
-    if (depth == 0) return 0;
-    for (Window child : ChildrenOf(x, frame))
-        if (const Window client = ClientIn(x, child, depth - 1)) return client;
-    return 0;
-}
-
-}  // namespace
-
-std::vector<WindowId> StackingOrder(const X11Display& x) {
-    std::vector<WindowId> out;
-    for (Window w : ChildrenOf(x, x.Root())) {
-        const Window client = ClientIn(x, w, 3);
-        out.push_back(client ? client : w);  // a window without WM_STATE is its own
-    }
-    return out;
-}
-
 bool HasTheFocus(const X11Display& x, WindowId w) {
     Window focus = 0;
     int revert = 0;
@@ -160,7 +118,7 @@ bool HasTheFocus(const X11Display& x, WindowId w) {
         r.height <= 0 || r.x + r.width <= 0 || r.y + r.height <= 0 || r.x >= root.width ||
         r.y >= root.height)
         return ::testing::AssertionFailure() << "the window lies off the screen at " << Describe(r);
-    const std::vector<WindowId> order = StackingOrder(x);
+    const std::vector<WindowId> order = x.StackingOrder();
     const auto at = std::find(order.begin(), order.end(), w);
     const auto tool_at = std::find(order.begin(), order.end(), tool);
     if (at != order.end() && tool_at != order.end() && at > tool_at)

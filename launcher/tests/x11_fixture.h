@@ -147,10 +147,10 @@ inline platform::desktop::Rect BelowTabStrip(const platform::desktop::Rect& clie
 // Qt's names).
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
-// The place of a top-level window in the stacking order (higher is nearer the front), -1 when
-// it is not a child of the root.
+// The place of a top-level window in the stacking order (higher is nearer the front; a window
+// manager's frame counts for its client), -1 when it is not a top-level window.
 int StackIndex(const X11Display& x, WindowId w);
-// Puts a window at the bottom of the stacking order, at once.
+// Puts a window (its manager's frame) at the bottom of the stacking order, at once.
 void Lower(const X11Display& x, WindowId w);
 // The 32-bit items of a window property.
 std::vector<long> Property(const X11Display& x, WindowId w, const char* name);
@@ -198,9 +198,6 @@ inline ::testing::AssertionResult LiesCaptionlessBelowTheTabStrip(const X11Displ
     return ::testing::AssertionSuccess();
 }
 
-// The top-level windows from the bottom of the X server's stacking order (XQueryTree on the
-// root) to the top, each window manager's frame replaced by the client window it holds.
-std::vector<WindowId> StackingOrder(const X11Display& x);
 // Whether the keyboard focus is in `w` (on it or on one of its children).
 bool HasTheFocus(const X11Display& x, WindowId w);
 // Whether window `w` is mapped on the screen (viewable and within the screen's bounds) and

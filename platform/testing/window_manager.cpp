@@ -60,8 +60,27 @@ void StartWindowManager(const std::string& program, const std::string& folder) {
         ::_exit(127);
     }
 
+    // Owning the selection comes early in its start, and a window mapped before it takes
+    // events is never framed (its map request is dropped): it is ready once a window of ours,
+    // mapped again until then, has been framed (given WM_STATE).
+    const Atom wm_state = XInternAtom(display.get(), "WM_STATE", False);
+    const Window probe =
+        XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 0, 0, 10, 10, 0, 0, 0);
+    int tries = 0;
+    const auto managed = [&] {
+        if (XGetSelectionOwner(display.get(), selection) == 0) return false;
+        if (tries++ % 10 == 0) XMapWindow(display.get(), probe);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display.get(), probe, wm_state, 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        if (data) XFree(data);
+        return type != 0;
+    };
     const auto end = std::chrono::steady_clock::now() + kStart;
-    while (XGetSelectionOwner(display.get(), selection) == 0) {
+    while (!managed()) {
         int status = 0;
         if (::waitpid(manager, &status, WNOHANG) == manager ||
             std::chrono::steady_clock::now() > end) {
@@ -71,6 +90,8 @@ void StartWindowManager(const std::string& program, const std::string& folder) {
         }
         ::usleep(20000);
     }
+    XDestroyWindow(display.get(), probe);
+    XSync(display.get(), False);
 }
 
 }  // namespace platform::testing
