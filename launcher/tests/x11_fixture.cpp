@@ -132,17 +132,13 @@ bool HasTheFocus(const X11Display& x, WindowId w) {
     return failure;
 }
 
-std::function<void(const X11Display&)> MenuKeys(std::vector<unsigned long> letters) {
-    return [letters](const X11Display& x) {
-        for (size_t i = 0; i < letters.size(); ++i) {
-            TapKey(x, letters[i], i == 0 ? XK_Alt_L : 0);
-            platform::Sleep(150);  // the menu opens
+std::function<void(const X11Display&)> Keys(std::vector<Key> keys) {
+    return [keys](const X11Display& x) {
+        for (const Key& key : keys) {
+            TapKey(x, key.sym, key.held);
+            platform::Sleep(200);  // a menu opens, as a hand waits for it
         }
     };
-}
-
-std::function<void(const X11Display&)> ShortcutKeys(unsigned long key, unsigned long held) {
-    return [key, held](const X11Display& x) { TapKey(x, key, held); };
 }
 
 ::testing::AssertionResult OpensAboveTheTool(const X11Display& x, long pid, WindowId frame,

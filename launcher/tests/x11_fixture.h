@@ -283,11 +283,15 @@ struct ToolWindow {
     const char* name;
     std::function<void(const X11Display&)> open;
 };
-// The keys of a menu command as the user types them: Alt with the menu's letter, then the
-// item's letters (the menus' mnemonics), e.g. MenuKeys({XK_f, XK_a}) for File > Save As.
-std::function<void(const X11Display&)> MenuKeys(std::vector<unsigned long> letters);
-// The keys of a shortcut: `key` with `held` (a modifier's keysym, 0 for none).
-std::function<void(const X11Display&)> ShortcutKeys(unsigned long key, unsigned long held = 0);
+// A key as the user types it: `sym` with `held` (a modifier's keysym, 0 for none) held down.
+struct Key {
+    unsigned long sym;
+    unsigned long held = 0;
+};
+// The user's way to a window through keys: a shortcut ({{XK_o, XK_Control_L}}) or a menu
+// command through the menus' letters and arrows ({{XK_f, XK_Alt_L}, {XK_Left}, {XK_Return}}:
+// the menu after File's, wrapped round to the last, and its first entry).
+std::function<void(const X11Display&)> Keys(std::vector<Key> keys);
 
 // Opens `what` in the hosted tool of process `pid` (its frame `frame` gets the focus first) and
 // checks that the new window shows mapped above the frame (StandsAboveTheTool) with the

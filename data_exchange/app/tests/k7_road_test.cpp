@@ -63,7 +63,7 @@ TEST_F(K7Road, JobsTravelBetweenThePanesUnderTheLauncher) {
     ASSERT_TRUE(port_again);
     for (const char* group : {"codelists", "format group", "job group"}) {
         SCOPED_TRACE(group);
-        ASSERT_TRUE(Select(kInstruments, group));
+        ASSERT_TRUE(Select(kInstruments, group)) << ShownWindows();
         EXPECT_TRUE(UnderParent(kInstruments, *port_again));
         ASSERT_TRUE(Select(kInstruments, group));
         OpenSelected();
