@@ -132,6 +132,16 @@ bool HasTheFocus(const X11Display& x, WindowId w) {
     return failure;
 }
 
+::testing::AssertionResult ComesAboveTheTool(const X11Display& x, WindowId w, WindowId tool,
+                                             int ms) {
+    ::testing::AssertionResult above = ::testing::AssertionSuccess();
+    WaitUntil([&] { return bool(above = StandsAboveTheTool(x, w, tool)); }, ms);
+    if (!above) return above;
+    if (!WaitUntil([&] { return HasTheFocus(x, w); }, ms))
+        return ::testing::AssertionFailure() << "the window above the tool has no focus";
+    return ::testing::AssertionSuccess();
+}
+
 std::function<void(const X11Display&)> Keys(std::vector<Key> keys) {
     return [keys](const X11Display& x) {
         for (const Key& key : keys) {
@@ -157,9 +167,7 @@ std::function<void(const X11Display&)> Keys(std::vector<Key> keys) {
         10000);
     if (!opened) return ::testing::AssertionFailure() << what.name << ": no window opened";
 
-    ::testing::AssertionResult above = ::testing::AssertionSuccess();
-    WaitUntil([&] { return bool(above = StandsAboveTheTool(x, opened, frame)); }, 5000);
-    const bool focused = WaitUntil([&] { return HasTheFocus(x, opened); }, 5000);
+    const ::testing::AssertionResult above = ComesAboveTheTool(x, opened, frame);
     if (!picture.isEmpty()) {
         WaitUntil([] { return false; }, 300);  // drawn
         XWindowAttributes root{};
@@ -172,7 +180,6 @@ std::function<void(const X11Display&)> Keys(std::vector<Key> keys) {
     const bool closed = WaitUntil([&] { return !x.IsShown(opened); }, 5000);
 
     if (!above) return ::testing::AssertionFailure() << what.name << ": " << above.message();
-    if (!focused) return ::testing::AssertionFailure() << what.name << ": not focused";
     if (!closed) return ::testing::AssertionFailure() << what.name << ": did not close";
     return ::testing::AssertionSuccess();
 }

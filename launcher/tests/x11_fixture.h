@@ -204,6 +204,10 @@ bool HasTheFocus(const X11Display& x, WindowId w);
 // stands above the hosted `tool` frame in the stacking order, with or without a window manager;
 // the failure tells the order seen.
 ::testing::AssertionResult StandsAboveTheTool(const X11Display& x, WindowId w, WindowId tool);
+// The check of every window a hosted tool opens: within `ms` milliseconds of its showing, it
+// stands above the tool (StandsAboveTheTool) and has the keyboard focus.
+::testing::AssertionResult ComesAboveTheTool(const X11Display& x, WindowId w, WindowId tool,
+                                             int ms = 5000);
 
 // A picture of a piece of the screen as the X server shows it, with the windows of every
 // process in it, written as the snapshots of the suite are; false when nothing was written.
@@ -294,10 +298,9 @@ struct Key {
 std::function<void(const X11Display&)> Keys(std::vector<Key> keys);
 
 // Opens `what` in the hosted tool of process `pid` (its frame `frame` gets the focus first) and
-// checks that the new window shows mapped above the frame (StandsAboveTheTool) with the
-// keyboard focus; a picture of the screen `picture` is saved when named. Then the window is
-// closed as the user would (Escape, else a close request) and the check waits until it has
-// gone.
+// checks that the new window comes above the frame (ComesAboveTheTool); a picture of the screen
+// `picture` is saved when named. Then the window is closed as the user would (Escape, else a close
+// request) and the check waits until it has gone.
 ::testing::AssertionResult OpensAboveTheTool(const X11Display& x, long pid, WindowId frame,
                                              const ToolWindow& what, const QString& picture = {});
 
