@@ -116,7 +116,9 @@ protected:
                 return w != 0 && x11_.IsShown(w);
             },
             ms);
-        if (w) EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, w, window_)) << title;
+        if (w) {
+            EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, w, window_)) << title;
+        }
         return w;
     }
     bool WaitForWindowGone(const std::string& title) {
@@ -132,7 +134,9 @@ protected:
                     found = w;
             return found != 0;
         });
-        if (found) EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, found, window_));
+        if (found) {
+            EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, found, window_));
+        }
         return found;
     }
     // A picture of window `w` once it has settled, the keyboard focus given to it.
