@@ -137,7 +137,18 @@ bool HasTheFocus(const X11Display& x, WindowId w) {
     ::testing::AssertionResult above = ::testing::AssertionSuccess();
     WaitUntil([&] { return bool(above = StandsAboveTheTool(x, w, tool)); }, ms);
     if (!above) return above;
-    if (!WaitUntil([&] { return HasTheFocus(x, w); }, ms))
+    // The focus is in the window, or in a later one of its program above it (a box it opened).
+    const auto focused = [&] {
+        if (HasTheFocus(x, w)) return true;
+        const std::vector<WindowId> order = x.StackingOrder();
+        const auto at = std::find(order.begin(), order.end(), w);
+        for (auto later = at; later != order.end(); ++later)
+            if (later != at && x.IsShown(*later) && x.ProcessId(*later) == x.ProcessId(w) &&
+                HasTheFocus(x, *later))
+                return true;
+        return false;
+    };
+    if (!WaitUntil(focused, ms))
         return ::testing::AssertionFailure() << "the window above the tool has no focus";
     return ::testing::AssertionSuccess();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -61,12 +62,21 @@ QWindow* WindowOwners::OwnerFor(const QWidget& window, const QWidget* main) {
 }
 
 bool WindowOwners::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (!widget->isWindow() || widget == main_ || !TakesAnOwner(*widget)) return false;
-    // Sent before the window is mapped, so the window manager reads the owner as it maps it.
     QWindow* handle = widget->windowHandle();
     if (!handle) return false;
+    if (type == QEvent::Hide) {
+        // The owner takes the focus back from an owned window that goes while it has it (a
+        // window manager may hand it to another program's window instead).
+        QWindow* owner = handle->transientParent();
+        if (owner && owner->isVisible() && QGuiApplication::focusWindow() == handle)
+            owner->requestActivate();
+        return false;
+    }
+    // Sent before the window is mapped, so the window manager reads the owner as it maps it.
     if (QWindow* owner = OwnerFor(*widget, main_)) handle->setTransientParent(owner);
     // The X11 platform names the owner only of dialog-like windows: an owned plain window
     // shows as a dialog.

@@ -4,7 +4,8 @@
 // window, else the active window), else for the program's main frame. A window manager keeps
 // an owned window above its owner and in the owner's layer, so a hosted tool's dialogs, boxes,
 // file dialogs and wizards stand above its frame, which the launcher keeps above the others;
-// and the keyboard focus goes to the new window, as it would on Windows.
+// and the keyboard focus goes to the new window, and back to its owner when it goes, as it
+// would on Windows.
 #include <QObject>
 #include <QPointer>
 

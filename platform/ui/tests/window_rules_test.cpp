@@ -76,24 +76,29 @@ TEST_F(WindowOwnersTest, WindowsWithoutAParentAreOwnedByTheActiveWindowElseTheFr
     dialog.close();
 }
 
-// A box opened from a modal dialog is owned by that dialog, and the new window gets the focus.
+// A box opened from a modal dialog is owned by that dialog, the new window gets the focus, and
+// the dialog has it back once the box has gone.
 TEST_F(WindowOwnersTest, ABoxFromAModalDialogIsOwnedByItAndTakesTheFocus) {
     QDialog modal;
     QDialog box;
     QWindow* owner = nullptr;
-    bool focused = false;
+    bool focused = false, back = false;
     QTimer::singleShot(0, [&] {
         box.show();
         owner = OwnerOf(box);
         QTimer::singleShot(100, [&] {
             focused = QGuiApplication::focusWindow() == box.windowHandle();
             box.close();
-            modal.reject();
+            QTimer::singleShot(100, [&] {
+                back = QGuiApplication::focusWindow() == modal.windowHandle();
+                modal.reject();
+            });
         });
     });
     modal.exec();
     EXPECT_EQ(owner, modal.windowHandle());
     EXPECT_TRUE(focused);
+    EXPECT_TRUE(back);
 }
 
 // The start folder: the last folder chosen, else the program's folder, else the documents
