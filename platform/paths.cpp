@@ -1,9 +1,9 @@
 #include "platform/paths.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -49,7 +49,9 @@ std::string ProgramPath() {
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
-std::string ProgramDir() { return DirName(ProgramPath()); }
+std::string ProgramDir() {
+    return DirName(ProgramPath());
+}
 
 std::string DirName(std::string_view path) {
     const auto slash = path.rfind('/');

@@ -232,3 +232,29 @@ std::string CAfIni::FindClass(const std::string& instrument) {
         if (entry.name == instrument) return entry.type;
     return {};
 }
+
+// ---- the plain names
+
+unsigned GetClassCount() {
+    return CAfIni::GetClassCount();
+}
+
+int GetClass(int index, const char** out) {
+    return out ? CAfIni::GetClass(index, *out) : 0;
+}
+
+int InstallInstrumentsByClass(const char* type) {
+    return type ? CAfIni::InstallInstrumentsByClass(type) : 0;
+}
+
+int AddToolGroup(const char* group, const char* text) {
+    return group ? CAfIni::AddToolGroup(group, text) : 0;
+}
+
+int AddUserTool(const char* group, const char* name, const char* path, const char* exe_name) {
+    return group ? CAfIni::AddUserTool(group, name, path, exe_name) : 0;
+}
+
+unsigned GetToolCount(const char* group) {
+    return group ? CAfIni::GetToolCount(group) : 0;
+}

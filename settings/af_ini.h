@@ -139,3 +139,16 @@ public:
     static const char* GetNorvastrelPath();
     static const char* GetApplicationPath();  // "ApplicationPath" + "/Global"
 };
+
+// Six operations of the store under their plain names, for a program that looks them up in the
+// library by name; each forwards to the store's operation of the same name. A null group, type
+// or place for the answer is a 0 result.
+extern "C" {
+SELVANE_API unsigned GetClassCount();
+SELVANE_API int GetClass(int index, const char** out);
+SELVANE_API int InstallInstrumentsByClass(const char* type);
+SELVANE_API int AddToolGroup(const char* group, const char* text);
+SELVANE_API int AddUserTool(const char* group, const char* name, const char* path,
+                            const char* exe_name);
+SELVANE_API unsigned GetToolCount(const char* group);
+}

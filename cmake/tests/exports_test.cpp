@@ -32,7 +32,7 @@ const Library kLibraries[] = {
      R"(^((ATA|AUT|BMM|CNF|COM|CSV|CTL|EDM|FIL|IOS|LDR|MEM|MMI|MOT|SLDR|TXT|VB)_\w+\(|(GetCurrTerminator|IsModeLocal|bShowDialogs|StartERO)\(|EroWindow\b))",
      "VB_COM_Init()"},
     {"libSelvane.so",
-     R"(^(CAfIni::|CComApp::|CSerialPortUtil::|theComApp$|selvane::Strings\(\)|(UseLibraryResources|CurrentResourceSource|SetResourceSource|EnumComPorts)\())",
+     R"(^(CAfIni::|CComApp::|CSerialPortUtil::|theComApp$|selvane::Strings\(\)|(UseLibraryResources|CurrentResourceSource|SetResourceSource|EnumComPorts)\(|(GetClassCount|GetClass|InstallInstrumentsByClass|AddToolGroup|AddUserTool|GetToolCount)$))",
      "CAfIni::Initialize()"},
     {"libSelvane_ui.so",
      R"(^(CHalvoAboutDlg\b|CComSettingsPage\b|CMySheet\b|CRegisterInstruments\b|selvane::ui::))",

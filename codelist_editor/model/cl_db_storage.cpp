@@ -177,11 +177,8 @@ void CCLDBStorage::PurgeLocations() {
 int16_t CCLDBStorage::GetHandle(const CCLCodelist& list) {
     if (const auto p = pending_.find(&list); p != pending_.end()) return p->second->handle;
     if (const auto it = handles_.find(list.GetId()); it != handles_.end()) return it->second;
-    try {
-        OpenDatabase(list);
-    } catch (const CCLDBException&) {
-    } catch (const CDatabaseTaskException&) {
-    }
+    // A database that cannot be opened says why: the failure goes to the caller.
+    OpenDatabase(list);
     const auto it = handles_.find(list.GetId());
     return it != handles_.end() ? it->second : int16_t(-1);
 }

@@ -121,8 +121,9 @@ void CCLObjectManager::Initialize() {
     if (context_.openExisting && !context_.singleCodelist) {
         try {
             ReadWorkingFolder(true);
-        } catch (const CCLObjectException&) {
+        } catch (const CCLObjectException& e) {
             // An unreadable working folder leaves the editor empty; the user opens a file.
+            e.ReportError();
         }
     }
 }

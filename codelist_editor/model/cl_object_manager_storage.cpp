@@ -48,10 +48,15 @@ public:
     StorageBracketEnd& operator=(const StorageBracketEnd&) = delete;
     void End() {
         if (!storage_) return;
+        // Nothing is left to save at this point; the storage goes all the same, and a failed
+        // end says so (it cannot go on from a destructor).
         try {
             storage_->EndAccess();
-        } catch (...) {
-            // Nothing is left to save at this point; the storage goes all the same.
+        } catch (const CCLException& e) {
+            e.ReportError();
+        } catch (const CDatabaseTaskException&) {
+            CCLObjectException(CCLObjectException::kCodelist, CCLObjectException::kDBError, {})
+                .ReportError();
         }
         storage_.reset();
     }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "data_exchange/app/core/queued_job_runner.h"
+#include "data_exchange/drivers/queued_job_runner.h"
 
 // Asks each runner in turn until one answers true; the later ones wait for the next pass.
 bool RunQueuedJobs(const std::vector<QueuedJobRunner*>& runners);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data_exchange/app/core/port_list.h"
-#include "data_exchange/app/core/trace_log.h"
 #include "data_exchange/app/idle_pump.h"
+#include "data_exchange/drivers/trace_log.h"
 #include "hosting/single_instance_guard.h"
 
 class QApplication;

@@ -29,6 +29,9 @@ std::unique_ptr<DeleteWindow> DriverHost::MakeDeleteWindow(WorkerControl&, int) 
     return nullptr;
 }
 void DriverHost::ShowFileInfo(const FileInfoTexts&) {}
+bool DriverHost::KeepAnswering() {
+    return false;
+}
 
 bool DriverHost::AskDownload(DownloadDialogRequest&) {
     return false;

@@ -100,6 +100,11 @@ public:
     virtual std::unique_ptr<DeleteWindow> MakeDeleteWindow(WorkerControl& control, int template_id);
     // The file information dialog with these texts, modal (user-interface thread).
     virtual void ShowFileInfo(const FileInfoTexts& texts);
+    // Called between the slices of a wait on an instrument that has no cancel event (the
+    // user-interface thread's): lets the windows paint while the main frame takes no input,
+    // and lets the initiate-communication window's Cancel through. True once that Cancel was
+    // pressed: the wait ends as cancelled. False on any other thread, and by default.
+    virtual bool KeepAnswering();
 };
 
 // The host in force; without one posts go nowhere, questions get their cancel answer and no

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "data_exchange/app/core/trace_log.h"
+#include "data_exchange/drivers/trace_log.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/serial_port.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/prompt.h"
 
 namespace travan {
@@ -64,6 +64,10 @@ int CKRV::OnTransferFinished(WorkerParams*, int result) {
     m_nLastResult = result;
     m_bBusy = false;
     return 0;
+}
+
+bool CKRV::IsTransferRunning() const {
+    return m_workerRunning.load() && m_pEvents && !m_pEvents->done.IsSet();
 }
 
 bool CKRV::IsBusy() const {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "data_exchange/app/core/queued_job_runner.h"
 #include "data_exchange/drivers/driver_host.h"
+#include "data_exchange/drivers/queued_job_runner.h"
 #include "data_exchange/drivers/transfer_windows.h"
 #include "platform/event.h"
 #include "platform/unique_fd.h"
@@ -92,6 +92,9 @@ public:
 
     // True while a worker runs (the Part's non-null worker pointer).
     bool IsWorkerRunning() const { return m_workerRunning.load(); }
+    // True while a worker runs and has not yet signalled done: its OnTransferFinished, which
+    // clears the busy flag, is still to come.
+    bool IsTransferRunning() const;
     // Starts the transfer's worker: resets done, runs `body` on a new thread and releases it
     // with the start event. `body` returns the transfer's result; after it the worker posts
     // WM_USER+12 for a held drive, signals done, calls OnTransferFinished and ends. False (and

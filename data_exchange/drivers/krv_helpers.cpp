@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/krv.h"
 #include "instrument_rpc/garvik107.h"
 #include "platform/message_box.h"
@@ -24,7 +24,7 @@ using platform::MB_YESNO;
 constexpr char kTempFolderPrefix[] = "travan-";
 
 std::string Text(unsigned id) {
-    return Strings().Load(id);
+    return DriverStrings().Load(id);
 }
 
 // The caption of a box: the string of `id`, or empty (the program's title) for 0.

@@ -101,7 +101,8 @@ int16_t Export(Store& store, const std::string& headerText, std::string* out) {
                 attr.highest = platform::LeadingDouble(a.items[1]);
             }
             if (!(r.flags & DBM_ATTR_VALUE)) attr.flags |= 2;
-            if ((r.flags & DBM_ATTR_VALUE) && r.valueType == DBM_VALUE_TEXT && !(r.flags & DBM_ATTR_CHOICE))
+            if ((r.flags & DBM_ATTR_VALUE) && r.valueType == DBM_VALUE_TEXT &&
+                !(r.flags & DBM_ATTR_CHOICE))
                 SetFieldText(attr.valueText, sizeof attr.valueText, a.defaultText);
             attr.fixed = (r.flags & DBM_ATTR_FIXED) ? OVX_OPTION_SET : 0;
             attr.option = (r.flags & DBM_ATTR_OPTION) ? OVX_OPTION_SET : 0;

@@ -1,6 +1,7 @@
 // Message boxes, string tables and version blocks.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/files.h"
@@ -70,6 +71,19 @@ TEST(StringTables, TextsByIdExactly) {
     // A missing text is still a C string: callers hand data() on.
     ASSERT_NE(table.Text(306).data(), nullptr);
     EXPECT_STREQ(table.Text(306).data(), "");
+}
+
+TEST(StringTables, AProgramTableFindsTheTextsOfTheLayerBelow) {
+    const StringTable below{{304, "Communication timeout "}, {7, ""}};
+    const StringTable program({{130, "Travan"}}, below);
+    EXPECT_EQ(program.Text(130), "Travan");
+    EXPECT_EQ(program.Text(304), "Communication timeout ");
+    EXPECT_TRUE(program.Has(7));
+    EXPECT_FALSE(program.Has(306));
+    EXPECT_STREQ(program.Text(306).data(), "");
+    EXPECT_FALSE(below.Has(130));  // nothing flows down
+    // One text, one layer: an id the layer below has is refused.
+    EXPECT_THROW(StringTable({{304, "a second copy"}}, below), std::logic_error);
 }
 
 TEST(MessageBoxes, BoxesOfATableCarryTheStringId) {

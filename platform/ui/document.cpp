@@ -96,11 +96,15 @@ void View::AttachDocument(Document* document) {
 }
 
 DocumentFrame::DocumentFrame(QWidget* parent) : CommandFrame(parent) {
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { WatchFocus(now); });
+    focus_watch_ = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { WatchFocus(now); });
 }
 
-DocumentFrame::~DocumentFrame() = default;
+// The bases' destructors delete the child widgets, which moves the focus; by then this frame's
+// part is gone, so the watch ends first.
+DocumentFrame::~DocumentFrame() {
+    disconnect(focus_watch_);
+}
 
 std::vector<View*> DocumentFrame::GetViews() const {
     std::vector<View*> views;

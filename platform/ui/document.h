@@ -125,6 +125,7 @@ private:
 
     Document* document_ = nullptr;
     View* active_view_ = nullptr;
+    QMetaObject::Connection focus_watch_;
 };
 
 }  // namespace platform::ui

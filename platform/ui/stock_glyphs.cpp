@@ -138,6 +138,19 @@ QIcon Sheet() {
     return GridIcon([](QPainter& p) { DrawSheet(p); });
 }
 
+QIcon About() {
+    return GridIcon([](QPainter& p) {
+        p.setPen(QPen(kText, 2));
+        p.setBrush(QColor(225, 235, 255));
+        p.drawEllipse(QRectF(3, 3, 26, 26));
+        QFont font;
+        font.setPixelSize(20);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
 }  // namespace stock
 
 }  // namespace platform::ui

@@ -1,7 +1,8 @@
 #pragma once
 // The stock glyphs every program's tool bars, menus and trees show, drawn once for the suite on
 // the 32-unit grid of grid_icon.h: new, open, save, print, cut, copy, paste, a folder (closed
-// and open) and a sheet. Each is an icon maker a command table names directly:
+// and open), a sheet and the about button's question mark. Each is an icon maker a command table
+// names directly:
 //
 //     {ID_FILE_NEW, "&New", "Ctrl+N", platform::ui::stock::New},
 //
@@ -25,6 +26,7 @@ PLATFORM_UI_API QIcon Paste();
 PLATFORM_UI_API QIcon Folder();
 PLATFORM_UI_API QIcon OpenFolder();
 PLATFORM_UI_API QIcon Sheet();
+PLATFORM_UI_API QIcon About();
 
 }  // namespace stock
 

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -415,4 +416,61 @@ TEST(SettingsRecord, Defaults) {
     EXPECT_EQ(s.dataBits, "7");
     EXPECT_EQ(s.baudRate, "9600");
     EXPECT_EQ(s.stopBits, "1");
+}
+
+// ---- the plain names ---------------------------------------------------------------------------
+
+// Six operations of the store are also exported under their plain names, as C functions that
+// forward to the store; they are looked up in the library as a program that loads it would.
+TEST_F(StoreTest, SixOperationsAreExportedUnderTheirPlainNames) {
+    UseFixture();
+    ASSERT_EQ(CAfIni::Initialize(), 1);
+    void* library = dlopen(SELVANE_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << "the tests link the library";
+    const auto find = [&](const char* name) {
+        void* symbol = dlsym(library, name);
+        EXPECT_NE(symbol, nullptr) << name << " is not exported";
+        return symbol;
+    };
+    const auto class_count = reinterpret_cast<unsigned (*)()>(find("GetClassCount"));
+    const auto get_class = reinterpret_cast<int (*)(int, const char**)>(find("GetClass"));
+    const auto install = reinterpret_cast<int (*)(const char*)>(find("InstallInstrumentsByClass"));
+    const auto add_group =
+        reinterpret_cast<int (*)(const char*, const char*)>(find("AddToolGroup"));
+    const auto add_tool =
+        reinterpret_cast<int (*)(const char*, const char*, const char*, const char*)>(
+            find("AddUserTool"));
+    const auto tool_count = reinterpret_cast<unsigned (*)(const char*)>(find("GetToolCount"));
+    dlclose(library);
+    ASSERT_TRUE(class_count && get_class && install && add_group && add_tool && tool_count);
+
+    EXPECT_EQ(class_count(), 2u);
+    const char* type = "x";
+    EXPECT_EQ(get_class(1, &type), 1);
+    EXPECT_STREQ(type, "LVQ");
+    EXPECT_EQ(get_class(2, &type), 0);
+    EXPECT_EQ(type, nullptr);
+    EXPECT_EQ(get_class(0, nullptr), 0) << "no place for the answer";
+
+    EXPECT_EQ(install("VK70"), 1);
+    Strings list;
+    CAfIni::GetInstalledInstruments(list);
+    EXPECT_EQ(list, (Strings{"VK70", "VK72"}));
+
+    EXPECT_EQ(add_group("Field", "Field tools"), 1);
+    EXPECT_EQ(CAfIni::GetMenuText("Field"), "Field tools");
+    EXPECT_EQ(tool_count("Field"), 0u);
+    EXPECT_EQ(add_tool("Field", "Level", "/opt/level", "level"), 1);
+    EXPECT_EQ(tool_count("Field"), 1u);
+    std::string path, exe;
+    EXPECT_EQ(CAfIni::GetToolSettings("Level", path, exe), 1);
+    EXPECT_EQ(path, "/opt/level");
+
+    // A missing group or type is a failure that writes nothing.
+    const std::string before = IniText();
+    EXPECT_EQ(install(nullptr), 0);
+    EXPECT_EQ(add_group(nullptr, "x"), 0);
+    EXPECT_EQ(add_tool(nullptr, "a", "b", "c"), 0);
+    EXPECT_EQ(tool_count(nullptr), 0u);
+    EXPECT_EQ(IniText(), before);
 }

@@ -62,22 +62,25 @@ int CSwdlDoc::CreateInstrumentIniFile(const std::string& path) {
     return ulmar::CreateIniFile(path, ulmar::InstrumentIniDefaults()) ? 1 : 0;
 }
 
-short CSwdlDoc::RunEngine(int report_success) {
+short CSwdlDoc::RunEngine(int report_success, int* files_sent) {
     const auto& make = ulmar::Engines().remote_call;
     std::unique_ptr<CKRVDownload> engine = make ? make() : nullptr;
     if (!engine) return kNoEngine;
     engine->Init(m_nPort, m_nBaudRate, m_nInstrumentKind, m_strFileList);
     const RunningEngine running(engine.get());
-    return engine->Download(report_success);
+    const short result = engine->Download(report_success);
+    if (files_sent) *files_sent = engine->m_nFilesSent;
+    return result;
 }
 
-short CSwdlDoc::StartRemoteCallTransfer(int report_success) {
+short CSwdlDoc::StartRemoteCallTransfer(int report_success, int* files_sent) {
+    if (files_sent) *files_sent = 0;
     switch (m_nInstrumentKind) {
         case ulmar::kKindKRV1000:
         case ulmar::kKindKRV1100:
         case ulmar::kKindVKS600:
         case ulmar::kKindWMC1100:
-            return RunEngine(report_success);
+            return RunEngine(report_success, files_sent);
         default:
             return 0;
     }

@@ -27,7 +27,8 @@ public:
     // Kinds 0, 1, 2, 4: one remote-call engine for the selection; `report_success` nonzero lets
     // the engine show its own success message. The engine's result (0 success), 0 for another
     // kind.
-    short StartRemoteCallTransfer(int report_success);
+    // `files_sent`, when given, gets the number of files the instrument took whole.
+    short StartRemoteCallTransfer(int report_success, int* files_sent = nullptr);
     // Kinds 2 and 5, the same with Download(1).
     short StartSerialTransfer();
     // Kind 6: the K7 engine of m_nK7FirmwareKind; its worker goes on after the call returns.
@@ -61,7 +62,7 @@ public:
     int m_nK7FirmwareKind = 0;
 
 private:
-    short RunEngine(int report_success);
+    short RunEngine(int report_success, int* files_sent = nullptr);
 
     // While StopK7Worker waits, the engine it waits for stays: neither command 2026 nor a new
     // K7 start frees it.

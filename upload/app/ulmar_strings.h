@@ -1,8 +1,10 @@
 #pragma once
-// The upload program's one string table: program, engine and windows.
+// The upload program's string table: the program and its windows, over the engine's table
+// (upload/engine/engine_strings.h), whose ids it finds too.
 #include <string>
 
 #include "platform/string_table.h"
+#include "upload/engine/engine_strings.h"
 
 namespace ulmar {
 
@@ -13,32 +15,30 @@ enum StringId : unsigned {
     IDS_COMM_SETTINGS = 372,
     IDS_TERVIK = 374,
     IDS_TERVIK_ULMAR = 375,
-    IDS_ALL_FILES_UPLOADED = 61209,
     IDS_OFFLINE_QUESTION = 61302,
     IDS_UNSUPPORTED_INSTRUMENT = 61353,
     IDS_NO_WIDESWEEP = 61366,
     // Initial texts of the status bar's two program panes.
     IDS_PANE_INSTRUMENT = 59142,
     IDS_PANE_MAKER = 59143,
-    IDS_APP_TITLE = 57344,
     // The recovery question of start-up (a literal of the program's own, kept here).
     IDS_RECOVERY_QUESTION = 62100,
     // The question before a character set goes with the languages that use it (the names
     // follow, one a line), and its caption: the program's own texts, kept here.
     IDS_DELETE_FONT_LANGUAGES = 62101,
     IDS_DELETE_FONT = 62102,
+    // The end of an upload sequence that chose no group, or whose groups sent nothing.
+    IDS_NO_GROUP_CHOSEN = 62103,
+    IDS_NOTHING_UPLOADED = 62104,
+    // The question when the main frame is closed while a transfer runs.
+    IDS_CLOSE_DURING_TRANSFER = 62105,
     // The language keys of the install wizard.
     IDS_ARABIC = 61317,
     IDS_ARABIC_INDIAN_NUMBERS = 61328,
     IDS_ARABIC_ARABIC_NUMBERS = 61329,
 
     // The engine, the instrument models and their windows.
-    IDS_INITIALIZE_COMMUNICATIONS = 327,
-    IDS_PLEASE_WAIT = 329,
-    IDS_INITIALIZE_TEKVOR = 359,
     IDS_NO_APPLICATION_LOADED = 61213,
-    IDS_RETURN_CODE = 61232,
-    IDS_DELETE = 61241,
     IDS_NO_LANGUAGE_TO_DELETE = 61260,
     IDS_DELETE_LANGUAGE = 61261,
     IDS_RECONFIRM_QUESTION = 61280,
@@ -46,15 +46,9 @@ enum StringId : unsigned {
     IDS_RECONFIRM_MEMORY = 61282,
     IDS_REINITIALIZE_MEMORY = 61283,
     IDS_BYTES = 61284,
-    IDS_INITIALIZE = 61309,
     IDS_VIEW_APPLICATION_CAPTION = 61331,
     IDS_NO_EDM = 61351,
-    IDS_CANNOT_DETECT_INSTRUMENT = 61352,
-    IDS_INSTRUMENT_NOT_FOUND = 61354,
-    IDS_DOWNLOAD_IN_PROGRESS = 61357,
-    IDS_SYSTEM_SOFTWARE_UPLOADED = 61367,
     IDS_PERCENT_FORMAT = 61383,
-    IDS_FIRMWARE_UPLOADING = 61384,
     IDS_SYSTEM_SOFTWARE_UPLOADING = 61397,
     // The K7 firmware kind dialog's default extensions and filter entries.
     IDS_K7_FILTER_ALL = 61400,
@@ -74,119 +68,6 @@ enum StringId : unsigned {
     IDS_K7_FILTER_IPL = 61414,
     // The serial instruments' file dialog's caption.
     IDS_UPLOAD_FILES = 61364,
-    // The upload: lists, checks, transfers and their outcome.
-    IDS_REQUIRED_VERSION = 325,
-    IDS_NO_APPLICATION_FOR_TEXT = 61205,
-    IDS_TEXT_VERSION_MISMATCH = 61206,
-    IDS_UPLOAD_ABORTED = 61208,
-    IDS_TOO_MANY_TEXTS = 61210,
-    IDS_TOO_MANY_FONTS = 61211,
-    IDS_APPLICATION_NAME_MISMATCH = 61237,
-    IDS_ARTICLE_MISMATCH = 61238,
-    IDS_ONLY_SYSTEM_SOFTWARE = 61239,
-    IDS_LOADING = 61240,
-    IDS_LANGUAGES_FULL = 61242,
-    IDS_POWER_NOTICE = 61243,
-    IDS_SYSTEM_UPLOADED = 61244,
-    IDS_DURATION_9600 = 61247,
-    IDS_DURATION_19200 = 61248,
-    IDS_DURATION_38400 = 61250,
-    IDS_FONT_NOT_UPLOADED = 61251,
-    IDS_DURATION_4800 = 61255,
-    IDS_NOT_VALID_UPLOAD_FILE = 61257,
-    IDS_THE_FILE = 61258,
-    IDS_IS_NOT_VALID_UPLOAD_FILE = 61259,
-    IDS_INITIALIZE_OBJECT = 61269,
-    IDS_QLK_NOT_INSTALLED = 61285,
-    IDS_VERSION_MISMATCH = 61286,
-    IDS_QLK_VERSION = 61287,
-    IDS_EDM_NAME = 61288,
-    IDS_QLK_SENSOR_VERSION = 61289,
-    IDS_EDM_SENSOR_VERSION = 61291,
-    IDS_FIRMWARE_DELETING = 61296,
-    IDS_SYSTEM_DELETING = 61297,
-    IDS_EDM_ABORTED_UPLOAD = 61298,
-    IDS_EDM_FILE_NOTE = 61303,
-    IDS_SMALL_BOARD_FILE = 61304,
-    IDS_LARGE_BOARD_FILE = 61305,
-    IDS_WRONG_SYSTEM_FILE = 61306,
-    IDS_ASK_SMALL_BOARDS = 61310,
-    IDS_ASK_LARGE_BOARDS = 61311,
-    IDS_SYSTEM_CLOSING = 61316,
-    IDS_LANGUAGE_MISSING = 61318,
-    IDS_CANNOT_UPLOAD_FONTS = 61319,
-    IDS_CANNOT_UPLOAD_SYSTEM_LANGUAGE = 61320,
-    IDS_CANNOT_UPLOAD_UNIVERSAL_LANGUAGE = 61321,
-    IDS_CANNOT_UPLOAD_APPLICATION = 61322,
-    IDS_REQUIRED_SYSTEM = 61323,
-    IDS_CLASS_FILE_FOR_LARGE = 61333,
-    IDS_LARGE_FILE_FOR_CLASS = 61334,
-    IDS_ASK_CLASS_BOARDS = 61335,
-    IDS_LOW_BATTERY_POWER = 61347,
-    IDS_CANNOT_DELETE_FIRMWARE = 61350,
-    IDS_ASK_OVERWRITE = 61358,
-    IDS_INTERPRETER_TOO_OLD = 61359,
-    IDS_EDM_TOO_OLD = 61360,
-    IDS_CALIBRATION_NOTICE = 61362,
-    IDS_SYSTEM_UPLOADED_QLK = 61363,
-    // The error box: a code name and a description for each return code of its table.
-    IDS_NAME_LOW_POWER = 61308,
-    IDS_NAME_LDR_PENDING = 61223,
-    IDS_NAME_LDR_PRGM_OCC = 61224,
-    IDS_NAME_LDR_ALREADY_EXIST = 61225,
-    IDS_NAME_LDR_SIZE_ERROR = 61226,
-    IDS_NAME_LDR_MEM_ERROR = 61227,
-    IDS_NAME_LDR_PRGM_NOT_EXIST = 61228,
-    IDS_NAME_LDR_FUNC_OCC = 61229,
-    IDS_NAME_LDR_RUN_ERROR = 61230,
-    IDS_NAME_LDR_OBJ_TYPE_ERROR = 61231,
-    IDS_NAME_UNKNOWN_RPC = 61338,
-    IDS_NAME_PORT_NOT_AVAILABLE = 61339,
-    IDS_NAME_PORT_NOT_OPEN = 61342,
-    IDS_NAME_UNHANDLED = 61345,
-    IDS_NAME_CANNOT_FIND_KRV = 61349,
-    IDS_TEXT_LOW_POWER = 61307,
-    IDS_TEXT_LDR_PENDING = 61214,
-    IDS_TEXT_LDR_PRGM_OCC = 61215,
-    IDS_TEXT_LDR_ALREADY_EXIST = 61216,
-    IDS_TEXT_LDR_SIZE_ERROR = 61217,
-    IDS_TEXT_LDR_MEM_ERROR = 61218,
-    IDS_TEXT_LDR_PRGM_NOT_EXIST = 61219,
-    IDS_TEXT_LDR_FUNC_OCC = 61220,
-    IDS_TEXT_LDR_RUN_ERROR = 61221,
-    IDS_TEXT_LDR_OBJ_TYPE_ERROR = 61222,
-    IDS_TEXT_BAD_VERSION = 61265,
-    IDS_TEXT_UNKNOWN_RPC = 61337,
-    IDS_TEXT_PORT_NOT_AVAILABLE = 61340,
-    IDS_TEXT_PORT_NOT_OPEN = 61341,
-    IDS_TEXT_UNHANDLED = 61346,
-    IDS_TEXT_CANNOT_FIND_KRV = 61348,
-
-    // The K7 engines' status texts (the failing reply codes' texts are those of
-    // k7::TextForCode, under the same ids).
-    IDS_DEVICE_NOT_CONNECTED = 320,
-    IDS_K7_FILE_TOO_LARGE = 61368,
-    IDS_K7_FILE_EMPTY = 61369,
-    IDS_K7_TRANSFER_FAILED = 61370,
-    IDS_K7_CHECKSUM_ERROR = 61371,
-    IDS_K7_INSUFFICIENT_MEMORY = 61372,
-    IDS_K7_SYSTEM_UPDATING = 61374,
-    IDS_K7_LOW_BATTERY = 61376,
-    IDS_K7_INITIAL_CONNECTION = 61378,
-    IDS_K7_TRANSFER_TIMEOUT = 61379,
-    IDS_K7_HEADER_ERROR = 61380,
-    IDS_K7_ID_ERROR = 61381,
-    IDS_K7_UNKNOWN_CODE = 61382,
-    IDS_K7_CODE_FAILED = 61389,
-    IDS_K7_CE_ERROR = 61390,
-    IDS_K7_FILE_ERROR = 61392,
-    IDS_K7_NO_FILE = 61394,
-    IDS_K7_INITIALIZING = 61395,
-    IDS_K7_ERROR_CODE = 61396,
-    IDS_K7_EDM_INITIALIZING = 61398,
-    IDS_K7_EDM_FAILED = 61399,
-    IDS_K7_BOOT_INITIALIZING = 61415,
-    IDS_K7_MODULE_INITIALIZING = 61500,
 
     // Status-bar prompts and tool tips of the commands: the id of the command; the part after
     // "\n" is the tool tip.
@@ -206,7 +87,6 @@ enum StringId : unsigned {
 enum CommandId : int {
     ID_FILE_NEW = 57600,
     ID_APP_ABOUT = 57664,
-    ID_K7_TRANSFER_DONE = 2026,
 };
 
 // Status-bar pane ids of the two program panes.

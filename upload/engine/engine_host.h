@@ -13,6 +13,10 @@ class CSwdlView;
 
 namespace ulmar {
 
+// The command a K7 engine's worker posts to the main window when it has ended: the document
+// deletes the engine.
+inline constexpr int ID_K7_TRANSFER_DONE = 2026;
+
 // What an engine reads of the main window's active document.
 struct DocumentFacts {
     unsigned port = 0;  // COM port number (1-based), 99 for USB

@@ -1,6 +1,6 @@
 #include "upload/engine/k7_boot_download.h"
 
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 
 using namespace ulmar;
 using namespace ulmar::k7;

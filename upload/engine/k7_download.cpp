@@ -14,7 +14,7 @@
 #include "platform/paths.h"
 #include "platform/prompt.h"
 #include "settings/af_ini.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/k7/firmware_file.h"
 #include "upload/engine/k7/k7_protocol.h"
 #include "upload/engine/readers/string_ex.h"
@@ -36,7 +36,7 @@ CK7Download::CK7Download() : m_strLogPath(platform::JoinPath(platform::ProgramDi
     // A serial exchange without an open port tells the user so.
     link_.SetNoPortNotice([](const std::string& text) {
         const ActiveBracket active;
-        CStringEx(text).MessageBox(platform::MB_OK, Strings().Text(IDS_APP_TITLE).data());
+        CStringEx(text).MessageBox(platform::MB_OK, EngineStrings().Text(IDS_APP_TITLE).data());
     });
 }
 
@@ -207,15 +207,15 @@ void CK7Download::FreeImage() {
 short CK7Download::FileFailure(unsigned string_id) {
     Status(kStatusFailed, string_id);
     WaitForAcknowledgement();
-    Log(platform::CFormat(",tran err,cause by %s\n\n", Strings().Text(string_id).data()));
+    Log(platform::CFormat(",tran err,cause by %s\n\n", EngineStrings().Text(string_id).data()));
     return kFailed;
 }
 
 short CK7Download::ExchangeFailure(std::string_view request, unsigned text_id) {
     Status(kStatusFailed, text_id);
     WaitForAcknowledgement();
-    Log(",tran err,cause by " + Strings().Load(text_id) + ",Send string is " + LogForm(request) +
-        "\n\n");
+    Log(",tran err,cause by " + EngineStrings().Load(text_id) + ",Send string is " +
+        LogForm(request) + "\n\n");
     return kFailed;
 }
 
@@ -224,8 +224,9 @@ bool CK7Download::IsLowBattery(int code) const {
 }
 
 std::string CK7Download::CodeMessageText(int code) const {
-    if (IsLowBattery(code)) return Strings().Load(IDS_K7_LOW_BATTERY);
-    std::string text = Strings().Load(IDS_K7_CODE_FAILED) + Strings().Load(IDS_K7_ERROR_CODE);
+    if (IsLowBattery(code)) return EngineStrings().Load(IDS_K7_LOW_BATTERY);
+    std::string text =
+        EngineStrings().Load(IDS_K7_CODE_FAILED) + EngineStrings().Load(IDS_K7_ERROR_CODE);
     const size_t at = text.find("%d");
     if (at != std::string::npos) text.replace(at, 2, std::to_string(code));
     return text;
@@ -311,7 +312,7 @@ int CK7Download::Connect() {
         int polls = 0;
         while (!link_.IsConnected() && polls < kUsbPolls) {
             const int dots = polls % 6;
-            StatusText(kStatusConnecting, Strings().Load(IDS_K7_INITIAL_CONNECTION) +
+            StatusText(kStatusConnecting, EngineStrings().Load(IDS_K7_INITIAL_CONNECTION) +
                                               std::string(size_t(dots), '.') +
                                               std::string(size_t(6 - dots), ' '));
             platform::Sleep(10);
@@ -355,9 +356,28 @@ int CK7Download::Disconnect() {
 int CK7Download::CheckInstrument() {
     if (link_.WakeUp(true)) return 1;
     const ActiveBracket active;
-    platform::MessageBox(Strings(), IDS_INSTRUMENT_NOT_FOUND, Strings().Load(IDS_APP_TITLE),
+    platform::MessageBox(EngineStrings(), IDS_INSTRUMENT_NOT_FOUND,
+                         EngineStrings().Load(IDS_APP_TITLE),
                          platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return 0;
+}
+
+bool CK7Download::CheckBeforeTransfer() {
+    const int connected = Connect();
+    if (connected != kDone) {
+        // A serial port that did not open has had its box; a USB connection that never came
+        // is told here, as the transfer dialog would tell it.
+        if (connected == kFailed && link_.IsUsb()) {
+            const ActiveBracket active;
+            platform::MessageBox(EngineStrings(), IDS_DEVICE_NOT_CONNECTED,
+                                 EngineStrings().Load(IDS_APP_TITLE),
+                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        }
+        return false;
+    }
+    if (!CheckInstrument()) return false;
+    Disconnect();
+    return true;
 }
 
 // --- the main firmware ---

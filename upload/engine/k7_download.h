@@ -68,12 +68,17 @@ public:
     // connection, each shown with status 0; over a serial port the port opened with the
     // instrument's settings and the document's baud rate. 0 connected, 8 failed (the serial
     // failure already reported in the box "OpenConnection"), 15 cancelled. Sends nothing.
-    int Connect();
+    int Connect() override;
     // Closes the link; 7.
-    int Disconnect();
+    int Disconnect() override;
     // The wake-up on the open link: 1 when the instrument answered; else the link is closed,
     // the warning 61354 shown and the result is 0. User-interface thread.
-    int CheckInstrument();
+    virtual int CheckInstrument();
+    // The check of the K7 firmware dialog before a transfer starts, on a temporary engine:
+    // Connect, CheckInstrument and Disconnect. False when the instrument cannot be reached or
+    // did not answer, after the box that says why (the port's box, 320 for a USB connection
+    // that never came, or the warning 61354). User-interface thread.
+    virtual bool CheckBeforeTransfer();
 
     void ShowProgress();
     void CloseProgress();

@@ -4,7 +4,7 @@
 
 #include "platform/c_locale.h"
 #include "platform/clock.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/k7/edm_file.h"
 #include "upload/engine/k7/firmware_file.h"
 #include "upload/engine/k7/k7_protocol.h"
@@ -144,7 +144,7 @@ void CK7EdmDL::RunWorker() {
                         WaitForAcknowledgement();
                     }
                     Log(platform::CFormat(",tran err,cause by %s\n\n",
-                                          Strings().Text(IDS_K7_EDM_FAILED).data()));
+                                          EngineStrings().Text(IDS_K7_EDM_FAILED).data()));
                     break;
                 }
             }
@@ -223,7 +223,7 @@ short CK7EdmDL::LineFailure(std::string_view request, short result, bool line_lo
         Log(platform::CFormat(",tran err,nBlock = %d,Send string is %s\n\n", 0,
                               LogForm(request).c_str()));
     else
-        Log(",tran err,cause by " + Strings().Load(IDS_K7_EDM_FAILED) + ",Send string is " +
+        Log(",tran err,cause by " + EngineStrings().Load(IDS_K7_EDM_FAILED) + ",Send string is " +
             LogForm(request) + "\n\n");
     return Aborted() ? kCancelled : result;
 }

@@ -1,7 +1,7 @@
 #include "upload/engine/k7_smm_download.h"
 
 #include "platform/clock.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/k7/firmware_file.h"
 #include "upload/engine/k7/module_image.h"
 
@@ -27,8 +27,10 @@ short CK7SMMDL::PrepareFile(int /*file_index*/) {
     // larger one is never read whole.
     if (!ReadWholeFile(&file, kMaxFirmwareFileSize)) return kFailed;
     HexImage hex;
-    if (!ParseIntelHex(file, kMaxModuleData, &hex) || hex.data.empty() || hex.data.size() % 4 != 0)
-        return FileFailure(IDS_K7_FILE_ERROR);
+    // Records out of order would give a wrong image: refused before anything is sent.
+    if (!ParseIntelHex(file, kMaxModuleData, &hex))
+        return FileFailure(hex.out_of_order ? IDS_K7_HEX_OUT_OF_ORDER : IDS_K7_FILE_ERROR);
+    if (hex.data.empty() || hex.data.size() % 4 != 0) return FileFailure(IDS_K7_FILE_ERROR);
     std::string image = BuildImageHeader(hex.start, hex.data);
     const uint32_t length = uint32_t(image.size());
     image_ = PadToBlocks(std::move(image));

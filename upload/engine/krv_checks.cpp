@@ -6,8 +6,8 @@
 #include "instrument_rpc/garvik107.h"
 #include "platform/c_locale.h"
 #include "platform/text.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
@@ -292,7 +292,7 @@ int CKRVDownload::CheckExistingApplication(std::string name, short minor, short 
         Loaded p;
         if (!loaded_at(slot, p) || p.name != name) continue;
         if (!ask) return 1;
-        const std::string question = Strings().Load(IDS_ASK_OVERWRITE) + BoxText(name);
+        const std::string question = EngineStrings().Load(IDS_ASK_OVERWRITE) + BoxText(name);
         if (EngineBox(question, IDS_ASK_OVERWRITE, platform::MB_YESNO) != platform::IDYES) return 1;
         // The old program stays until its replacement's transfer opens.
         overwrite_confirmed_.insert(name);
@@ -307,6 +307,7 @@ int CKRVDownload::CheckUploadList(CDlFileList& list, int* interpreter) {
     m_bContentChanged = 0;
     bool font_blocked = false, font_accepted = false, system_language_shown = false;
     bool ata_accepted = false, edm_accepted = false, type111_seen = false;
+    battery_volts_ = 0.0;  // no voltage known at the start of a run
 
     auto& groups = list.groups();
     for (auto it = groups.begin(); it != groups.end();) {
@@ -473,16 +474,20 @@ int CKRVDownload::CheckUploadList(CDlFileList& list, int* interpreter) {
                 if (active == 1) {  // external power
                     battery_volts_ = 10.0;
                 } else {
-                    battery_volts_ = 0.0;
-                    if (const short code = CSV_GetVBat(battery_volts_)) {
+                    // A failed read keeps the voltage the run knew: what a failing reply
+                    // carries is not the battery's.
+                    double volts = 0.0;
+                    if (const short code = CSV_GetVBat(volts)) {
                         m_nReturnCode = code;
                         ReportError("CSV_GetVBat");
+                    } else {
+                        battery_volts_ = volts;
                     }
                 }
                 if (battery_volts_ > 4.0 && battery_volts_ < 6.0) {
                     m_nReturnCode = kLowPower;
-                    const std::string caption = Strings().Has(IDS_LOW_BATTERY_POWER)
-                                                    ? Strings().Load(IDS_LOW_BATTERY_POWER)
+                    const std::string caption = EngineStrings().Has(IDS_LOW_BATTERY_POWER)
+                                                    ? EngineStrings().Load(IDS_LOW_BATTERY_POWER)
                                                     : std::string("Weak battery");
                     CheckReturnCode(caption.c_str());
                     return kFailed;

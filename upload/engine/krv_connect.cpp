@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "settings/af_ini.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/models/krv_models.h"
 #include "upload/engine/vocabulary.h"
@@ -39,7 +39,7 @@ bool IsSerialKind(int kind) {
 // A box of the engine: over the main window, bracketed by "Active".
 void ShowEngineBox(unsigned id) {
     const ActiveBracket active;
-    platform::MessageBox(Strings(), id, Strings().Load(IDS_APP_TITLE), platform::MB_OK);
+    platform::MessageBox(EngineStrings(), id, EngineStrings().Load(IDS_APP_TITLE), platform::MB_OK);
 }
 
 struct ErrorTexts {
@@ -146,10 +146,11 @@ int CKRVDownload::Connect() {
 void CKRVDownload::ReportError(const char* caption, bool bracket_active) {
     if (m_nReturnCode == 0) return;
     const ErrorTexts texts = TextsFor(m_nReturnCode);
-    std::string name = texts.name ? Strings().Load(texts.name) : std::string();
+    std::string name = texts.name ? EngineStrings().Load(texts.name) : std::string();
     if (texts.name == IDS_NAME_UNHANDLED) name += " - " + std::to_string(m_nReturnCode);
     platform::MessageBoxRequest box;
-    box.text = Strings().Load(IDS_RETURN_CODE) + name + "\n" + Strings().Load(texts.description);
+    box.text = EngineStrings().Load(IDS_RETURN_CODE) + name + "\n" +
+               EngineStrings().Load(texts.description);
     box.caption = caption ? caption : "";
     box.type = platform::MB_OK | platform::MB_ICONEXCLAMATION;
     box.string_id = texts.description;

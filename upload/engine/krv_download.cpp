@@ -8,7 +8,7 @@
 #include "instrument_rpc/garvik107.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/vocabulary.h"
 
 using namespace ulmar;
@@ -97,7 +97,7 @@ int CKRVDownload::DeleteProgram(const std::string& name, int connect) {
         result = kFailed;
     } else if (handle != -1) {
         LiftTimeOut();
-        StartPhase(2, TableBytes(IDS_DELETE) + name, 1);
+        StartPhase(2, EngineTableBytes(IDS_DELETE) + name, 1);
         m_nReturnCode = LDR_DelPrgm(handle);
         RestoreTimeOut();
         if (CheckReturnCode("LDR_DelPrgm")) result = kFailed;
@@ -184,13 +184,13 @@ short CKRVDownload::GetMemoryInfo(uint32_t& used, uint32_t& free_bytes, uint32_t
 
 short CKRVDownload::ReorganizeMemory(int reorganize) {
     platform::Sleep(500);
-    if (const int r = Connect()) return short(r);
+    if (Connect() != 0) return kNotConnected;
     if (!reorganize) {
         // Re-initialising deletes every application and restarts the instrument.
         CTL_ReInitSystem(INIT_MODE(1));
         Disconnect();
         WaitForRestart();
-        return short(Connect());
+        return Connect() == 0 ? short(0) : kNotConnected;
     }
     return ReorganizeOnConnection();
 }

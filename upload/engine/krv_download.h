@@ -103,12 +103,16 @@ public:
                                           int* slot);
 
     // --- The object upload through the loader ---
-    // One file: open, prepare the loader, the text module, remove the old program, open the
-    // transfer, send the blocks, close. m_nReturnCode at the end: 0 loaded (or already there),
-    // 8 failed or cancelled (reported), 24 after the interpreter message.
+    // One file: open, prepare the loader, the text module, find the program it replaces, open
+    // the transfer, delete the replaced program, send the blocks, close. m_nReturnCode at the end:
+    // 0 loaded (or already there), 8 failed or cancelled (reported), 24 after the interpreter
+    // message.
     int UploadObject(const std::string& path);
     int PrepareTextModule();
+    // Notes the loaded program the object replaces; nothing is deleted yet.
     int RemoveExistingProgram();
+    // Opens the transfer while the replaced program is still loaded. When the instrument
+    // cannot hold both, the user is asked before the old one goes and the open is tried again.
     int OpenObjectTransfer();
     int TransferObject(const std::string& path);
     int CloseTransfer();
@@ -152,8 +156,10 @@ public:
     // the last call.
     short GetMemoryInfo(uint32_t& used, uint32_t& free_bytes, uint32_t& largest);
     // Re-initialises (0) or reorganises (1) the instrument's memory; the code, of which only 16
-    // and 1543 (and a lost line) are reorganisation failures. Connects first and leaves the
-    // connection open.
+    // and 1543 (and a lost line) are reorganisation failures. Connects first (and again after
+    // re-initialising) and leaves the connection open; kNotConnected when a connect failed,
+    // which Connect has told already.
+    static constexpr short kNotConnected = -1;
     short ReorganizeMemory(int reorganize);
     // COM_Local; a failure is reported under "COM_Local".
     virtual void SetLocalMode();
@@ -220,6 +226,12 @@ private:
     static std::string LoadingText(const std::string& path);
     // The name in the header that was read last (of the 1100 series when the file has one).
     std::string ObjectName() const;
+    // The open call of the object's family, with the memory question of the classic family:
+    // its code. `end_state` becomes the next state (-1, -2) when the step ends without a code to
+    // report; `opened` whether a loader open call was made.
+    short OpenByFamily(bool& opened, int& end_state);
+    // Deletes the program the object replaces, if any: false after a reported failure.
+    bool DeleteReplacedProgram();
 
     // Each engine runs its own state machines (one upload at a time per engine).
     int next_state_ = 0;
@@ -229,6 +241,8 @@ private:
     // cancelled: only then has a failed or cancelled object anything to cancel.
     bool loader_transfer_open_ = false;
     std::set<std::string> overwrite_confirmed_;
+    // The handle of the loaded program the current object replaces, -1 for none.
+    short replaced_handle_ = -1;
     std::string file_call_;
     double battery_volts_ = 0.0;
     // The run's first remote-call code that is to be reported at its end, apart from the

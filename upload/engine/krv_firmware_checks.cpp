@@ -4,8 +4,8 @@
 #include "platform/c_locale.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
@@ -25,8 +25,8 @@ std::string Mismatch(std::string_view insert) {
 
 // "%s\n%s %s" of the mismatch text with `insert`, "Required version" and the requirement.
 int RequiredBox(unsigned insert_id, const std::string& required) {
-    const std::string text = Mismatch(Strings().Text(insert_id)) + "\n" +
-                             Strings().Load(IDS_REQUIRED_VERSION) + " " + required;
+    const std::string text = Mismatch(EngineStrings().Text(insert_id)) + "\n" +
+                             EngineStrings().Load(IDS_REQUIRED_VERSION) + " " + required;
     return EngineBox(text, IDS_VERSION_MISMATCH);
 }
 
@@ -49,7 +49,10 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             m_nReturnCode = 0;  // the file goes unchecked
             return 0;
         }
-        if (device.kind[0] == 0) return kFailed;  // no distance meter
+        if (device.kind[0] == 0) {  // no distance meter: the user is told why nothing goes
+            EngineBox(IDS_NO_DISTANCE_METER);
+            return kFailed;
+        }
         short r = 0, v = 0, s = 0;
         if (EDM_GetSWVersion(r, v, s) != 0) return 0;
         if (system >= 110 && version < 110) {
@@ -88,7 +91,7 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             return 0;
         }
         if (system < 219) {
-            MismatchBox(Strings().Text(IDS_QLK_VERSION));
+            MismatchBox(EngineStrings().Text(IDS_QLK_VERSION));
             return kFailed;
         }
         if (const short code = ATA_GetSWVersion(r, v, s)) {
@@ -101,14 +104,14 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             return kFailed;
         }
         if (version >= 300 && system < 300) {
-            std::string text = Strings().Load(IDS_QLK_SENSOR_VERSION);
+            std::string text = EngineStrings().Load(IDS_QLK_SENSOR_VERSION);
             const size_t at = text.find("2.20");
             if (at != std::string::npos) text.replace(at, 4, "3.00");
             EngineBox(text, IDS_QLK_SENSOR_VERSION);
             return kFailed;
         }
         if (version >= 229 && system < 229) {
-            MismatchBox(Strings().Text(IDS_QLK_VERSION));
+            MismatchBox(EngineStrings().Text(IDS_QLK_VERSION));
             return kFailed;
         }
         return 0;
@@ -126,7 +129,7 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             return kFailed;
         }
         if (system < 219) {
-            MismatchBox(Strings().Text(IDS_EDM_NAME));
+            MismatchBox(EngineStrings().Text(IDS_EDM_NAME));
             return kFailed;
         }
         short r = 0, v = 0, s = 0;
@@ -153,15 +156,15 @@ int CKRVDownload::CheckSensorFirmware(const CDlFileGroup& group) {
             return kFailed;
         }
         if (version >= 229 && system < 229) {
-            MismatchBox(Strings().Text(IDS_EDM_NAME));
+            MismatchBox(EngineStrings().Text(IDS_EDM_NAME));
             return kFailed;
         }
         EngineBox(FormatString(IDS_EDM_FILE_NOTE, name), IDS_EDM_FILE_NOTE);
         return 0;
     }
 
-    EngineBox(Strings().Load(IDS_THE_FILE) + file.GetPath() +
-                  Strings().Load(IDS_IS_NOT_VALID_UPLOAD_FILE),
+    EngineBox(EngineStrings().Load(IDS_THE_FILE) + file.GetPath() +
+                  EngineStrings().Load(IDS_IS_NOT_VALID_UPLOAD_FILE),
               IDS_IS_NOT_VALID_UPLOAD_FILE);
     return kFailed;
 }

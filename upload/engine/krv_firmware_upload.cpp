@@ -7,8 +7,8 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
@@ -78,7 +78,7 @@ int CKRVDownload::UploadSensorFirmware(const std::string& path) {
     while (FirmwareTurn()) {
         if (current_state_ == 0) {
             OpenGauge();
-            StartPhase(2, TableBytes(IDS_FIRMWARE_DELETING), 1);
+            StartPhase(2, EngineTableBytes(IDS_FIRMWARE_DELETING), 1);
             next_state_ = 2;
         } else if (current_state_ == 2) {
             next_state_ = -1;
@@ -100,7 +100,7 @@ int CKRVDownload::UploadSensorFirmware(const std::string& path) {
             }
             next_state_ = 4;
         } else if (current_state_ == 4) {
-            StartPhase(1, TableBytes(IDS_INITIALIZE_COMMUNICATIONS), 1);
+            StartPhase(1, EngineTableBytes(IDS_INITIALIZE_COMMUNICATIONS), 1);
             short rc = 1;
             if (IsEdm(type)) {
                 open_call = "EDM_SLDR_OpenTransfer";
@@ -173,6 +173,7 @@ int CKRVDownload::UploadSensorFirmware(const std::string& path) {
                 CloseGauge();
                 ReportError(call);
             }
+            if (rc == 0) ++m_nFilesSent;
             next_state_ = rc == 0 ? 8 : -1;
         } else {
             CloseGauge();
@@ -261,7 +262,7 @@ int CKRVDownload::UploadSystemFirmware(const CDlInfoObject& object) {
     while (FirmwareTurn()) {
         if (current_state_ == 0) {
             OpenGauge();
-            StartPhase(2, TableBytes(IDS_SYSTEM_DELETING), 1);
+            StartPhase(2, EngineTableBytes(IDS_SYSTEM_DELETING), 1);
             total = lines.GetFileLength();
             next_state_ = total > 0 ? 10 : -1;
             if (total > 0 && uint16_t(object.GetHeaderWord()) > total) {
@@ -316,6 +317,7 @@ int CKRVDownload::UploadSystemFirmware(const CDlInfoObject& object) {
         } else if (current_state_ == 6) {
             m_nReturnCode = SLDR_CloseTransfer();
             next_state_ = CheckReturnCode("SLDR_CloseTransfer") ? -1 : 8;
+            if (next_state_ == 8) ++m_nFilesSent;
         } else if (current_state_ == 8) {
             // The instrument switches off, starts its new system and is connected again.
             VB_COM_STOP();
@@ -330,7 +332,9 @@ int CKRVDownload::UploadSystemFirmware(const CDlInfoObject& object) {
                 EngineBox(IDS_CALIBRATION_NOTICE);
             WaitForRestart();
             StartPhase(1, kReinitializing, 1);
-            Connect();  // a failure has reported itself and left its code
+            // The new system is in: an instrument that does not answer after its restart has
+            // been told by the connect box, and the upload is still told as done.
+            if (Connect() != 0) m_nReturnCode = 0;
             CloseGauge();
             break;
         } else {

@@ -4,8 +4,8 @@
 
 #include "instrument_rpc/garvik107.h"
 #include "platform/paths.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 
@@ -74,6 +74,7 @@ int CKRVDownload::WriteInstrumentFile(std::string pc_path, std::string instrumen
         FIL_Delete(target.c_str());
         return fail("FIL_Close", code);
     }
+    ++m_nFilesSent;
     return 1;
 }
 
@@ -83,7 +84,8 @@ void CKRVDownload::ReportCopyFailure(const std::string& pc_path) {
         return;
     }
     CloseGauge();
-    EngineBox(Strings().Load(IDS_THE_FILE) + pc_path + Strings().Load(IDS_IS_NOT_VALID_UPLOAD_FILE),
+    EngineBox(EngineStrings().Load(IDS_THE_FILE) + pc_path +
+                  EngineStrings().Load(IDS_IS_NOT_VALID_UPLOAD_FILE),
               IDS_IS_NOT_VALID_UPLOAD_FILE);
 }
 

@@ -1,10 +1,13 @@
 // Steps of the object upload around the transfer itself: the text module of a text object
 // (language slot and application handle in its record, the old module removed), the old
-// program of the same name removed, the transfer closed, and an open transfer cancelled.
+// program of the same name found and deleted, the transfer closed, and an open transfer
+// cancelled.
+#include <utility>
+
 #include "instrument_rpc/garvik107.h"
 #include "platform/text.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
@@ -110,6 +113,7 @@ int CKRVDownload::PrepareTextModule() {
 }
 
 int CKRVDownload::RemoveExistingProgram() {
+    replaced_handle_ = -1;
     if (m_pHeader->GetKind() == 2) return 4;
     const std::string name = ObjectName();
     const int type = m_pHeader->GetGenHeader().object_type;
@@ -120,9 +124,16 @@ int CKRVDownload::RemoveExistingProgram() {
     if (!replaces) return 4;
     const short handle = GetProgramHandle(name);
     if (handle == -2) return CheckReturnCode("LDR_GetApplHandle") ? -1 : 4;
-    if (handle == -1) return 4;
+    // The old program stays until the instrument has taken the new one's open.
+    replaced_handle_ = handle;
+    return 4;
+}
+
+bool CKRVDownload::DeleteReplacedProgram() {
+    if (replaced_handle_ == -1) return true;
+    const short handle = std::exchange(replaced_handle_, short(-1));
     LiftTimeOut();
-    StartPhase(2, TableBytes(IDS_DELETE) + name, 1);
+    StartPhase(2, EngineTableBytes(IDS_DELETE) + ObjectName(), 1);
     {
         const WaitCursor wait;
         m_nReturnCode = LDR_DelPrgm(handle);
@@ -130,14 +141,14 @@ int CKRVDownload::RemoveExistingProgram() {
     }
     if (m_nReturnCode == kNotLoaded) {
         m_nReturnCode = 0;
-        return 4;
+        return true;
     }
-    return CheckReturnCode("LDR_DelPrgm") ? -1 : 4;
+    return !CheckReturnCode("LDR_DelPrgm");
 }
 
 int CKRVDownload::CloseTransfer() {
     LiftTimeOut();
-    StartPhase(1, TableBytes(IDS_INITIALIZE_OBJECT) + " " + ObjectName(), 1);
+    StartPhase(1, EngineTableBytes(IDS_INITIALIZE_OBJECT) + " " + ObjectName(), 1);
     {
         const WaitCursor wait;
         const int kind = CurrentEngineHost()->ActiveDocument().instrument_kind;
@@ -154,7 +165,7 @@ short CKRVDownload::CancelTransfer() {
     const int type = m_pHeader->GetGenHeader().object_type;
     if (type != 2 && type != 3) return LDR_CancelTransfer();
     LiftTimeOut();
-    StartPhase(2, TableBytes(IDS_DELETE) + ObjectName(), 1);
+    StartPhase(2, EngineTableBytes(IDS_DELETE) + ObjectName(), 1);
     const WaitCursor wait;
     const short code = LDR_CancelTransfer();
     RestoreTimeOut();

@@ -8,8 +8,8 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/unique_fd.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 
@@ -39,7 +39,7 @@ std::string CKRVDownload::ObjectName() const {
 }
 
 std::string CKRVDownload::LoadingText(const std::string& path) {
-    return TableBytes(IDS_LOADING) + " " + platform::ToLowerAscii(platform::BaseName(path));
+    return EngineTableBytes(IDS_LOADING) + " " + platform::ToLowerAscii(platform::BaseName(path));
 }
 
 bool CKRVDownload::PrepareBlocks() {
@@ -92,6 +92,7 @@ int CKRVDownload::UploadObject(const std::string& path) {
     next_state_ = 0;
     current_state_ = -1;
     loader_transfer_open_ = false;
+    replaced_handle_ = -1;
     for (;;) {
         PumpMessage();
         if (!m_bContinue) next_state_ = -1;
@@ -132,11 +133,15 @@ int CKRVDownload::UploadObject(const std::string& path) {
                 next_state_ = OpenObjectTransfer();
                 break;
             case 5:
-                next_state_ = TransferObject(path);
+                // The new version's transfer is open: only now may the old one go.
+                next_state_ = DeleteReplacedProgram() ? TransferObject(path) : -1;
                 break;
             case 6:
                 next_state_ = CloseTransfer();
-                if (next_state_ == 7) loader_transfer_open_ = false;
+                if (next_state_ == 7) {
+                    loader_transfer_open_ = false;
+                    ++m_nFilesSent;
+                }
                 break;
             case 7:
                 m_file.Close();
@@ -150,12 +155,13 @@ int CKRVDownload::UploadObject(const std::string& path) {
     return m_nReturnCode;
 }
 
-int CKRVDownload::OpenObjectTransfer() {
+short CKRVDownload::OpenByFamily(bool& opened, int& end_state) {
+    end_state = 0;
+    opened = false;
     const int family = m_pHeader->GetKind();
     LDR_GEN_OBJ_TY& gen = m_pHeader->GenHeader();
     const ObjRecord& record = m_pHeader->ObjRecordToSend();
     short rc = 0;
-    bool opened = false;  // a loader open call was made (the system loader is none)
     auto open_classic = [&]() -> short {
         opened = !std::holds_alternative<std::monostate>(record) &&
                  !std::holds_alternative<LdrObjType4>(record);
@@ -199,7 +205,8 @@ int CKRVDownload::OpenObjectTransfer() {
                               platform::MB_YESNO | platform::MB_ICONEXCLAMATION) !=
                     platform::IDYES) {
                     CloseGauge();
-                    return -1;
+                    end_state = -1;
+                    return rc;
                 }
                 StartPhase(4, "Reconfirm Instrument memory", 1);
                 {
@@ -230,13 +237,14 @@ int CKRVDownload::OpenObjectTransfer() {
                 rc = LDR_OpenTransfer_HB_1100(*gen1100, *r);
                 if (rc == kNoInterpreter) {
                     EngineBox(kNoInterpreterText, 0);
-                    return -2;
+                    end_state = -2;
+                    return rc;
                 }
                 opened = true;
             }
         }
     } else if (family == 2) {
-        StartPhase(1, TableBytes(IDS_INITIALIZE_COMMUNICATIONS), 1);
+        StartPhase(1, EngineTableBytes(IDS_INITIALIZE_COMMUNICATIONS), 1);
         if (!m_bSystemLoaderOpen) {
             COM_SetComFormat(COM_ASCII);
             COM_SetBaudRate(COM_BAUD_19200);
@@ -247,7 +255,30 @@ int CKRVDownload::OpenObjectTransfer() {
             m_bSystemLoaderOpen = rc == 0 ? 1 : 0;
         }
     } else {
-        return -1;
+        end_state = -1;
+    }
+    return rc;
+}
+
+int CKRVDownload::OpenObjectTransfer() {
+    bool opened = false;
+    int end_state = 0;
+    short rc = OpenByFamily(opened, end_state);
+    if (end_state) return end_state;
+    const bool no_room_beside =
+        rc == kObjectExists || rc == kMemoryError || rc == kProgramSlotsFull;
+    if (replaced_handle_ != -1 && no_room_beside) {
+        // The new version can only take the old one's place: the user decides before the old
+        // one goes.
+        if (EngineBox(FormatString(IDS_ASK_REPLACE_IN_PLACE, BoxText(ObjectName())),
+                      IDS_ASK_REPLACE_IN_PLACE,
+                      platform::MB_YESNO | platform::MB_ICONEXCLAMATION) != platform::IDYES) {
+            CloseGauge();
+            return -1;
+        }
+        if (!DeleteReplacedProgram()) return -1;
+        rc = OpenByFamily(opened, end_state);
+        if (end_state) return end_state;
     }
     if (rc == kTextPresent) {  // the text is on the instrument: it counts as loaded
         m_nReturnCode = 0;

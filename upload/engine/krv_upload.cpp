@@ -10,8 +10,8 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_codes.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/vocabulary.h"
@@ -72,7 +72,7 @@ bool NamesSetZero(const std::string& path) {
 short CKRVDownload::Download(int report_success) {
     for (int i = 0; i < 10; ++i) PumpMessage();
     OpenGauge();
-    StartPhase(1, TableBytes(IDS_INITIALIZE_TEKVOR), 1);
+    StartPhase(1, EngineTableBytes(IDS_INITIALIZE_TEKVOR), 1);
     if (const int r = Connect()) {
         CloseGauge();
         return short(r);
@@ -100,8 +100,8 @@ short CKRVDownload::Download(int report_success) {
         if (!m_bRecoveryMode && CheckSystemFirmware(system) != 0) return leave(kFailed);
         const bool qlk_hint = m_nSystemVersion >= 129 && system.Version() == 121;
         if (files.size() > 1) EngineBox(IDS_ONLY_SYSTEM_SOFTWARE);
-        const std::string confirm =
-            Strings().Load(IDS_POWER_NOTICE) + Strings().Load(DurationText(m_nBaudRate));
+        const std::string confirm = EngineStrings().Load(IDS_POWER_NOTICE) +
+                                    EngineStrings().Load(DurationText(m_nBaudRate));
         if (EngineBox(confirm, IDS_POWER_NOTICE,
                       platform::MB_YESNO | platform::MB_ICONEXCLAMATION) != platform::IDYES)
             return leave(kFailed);
@@ -253,7 +253,9 @@ int CKRVDownload::SendConfigurationSet(const CDlFileGroup& group) {
     if (CheckReturnCode("CNF_SetCurrentConfig")) return kFailed;
     if (!set0) {
         platform::Sleep(10000);
-        MMI_SetLanguage(uint8_t(language));
+        const short switched = MMI_SetLanguage(uint8_t(language));
+        // Reported at the end of the run; the first failure counts.
+        if (pending_code_ == 0) pending_code_ = switched;
     }
     return 0;
 }
@@ -290,17 +292,24 @@ int CKRVDownload::SendSystemLanguage(const CDlFileGroup& group) {
         ReportCopyFailure(second->GetPath());
         return kFailed;
     }
+    // What does not take the text is reported at the end of the run; the first failure counts.
+    auto keep_first = [this](short code) {
+        if (pending_code_ == 0) pending_code_ = code;
+    };
     short config = 0;
-    if (CNF_GetCurrentConfig(config) != 0) return 0;
+    if (const short asked = CNF_GetCurrentConfig(config)) {
+        keep_first(asked);
+        return 0;
+    }
     if (config == 0) {
-        if (LDR_LoadTextFile(path.c_str()) == 0) MMI_SetLanguage(uint8_t(language));
+        const short loaded = LDR_LoadTextFile(path.c_str());
+        keep_first(loaded != 0 ? loaded : MMI_SetLanguage(uint8_t(language)));
         return 0;
     }
     const short set = CNF_SetCurrentConfig(1);
     platform::Sleep(10000);
     const short switched = MMI_SetLanguage(uint8_t(language));
-    // Reported at the end of the run; the first failure counts.
-    if (pending_code_ == 0) pending_code_ = set != 0 ? set : switched;
+    keep_first(set != 0 ? set : switched);
     return 0;
 }
 
@@ -309,7 +318,7 @@ void CKRVDownload::ClosingSteps() {
     const int kind = CurrentEngineHost()->ActiveDocument().instrument_kind;
     if (kind == kKindVKS600 && m_bSystemLoaderOpen) {
         OpenGauge();
-        StartPhase(6, TableBytes(IDS_SYSTEM_CLOSING), 1);
+        StartPhase(6, EngineTableBytes(IDS_SYSTEM_CLOSING), 1);
         SLDR_CloseTransfer();
         VB_COM_STOP();
         m_bSystemLoaderOpen = 0;

@@ -1,6 +1,6 @@
 #include "upload/engine/sensor_download.h"
 
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 
 using ulmar::CurrentEngineHost;
 
@@ -16,6 +16,7 @@ void CSensorDownload::Init(unsigned port, int baud_rate, int instrument_kind,
     m_strFileList = std::move(file_list);
     m_bContinue = 1;
     m_nReturnCode = 0;
+    m_nFilesSent = 0;
     m_pView = CurrentEngineHost()->ActiveView();
     m_bGaugeOpen = 0;
 }
@@ -82,9 +83,9 @@ void CSensorDownload::ShowPhase(int phase) {
             break;
     }
     if (phase == 5 || phase == 7)
-        g.SetCaption(ulmar::TableBytes(ulmar::IDS_DOWNLOAD_IN_PROGRESS));
+        g.SetCaption(ulmar::EngineTableBytes(ulmar::IDS_DOWNLOAD_IN_PROGRESS));
     else if (phase == 6)
-        g.SetCaption(ulmar::TableBytes(ulmar::IDS_INITIALIZE));
+        g.SetCaption(ulmar::EngineTableBytes(ulmar::IDS_INITIALIZE));
     g.Redraw();
 }
 

@@ -45,6 +45,8 @@ public:
     void PumpMessage();
 
     int m_nReturnCode = 0;
+    // The files and objects the instrument took whole in this transfer.
+    int m_nFilesSent = 0;
     unsigned m_nPort = 0;
     int m_nBaudRate = 0;
     int m_nInstrumentKind = 100;

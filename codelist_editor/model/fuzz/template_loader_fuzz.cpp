@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
         t.LoadDefault();
-    } catch (const CCLTemplateException&) {
+    } catch (const CCLTemplateException& e) {
+        if (e.GetText().empty()) __builtin_trap();
     }
     // What is in force is always a template within its limits.
     if (t.CodelistNameLength().GetValue() < 0 || t.CodelistNameLength().GetValue() > 8)

@@ -517,6 +517,27 @@ TEST_F(StorageTest, AFileThatIsNoCodeListDatabaseHoldsNothing) {
     storage.EndAccess();
 }
 
+// A list whose file went after its header was read: the failed open itself is what the reader
+// hears, not a read through a handle that was never opened.
+TEST_F(StorageTest, AFileGoneBeforeItsContentsAreReadFailsWithItsOpen) {
+    const std::string path = SaveSample();
+    CCLCodelist list(&owner, "", -1, CL_STATE_UNCHANGED, -1.0, "", "");
+    CCLDBStorage storage(&owner, owner.tpl);
+    storage.BeginAccess();
+    storage.ReadFileHeader(path, &list);
+    storage.EndAccess();
+    ASSERT_TRUE(fs::remove(path));
+    storage.BeginAccess();
+    try {
+        testing::LoadContents(storage, list);
+        FAIL() << "read";
+    } catch (const CCLDBException& e) {
+        EXPECT_EQ(e.GetFunctionName(), "DBM_Open");
+    }
+    storage.EndAccess();
+    EXPECT_EQ(list.GetLayerCount(), 0);
+}
+
 TEST_F(StorageTest, AListIsExtractedFromAControlDatabase) {
     // A control database of two lists, each with one layer and code.
     for (const char* name : {"FIRST", "SECOND"}) {

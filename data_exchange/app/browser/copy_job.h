@@ -4,7 +4,7 @@
 // window (questions, the drive's change notice) and the frame's drive brackets.
 #include <string>
 
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 
 namespace travan {
 

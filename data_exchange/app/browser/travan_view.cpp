@@ -10,10 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "data_exchange/app/browser/classify_transfer.h"
 #include "data_exchange/app/browser/instrument_factory.h"
-#include "data_exchange/app/browser/transfer_questions.h"
-#include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/frame/my_tool_bar.h"
@@ -23,6 +20,9 @@
 #include "data_exchange/app/windows/copy_dialog.h"
 #include "data_exchange/app/windows/file_info_dlg.h"
 #include "data_exchange/app/windows/viewer.h"
+#include "data_exchange/drivers/classify/classify_transfer.h"
+#include "data_exchange/drivers/classify/transfer_questions.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "data_exchange/drivers/krv.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "platform/c_locale.h"
@@ -320,8 +320,11 @@ void CTravanView::DropItem(CDriveViewEx* source, QTreeWidgetItem* dragged, QTree
     const auto transfer = [&](CKRV* driver, QTreeWidgetItem* item) {
         if (!driver) return;
         driver->SetBusy(true);
+        // A drop the driver refuses because a transfer of its own runs leaves that transfer
+        // marked busy: its end clears the flag.
         if (!driver->Transfer(source_path, source_data, target_path, target_data,
-                              intptr_t(QtDriverTree::Handle(item)), mode))
+                              intptr_t(QtDriverTree::Handle(item)), mode) &&
+            !driver->IsTransferRunning())
             driver->SetBusy(false);
     };
     if (source_data & DIF_INSTRUMENT) {

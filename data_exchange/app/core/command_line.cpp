@@ -4,9 +4,6 @@
 
 namespace travan {
 
-bool bXmlFormatOffered = false;
-bool bAscFormatOffered = false;
-
 CommandLineScan ScanCommandLine(const std::vector<std::string>& args) {
     CommandLineScan scan;
     for (auto it = args.rbegin(); it != args.rend(); ++it) {

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace travan {
+#include "data_exchange/drivers/offered_formats.h"
 
-// Written once at start-up, before any driver exists; read by the drivers afterwards.
-extern bool bXmlFormatOffered;
-extern bool bAscFormatOffered;
+namespace travan {
 
 struct CommandLineScan {
     bool launched = false;  // the launch argument was found

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/unique_dir.h"
 
 namespace travan {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 
 namespace travan {
 namespace {

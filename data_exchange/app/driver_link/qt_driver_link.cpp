@@ -1,13 +1,19 @@
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 
-#include "data_exchange/app/core/file_utils.h"
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QThread>
+
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/windows/enter_name.h"
 #include "data_exchange/app/windows/init_com_dlg.h"
 #include "data_exchange/app/windows/location_warning.h"
 #include "data_exchange/app/windows/overwrite_append.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/message_box.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/prompt_service.h"
 #include "platform/ui/qt_text.h"
@@ -96,14 +102,31 @@ int QtDriverTree::FileImage(const std::string& name) const {
 
 namespace {
 
-// CInitComDlg behind the driver's interface.
+// The waits of the user-interface thread on an instrument (GUI thread only): how deep they
+// nest, and whether an initiate-communication window's Cancel came in one since a driver last
+// showed or hid its window.
+int g_waits = 0;
+bool g_wait_cancelled = false;
+
+// CInitComDlg behind the driver's interface. Its Cancel hides it; pressed while the
+// user-interface thread waits on the instrument, it ends that wait too.
 class QtInitComWindow : public InitComWindow {
 public:
-    explicit QtInitComWindow(QWidget* owner) : window_(owner) { window_.Create(); }
+    explicit QtInitComWindow(QWidget* owner) : window_(owner) {
+        window_.Create();
+        if (auto* cancel = platform::ui::Control<QPushButton>(&window_, 2))
+            QObject::connect(cancel, &QPushButton::clicked, &window_, [] {
+                if (g_waits > 0) g_wait_cancelled = true;
+            });
+    }
     void Show(unsigned first_id, unsigned second_id) override {
+        g_wait_cancelled = false;
         window_.SetTextIds(first_id, second_id);
     }
-    void Hide() override { window_.Hide(); }
+    void Hide() override {
+        g_wait_cancelled = false;
+        window_.Hide();
+    }
     void SetStatus(const std::string& text) override {
         window_.m_strText2 = text;
         if (window_.isVisible()) window_.UpdateTexts();
@@ -111,6 +134,71 @@ public:
 
 private:
     CInitComDlg window_;
+};
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// While it lives, no user input reaches the main frame (nor its menus and actions): no
+// command, drop or close starts inside a wait on the instrument. Other windows keep theirs:
+// the initiate-communication window's Cancel, a transfer's progress window, a box.
+class FrameInputHold : public QObject {
+public:
+    explicit FrameInputHold(QObject* frame) : frame_(frame) {
+        if (frame_) QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FrameInputHold() override {
+        if (frame_) QCoreApplication::instance()->removeEventFilter(this);
+    }
+    FrameInputHold(const FrameInputHold&) = delete;
+    FrameInputHold& operator=(const FrameInputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (!IsUserInput(event->type()) || !InFrame(target)) return false;
+        event->ignore();  // a close request refused, not carried out
+        return true;
+    }
+
+private:
+    bool InFrame(QObject* target) const {
+        // A modal dialog over the frame is a window of its own.
+        if (auto* widget = qobject_cast<QWidget*>(target); widget && widget->window()->isModal())
+            return false;
+        for (QObject* object = target; object; object = object->parent())
+            if (object == frame_) return true;
+        return false;
+    }
+
+    QObject* frame_;
 };
 
 }  // namespace
@@ -169,6 +257,18 @@ bool QtDriverHost::AskLocationWarning(const std::string& source, const std::stri
 
 std::unique_ptr<InitComWindow> QtDriverHost::MakeInitComWindow() {
     return std::make_unique<QtInitComWindow>(dialog_parent_.data());
+}
+
+bool QtDriverHost::KeepAnswering() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return false;
+    {
+        const FrameInputHold hold(main_frame_.data());
+        ++g_waits;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        --g_waits;
+    }
+    return g_wait_cancelled;
 }
 
 }  // namespace travan::ui

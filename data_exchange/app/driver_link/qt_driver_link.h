@@ -67,6 +67,9 @@ public:
     std::unique_ptr<DeleteWindow> MakeDeleteWindow(WorkerControl& control,
                                                    int template_id) override;
     void ShowFileInfo(const FileInfoTexts& texts) override;
+    // Runs the events that came meanwhile with the main frame's input held back; true once an
+    // initiate-communication window's Cancel was pressed in the wait.
+    bool KeepAnswering() override;
 
 private:
     QPointer<QObject> main_frame_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data_exchange/app/tests/road_fixture.h"
+#include "platform/files.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/serial/serial_instrument.h"
@@ -45,7 +46,9 @@ protected:
 };
 
 TEST_F(SerialRoad, MeasurementsDraggedOntoAPcFolderArriveByteForByte) {
-    const std::string measurements = sim_->Memory().Read(Area::Jobs, 1, "measurements");
+    // The lines as a text file of the PC holds them.
+    const std::string measurements =
+        platform::ToCrLf(sim_->Memory().Read(Area::Jobs, 1, "measurements"));
     ASSERT_FALSE(measurements.empty());
     ASSERT_NO_FATAL_FAILURE(StartTravan());
 

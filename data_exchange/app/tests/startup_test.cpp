@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "data_exchange/app/core/trace_log.h"
+#include "data_exchange/drivers/trace_log.h"
 #include "hosting/launch_argument.h"
 #include "platform/app_profile.h"
 #include "platform/desktop/process.h"

@@ -8,9 +8,7 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/core/folder_listing.h"
-#include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/image_drag.h"
@@ -20,6 +18,8 @@
 #include "data_exchange/app/tree/tree_names.h"
 #include "data_exchange/app/tree/wait_cursor.h"
 #include "data_exchange/app/tree/watcher/drive_watcher.h"
+#include "data_exchange/drivers/files/file_utils.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "platform/serial_port.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"

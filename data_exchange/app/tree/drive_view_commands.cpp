@@ -13,13 +13,13 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "data_exchange/app/core/confirm_delete.h"
-#include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/tree/tree_edit.h"
 #include "data_exchange/app/tree/tree_names.h"
 #include "data_exchange/app/tree/wait_cursor.h"
+#include "data_exchange/drivers/files/confirm_delete.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -264,7 +264,8 @@ void CDriveViewEx::OnNewFolder() {
     } else {
         bool present = false;
         if (drive >= 0 && IsCardRoot(m_drives[size_t(drive)].root, &present)) {
-            ShowBox(present ? travan::IDS_NEW_FOLDER_FAILED : travan::IDS_NO_VALID_MEDIUM,
+            ShowBox(present ? unsigned(travan::IDS_NEW_FOLDER_FAILED)
+                            : unsigned(travan::IDS_NO_VALID_MEDIUM),
                     present ? platform::MB_OK : platform::MB_ICONSTOP);
             RefreshDrive(drive);
         } else {

@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/core/folder_listing.h"
-#include "data_exchange/app/core/pc_drives.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/tree/tree_names.h"
 #include "data_exchange/app/tree/wait_cursor.h"
+#include "data_exchange/drivers/files/file_utils.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "platform/c_locale.h"
 
 using namespace travan::tree;

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/qt_text.h"

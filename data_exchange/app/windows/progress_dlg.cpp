@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/windows/dialog_helpers.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/c_locale.h"
 #include "platform/prompt.h"
 #include "platform/ui/control_id.h"

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/card_names.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/krv.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
@@ -159,7 +159,7 @@ short RenameCardEntry(const std::string& old_card, const std::string& new_card, 
 
 void ShowCardRenameClash() {
     const ActiveBracket active;
-    platform::MessageBox(platform::MessageBoxRequest{Strings().Load(IDS_RENAME_CLASH), "",
+    platform::MessageBox(platform::MessageBoxRequest{DriverStrings().Load(IDS_RENAME_CLASH), "",
                                                      platform::MB_OK | platform::MB_ICONWARNING,
                                                      IDS_RENAME_CLASH});
 }

@@ -4,10 +4,10 @@
 #include <set>
 #include <string_view>
 
-#include "data_exchange/app/core/confirm_delete.h"
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/driver_services.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/confirm_delete.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/c_locale.h"
 #include "platform/text.h"
 
@@ -108,7 +108,7 @@ std::string CardCreatedTime(uint16_t date, uint16_t time) {
 }
 
 void CardFileTypeTexts(const std::string& card_path, std::string& type, std::string& format) {
-    const platform::StringTable& texts = Strings();
+    const platform::StringTable& texts = DriverStrings();
     const std::string tail = platform::ToLowerAscii(
         card_path.size() >= 4 ? card_path.substr(card_path.size() - 4) : card_path);
     const std::string unknown = texts.Load(IDS_UNKNOWN_FORMAT);

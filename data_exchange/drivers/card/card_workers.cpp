@@ -12,11 +12,11 @@
 #include <system_error>
 #include <vector>
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/card_listing.h"
 #include "data_exchange/drivers/card/card_names.h"
 #include "data_exchange/drivers/download_target.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/prompt.h"
 #include "platform/unique_fd.h"
 

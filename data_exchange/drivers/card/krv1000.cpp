@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/card_listing.h"
 #include "data_exchange/drivers/card/card_names.h"
 #include "data_exchange/drivers/card/remote_turn.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "settings/af_ini.h"
 
 namespace travan {
@@ -187,8 +187,8 @@ bool CKRV1000::FillTree(DriverTree* view, TreeItem port_item) {
 }
 
 void CKRV1000::InsertMemoryItems(TreeItem port_item) {
-    m_hCardRoot = m_pView->InsertItem(port_item, Strings().Load(IDS_MEMORY_CARD), kTreeImageFolders,
-                                      kCardRootData);
+    m_hCardRoot = m_pView->InsertItem(port_item, DriverStrings().Load(IDS_MEMORY_CARD),
+                                      kTreeImageFolders, kCardRootData);
 }
 
 bool CKRV1000::RefreshTree(int partial, int recursive) {
@@ -235,7 +235,8 @@ bool CKRV1000::RefreshMemories() {
     if (!CheckMedium()) return false;
     if (!m_bCardPresent) {
         DeleteChildItems(m_hCardRoot);
-        m_pView->InsertItem(m_hCardRoot, Strings().Load(IDS_NO_CARD_INSERTED), kTreeImageNoCard, 0);
+        m_pView->InsertItem(m_hCardRoot, DriverStrings().Load(IDS_NO_CARD_INSERTED),
+                            kTreeImageNoCard, 0);
         return true;
     }
     const bool listed = ListCardFolder("A:\\", m_hCardRoot, true);

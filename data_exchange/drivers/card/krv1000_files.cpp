@@ -1,11 +1,11 @@
 // The card drivers' file operations: delete (on a worker), new folder, rename and the file
 // information, each with its own connection.
-#include "data_exchange/app/core/confirm_delete.h"
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/card_listing.h"
 #include "data_exchange/drivers/card/card_names.h"
 #include "data_exchange/drivers/card/krv1000.h"
 #include "data_exchange/drivers/card/remote_turn.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/confirm_delete.h"
 #include "platform/c_locale.h"
 
 namespace travan {
@@ -84,7 +84,7 @@ void CKRV1000::ShowFileInfo(std::string path) {
     }
     FIL_EndList();
     Disconnect();
-    const platform::StringTable& texts = Strings();
+    const platform::StringTable& texts = DriverStrings();
     FileInfoTexts info;
     info.created = CardCreatedTime(entry.date, entry.time);
     if (entry.attrib & kFolderAttribute) {

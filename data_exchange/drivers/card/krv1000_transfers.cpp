@@ -2,14 +2,14 @@
 // upload or download, the worker's start, and the worker's end.
 #include <functional>
 
-#include "data_exchange/app/browser/classify_transfer.h"
-#include "data_exchange/app/browser/transfer_questions.h"
-#include "data_exchange/app/core/pc_drives.h"
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/card_names.h"
 #include "data_exchange/drivers/card/card_workers.h"
 #include "data_exchange/drivers/card/krv1000.h"
 #include "data_exchange/drivers/card/remote_turn.h"
+#include "data_exchange/drivers/classify/classify_transfer.h"
+#include "data_exchange/drivers/classify/transfer_questions.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 
 namespace travan {
 namespace {

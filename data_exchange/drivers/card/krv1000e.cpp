@@ -1,9 +1,9 @@
 // What the KRV1100 and the WMC1100 do otherwise: the internal memory with its code lists, and
 // the remote-control unit without a card.
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/card_names.h"
 #include "data_exchange/drivers/card/krv1000.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
@@ -14,14 +14,14 @@ namespace travan {
 
 void CKRV1000E::InsertMemoryItems(TreeItem port_item) {
     CKRV1000::InsertMemoryItems(port_item);
-    m_hInternalMemory = m_pView->InsertItem(port_item, Strings().Load(IDS_INTERNAL_MEMORY),
+    m_hInternalMemory = m_pView->InsertItem(port_item, DriverStrings().Load(IDS_INTERNAL_MEMORY),
                                             kTreeImageFolders, kInternalMemoryData);
     m_hCode = m_pView->InsertItem(m_hInternalMemory, "CODE", kTreeImageFolders, kCodeFolderData);
 }
 
 bool CKRV1000E::RefreshMemories() {
     const bool card = CKRV1000::RefreshMemories();
-    if (m_pInitComDlg) m_pInitComDlg->SetStatus(Strings().Load(IDS_READ_MEMORY));
+    if (m_pInitComDlg) m_pInitComDlg->SetStatus(DriverStrings().Load(IDS_READ_MEMORY));
     if (!ListCardFolder("C:\\CODE", m_hCode, true)) {
         DeleteChildItems(m_hCode);
         return false;
@@ -85,7 +85,8 @@ bool CKRV1000E::PrepareUploadFile(const std::string& source, const std::string& 
 // ---- CWMC1100 ----------------------------------------------------------------------------
 
 void CWMC1100::InsertMemoryItems(TreeItem port_item) {
-    m_pView->InsertItem(port_item, Strings().Load(IDS_EMPTY_PORT), kTreeImageNoCard, kEmptyData);
+    m_pView->InsertItem(port_item, DriverStrings().Load(IDS_EMPTY_PORT), kTreeImageNoCard,
+                        kEmptyData);
 }
 
 bool CWMC1100::RefreshTree(int, int) {

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <functional>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/k7/k7.h"
 #include "data_exchange/drivers/k7/k7_completion.h"
 #include "data_exchange/drivers/k7/k7_messages.h"
@@ -86,7 +86,7 @@ void CleanJobForOutput(formats::LandXmlJob& job) {
 
 std::optional<std::string> ConvertReceivedJob(const std::string& received, int target_format,
                                               int job_part, const std::string& destination,
-                                              bool& lists_matched) {
+                                              bool& lists_matched, formats::SdrMisfit* misfit) {
     using formats::K7JobPart;
     using formats::K7TargetFormat;
     lists_matched = true;
@@ -119,7 +119,7 @@ std::optional<std::string> ConvertReceivedJob(const std::string& received, int t
             const std::time_t now = std::time(nullptr);
             std::tm local{};
             localtime_r(&now, &local);
-            bytes = formats::FormatJobSdr(job, part, destination, local);
+            bytes = formats::FormatJobSdr(job, part, destination, local, misfit);
             break;
         }
         default:
@@ -131,8 +131,14 @@ std::optional<std::string> ConvertReceivedJob(const std::string& received, int t
 
 bool CK7::WriteDestination(int target_format) {
     bool lists_matched = true;
+    formats::SdrMisfit misfit;
     const std::optional<std::string> bytes = ConvertReceivedJob(
-        m_temporaryPath, target_format, m_jobPart, m_destinationPath, lists_matched);
+        m_temporaryPath, target_format, m_jobPart, m_destinationPath, lists_matched, &misfit);
+    // Records a value would run together in are refused whole: the user learns which one.
+    if (!misfit.field.empty())
+        k7::Box(platform::CFormat(Text(IDS_K7_SDR_MISFIT).c_str(), misfit.field.c_str(),
+                                  misfit.point.c_str()),
+                Text(IDS_ERROR), platform::MB_OK | platform::MB_ICONERROR);
     bool written = true;
     if (bytes) {
         // Appending suits the line formats; a document (XML, DXF) is replaced whole.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "data_exchange/formats/job_conversion/job_conversion.h"
 #include "data_exchange/formats/landxml/landxml_job.h"
 
 namespace travan {
@@ -15,10 +16,12 @@ void CleanJobForOutput(formats::LandXmlJob& job);
 // The bytes of the destination made from the received file `received` (a K7TargetFormat and a
 // K7JobPart): QXF and XML as they arrived (with CR LF
 // line ends), the others converted from LandXML. No value when
-// the format and part make no file. `lists_matched` is false when the job's lists did not
-// hold as many records as their counts said.
+// the format and part make no file, or when the SDR records cannot hold a value (`misfit`,
+// when given, names the point and the field). `lists_matched` is false when the job's lists
+// did not hold as many records as their counts said.
 std::optional<std::string> ConvertReceivedJob(const std::string& received, int target_format,
                                               int job_part, const std::string& destination,
-                                              bool& lists_matched);
+                                              bool& lists_matched,
+                                              formats::SdrMisfit* misfit = nullptr);
 
 }  // namespace travan

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "data_exchange/app/core/trace_log.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/krv.h"
+#include "data_exchange/drivers/trace_log.h"
 #include "hosting/active_bracket.h"
 #include "outside/usb_connection/pordex.h"
 #include "platform/clock.h"
@@ -48,7 +48,7 @@ void ShowLineError(unsigned reason_id) {
 // A serial exchange without an open port. The plain box names the missing connection.
 void ShowNoConnection() {
     const ActiveBracket active;
-    platform::MessageBox(Strings(), IDS_NO_CONNECTION);
+    platform::MessageBox(DriverStrings(), IDS_NO_CONNECTION);
 }
 
 void Trace(const char* tag, std::string_view text) {
@@ -487,6 +487,8 @@ int ExchangeSerial(platform::SerialPort* port, std::string_view end_mark, std::s
 int ExchangeUsb(std::string_view end_mark, std::string_view request, std::string& reply,
                 uint32_t time_limit_ms) {
     UsbChannel usb;
+    // As the serial form purges: a reply that came after its exchange gave up is no answer.
+    DrainUsbInput();
     return Exchange(&usb, end_mark, request, reply, time_limit_ms);
 }
 

@@ -2,7 +2,7 @@
 // before a transfer, and closing.
 #include <cstdlib>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/k7/k7.h"
 #include "hosting/active_bracket.h"
 #include "outside/usb_connection/pordex.h"
@@ -129,7 +129,7 @@ bool CK7::CheckInstrument(int) {
     if (!OpenLink()) {
         {
             const ActiveBracket active;
-            platform::MessageBox(Strings(), IDS_CONNECTION_FAILED, {},
+            platform::MessageBox(DriverStrings(), IDS_CONNECTION_FAILED, {},
                                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
         }
         return CloseLink();

@@ -1,14 +1,14 @@
 #include "data_exchange/drivers/k7/k7_messages.h"
 
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/driver_services.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
 
 namespace travan::k7 {
 
 std::string Text(unsigned id) {
-    return Strings().Load(id);
+    return DriverStrings().Load(id);
 }
 
 int Box(const std::string& text, const std::string& caption, unsigned type) {

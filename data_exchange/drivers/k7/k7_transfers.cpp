@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "data_exchange/drivers/k7/k7.h"
 #include "data_exchange/drivers/k7/k7_messages.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"

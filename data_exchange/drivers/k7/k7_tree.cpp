@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "data_exchange/app/core/command_line.h"
-#include "data_exchange/app/core/pc_drives.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "data_exchange/drivers/k7/k7.h"
 #include "data_exchange/drivers/k7/k7_messages.h"
+#include "data_exchange/drivers/offered_formats.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"

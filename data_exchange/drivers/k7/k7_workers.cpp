@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/k7/k7.h"
 #include "hosting/active_bracket.h"
 

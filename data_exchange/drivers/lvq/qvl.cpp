@@ -8,6 +8,7 @@ CQVL::CQVL() {
     // The level takes its time: a byte is waited for up to four seconds (read interval 100,
     // read total 2/4000, write total 1/4000 ms).
     m_portTimeouts = platform::SerialTimeouts{100, 2, 4000, 1, 4000};
+    m_bBoxBeforeClearing = true;
 }
 
 CQVL::~CQVL() {

@@ -4,12 +4,12 @@
 // of the workers and the listing merge are the card pieces the remote-call card drivers use.
 #include <cctype>
 
-#include "data_exchange/app/browser/classify_transfer.h"
-#include "data_exchange/app/browser/transfer_questions.h"
-#include "data_exchange/app/core/confirm_delete.h"
 #include "data_exchange/drivers/card/card_listing.h"
 #include "data_exchange/drivers/card/card_names.h"
 #include "data_exchange/drivers/card/remote_turn.h"
+#include "data_exchange/drivers/classify/classify_transfer.h"
+#include "data_exchange/drivers/classify/transfer_questions.h"
+#include "data_exchange/drivers/files/confirm_delete.h"
 #include "data_exchange/drivers/lvq/qvl_new.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
 #include "platform/text.h"
@@ -175,7 +175,7 @@ bool CQVLnew::UploadToCard(std::string source, unsigned source_flags, std::strin
         // when the user wants it so.
         ClassifiedFile file;
         DriverTransferQuestions questions;
-        if (!ClassifyTransferFile(file, source, target, questions)) {
+        if (!ClassifyTransferFile(file, source, target, questions, FolderRules::LevelCard)) {
             CloseCardConnection();
             return false;
         }

@@ -2,8 +2,8 @@
 // three downloads into PC files and the end of a transfer.
 #include <algorithm>
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/core/pc_drives.h"
+#include "data_exchange/drivers/files/file_utils.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "data_exchange/drivers/lvq/qvl_new.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"

@@ -262,9 +262,9 @@ bool CQVLnew::RefreshTree(int mode, int) {
     }
     if (!m_pView || !m_hInstrument) return false;
     if (mode != 0) {
-        // At the end of a transfer, on the open port: the groups its data touched. A copy
-        // that arrived left the level as it was.
-        if (m_nOperation == kReceive && m_nMove != 1) return true;
+        // At the end of a transfer, on the open port: the groups its data touched. Nothing is
+        // read again after a reception, a move's erase included.
+        if (m_nOperation == kReceive) return true;
         const unsigned kind = m_nProgressTitle;
         const bool all = kind == IDS_UNKNOWN_FORMAT;
         bool read = true;

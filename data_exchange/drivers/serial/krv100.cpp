@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/driver_services.h"
-#include "platform/clock.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "platform/event.h"
 
 namespace travan {
@@ -40,9 +39,22 @@ bool ReadTextLine(std::FILE* file, std::string& line, bool& error) {
     return true;
 }
 
+// The second line of the box for an error or warning that came in place of data.
+unsigned ErrorLineText(std::string_view line) {
+    switch (ClassifyReply(line)) {
+        case ReplyClass::MemoryFull:
+            return IDS_MEMORY_FULL;
+        case ReplyClass::LowBattery:
+            return IDS_LOW_BATTERY;
+        default:
+            return IDS_GENERAL_ERROR;
+    }
+}
+
+// A download is a text file of the PC: each line ends in CR LF.
 bool WriteDataLine(std::FILE* file, const std::string& line) {
     return file && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-           std::fputc('\n', file) != EOF;
+           std::fputs("\r\n", file) != EOF;
 }
 
 }  // namespace
@@ -96,7 +108,7 @@ bool CKRV100::WakeKx() {
     if (!OpenComPort()) return false;
     ClearLine(2);
     if (!SendCommand(false, serial_command::kWakeB, 100)) return ClosePortHandle();
-    platform::Sleep(1000);
+    PauseAnswering(1000);
     if (!SendCommand(false, serial_command::kWakeA, 3000) ||
         !SendCommand(false, serial_command::kReady, 200))
         return ClosePortHandle();
@@ -108,7 +120,7 @@ bool CKRV100::WakeWithReopen(uint32_t a_wait_ms) {
     SendCommand(false, serial_command::kWakeA, a_wait_ms);
     m_port.Close();
     m_bConnected = false;
-    platform::Sleep(1000);
+    PauseAnswering(1000);
     if (!OpenComPort()) return ClosePortHandle();
     if (!SendCommand(false, serial_command::kClear, 100) ||
         !SendCommand(true, serial_command::kClear, 100))
@@ -215,8 +227,11 @@ bool CKRV100::ExchangeCommand(platform::SerialPort& port, const std::string& end
 }
 
 bool CKRV100::SendCommand(bool patient, const std::string& command, uint32_t extra_wait_ms) {
-    return ExchangeCommand(m_port, m_strEndMark, command, m_reply, extra_wait_ms, nullptr, nullptr,
-                           patient);
+    ExchangeOptions options;
+    options.extra_wait_ms = extra_wait_ms;
+    options.patient = patient;
+    options.box_before_clearing = m_bBoxBeforeClearing;
+    return travan::ExchangeCommand(m_port, m_strEndMark, command, m_reply, options);
 }
 
 bool CKRV100::SendLine(platform::SerialPort& port, const std::string& text,
@@ -305,9 +320,10 @@ int CKRV100::ReceiveWorker(SERIAL_WORKER_PARAMS& block) {
         if (ReceiveLine(port, block.end_mark, line, &cancelled, block.cancel, block.patient)) {
             if (!line.empty() && line.front() == kFiller) continue;
             // An error or warning in place of data ends the stream as a failure: what came
-            // before it is not all there is.
+            // before it is not all there is, and the user is told.
             if (IsErrorReply(line)) {
                 failed = true;
+                ShowError(IDS_ERROR, IDS_COMM_ERROR, ErrorLineText(line));
                 break;
             }
             if (!line.empty() && line.front() == kEndOfData) {
@@ -467,7 +483,7 @@ void CKRV100::ShowInitCom() {
 }
 
 void CKRV100::SetInitComStatus(unsigned string_id) {
-    if (m_pInitComDlg) m_pInitComDlg->SetStatus(Strings().Load(string_id));
+    if (m_pInitComDlg) m_pInitComDlg->SetStatus(DriverStrings().Load(string_id));
 }
 
 void CKRV100::CloseInitCom() {

@@ -205,6 +205,9 @@ protected:
     std::string m_strEndMark = "\r\n";
     platform::SerialLineSettings m_line;  // baud, byte size, parity, stop bits
     platform::SerialTimeouts m_portTimeouts = kSerialCommandTimeouts;  // set by OpenComPort
+    // The exchanges on the driver's own port show a failure's box before they clear the line
+    // (the LVQ's order, ExchangeOptions::box_before_clearing).
+    bool m_bBoxBeforeClearing = false;
     std::unique_ptr<SerialProgressWindow> m_pProgress;
     std::string m_reply;  // the last exchange's reply on this thread
     int m_nOperation = kReceive;

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <utility>
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "platform/clock.h"

@@ -4,13 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/core/pc_drives.h"
+#include "data_exchange/drivers/files/file_utils.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
-#include "platform/clock.h"
 
 namespace travan {
 
@@ -65,7 +64,7 @@ bool CKRV100old::CheckInstrument() {
 
 bool CKRV100old::ReadSlots() {
     m_slots.clear();
-    platform::Sleep(1000);
+    PauseAnswering(1000);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!SendCommand(false, FormatCommand(serial_command::kSlotName, slot), 100))
             return ClosePortHandle();
@@ -135,7 +134,7 @@ bool CKRV100old::FillTree(DriverTree* view, TreeItem port_item) {
 }
 
 bool CKRV100old::RefreshTree(int partial, int) {
-    if (m_nProgressTitle == IDS_FORMAT_FILES) platform::Sleep(200);
+    if (m_nProgressTitle == IDS_FORMAT_FILES) PauseAnswering(200);
     if (partial == 0) {
         if (IsWorkerRunning()) {
             ShowError(0, IDS_COMM_ERROR, IDS_PORT_IN_USE);

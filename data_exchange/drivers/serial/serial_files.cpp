@@ -5,14 +5,13 @@
 #include <system_error>
 #include <utility>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/serial/krv100.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
 #include "data_exchange/drivers/transfer_dialogs.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
 #include "data_exchange/formats/codelist/codelist_qxf.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
-#include "platform/clock.h"
 
 namespace travan {
 
@@ -255,7 +254,7 @@ int CKRV100::FinishFileTransfer(const SERIAL_WORKER_PARAMS* block, int result,
                 if (DriverHost* host = CurrentDriverHost())
                     host->PostToMainFrame(WM_DRIVE_CONVERTED, uintptr_t(m_nDriveIndex));
             result = result == 0 ? 1 : result;
-            if (how.pause_ms) platform::Sleep(how.pause_ms);
+            if (how.pause_ms) PauseAnswering(how.pause_ms);
         } else if (!m_target.Finish(true, m_file)) {
             ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
             in_place = false;
@@ -274,7 +273,7 @@ int CKRV100::FinishFileTransfer(const SERIAL_WORKER_PARAMS* block, int result,
     } else if (m_nOperation == kSend && block) {
         if (result != 0 || !block->complete) ClearLine(1);
         m_file.Close();
-        if (how.pause_ms) platform::Sleep(how.pause_ms);
+        if (how.pause_ms) PauseAnswering(how.pause_ms);
     }
     if (!m_strTempFile.empty()) RemoveTempFile(m_strTempFile);
     m_strTempFile.clear();

@@ -1,12 +1,13 @@
 #include "data_exchange/drivers/serial/serial_protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
-#include "data_exchange/app/core/trace_log.h"
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/driver_services.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/krv.h"
+#include "data_exchange/drivers/trace_log.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"
 #include "platform/deadline.h"
@@ -28,9 +29,30 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool Cancelled(platform::Event* cancel) {
-    return cancel && cancel->IsSet();
-}
+// What ends a wait early: the worker's cancel event. Without one (the user-interface thread's
+// waits) the host's Cancel, asked between the slices of the wait while the host keeps the
+// windows answering; a Cancel once seen stays seen.
+class WaitStop {
+public:
+    explicit WaitStop(platform::Event* cancel)
+        : cancel_(cancel), host_(cancel ? nullptr : CurrentDriverHost()) {}
+    // Whether waits are cut into slices (else a read blocks in the port's time-outs).
+    bool Sliced() const { return cancel_ || host_; }
+    bool HasEvent() const { return cancel_ != nullptr; }
+    // Looks without waiting.
+    bool Requested() const { return cancel_ ? cancel_->IsSet() : stopped_; }
+    // Between two slices of a wait.
+    bool BetweenSlices() {
+        if (cancel_) return cancel_->IsSet();
+        if (!stopped_ && host_) stopped_ = host_->KeepAnswering();
+        return stopped_;
+    }
+
+private:
+    platform::Event* cancel_;
+    DriverHost* host_;
+    bool stopped_ = false;
+};
 
 void Log(const char* tag, std::string_view text) {
     WriteTraceLog(tag, std::string(text).c_str());
@@ -40,33 +62,61 @@ void ShowCommError(unsigned second_id) {
     CKRV::ShowError(IDS_ERROR, IDS_COMM_ERROR, second_id);
 }
 
-// One byte under the port's time-outs; with a cancel event the wait is cut into slices, so a
-// cancel ends it at once. 1 a byte, 0 none in time, -1 the read failed, -2 cancelled.
-int ReadByte(platform::SerialPort& port, char& byte, platform::Event* cancel) {
-    if (cancel) {
-        const platform::Deadline deadline(kReadTimeoutMs);
+// How long a one-byte read waits under the port's time-outs, as SerialPort::Read counts it.
+platform::Deadline OneByteDeadline(const platform::SerialPort& port) {
+    constexpr uint32_t kMax = platform::SerialTimeouts::kMax;
+    const platform::SerialTimeouts& t = port.Timeouts();
+    if (t.read_interval_ms == kMax) {
+        const bool constant = t.read_total_constant_ms != 0 && t.read_total_constant_ms != kMax;
+        return platform::Deadline(constant ? t.read_total_constant_ms : 0);
+    }
+    const uint64_t total =
+        (t.read_total_multiplier_ms == kMax ? 0 : uint64_t(t.read_total_multiplier_ms)) +
+        t.read_total_constant_ms;
+    return total > 0 ? platform::Deadline(total) : platform::Deadline::Never();
+}
+
+// One byte: a worker's wait (with a cancel event) lasts kReadTimeoutMs, the user-interface
+// thread's the port's time-outs. A sliced wait looks for a cancel between slices, so a cancel
+// ends it at once. 1 a byte, 0 none in time, -1 the read failed, -2 cancelled.
+int ReadByte(platform::SerialPort& port, char& byte, WaitStop& stop) {
+    if (stop.Sliced()) {
+        const platform::Deadline deadline =
+            stop.HasEvent() ? platform::Deadline(kReadTimeoutMs) : OneByteDeadline(port);
         while (!port.WaitReadable(deadline.SliceMs(kCancelSliceMs))) {
-            if (Cancelled(cancel)) return -2;
+            if (stop.BetweenSlices()) return -2;
+            // A line gone away fails the read, as the port's own wait tells it.
+            if (!stop.HasEvent() && port.HungUp()) return -1;
             if (deadline.Expired()) return 0;
         }
-        if (Cancelled(cancel)) return -2;
+        if (stop.Requested()) return -2;
     }
     const long n = port.Read(&byte, 1);
     return n < 0 ? -1 : int(n);
 }
 
-// Waits `ms`, or less when the cancel event comes; true when it came.
-bool WaitOrCancel(uint32_t ms, platform::Event* cancel) {
-    if (!cancel) {
+// Waits `ms`, or less when a cancel comes; true when it came.
+bool WaitOrCancel(uint32_t ms, WaitStop& stop) {
+    if (!stop.Sliced()) {
         platform::Sleep(ms);
         return false;
     }
+    if (!stop.HasEvent()) {
+        // The pause in slept slices, so that it lasts what the one sleep of `ms` would.
+        for (uint32_t left = ms; left > 0;) {
+            if (stop.BetweenSlices()) return true;
+            const uint32_t slice = std::min(left, kCancelSliceMs);
+            platform::Sleep(slice);
+            left -= slice;
+        }
+        return stop.BetweenSlices();
+    }
     const platform::Deadline deadline(ms);
     while (!deadline.Expired()) {
-        if (Cancelled(cancel)) return true;
+        if (stop.BetweenSlices()) return true;
         platform::Sleep(deadline.SliceMs(kCancelSliceMs));
     }
-    return Cancelled(cancel);
+    return stop.BetweenSlices();
 }
 
 struct LineRead {
@@ -83,11 +133,12 @@ LineRead ReadLine(platform::SerialPort& port, std::string_view end_mark, uint32_
                   bool patient, platform::Event* cancel, uint32_t patient_bound_ms,
                   bool data_line) {
     LineRead read;
+    WaitStop stop(cancel);
     int silences = 0;
     platform::Deadline bound =
         patient_bound_ms ? platform::Deadline(patient_bound_ms) : platform::Deadline::Never();
     for (;;) {
-        if (Cancelled(cancel)) {
+        if (stop.Requested()) {
             read.end = LineRead::Cancelled;
             return read;
         }
@@ -96,7 +147,7 @@ LineRead ReadLine(platform::SerialPort& port, std::string_view end_mark, uint32_
             return read;
         }
         char byte = 0;
-        const int got = ReadByte(port, byte, cancel);
+        const int got = ReadByte(port, byte, stop);
         if (got == -2) {
             read.end = LineRead::Cancelled;
             return read;
@@ -129,7 +180,7 @@ LineRead ReadLine(platform::SerialPort& port, std::string_view end_mark, uint32_
             read.end = LineRead::Silence;
             return read;
         }
-        if (WaitOrCancel(extra_wait_ms, cancel)) {
+        if (WaitOrCancel(extra_wait_ms, stop)) {
             read.end = LineRead::Cancelled;
             return read;
         }
@@ -248,6 +299,13 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
     const std::string sent = std::string(command) + std::string(end_mark);
     const uint32_t bound = options.cancel && !options.bounded ? 0 : kPatientBoundMs;
     int error_replies = 0;
+    // A failure's box and the clearing twice that goes with it, in the instrument's order.
+    auto clear_and_show = [&](unsigned second_id) {
+        if (options.box_before_clearing) ShowCommError(second_id);
+        ClearSerialLine(2, port, end_mark);
+        if (!options.box_before_clearing) ShowCommError(second_id);
+        return false;
+    };
     auto fail_timeout = [&] {
         if (!options.patient) {
             ClearSerialLine(2, port, end_mark);
@@ -264,7 +322,10 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
             return false;
         }
         if (read.end == LineRead::Silence) return false;
-        if (StartsWith(read.bytes, sent)) return fail_timeout();  // the line came back
+        if (StartsWith(read.bytes, sent)) {  // the line came back
+            if (options.patient) return false;
+            return clear_and_show(IDS_COMM_TIMEOUT_REPLY);
+        }
         if (read.end == LineRead::ReadFailed) return fail_timeout();
         if (read.end == LineRead::TooLong) {
             // No reply line is that long: what is left of it goes with the clearing.
@@ -297,11 +358,7 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
                 break;
             case ReplyClass::LowBattery:
                 if (error_replies >= 3) {
-                    if (!options.patient) {
-                        ClearSerialLine(2, port, end_mark);
-                        ShowCommError(IDS_LOW_BATTERY);
-                    }
-                    return false;
+                    return options.patient ? false : clear_and_show(IDS_LOW_BATTERY);
                 }
                 ClearSerialLine(1, port, end_mark);
                 break;
@@ -313,6 +370,11 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
                 return true;
         }
     }
+}
+
+void PauseAnswering(uint32_t ms) {
+    WaitStop stop(nullptr);
+    WaitOrCancel(ms, stop);
 }
 
 bool SendLine(platform::SerialPort& port, std::string_view text, std::string_view end_mark) {
@@ -363,14 +425,15 @@ std::optional<int> NumberAfterSlash(std::string_view reply) {
 std::optional<std::string> InstrumentNameFromReply(std::string_view reply,
                                                    bool model_setting_zero) {
     const size_t plus = reply.find('+');
+    std::string_view name = reply;
     if (plus == std::string_view::npos) {
         if (model_setting_zero && reply.find("W427") != std::string_view::npos)
             return std::string("Corvalis");
-        return std::nullopt;
+    } else {
+        name = reply.substr(plus + 1);
+        while (!name.empty() && name.front() == '0') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     }
-    std::string_view name = reply.substr(plus + 1);
-    while (!name.empty() && name.front() == '0') name.remove_prefix(1);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     if (!IsSafeInstrumentName(name)) return std::nullopt;
     return std::string(name);
 }

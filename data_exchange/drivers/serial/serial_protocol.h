@@ -69,6 +69,9 @@ struct ExchangeOptions {
     // A patient exchange gives up after kPatientBoundMs of silence when no cancel event is
     // given; `bounded` makes it give up then with one too.
     bool bounded = false;
+    // The LVQ's order: the box of an echoed command and of the third low-battery reply comes
+    // before the line is cleared twice (the older instruments clear first).
+    bool box_before_clearing = false;
 };
 
 // One command and its reply, with the retries, clearing and boxes of the protocol. True when
@@ -76,6 +79,10 @@ struct ExchangeOptions {
 // accepted "@E1..." reply, see IsErrorReply). An empty command succeeds without sending.
 bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
                      std::string_view command, std::string& reply, const ExchangeOptions& options);
+
+// A fixed pause of the protocol. On the user-interface thread the windows keep answering
+// meanwhile, and a Cancel ends it early (the next wait then ends at once too).
+void PauseAnswering(uint32_t ms);
 
 // Writes the text and the end mark once; false when the write failed.
 bool SendLine(platform::SerialPort& port, std::string_view text, std::string_view end_mark);
@@ -96,9 +103,9 @@ bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::str
 std::optional<int> NumberAfterSlash(std::string_view reply);
 
 // The instrument's name from the "GET//WI13" reply: the part behind its first "+" without the
-// zeros that follow it and trailing blanks. A reply without "+" names "Corvalis" when the model
-// setting was 0 and it holds "W427"; any other reply without "+", and a name that may not
-// become a file name (IsSafeInstrumentName, driver_services.h), give nullopt: the identification
+// zeros that follow it and trailing blanks; a reply without "+" is the name as it stands, but
+// names "Corvalis" when the model setting was 0 and it holds "W427". A name that may not become
+// a file name (IsSafeInstrumentName, driver_services.h) gives nullopt: the identification
 // fails.
 std::optional<std::string> InstrumentNameFromReply(std::string_view reply, bool model_setting_zero);
 // "KX%d00" from the "CONF/180" reply; nullopt without a number behind a "/".

@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/serial/serial_protocol.h"
 #include "platform/text.h"
 
 namespace travan {
 
 inline std::string Text(unsigned id) {
-    return Strings().Load(id);
+    return DriverStrings().Load(id);
 }
 
 inline std::string_view TrimmedView(std::string_view text) {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data_exchange/app/core/file_utils.h"
-#include "data_exchange/app/core/pc_drives.h"
+#include "data_exchange/drivers/files/file_utils.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "data_exchange/drivers/serial/krv100new.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"

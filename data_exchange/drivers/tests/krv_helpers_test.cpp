@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/tests/fakes.h"
 #include "data_exchange/drivers/tests/test_driver.h"
 #include "instrument_rpc/garvik107.h"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <thread>
 
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/driver_services.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/tests/fakes.h"
 #include "data_exchange/drivers/tests/test_driver.h"
 #include "platform/message_box.h"

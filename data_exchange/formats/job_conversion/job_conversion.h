@@ -46,11 +46,22 @@ std::string FormatObservationTable(std::string_view qxfBytes);
 // False only when a table was due and could not be written.
 bool WriteObservationTable(const std::string& qxfPath, const std::string& destination);
 
-// SDR records; `now` is the local time of the conversion.
+// A value too wide for its fixed columns of an SDR record: the point (a known point, the
+// station or the target) and the field.
+struct SdrMisfit {
+    std::string point;
+    std::string field;  // "name", "northing", "slope distance", ...
+};
+
+// SDR records; `now` is the local time of the conversion. A name, coordinate, height, distance
+// or angle wider than its fixed columns would run into the next field: the whole file is
+// refused then (no value) and `misfit`, when given, says which point and field.
 std::optional<std::string> FormatJobSdr(const LandXmlJob& job, K7JobPart part,
-                                        const std::string& destination, const std::tm& now);
+                                        const std::string& destination, const std::tm& now,
+                                        SdrMisfit* misfit = nullptr);
+// False when the file could not be written or was refused; nothing is written then.
 bool WriteJobSdrFile(const LandXmlJob& job, K7JobPart part, const std::string& destination,
-                     const std::tm& now);
+                     const std::tm& now, SdrMisfit* misfit = nullptr);
 
 // DXF drawing of the known points and normally observed targets, for every job part.
 std::string FormatJobDxf(const LandXmlJob& job);

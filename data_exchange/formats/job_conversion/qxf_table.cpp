@@ -139,13 +139,13 @@ std::string WriteIntermediateQxf(const LandXmlJob& job, K7JobPart part) {
 
 std::string FormatObservationTable(std::string_view qxf) {
     std::string out;
-    // Empty after a station line without a height: no height difference can be given then.
-    std::optional<double> stationHeight = 0.0;
+    // A missing word counts as 0: a station line without a height sets the station height to 0,
+    // and a measurement without a target height has a target height of 0.
+    double stationHeight = 0.0;
     for (const std::string_view line : platform::SplitLines(qxf, platform::LineEnds::CrLf)) {
         const auto words = ParseWords(line);
         if (Find(words, 84)) {
-            const Word* height = Find(words, 86);
-            stationHeight = height ? std::optional<double>(Value(height)) : std::nullopt;
+            stationHeight = Value(Find(words, 86));
             continue;
         }
         if (!Find(words, 21)) continue;
@@ -154,14 +154,9 @@ std::string FormatObservationTable(std::string_view qxf) {
         const double zenith = Value(Find(words, 22));
         const double slope = Value(Find(words, 31));
         if (slope > 0.000001) {
-            const Word* target = Find(words, 83);
-            // Without a target or station height there is no height difference to give.
-            const std::string dh = target && stationHeight
-                                       ? platform::CFormat("%.4f", Value(target) - *stationHeight)
-                                       : std::string();
-            out += platform::CFormat("%s,%.4f,%.4f,%.4f,%.4f,", name.c_str(), horizontal, zenith,
-                                     slope, Value(Find(words, 32)));
-            out += dh + "\r\n";
+            const double heightDifference = Value(Find(words, 83)) - stationHeight;
+            out += platform::CFormat("%s,%.4f,%.4f,%.4f,%.4f,%.4f\r\n", name.c_str(), horizontal,
+                                     zenith, slope, Value(Find(words, 32)), heightDifference);
         } else {
             out += platform::CFormat("%s,%.4f,%.4f,,,\r\n", name.c_str(), horizontal, zenith);
         }

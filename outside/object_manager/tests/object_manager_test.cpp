@@ -13,9 +13,9 @@
 
 namespace {
 
-using platform::testing::Field;
 using om::FieldType;
 using om::KeyKind;
+using platform::testing::Field;
 using platform::testing::ScopedTempDir;
 
 // ITEM: name text 11 (unique), kind long (duplicates), when double, tag bytes 3, and the

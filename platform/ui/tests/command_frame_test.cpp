@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/mdi.h"
 #include "platform/ui/stock_glyphs.h"
+#include "platform/ui/view_menu.h"
 
 namespace ui = platform::ui;
 
@@ -332,14 +334,69 @@ TEST_F(CommandFrameTest, AContextMenuFromIdsIsUpToDateWhenItOpens) {
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
 }
 
+// A view's own menu: the view alone updates it (an entry it does not claim is disabled, also
+// where the frame's route would enable it) and gets the chosen command once the menu has closed;
+// the prompts come from the frame's table and show in its status bar.
+TEST_F(CommandFrameTest, AViewsOwnContextMenuAnswersToTheViewAlone) {
+    SdiFrame frame;
+    frame.show();
+    frame.left->marked = true;
+    frame.left->open_allowed = false;
+    const std::unique_ptr<QMenu> menu =
+        ui::BuildViewContextMenu({{kOpen, "Open it"},
+                                  {ui::kSeparator},
+                                  {ui::kPopup, "More", {{kMark}, {kSave}}},
+                                  {kNobody, "Nobody's"}},
+                                 *frame.left, frame.left);
+    QAction* open = EntryOf(menu.get(), kOpen);
+    QAction* mark = EntryOf(menu.get(), kMark);
+    QAction* save = EntryOf(menu.get(), kSave);
+    QAction* nobody = EntryOf(menu.get(), kNobody);
+    ASSERT_TRUE(open && mark && save && nobody);
+    EXPECT_EQ(open->text(), "Open it");
+    EXPECT_EQ(mark->text(), "Mark") << "no text of its own: the table's";
+    EXPECT_EQ(open->statusTip(), "Opens a file");
+    EXPECT_NE(open, frame.Command(kOpen));
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        seen = true;
+        EXPECT_FALSE(open->isEnabled()) << "the view's rule";
+        EXPECT_TRUE(mark->isEnabled());
+        EXPECT_TRUE(mark->isChecked());
+        EXPECT_FALSE(save->isEnabled()) << "the document's command: not the view's";
+        EXPECT_FALSE(nobody->isEnabled()) << "no handler: disabled";
+        open->hover();
+        EXPECT_EQ(frame.statusBar()->currentMessage(), "Opens a file");
+        mark->trigger();
+        EXPECT_TRUE(Log().empty()) << "not before the menu has closed";
+        menu->close();
+    });
+    menu->exec(frame.mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log(), std::vector<std::string>{"left mark"});
+
+    // Without a frame around it the view still answers; the entries have no prompts.
+    Pane alone("alone", nullptr);
+    const std::unique_ptr<QMenu> bare = ui::BuildViewContextMenu({{kOpen, "Open"}}, alone, &alone);
+    emit bare->aboutToShow();
+    EXPECT_TRUE(EntryOf(bare.get(), kOpen)->isEnabled());
+    EXPECT_EQ(EntryOf(bare.get(), kOpen)->statusTip(), "");
+    EntryOf(bare.get(), kOpen)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log().back(), "alone open");
+}
+
 TEST_F(CommandFrameTest, TheStockGlyphsAreDrawnEachOfItsOwn) {
     using Maker = QIcon (*)();
     // Open is the open folder of the trees; the others differ.
     EXPECT_EQ(ui::stock::Open().pixmap(32, 32).toImage(),
               ui::stock::OpenFolder().pixmap(32, 32).toImage());
-    const Maker makers[] = {ui::stock::New,   ui::stock::Open,   ui::stock::Save,
-                            ui::stock::Print, ui::stock::Cut,    ui::stock::Copy,
-                            ui::stock::Paste, ui::stock::Folder, ui::stock::Sheet};
+    const Maker makers[] = {ui::stock::New,   ui::stock::Open, ui::stock::Save,  ui::stock::Print,
+                            ui::stock::Cut,   ui::stock::Copy, ui::stock::Paste, ui::stock::Folder,
+                            ui::stock::Sheet, ui::stock::About};
     std::set<QByteArray> seen;
     for (const Maker make : makers) {
         const QIcon icon = make();

@@ -215,6 +215,10 @@ std::string K7Instrument::CommandReply(const std::string& line, std::string repl
             case CommandFault::HangUp:
                 hang_up_ = true;
                 return {};
+            case CommandFault::Late:
+                late_ = fault.reply + "\r\n";
+                late_at_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                return {};
             case CommandFault::Syn:
                 // The answer waits for the request that the SYN line gets.
                 if (line == "?" && !reply.empty()) stream_.push_front(reply);

@@ -1,5 +1,7 @@
 #include "tools/instrument_sim/k7/k7_instrument.h"
 
+#include <utility>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -59,6 +61,12 @@ size_t K7Instrument::FrameHeaderSize(int request) {
         default:
             return 0;
     }
+}
+
+std::string K7Instrument::OnIdle(const MasterLine&) {
+    std::lock_guard lock(mutex_);
+    if (late_.empty() || std::chrono::steady_clock::now() < late_at_) return {};
+    return std::exchange(late_, {});
 }
 
 std::string K7Instrument::OnBytes(std::string_view from_pc, const MasterLine&) {

@@ -4,6 +4,7 @@
 // the block it wants next, stores what arrives, and answers with configurable reply codes. It
 // can corrupt, repeat or drop a reply, and damage an incoming block, so that tests see the PC
 // side recover (or fail) as the protocol says.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -29,6 +30,7 @@ public:
     enum class Fault { Corrupt, Repeat, Drop };
 
     std::string OnBytes(std::string_view from_pc, const MasterLine& line) override;
+    std::string OnIdle(const MasterLine& line) override;
     bool HangUpNow() override;
 
     // --- configuration (thread-safe; may change while the runner runs) ---
@@ -73,6 +75,7 @@ public:
         Echo,     // send the command back
         Syn,      // send a SYN line before the answer
         HangUp,   // answer nothing and hang the line up, as an unplugged instrument does
+        Late,     // answer with `reply` a second later, after the PC has given up waiting
     };
     // The next command that begins with `prefix` ("?" for the next data-line request) is
     // answered so.
@@ -162,6 +165,8 @@ private:
         std::string reply;
     };
     std::vector<ScriptedFault> command_faults_;
+    std::string late_;  // a Late answer, sent once late_at_ has passed
+    std::chrono::steady_clock::time_point late_at_;
     int list_busy_ = 0;
     int busy_replies_ = 0;
     std::deque<std::string> stream_;  // lines a download or a listing still sends, one per "?"

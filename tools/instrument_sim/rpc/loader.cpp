@@ -158,7 +158,8 @@ uint16_t LoaderModel::CheckOpen(const Transfer& t, uint32_t size, bool basic_110
     switch (KindOf(t.procedure)) {
         case Kind::C:
         case Kind::Basic:
-            if (program_named(t.name) != programs.end()) return kExists;
+            if (program_named(t.name) != programs.end() && !model_.Number("takes_namesakes", 0))
+                return kExists;
             if (int(programs.size()) >= programs_.Slots()) return kSlotsFull;
             if (basic_1100 && program_named("BasicInterpreter") == programs.end())
                 return kNoProgram;

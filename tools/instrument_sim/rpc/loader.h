@@ -12,6 +12,8 @@
 //
 // Its settings in model.txt (RpcModel::Get/Set), besides ProgramModel's:
 //   text_modules=<language slot>:<module>,...   the system text modules loaded
+//   takes_namesakes=1                            a program opens while one of its name is
+//                                                loaded (by default the open refuses, 2052)
 //   limits=<six numbers>, limits_answer          LDR_GetApplSWVersionLimits (default
 //                                                1,0,3,9,0,0; an answer makes it fail)
 //   power_active, battery_capacity               CSV_CheckPower (default 1: external, 80)

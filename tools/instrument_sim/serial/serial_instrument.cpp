@@ -119,6 +119,10 @@ void SerialCommandInstrument::SetSilent(bool silent) {
     std::lock_guard lock(mutex_);
     silent_ = silent;
 }
+void SerialCommandInstrument::FallSilentAt(std::string prefix) {
+    std::lock_guard lock(mutex_);
+    silent_at_ = std::move(prefix);
+}
 void SerialCommandInstrument::SilenceAfterDataLines(std::optional<int> lines) {
     std::lock_guard lock(mutex_);
     silence_after_ = lines;
@@ -158,6 +162,7 @@ std::string SerialCommandInstrument::OnBytes(std::string_view from_pc, const Mas
 
 std::string SerialCommandInstrument::HandleLine(const std::string& line) {
     state_.lines.push_back(line);
+    if (silent_at_ && StartsWith(line, *silent_at_)) silent_ = true;
     if (silent_) return {};
     if (echo_) return Line(line);
     if (line != "c") {

@@ -58,6 +58,8 @@ public:
     void QueueReplies(const std::string& prefix, std::vector<std::string> replies, int skip = 0);
     void SetEcho(bool echo);      // sends each line back as it came, nothing else
     void SetSilent(bool silent);  // answers nothing
+    // Falls silent at the first line that begins with `prefix`.
+    void FallSilentAt(std::string prefix);
     // In a download, the instrument falls silent after this many data lines.
     void SilenceAfterDataLines(std::optional<int> lines);
     // In a download, a filler line (SYN) goes before every data line.
@@ -109,6 +111,7 @@ private:
     std::deque<Queued> queued_;
     bool echo_ = false;
     bool silent_ = false;
+    std::optional<std::string> silent_at_;
     std::optional<int> silence_after_;
     bool filler_ = false;
     bool last_line_ctrl_z_ = false;

@@ -74,12 +74,13 @@ bool CPPAppView::OnInitDialog() {
         tabs.append(QTextOption::Tab(platform::ui::Du(du, 0, 0, 0).x(), QTextOption::LeftTab));
     option.setTabs(tabs);
     programs_->document()->setDefaultTextOption(option);
-    programs_->setPlainText(platform::ui::FromBytes(ProgramsText(kind)));
+    PageCalls calls(*engine);
+    programs_->setPlainText(platform::ui::FromBytes(ProgramsText(kind, calls)));
     engine->Disconnect();
     return true;
 }
 
-std::string CPPAppView::ProgramsText(int kind) const {
+std::string CPPAppView::ProgramsText(int kind, PageCalls& calls) const {
     const bool series_1100 = kind != ulmar::kKindKRV1000;
     const std::string dashes(programs_->width() <= kNarrowBoxPixels ? 74 : 77, '-');
     std::string text;
@@ -89,27 +90,31 @@ std::string CPPAppView::ProgramsText(int kind) const {
         short code = 0;
         if (series_1100) {
             LDR_OBJ_GEN_1100_TYPE header{};
-            code = LDR_GetPrgmInfo_1100(short(index), header);
+            code = calls("LDR_GetPrgmInfo_1100",
+                         [&] { return LDR_GetPrgmInfo_1100(short(index), header); });
             name = FieldText(header.name, sizeof header.name);
             article = header.v[2];
             version = "V " + std::to_string(header.a) + "." + TwoDigits(header.b) + "." +
                       TwoDigits(header.c);
         } else {
             LDR_GEN_OBJ_TY header{};
-            code = LDR_GetPrgmInfo(short(index), header);
+            code = calls("LDR_GetPrgmInfo", [&] { return LDR_GetPrgmInfo(short(index), header); });
             name = FieldText(header.name, sizeof header.name);
             article = header.v[2];
             version = "V " + std::to_string(header.a) + "." + TwoDigits(header.b);
         }
-        if (CKRVDownload::LineLost(code)) break;  // every later index would wait in vain
+        if (calls.LineLost()) break;  // told once; every later index would wait in vain
         if (code != 0) continue;
 
         text += name + "\t" + std::to_string(article) + "\r\n" + version;
         short handle = 0;
         short count = 0;
         TXT_LANG_TY languages[3] = {};
-        if (LDR_GetApplHandle(handle, name.c_str()) == 0 &&
-            LDR_GetLoadedLangToAppl(handle, count, languages) == 0 && count > 0) {
+        if (calls("LDR_GetApplHandle", [&] { return LDR_GetApplHandle(handle, name.c_str()); }) ==
+                0 &&
+            calls("LDR_GetLoadedLangToAppl",
+                  [&] { return LDR_GetLoadedLangToAppl(handle, count, languages); }) == 0 &&
+            count > 0) {
             // The instrument's count may exceed the three records that came.
             const int shown = std::min<int>(count, 3);
             for (int i = 0; i < shown; ++i)

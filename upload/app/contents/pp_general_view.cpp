@@ -41,23 +41,31 @@ bool CPPGeneralView::OnInitDialog() {
     int kind = 100;
     std::unique_ptr<CKRVDownload> engine = ConnectForPage(&kind);
     if (!engine) return true;  // the template texts stay
-    FillFromInstrument();
+    PageCalls calls(*engine);
+    FillFromInstrument(calls);
     engine->Disconnect();
     return true;
 }
 
-void CPPGeneralView::FillFromInstrument() {
+void CPPGeneralView::FillFromInstrument(PageCalls& calls) {
     char text[kRpcTextSize] = {};
-    if (CSV_GetInstrumentName(text, sizeof text) == 0) type_->setText(FromBytes(text));
+    if (calls("CSV_GetInstrumentName", [&] { return CSV_GetInstrumentName(text, sizeof text); }) ==
+        0)
+        type_->setText(FromBytes(text));
     long number = 0;
-    if (CSV_GetInstrumentNo(number) == 0) serial_->setText(QString::number(number));
-    series_->setText(FromBytes(GetSeriesText()));
-    if (CSV_GetUserInstrumentName(text, sizeof text) == 0) name_->setText(FromBytes(text));
+    if (calls("CSV_GetInstrumentNo", [&] { return CSV_GetInstrumentNo(number); }) == 0)
+        serial_->setText(QString::number(number));
+    const std::string series = GetSeriesText(calls);
+    if (!calls.LineLost()) series_->setText(FromBytes(series));
+    if (calls("CSV_GetUserInstrumentName",
+              [&] { return CSV_GetUserInstrumentName(text, sizeof text); }) == 0)
+        name_->setText(FromBytes(text));
 }
 
-std::string CPPGeneralView::GetSeriesText() {
+std::string CPPGeneralView::GetSeriesText(PageCalls& calls) {
     KRV_DEVICE device{};
-    if (CSV_GetDeviceConfig(device) != 0) return "cannot get KRV device configuration ";
+    if (calls("CSV_GetDeviceConfig", [&] { return CSV_GetDeviceConfig(device); }) != 0)
+        return "cannot get KRV device configuration ";
     switch (device.instrument_class) {
         case 0:
         case 1:

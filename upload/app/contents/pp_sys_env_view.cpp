@@ -80,24 +80,31 @@ bool CPPSysEnvView::OnInitDialog() {
     int kind = 100;
     std::unique_ptr<CKRVDownload> engine = ConnectForPage(&kind);
     if (!engine) return true;  // the template texts stay
-    Fill(kind);
+    PageCalls calls(*engine);
+    Fill(kind, calls);
     engine->Disconnect();
     return true;
 }
 
-void CPPSysEnvView::Fill(int kind) {
+void CPPSysEnvView::Show(int id, const std::string& text, const PageCalls& calls) const {
+    if (!calls.LineLost()) Field(id)->setText(FromBytes(text));
+}
+
+void CPPSysEnvView::Fill(int kind, PageCalls& calls) {
     using namespace ulmar;
     // 1, 2. The system software with its date (the part of the date text before its last blank).
     char text[kRpcTextSize] = {};
     std::string date;
-    if (CSV_GetSWCreationDate(text, sizeof text) == 0) {
+    if (calls("CSV_GetSWCreationDate", [&] { return CSV_GetSWCreationDate(text, sizeof text); }) ==
+        0) {
         const std::string full = text;
         const size_t blank = full.rfind(' ');
         date = blank == std::string::npos ? std::string() : full.substr(0, blank);
     }
     short release = 0, version = 0, subversion = 0;
     std::string release_text, version_text;
-    if (CSV_GetSWVersion(release, version, subversion) == 0) {
+    if (calls("CSV_GetSWVersion", [&] { return CSV_GetSWVersion(release, version, subversion); }) ==
+        0) {
         Field(IDC_SYSTEM_VERSION)
             ->setText(FromBytes(std::to_string(release) + "." + TwoDigits(version) + "." +
                                 TwoDigits(subversion)));
@@ -111,9 +118,10 @@ void CPPSysEnvView::Fill(int kind) {
         FLASHMEM flash{};
         RAMMEM ram{};
         std::string board;
-        if (MEM_GetMemoryResources(flash, ram) == 0)
+        if (calls("MEM_GetMemoryResources", [&] { return MEM_GetMemoryResources(flash, ram); }) ==
+            0)
             board = flash == 1 && ram == 4 ? "Small" : flash == 7 && ram == 3 ? "Large" : "unknown";
-        Field(IDC_BOARD)->setText(FromBytes(board));
+        Show(IDC_BOARD, board, calls);
     } else {
         Field(IDC_BOARD)->hide();
         platform::ui::Control<QLabel>(this, IDC_BOARD_LABEL)->hide();
@@ -122,7 +130,9 @@ void CPPSysEnvView::Fill(int kind) {
     // 4. The languages: number 2 moves up when number 1 is missing.
     bool second_found = false;
     for (unsigned char number = 0; number < 3; ++number) {
-        if (TXT_GetLangName(number, text, sizeof text) != 0) continue;
+        if (calls("TXT_GetLangName", [&] { return TXT_GetLangName(number, text, sizeof text); }) !=
+            0)
+            continue;
         const std::string line =
             std::string(text) + " Version " + release_text + "." + version_text;
         int id = IDC_LANGUAGE1;
@@ -136,18 +146,18 @@ void CPPSysEnvView::Fill(int kind) {
     }
 
     // 5 to 8. The sensors.
-    Field(IDC_QLK)->setText(FromBytes(GetQlkVersionText()));
+    Show(IDC_QLK, GetQlkVersionText(calls), calls);
     m_bEdmTypeText = false;
-    Field(IDC_EDM)->setText(FromBytes(GetEdmText()));
+    Show(IDC_EDM, GetEdmText(calls), calls);
     if (kind == kKindKRV1100) {
-        Field(IDC_SEARCH)->setText(FromBytes(GetWideSweepVersionText()));
+        Show(IDC_SEARCH, GetWideSweepVersionText(calls), calls);
     } else {
         Field(IDC_SEARCH)->hide();
         platform::ui::Control<QLabel>(this, IDC_SEARCH_LABEL)->hide();
     }
     if (kind == kKindKRV1000) {
         m_bEdmTypeText = true;
-        Field(IDC_EDM_TYPE)->setText(FromBytes(GetEdmText()));
+        Show(IDC_EDM_TYPE, GetEdmText(calls), calls);
         m_bEdmTypeText = false;
     } else {
         Field(IDC_EDM_TYPE)->hide();
@@ -161,20 +171,24 @@ std::string CPPSysEnvView::VersionText(short release, short version, short subve
     return text;
 }
 
-std::string CPPSysEnvView::GetQlkVersionText() {
+std::string CPPSysEnvView::GetQlkVersionText(PageCalls& calls) {
     KRV_DEVICE device{};
     short release = 0, version = 0, subversion = 0;
-    if (CSV_GetDeviceConfig(device) != 0 || (device.options & kQlkFitted) == 0 ||
-        ATA_GetSWVersion(release, version, subversion) != 0)
+    if (calls("CSV_GetDeviceConfig", [&] { return CSV_GetDeviceConfig(device); }) != 0 ||
+        (device.options & kQlkFitted) == 0 ||
+        calls("ATA_GetSWVersion", [&] { return ATA_GetSWVersion(release, version, subversion); }) !=
+            0)
         return "no QLK loaded";
     return VersionText(release, version, subversion);
 }
 
-std::string CPPSysEnvView::GetEdmText() const {
+std::string CPPSysEnvView::GetEdmText(PageCalls& calls) const {
     KRV_DEVICE device{};
-    if (CSV_GetDeviceConfig(device) != 0) return "no EDM loaded";
+    if (calls("CSV_GetDeviceConfig", [&] { return CSV_GetDeviceConfig(device); }) != 0)
+        return "no EDM loaded";
     short release = 0, version = 0, subversion = 0;
-    const short code = EDM_GetSWVersion(release, version, subversion);
+    const short code =
+        calls("EDM_GetSWVersion", [&] { return EDM_GetSWVersion(release, version, subversion); });
     if (code == kEdmNotFullyLoaded) return "EDM-Firmware not fully loaded";
     if (code != 0) return "no EDM loaded";
     if (!m_bEdmTypeText) return VersionText(release, version, subversion);
@@ -182,7 +196,7 @@ std::string CPPSysEnvView::GetEdmText() const {
     const int digit = ((version % 10) + 10) % 10;
     if (digit <= 2) return "EDM " + std::to_string(digit);
     EDM_DEVICE_TYPE edm{};
-    if (EDM_GetDevice(edm) != 0) return "RC_ABORT";
+    if (calls("EDM_GetDevice", [&] { return EDM_GetDevice(edm); }) != 0) return "RC_ABORT";
     std::string type;
     switch (edm.kind[0]) {
         case 0:
@@ -206,13 +220,15 @@ std::string CPPSysEnvView::GetEdmText() const {
     return type;
 }
 
-std::string CPPSysEnvView::GetWideSweepVersionText() {
+std::string CPPSysEnvView::GetWideSweepVersionText(PageCalls& calls) {
     KRV_DEVICE device{};
-    if (CSV_GetDeviceConfig(device) != 0 || (device.options & kWideSweepFitted) == 0)
+    if (calls("CSV_GetDeviceConfig", [&] { return CSV_GetDeviceConfig(device); }) != 0 ||
+        (device.options & kWideSweepFitted) == 0)
         return "no WideSweep loaded";
-    AUT_SetQLKStatus(ON);
+    calls("AUT_SetQLKStatus", [] { return AUT_SetQLKStatus(ON); });  // its result is not used
     short release = 0, version = 0, subversion = 0;
-    if (ATA_QY_GetVersionNumber(release, version, subversion) != 0)
+    if (calls("ATA_QY_GetVersionNumber",
+              [&] { return ATA_QY_GetVersionNumber(release, version, subversion); }) != 0)
         return "function will be integrated later";
     return VersionText(release, version, subversion);
 }

@@ -28,6 +28,16 @@ std::unique_ptr<CKRVDownload> ConnectForPage(int* kind) {
     return engine;
 }
 
+short PageCalls::operator()(const char* name, const std::function<short()>& call) {
+    if (lost_) return kNotAsked;
+    const short code = call();
+    if (CKRVDownload::LineLost(code)) {
+        lost_ = true;
+        engine_.ReportErrorCode(code, name);
+    }
+    return code;
+}
+
 CPSView::CPSView(QWidget* parent)
     : platform::ui::PropertySheet(ulmar::ui::FromTable(ulmar::IDS_VIEW_APPLICATION_CAPTION),
                                   parent) {
@@ -39,7 +49,11 @@ CPSView::CPSView(QWidget* parent)
         connect(help, &QPushButton::clicked, this, [this] { OnHelp(); });
 }
 
-CPSView::~CPSView() = default;
+CPSView::~CPSView() {
+    // The pages go before the sheet's tabs: each one leaving would make the next the current
+    // tab, and a page shown for the first time reads the instrument over a new connection.
+    if (auto* tabs = findChild<QTabWidget*>()) tabs->blockSignals(true);
+}
 
 bool CPSView::OnInitDialog() {
     // The software page first; the sheet shows "Close" (its OK) and Help, no Apply, no Cancel.

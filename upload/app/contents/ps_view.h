@@ -6,6 +6,7 @@
 // shown, over a connection of its own; nothing on the sheet can be edited. The sheet opens on
 // the software page and shows "Close" and "Help" (the help stand-in, topic of the active page).
 #include <QPlainTextEdit>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,24 @@ class QLabel;
 // Connect; null for a kind other than 0, 1 and 4, or when connecting failed (reported there).
 std::unique_ptr<CKRVDownload> ConnectForPage(int* kind);
 
+// The remote calls of one page's read. The first call that finds the line lost (the
+// instrument fell silent, or the connection went) is told in one box under its name, and no
+// call is made after it: each would wait the whole time-out in vain. The page then leaves the
+// fields it has not filled with their template texts.
+class PageCalls {
+public:
+    explicit PageCalls(CKRVDownload& engine) : engine_(engine) {}
+    // The call's code; kNotAsked, without calling, once the line is lost.
+    short operator()(const char* name, const std::function<short()>& call);
+    bool LineLost() const { return lost_; }
+
+    static constexpr short kNotAsked = -1;
+
+private:
+    CKRVDownload& engine_;
+    bool lost_ = false;
+};
+
 class CPPGeneralView : public platform::ui::PropertyPage {
 public:
     enum ControlId { IDC_SERIES = 1044, IDC_TYPE = 1045, IDC_NAME = 1046, IDC_SERIAL = 1047 };
@@ -28,10 +47,10 @@ public:
     bool OnInitDialog() override;
     // The instrument series by its device class ("cannot get KRV device configuration " when
     // the call fails).
-    static std::string GetSeriesText();
+    static std::string GetSeriesText(PageCalls& calls);
 
 private:
-    void FillFromInstrument();
+    void FillFromInstrument(PageCalls& calls);
     QLabel* series_;
     QLabel* type_;
     QLabel* name_;
@@ -63,15 +82,17 @@ public:
 
     // "Version " release "." version (two digits) and, for a subversion, "." and it (two digits).
     static std::string VersionText(short release, short version, short subversion);
-    static std::string GetQlkVersionText();
+    static std::string GetQlkVersionText(PageCalls& calls);
     // The distance meter's firmware version, or with m_bEdmTypeText its type.
-    std::string GetEdmText() const;
-    static std::string GetWideSweepVersionText();
+    std::string GetEdmText(PageCalls& calls) const;
+    static std::string GetWideSweepVersionText(PageCalls& calls);
 
     bool m_bEdmTypeText = false;
 
 private:
-    void Fill(int kind);
+    void Fill(int kind, PageCalls& calls);
+    // Sets the field's text unless the line was lost before the text was made.
+    void Show(int id, const std::string& text, const PageCalls& calls) const;
     QLabel* Field(int id) const;
 };
 
@@ -86,7 +107,7 @@ public:
     QPlainTextEdit* Programs() const { return programs_; }
 
 private:
-    std::string ProgramsText(int kind) const;
+    std::string ProgramsText(int kind, PageCalls& calls) const;
     QPlainTextEdit* programs_;
 };
 

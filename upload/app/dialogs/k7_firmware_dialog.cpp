@@ -15,6 +15,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
+#include "upload/app/core/engines.h"
 #include "upload/app/core/k7_firmware_kinds.h"
 #include "upload/app/core/settings_files.h"
 #include "upload/app/swdl_app.h"
@@ -33,6 +34,15 @@ QString FromTable(unsigned id) {
 CSwdlDoc* ActiveDocument() {
     const CSwdlApp* app = AfxGetApp();
     return app ? app->Document() : nullptr;
+}
+
+// A temporary engine of the main firmware looks whether the instrument answers; it has shown
+// why when it does not.
+bool InstrumentAnswers() {
+    constexpr int kMainFirmware = 888;
+    const auto& make = ulmar::Engines().k7;
+    const std::unique_ptr<CK7Download> engine = make ? make(kMainFirmware) : nullptr;
+    return engine && engine->CheckBeforeTransfer();
 }
 
 }  // namespace
@@ -121,6 +131,12 @@ void CFDialogK7::OnBrowse() {
 void CFDialogK7::OnOK() {
     if (!StandardOk()->isEnabled()) return;
     SaveLastDirectory();
+    // Nothing starts on an instrument that does not answer: the dialog ends as a Cancel.
+    if (!InstrumentAnswers()) {
+        m_bStartPressed = 0;
+        EndDialog(platform::IDCANCEL);
+        return;
+    }
     m_bStartPressed = 1;
     m_nKindButtonId = SelectedKindButton();
     DoDataExchange(true);

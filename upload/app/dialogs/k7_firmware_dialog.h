@@ -1,9 +1,11 @@
 #pragma once
 // CFDialogK7, dialog 193: which of the eight K7 firmware parts to load into the VK70, and its
-// file. Start stays disabled until "..." has put a path into the box. A Start stores the kind
-// code in the document and posts WM_START_TRANSFER to the main view, which has copied the path
-// into the document by the time it handles the message. The dialog talks to no instrument,
-// shows no box of its own and leaves the launcher's "Active" value alone.
+// file. Start stays disabled until "..." has put a path into the box. A Start first has a
+// temporary engine connect, wake the instrument and disconnect (CK7Download::
+// CheckBeforeTransfer): when it does not answer, the engine's box says so and the dialog ends
+// as a Cancel. Otherwise it stores the kind code in the document and posts WM_START_TRANSFER to
+// the main view, which has copied the path into the document by the time it handles the
+// message. The dialog shows no box of its own and leaves the launcher's "Active" value alone.
 #include <string>
 
 #include "upload/app/dialogs/instrument_dialog.h"

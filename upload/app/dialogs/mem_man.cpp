@@ -137,6 +137,7 @@ void CDLGMemMan::OnApply() {
         code = m_pEngine->ReorganizeMemory(reinitialize ? 0 : 1);
     }
     m_pEngine->CloseGauge();
+    if (code == CKRVDownload::kNotConnected) return;  // the connect box said it
     if (code != 0) {
         m_pEngine->ReportErrorCode(code, "ReinitializeSystem");
         return;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 #include <string>
@@ -418,10 +419,11 @@ TEST_F(UploadSequence, GroupsGoInOrderEachFollowedByAPauseThenTheSuccessMessage)
     EXPECT_EQ(View().m_bTransferRunning, 0);
 }
 
-TEST_F(UploadSequence, NoGroupStillShowsTheMessageAndAFailingGroupEndsTheCommand) {
+TEST_F(UploadSequence, NoGroupSaysSoAndAFailingGroupEndsTheCommand) {
     Run("KRV1000");
     EXPECT_TRUE(log_.runs.empty());
-    EXPECT_EQ(BoxIds(), std::vector<unsigned>{ulmar::IDS_ALL_FILES_UPLOADED});
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{ulmar::IDS_NO_GROUP_CHOSEN});
+    boxes_.Clear();
 
     Select(ulmar::IG_SYSTEM_LANGUAGE, "/lang", "L.TXT");
     Select(ulmar::IG_QLK_FIRMWARE, "/qlk", "Q.S19");
@@ -430,7 +432,75 @@ TEST_F(UploadSequence, NoGroupStillShowsTheMessageAndAFailingGroupEndsTheCommand
     Run("KRV1000");
     EXPECT_EQ(Selections(), (std::vector<std::string>{"/lang>L.TXT", "/qlk>Q.S19"}));
     EXPECT_EQ(end_ms_ - log_.runs[1].at_ms, 0u) << "no pause after a failing group";
-    EXPECT_EQ(boxes_.Shown().size(), 1u) << "no second success message";
+    EXPECT_TRUE(boxes_.Shown().empty()) << "no success message";
+}
+
+// The success message only when the instrument took a file: groups that each sent nothing (their
+// files kept out by the checks) end with a message saying so.
+TEST_F(UploadSequence, TheSuccessMessageComesOnlyWhenSomethingWasUploaded) {
+    Select(ulmar::IG_SYSTEM_LANGUAGE, "/lang", "L.TXT");
+    Select(ulmar::IG_APPLICATIONS, "/apps", "A.BIN");
+    log_.files_sent = {0, 0};
+    Run("KRV1100");
+    EXPECT_EQ(log_.runs.size(), 2u);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{ulmar::IDS_NOTHING_UPLOADED});
+    EXPECT_EQ(active_at_box_, std::vector<uint32_t>{0});
+
+    boxes_.Clear();
+    log_.files_sent = {0, 3};
+    Run("KRV1100");
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{ulmar::IDS_ALL_FILES_UPLOADED});
+}
+
+// Closing the frame while a group uploads asks first. Yes cancels the running engine, sends no
+// later group and closes the frame once the engine has returned, which ends the program's
+// loop; No lets the upload go on with the frame open.
+TEST_F(UploadSequence, ClosingTheFrameDuringATransferAsksThenCancelsAndClosesAfterIt) {
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        SCOPED_TRACE(answer == platform::IDYES ? "Yes" : "No");
+        Select(ulmar::IG_SYSTEM_LANGUAGE, "/lang", "L.TXT");
+        Select(ulmar::IG_APPLICATIONS, "/apps", "A.BIN");
+        Frame().show();
+        log_.runs.clear();
+        boxes_.Clear();
+        int continuing = -1;
+        bool open_meanwhile = false;
+        log_.during = [&](CSensorDownload& engine) {
+            if (log_.runs.size() != 1) return;
+            Frame().close();
+            continuing = engine.m_bContinue;
+            open_meanwhile = Frame().isVisible();
+        };
+        // The engine that was cancelled fails its group.
+        if (answer == platform::IDYES) log_.results = {8};
+        boxes_.Answer(answer);
+        QObject scope;
+        bool returned = false;
+        QTimer::singleShot(0, &scope, [&] {
+            Run("KRV1000");
+            returned = true;
+            if (answer == platform::IDNO) QCoreApplication::exit(1);
+        });
+        QTimer::singleShot(20000, &scope, [] { QCoreApplication::exit(7); });  // never reached
+        const int loop = QCoreApplication::exec();
+        EXPECT_TRUE(returned);
+        EXPECT_TRUE(open_meanwhile) << "no window goes while the engine runs";
+        ASSERT_FALSE(boxes_.Shown().empty());
+        EXPECT_EQ(boxes_.Shown()[0].string_id, ulmar::IDS_CLOSE_DURING_TRANSFER);
+        if (answer == platform::IDNO) {
+            EXPECT_EQ(loop, 1);
+            EXPECT_EQ(continuing, 1);
+            EXPECT_EQ(log_.runs.size(), 2u);
+            EXPECT_EQ(BoxIds().back(), ulmar::IDS_ALL_FILES_UPLOADED);
+            EXPECT_TRUE(Frame().isVisible());
+        } else {
+            EXPECT_EQ(loop, 0) << "the frame's own close ended the loop";
+            EXPECT_EQ(continuing, 0);
+            EXPECT_EQ(log_.runs.size(), 1u);
+            EXPECT_EQ(boxes_.Shown().size(), 1u);
+            EXPECT_FALSE(Frame().isVisible());
+        }
+    }
 }
 
 TEST_F(UploadSequence, AKrv1000sApplicationsTakeTheFirstPrinterTextInFront) {

@@ -3,6 +3,8 @@
 // installed, and the simulated instrument on the far end of the pseudo-terminal that COM3
 // names. The view's commands open the content sheet, the deletion dialogs and the memory
 // dialog; what they show and what they change is read back from the simulator.
+#include <atomic>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
@@ -202,6 +204,41 @@ TEST_F(InstrumentWindowsTest, TheContentSheetShowsWhatTheInstrumentHolds) {
               (std::vector<unsigned>{CPPAppView::kHelpTopic, CPPGeneralView::kHelpTopic,
                                      CPPSysEnvView::kHelpTopic}));
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+// An instrument that falls silent once the page's connection stands: one box after the first
+// call that gets no answer, and no call after it; the page keeps its template texts.
+TEST_F(InstrumentWindowsTest, ASilentInstrumentOnTheContentSheetIsToldOnceAndAskedNoMore) {
+    StartWith("KRV1000");
+    std::atomic<bool> fall_silent{false};
+    // The connection's last call is answered; then the instrument restarts and says nothing.
+    sim_.SetHandler(
+        5034, [&fall_silent](const instrument_sim::rpc::Request&, instrument_sim::rpc::ArgReader&,
+                             instrument_sim::rpc::ResultWriter& out) {
+            out.Short(2).Short(12).Short(7);
+            instrument_sim::rpc::Reply reply;
+            if (fall_silent) reply.restart_ms = 3600 * 1000;
+            return reply;
+        });
+    size_t unanswered = 0;
+    RunCommand(ID_VIEW_APPLICATION, [&](QWidget* window) {
+        auto* sheet = dynamic_cast<CPSView*>(window);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(boxes_.Shown().empty());
+        const size_t before = sim_.Lines().size();
+        fall_silent = true;
+        ASSERT_TRUE(sheet->SetActivePage(1));
+        const auto lines = sim_.Lines();
+        for (size_t i = before; i < lines.size(); ++i)
+            if (!lines[i].answered && !lines[i].bytes.empty()) ++unanswered;
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_SYSTEM_VERSION), "Unknown");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_DATE), "data unknown");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_QLK), "not loaded");
+        EXPECT_EQ(Text(sheet, CPPSysEnvView::IDC_EDM), "not loaded");
+        Click(sheet, platform::ui::PropertySheet::kOk);
+    });
+    EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"CSV_GetSWCreationDate"});
+    EXPECT_EQ(unanswered, 1u) << "no call after the first unanswered one";
 }
 
 TEST_F(InstrumentWindowsTest, TheContentSheetOfThe1100FamilyAndOfASerialInstrument) {
@@ -454,6 +491,21 @@ TEST_F(InstrumentWindowsTest, OneFreeBlockOffersOnlyReinitialisingWhichDeletesEv
     ASSERT_EQ(boxes_.Shown().size(), 1u);
     EXPECT_EQ(boxes_.Shown()[0].string_id, IDS_REINITIALIZE_QUESTION);
     EXPECT_TRUE(ProgramNames().empty());
+}
+
+// An instrument that does not come back after re-initialising is told by the connect box
+// alone, with no second box about the re-initialisation.
+TEST_F(InstrumentWindowsTest, AnInstrumentThatStaysAwayAfterReinitialisingIsToldOnce) {
+    model_->Set("memory", "524288,3,524288,262144,65536");
+    model_->Set("restart_ms", "600000");
+    StartWith("KRV1000");
+    boxes_.Answer(platform::IDYES);
+    RunCommand(ID_MEMORY_MANAGEMENT, [&](QWidget* window) {
+        Click(window, CDLGMemMan::IDC_APPLY);
+        Click(window, platform::IDCANCEL);
+    });
+    EXPECT_EQ(BoxCaptions(), (std::vector<std::string>{Strings().Load(IDS_REINITIALIZE_MEMORY),
+                                                       "COM_OpenConnection"}));
 }
 
 TEST_F(InstrumentWindowsTest, TheMemoryDialogOfASerialInstrumentAsksAndDoesNothing) {

@@ -56,9 +56,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartUlmar());
     }
     // "transfer files", the file chosen in the file dialog by its typed path, then Start;
-    // `before_start` runs right before the key that starts.
-    void ChooseFirmwareAndStart(const char* picture,
-                                const std::function<void()>& before_start = {}) {
+    // `before_start` runs right before the key that starts. Start closes the dialog at once
+    // unless `start_closes` is false (the check of the instrument before a transfer shows its
+    // box first).
+    void ChooseFirmwareAndStart(const char* picture, const std::function<void()>& before_start = {},
+                                bool start_closes = true) {
         ASSERT_NO_FATAL_FAILURE(Choose(0));
         const WindowId dialog = WaitForWindow(kK7Caption);
         ASSERT_NE(dialog, 0u) << "no K7 firmware kind dialog";
@@ -78,7 +80,9 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, dialog); }));
         if (before_start) before_start();
         Key(XK_Return);  // Start
-        ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); })) << "Start did nothing";
+        if (start_closes) {
+            ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); })) << "Start did nothing";
+        }
     }
     // The settings sheet takes the selected slot as a place in the list of ports that open:
     // COM1 to COM4 are there while it shows.
@@ -140,20 +144,21 @@ TEST_F(K7Road, TheLaunchersTimerClosesTheConnectionErrorBox) {
     // The launcher is held still until the box has been seen: its timer may close the box
     // before a loaded machine lets the test look for it.
     std::optional<HeldProcess> held;
-    ASSERT_NO_FATAL_FAILURE(ChooseFirmwareAndStart("ulmar_road_k7_dialog_com4",
-                                                   [&] { held.emplace(run_->brevant.Pid()); }));
+    ASSERT_NO_FATAL_FAILURE(ChooseFirmwareAndStart(
+        "ulmar_road_k7_dialog_com4", [&] { held.emplace(run_->brevant.Pid()); }, false));
 
+    // Start checks the instrument first: the connection fails with its box, before any
+    // transfer.
     const WindowId box = WaitForWindow("OpenConnection");
     ASSERT_NE(box, 0u) << "no connection error box";
+    ASSERT_NO_FATAL_FAILURE(Look(box, "ulmar_road_k7_not_connected"));
     held.reset();
     // Closed without the user: the launcher's timer acts within its 500 ms.
     EXPECT_TRUE(WaitUntil([&] { return !x11_.IsShown(box); }, 3000)) << "the box stayed";
-    const WindowId transfer = WaitForWindow(kK7Caption);
-    ASSERT_NE(transfer, 0u) << "no transfer dialog";
-    ASSERT_NO_FATAL_FAILURE(Look(transfer, "ulmar_road_k7_not_connected"));
+    // The failed check ends the dialog, and no transfer starts.
+    EXPECT_TRUE(WaitForWindowGone(kK7Caption)) << "the dialog stayed";
+    EXPECT_EQ(WaitForWindow(kK7Caption, 2000), 0u) << "a transfer started";
     EXPECT_TRUE(sim_.Snapshot().requests.empty());
-    Key(XK_Return);  // OK after the failure text
-    ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(transfer); })) << "OK did nothing";
     EXPECT_TRUE(WaitUntil([&] { return GetActiveFlag() == 1u; }));
 }
 

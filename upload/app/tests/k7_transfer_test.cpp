@@ -22,12 +22,15 @@
 #include "platform/testing/scaled_clock.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/snapshot.h"
 #include "settings/af_ini.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "upload/app/core/engines.h"
+#include "upload/app/dialogs/k7_firmware_dialog.h"
+#include "upload/app/engine_link/program_parts.h"
 #include "upload/app/frame/main_frame.h"
 #include "upload/app/swdl_app.h"
 #include "upload/app/swdl_doc.h"
@@ -180,6 +183,58 @@ TEST_F(K7Transfer, ClosingTheWindowMidTransferStopsTheWorkerWhileEventsFlow) {
     const std::string log = platform::ReadFile(tmp_.File("ulmar.log")).value_or("");
     EXPECT_NE(log.find("trans thread has been killed"), std::string::npos) << log;
     EXPECT_EQ(platform::GetProfileString(Doc().m_strSettingsFile, "Settings", "Style", ""), "0");
+}
+
+// The transfer-files command as the user meets it: the K7 firmware dialog with a file chosen,
+// then Start. A temporary engine wakes the instrument first; a silent one gets the engine's
+// warning, and nothing is started or written.
+class K7FirmwareDialogStart : public K7Transfer {
+protected:
+    void StartFromTheDialog(const std::string& path) {
+        ulmar::InstallProgramParts();
+        platform::ui::ScriptedFileDialogs files;
+        files.Answer(path);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CFDialogK7*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << "no K7 dialog";
+            seen = true;
+            Control<QAbstractButton>(dialog, CFDialogK7::IDC_BROWSE)->click();
+            Control<QAbstractButton>(dialog, 1)->click();  // Start
+            if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
+        });
+        View().OnTransferFiles();
+        EXPECT_TRUE(seen);
+    }
+};
+
+TEST_F(K7FirmwareDialogStart, ASilentInstrumentGetsTheWarningAndNothingStarts) {
+    const std::string path =
+        tmp_.Write("system.fw", ulmar::k7::BuildFirmwareFile(std::string(1000, 'f'), 1000));
+    runner_.Stop();  // nothing answers on the line
+    StartFromTheDialog(path);
+    const auto shown = boxes_.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].string_id, unsigned(ulmar::IDS_INSTRUMENT_NOT_FOUND));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(Doc().m_pK7Engine, nullptr);
+    EXPECT_EQ(Doc().m_nK7FirmwareKind, 0);
+    EXPECT_EQ(View().m_bTransferRunning, 0);
+    EXPECT_EQ(View().m_pTransferDialog, nullptr);
+    EXPECT_EQ(GetActiveFlag(), 1u);
+}
+
+TEST_F(K7FirmwareDialogStart, AnAnsweringInstrumentIsWokenThenLoaded) {
+    const std::string file = ulmar::k7::BuildFirmwareFile(std::string(1000, 'f'), 1000);
+    StartFromTheDialog(tmp_.Write("system.fw", file));
+    // The check's three wake-ups went before the engine's transfer began.
+    ASSERT_TRUE(
+        PumpUntil([&] { return StatusText() == Utf8(ulmar::IDS_SYSTEM_SOFTWARE_UPLOADED); }));
+    EXPECT_TRUE(sim_.Snapshot().image == file);
+    EXPECT_GE(sim_.Snapshot().wake_ups, 3);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    Control<QAbstractButton>(View().m_pTransferDialog, 1)->click();
+    ASSERT_TRUE(PumpUntil([&] { return View().m_bTransferRunning == 0; }));
 }
 
 // What each status code shows, posted as a worker posts it.

@@ -11,9 +11,16 @@ short Run(EngineLog& log, CSensorDownload& engine, const std::string& name, int 
                         engine.m_strFileList, argument, target_kind,
                         platform::CurrentClock().NowMs()});
     if (log.during) log.during(engine);
-    if (log.results.empty()) return 0;
-    const short result = log.results.front();
-    log.results.pop_front();
+    short result = 0;
+    if (!log.results.empty()) {
+        result = log.results.front();
+        log.results.pop_front();
+    }
+    engine.m_nFilesSent = result == 0 ? 1 : 0;
+    if (!log.files_sent.empty()) {
+        engine.m_nFilesSent = log.files_sent.front();
+        log.files_sent.pop_front();
+    }
     return result;
 }
 

@@ -24,7 +24,8 @@ struct EngineRun {
 
 struct EngineLog {
     std::vector<EngineRun> runs;
-    std::deque<short> results;                     // Download's results in turn, 0 when used up
+    std::deque<short> results;   // Download's results in turn, 0 when used up
+    std::deque<int> files_sent;  // the files each run sent in turn; when used up, 1 on success
     std::function<void(CSensorDownload&)> during;  // runs inside Download
     short connect_result = 0;
     int device_config_result = 0;

@@ -15,6 +15,7 @@
 #include "upload/app/swdl_app.h"
 #include "upload/app/swdl_doc.h"
 #include "upload/app/ulmar_strings.h"
+#include "upload/app/view/close_during_transfer.h"
 #include "upload/app/view/view_dialogs.h"
 #include "upload/app/wizard/inst_wizard_sheet.h"
 #include "upload/engine/vocabulary.h"
@@ -63,11 +64,20 @@ CSwdlView::TransferRunning::TransferRunning(CSwdlView& view)
     : view_(view), previous_(view.m_bTransferRunning) {
     view_.m_bTransferRunning = 1;
     view_.UpdateCommandUI();
+    if (previous_ == 0)
+        close_ = std::make_unique<CloseDuringTransfer>(view_.Frame(), [this] {
+            if (CSwdlDoc* doc = view_.GetDocument()) doc->CancelTransfer();
+        });
 }
 
 CSwdlView::TransferRunning::~TransferRunning() {
+    close_.reset();
     view_.m_bTransferRunning = previous_;
     view_.UpdateCommandUI();
+}
+
+bool CSwdlView::TransferRunning::CloseRequested() const {
+    return close_ && close_->CloseRequested();
 }
 
 void CSwdlView::SetInstrumentKind(int kind) {

@@ -11,6 +11,7 @@
 #include "upload/app/core/install_groups.h"
 
 class CSwdlDoc;
+class CloseDuringTransfer;
 class CMainFrame;
 class CDLGGasGauge;
 class CCTranDlg;
@@ -59,7 +60,8 @@ public:
     void UpdateCommandUI();
 
     // The busy flag for the life of a command: 1 from construction, the previous value after,
-    // with the commands' enabling updated both times.
+    // with the commands' enabling updated both times. Meanwhile closing the main frame asks
+    // first (CloseDuringTransfer).
     class TransferRunning {
     public:
         explicit TransferRunning(CSwdlView& view);
@@ -67,9 +69,13 @@ public:
         TransferRunning(const TransferRunning&) = delete;
         TransferRunning& operator=(const TransferRunning&) = delete;
 
+        // The user chose to cancel and close: the command goes no further.
+        bool CloseRequested() const;
+
     private:
         CSwdlView& view_;
         int previous_;
+        std::unique_ptr<CloseDuringTransfer> close_;
     };
 
     int m_nInstrumentKind = 100;

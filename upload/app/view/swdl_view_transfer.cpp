@@ -103,9 +103,13 @@ void CSwdlView::RunUploadSequence(const ulmar::InstallSelection& selection) {
         doc->StartRemoteCallTransfer(1);
         return;
     }
+    bool chosen = false;
+    int files_sent = 0;
     for (const int group : {IG_SYSTEM_LANGUAGE, IG_EDM_FIRMWARE, IG_QLK_FIRMWARE,
                             IG_WIDESWEEP_FIRMWARE, IG_APPLICATIONS, IG_CONFIGURATION}) {
         if (!selection.m_bGroupSelected[size_t(group)]) continue;
+        if (busy.CloseRequested()) return;  // cancelled to close: no further group
+        chosen = true;
         std::string files = selection.m_strGroupFiles[size_t(group)];
         if (group == IG_WIDESWEEP_FIRMWARE && type == g_strKRV1100 && !CheckWideSweep()) return;
         if (group == IG_APPLICATIONS && type == g_strKRV1000) {
@@ -117,10 +121,19 @@ void CSwdlView::RunUploadSequence(const ulmar::InstallSelection& selection) {
                 files = std::string(first->cFileName) + ">" + files;
         }
         doc->SetFileList(selection_of(group, files));
-        if (doc->StartRemoteCallTransfer(0) != 0) return;  // the engine has reported it
+        int sent = 0;
+        if (doc->StartRemoteCallTransfer(0, &sent) != 0) return;  // the engine has reported it
+        files_sent += sent;
         platform::Sleep(kPauseBetweenGroupsMs);
     }
-    ShowBox(IDS_ALL_FILES_UPLOADED);
+    if (busy.CloseRequested()) return;
+    // Success only when the instrument took a file; the checks may have kept every one out.
+    unsigned end_text = IDS_ALL_FILES_UPLOADED;
+    if (!chosen)
+        end_text = IDS_NO_GROUP_CHOSEN;
+    else if (files_sent == 0)
+        end_text = IDS_NOTHING_UPLOADED;
+    ShowBox(end_text);
 }
 
 bool CSwdlView::CheckWideSweep() {

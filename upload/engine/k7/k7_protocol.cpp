@@ -5,6 +5,7 @@
 
 #include "platform/c_locale.h"
 #include "platform/crc32.h"
+#include "upload/engine/engine_strings.h"
 
 namespace ulmar::k7 {
 namespace {
@@ -88,24 +89,27 @@ uint32_t Crc32(const void* data, size_t size) {
 }
 
 CodeText TextForCode(int code) {
-    switch (code) {
-        case kInsufficientMemory:
-            return {61372, "Insufficient memory！Transfer failed！"};
-        case kTransferTimeout:
-            return {61379, "File Transfer timeout ！\n"};
-        case kChecksumError:
-            return {61371, "File checksum error ！Transfer failed！"};
-        case kHeaderError:
-            return {61380, "Header transfer error！\n"};
-        case kIdError:
-            return {61381, "ID error！\n"};
-        case kCeError:
-            return {61390, "CE error！\n Transfer failed！"};
-        case kLowBattery:
-            return {61376, "Low battery，uploading aborted！"};
-        default:
-            return {61382, "Unknown error code！\n Transfer failed！"};
-    }
+    const auto id = [code]() -> unsigned {
+        switch (code) {
+            case kInsufficientMemory:
+                return IDS_K7_INSUFFICIENT_MEMORY;
+            case kTransferTimeout:
+                return IDS_K7_TRANSFER_TIMEOUT;
+            case kChecksumError:
+                return IDS_K7_CHECKSUM_ERROR;
+            case kHeaderError:
+                return IDS_K7_HEADER_ERROR;
+            case kIdError:
+                return IDS_K7_ID_ERROR;
+            case kCeError:
+                return IDS_K7_CE_ERROR;
+            case kLowBattery:
+                return IDS_K7_LOW_BATTERY;
+            default:
+                return IDS_K7_UNKNOWN_CODE;
+        }
+    }();
+    return {int(id), EngineStrings().Text(id).data()};
 }
 
 bool IsResendCode(int code) {

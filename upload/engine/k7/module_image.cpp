@@ -1,5 +1,7 @@
 #include "upload/engine/k7/module_image.h"
 
+#include <optional>
+
 #include "upload/engine/k7/k7_protocol.h"
 
 namespace ulmar::k7 {
@@ -48,7 +50,10 @@ uint32_t ByteSum(std::string_view bytes) {
 bool ParseIntelHex(std::string_view text, size_t max_data, HexImage* image) {
     image->data.clear();
     image->start = 0;
+    image->out_of_order = false;
     bool have_start = false;
+    uint32_t base = 0;             // from the last extended address record
+    std::optional<uint32_t> next;  // where the next data record must begin
     std::string record;
     for (size_t pos = 0;;) {
         const size_t colon = text.find(':', pos);
@@ -61,9 +66,21 @@ bool ParseIntelHex(std::string_view text, size_t max_data, HexImage* image) {
         if (record.size() < 5 || !CheckRecord(record)) return false;
         const int type = static_cast<unsigned char>(record[3]);
         const std::string_view data = std::string_view(record).substr(4, record.size() - 5);
+        const uint32_t offset = uint32_t(static_cast<unsigned char>(record[1])) << 8 |
+                                static_cast<unsigned char>(record[2]);
         if (type == 0x00) {
+            const uint32_t address = base + offset;
+            if (next && address != *next) {
+                image->out_of_order = true;
+                return false;
+            }
+            next = address + uint32_t(data.size());
             if (image->data.size() + data.size() > max_data) return false;
             image->data.append(data);
+        } else if ((type == 0x02 || type == 0x04) && data.size() == 2) {
+            const uint32_t value = uint32_t(static_cast<unsigned char>(data[0])) << 8 |
+                                   static_cast<unsigned char>(data[1]);
+            base = type == 0x02 ? value << 4 : value << 16;
         } else if (type == 0x01) {
             return true;
         } else if (type == 0x05 && !have_start) {

@@ -16,13 +16,18 @@ inline constexpr uint32_t kModuleMagic = 0x15263748;
 struct HexImage {
     std::string data;    // the data records' bytes, in file order
     uint32_t start = 0;  // the first start-address record's address (0 without one)
+    // The file was refused because a data record does not begin where the one before it ended.
+    bool out_of_order = false;
 };
 
 // Reads the records (":" and hex digit pairs, each record ended by CR LF or LF) up to the end
 // record. A record of any length up to 255 data bytes is decoded, so no data is dropped; the
-// count and address fields are not used. False for a file without an end record, a record
-// with a bad checksum, fewer than 5 bytes, an odd count of digits or a character that is no
-// hex digit, or more than `max_data` bytes of data.
+// count field is not used. The data records must follow each other without a gap, each at the
+// address where the one before ended (the extended segment and linear address records move
+// the base), so that the bytes in file order are the image. False for a file without an end
+// record, a record with a bad checksum, fewer than 5 bytes, an odd count of digits or a
+// character that is no hex digit, more than `max_data` bytes of data, or data records out of
+// that order (`out_of_order` set).
 bool ParseIntelHex(std::string_view text, size_t max_data, HexImage* image);
 
 // The unsigned 32-bit sum of the bytes, wrapping.

@@ -6,7 +6,7 @@
 #include "instrument_rpc/garvik107.h"
 #include "platform/c_locale.h"
 #include "platform/clock.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/vocabulary.h"
 
 namespace ulmar {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/text.h"
-#include "upload/app/ulmar_strings.h"
 #include "upload/engine/engine_box.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/readers/package_description.h"
 
 namespace ulmar {

@@ -25,7 +25,7 @@
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/k7_download.h"
 #include "upload/engine/tests/fake_engine_host.h"
 #include "upload/engine/tests/settings_install.h"
@@ -59,7 +59,7 @@ public:
     }
     void Show() override { Add("show"); }
     void PostStatus(int code, unsigned string_id) override {
-        Status(code, Strings().Load(string_id));
+        Status(code, EngineStrings().Load(string_id));
     }
     void PostStatusText(int code, const std::string& text) override { Status(code, text); }
     void PostProgress(int percent) override { Add("progress " + std::to_string(percent)); }
@@ -180,7 +180,7 @@ protected:
         return statuses.empty() ? std::string() : statuses.back();
     }
     bool Succeeded() const {
-        return LastStatus() == "10 " + Strings().Load(IDS_SYSTEM_SOFTWARE_UPLOADED);
+        return LastStatus() == "10 " + EngineStrings().Load(IDS_SYSTEM_SOFTWARE_UPLOADED);
     }
     std::vector<int> Percentages() const {
         std::vector<int> out;
@@ -195,7 +195,7 @@ protected:
         return out;
     }
     std::string LogText() const { return platform::ReadFile(tmp_.File("ulmar.log")).value_or(""); }
-    std::string Text(unsigned id) const { return Strings().Load(id); }
+    std::string Text(unsigned id) const { return EngineStrings().Load(id); }
 
     platform::testing::ScaledClock clock_;
     platform::ScopedClock scoped_clock_{clock_};

@@ -130,24 +130,51 @@ TEST_P(K7ModuleTest, ModuleFirmwareGoesBehindItsHeader) {
 }
 
 // Records of every length and either line end are read whole; the first start address counts;
-// data in file order whatever the addresses.
+// extended address records move the base the next record continues from.
 TEST_P(K7ModuleTest, HexRecordsAreReadWhole) {
     const std::string data = RandomBytes(4096, 8);
     Run(std::make_unique<CK7SMMDL>(999), Hex("long.hex", data, 250, false, "0x00012345"));
     EXPECT_TRUE(sim_.Snapshot().module_data == data);
     EXPECT_EQ(sim_.Snapshot().module_start, 0x12345u);
 
-    // Out of order, with a gap, an extended address record, two start addresses.
+    // Across a 64 KiB boundary with an extended linear address record, two start addresses.
     const std::string text =
-        ":020000040001F9\r\n"
-        ":0400100005060708D2\r\n"
+        ":04FFFC0001020304F7\r\n"
         ":04000005000000AA4D\r\n"
-        ":0400000001020304F2\r\n"
+        ":020000040001F9\r\n"
+        ":0400000005060708E2\r\n"
         ":04000005000000BB3C\r\n"
         ":00000001FF\r\n";
     Run(std::make_unique<CK7LCMDL>(777), File("order.hex", text));
-    EXPECT_EQ(sim_.Snapshot().module_data, std::string("\5\6\7\10\1\2\3\4", 8));
+    EXPECT_TRUE(Succeeded());
+    EXPECT_EQ(sim_.Snapshot().module_data, std::string("\1\2\3\4\5\6\7\10", 8));
     EXPECT_EQ(sim_.Snapshot().module_start, 0xAAu);
+}
+
+// Data records that do not follow each other would make a wrong image: a gap, a record before
+// the one ahead of it, or an extended address that jumps, are refused before anything is sent.
+TEST_P(K7ModuleTest, HexRecordsOutOfOrderAreRefusedBeforeConnecting) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"descending", ":0400040005060708DE\r\n:0400000001020304F2\r\n:00000001FF\r\n"},
+        {"gap", ":0400000001020304F2\r\n:0400080005060708DA\r\n:00000001FF\r\n"},
+        {"overlap", ":0400000001020304F2\r\n:0400020005060708E0\r\n:00000001FF\r\n"},
+        {"jump",
+         ":0400000001020304F2\r\n:020000040001F9\r\n:0400040005060708DE\r\n"
+         ":00000001FF\r\n"},
+        {"segment",
+         ":0400000001020304F2\r\n:020000021000EC\r\n:0400040005060708DE\r\n"
+         ":00000001FF\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(std::make_unique<CK7SMMDL>(999), File(std::string(c.name) + ".hex", c.text));
+        EXPECT_EQ(LastStatus(), "9 " + Text(IDS_K7_HEX_OUT_OF_ORDER));
+        EXPECT_FALSE(sim_.Snapshot().module_accepted);
+    }
+    EXPECT_TRUE(sim_.Snapshot().requests.empty()) << "nothing is sent";
 }
 
 TEST_P(K7ModuleTest, AFullModuleGoesInThreeUsbBlocks) {

@@ -105,6 +105,7 @@ TEST(K7Protocol, CodeTexts) {
     EXPECT_EQ(TextForCode(kChecksumError).string_id, 61371);
     EXPECT_EQ(TextForCode(12).string_id, 61382);
     EXPECT_EQ(TextForCode(kRestartImage).string_id, 61382);
+    EXPECT_STREQ(TextForCode(kCeError).text, "CE error！\n Transfer failed！");
     for (int code : {29954, 29955, 29956, 29957}) EXPECT_TRUE(IsResendCode(code));
     for (int code : {0, 29953, 29958, 29959, 29960, -1}) EXPECT_FALSE(IsResendCode(code));
 }

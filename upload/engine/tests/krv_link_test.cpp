@@ -3,7 +3,7 @@
 // content, deletion and memory windows.
 #include <cstdlib>
 
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/tests/krv_fixture.h"
 #include "upload/engine/vocabulary.h"
@@ -126,10 +126,10 @@ TEST_F(KrvLinkTest, ReportErrorShowsTheCodeTable) {
         {2048, "LDR_PENDING", IDS_TEXT_LDR_PENDING},
         {2568, "LDR_PENDING", IDS_TEXT_LDR_PENDING},
         {2049, "LDR_PRGM_OCC", IDS_TEXT_LDR_PRGM_OCC},
-        {2063, Strings().Load(IDS_NAME_LDR_OBJ_TYPE_ERROR), IDS_TEXT_LDR_OBJ_TYPE_ERROR},
+        {2063, EngineStrings().Load(IDS_NAME_LDR_OBJ_TYPE_ERROR), IDS_TEXT_LDR_OBJ_TYPE_ERROR},
         {2067, "", IDS_TEXT_BAD_VERSION},
-        {3081, Strings().Load(IDS_NAME_UNKNOWN_RPC), IDS_TEXT_UNKNOWN_RPC},
-        {3103, Strings().Load(IDS_NAME_PORT_NOT_AVAILABLE), IDS_TEXT_PORT_NOT_AVAILABLE},
+        {3081, EngineStrings().Load(IDS_NAME_UNKNOWN_RPC), IDS_TEXT_UNKNOWN_RPC},
+        {3103, EngineStrings().Load(IDS_NAME_PORT_NOT_AVAILABLE), IDS_TEXT_PORT_NOT_AVAILABLE},
         {3104, "Port isn't open", IDS_TEXT_PORT_NOT_OPEN},
         {3109, "Port isn't open", IDS_TEXT_PORT_NOT_OPEN},
         {3105, "Cannot find KRV", IDS_TEXT_CANNOT_FIND_KRV},
@@ -145,7 +145,7 @@ TEST_F(KrvLinkTest, ReportErrorShowsTheCodeTable) {
         const auto shown = boxes_.Shown();
         ASSERT_EQ(shown.size(), 1u);
         const auto& box = shown[0];
-        EXPECT_EQ(box.text, "Return Code: " + c.name + "\n" + Strings().Load(c.description));
+        EXPECT_EQ(box.text, "Return Code: " + c.name + "\n" + EngineStrings().Load(c.description));
         EXPECT_EQ(box.caption, "LDR_DelPrgm");
         EXPECT_EQ(box.string_id, c.description);
         EXPECT_EQ(engine.m_nReturnCode, c.code);

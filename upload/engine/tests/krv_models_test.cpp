@@ -16,7 +16,7 @@
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/serial/serial_instrument.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/models/krv_models.h"
 #include "upload/engine/tests/fake_engine_host.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "hosting/active_flags.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/krv_download.h"
 #include "upload/engine/tests/krv_fixture.h"
 #include "upload/engine/tests/upload_files.h"
@@ -143,6 +143,7 @@ TEST_F(KrvUploadTest, ACApplicationWithTwoLanguagesGoesInRecordsAndBecomesAProgr
 
     const auto closed = Closed();
     ASSERT_EQ(closed.size(), 3u);
+    EXPECT_EQ(engine_.m_nFilesSent, 3) << "each object the instrument took is counted";
     // One block per record, its header first and counted in the second argument; the fillers,
     // the dropped byte and the lengths stay behind.
     const Transfer& app = closed[0];
@@ -190,7 +191,7 @@ TEST_F(KrvUploadTest, ATarnbasicApplicationOfThe1100SeriesNeedsItsInterpreter) {
     EXPECT_EQ(level.blocks[2].size, 40u);
 }
 
-TEST_F(KrvUploadTest, AReplacedProgramIsDeletedFirstAndTheMemoryReorganisedWhenTheUserAgrees) {
+TEST_F(KrvUploadTest, AReplacedProgramGoesWhenTheUserAgreesAndTheMemoryIsReorganised) {
     Program old;
     old.name = "LEVEL";
     old.release = 2;
@@ -204,30 +205,33 @@ TEST_F(KrvUploadTest, AReplacedProgramIsDeletedFirstAndTheMemoryReorganisedWhenT
     Write("level.bin", Tarnbasic("LEVEL", 2, 20, Bytes(120000, 'l'), "", false));
 
     EXPECT_EQ(Upload(kKindKRV1000, {"level.bin"}), 0);
-    // Overwrite? Yes. The memory question: Yes. Done.
-    ASSERT_EQ(boxes_.Shown().size(), 3u);
+    // Overwrite? Yes. The instrument takes no namesake: delete the old one first? Yes. The
+    // memory question: Yes. Done.
+    ASSERT_EQ(boxes_.Shown().size(), 4u);
     EXPECT_EQ(boxes_.Shown()[0].string_id, IDS_ASK_OVERWRITE);
-    EXPECT_NE(boxes_.Shown()[1].text.find("memory"), std::string::npos);
-    EXPECT_EQ(boxes_.Shown()[2].string_id, IDS_ALL_FILES_UPLOADED);
+    EXPECT_EQ(boxes_.Shown()[1].string_id, IDS_ASK_REPLACE_IN_PLACE);
+    EXPECT_NE(boxes_.Shown()[1].text.find("LEVEL"), std::string::npos);
+    EXPECT_NE(boxes_.Shown()[2].text.find("memory"), std::string::npos);
+    EXPECT_EQ(boxes_.Shown()[3].string_id, IDS_ALL_FILES_UPLOADED);
     const Program* level = Find("LEVEL");
     ASSERT_TRUE(level);
     EXPECT_EQ(level->version, 20);
     EXPECT_EQ(level->size, 16u + 120000);  // the size its header gives
     const auto transfers = loader_.Transfers();
-    ASSERT_EQ(transfers.size(), 2u);
-    EXPECT_EQ(transfers[0].code, 2055);  // refused before the reorganisation
-    EXPECT_EQ(transfers[1].end, End::Closed);
-    // The old program went before the first open; firmware before 2.19 reorganises by
+    ASSERT_EQ(transfers.size(), 3u);
+    EXPECT_EQ(transfers[0].code, 2052);  // refused beside its namesake
+    EXPECT_EQ(transfers[1].code, 2055);  // refused before the reorganisation
+    EXPECT_EQ(transfers[2].end, End::Closed);
+    // The old program went after the first open; firmware before 2.19 reorganises by
     // re-initialising.
     const auto numbers = Numbers();
-    const auto del = std::find(numbers.begin(), numbers.end(), 13008);
-    ASSERT_NE(del, numbers.end());
-    EXPECT_LT(del - numbers.begin(),
-              std::find(numbers.begin(), numbers.end(), 13002) - numbers.begin());
+    const auto open = std::find(numbers.begin(), numbers.end(), 13002);
+    ASSERT_NE(open, numbers.end());
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), 13008), 1);
+    EXPECT_GT(std::find(numbers.begin(), numbers.end(), 13008), open);
     EXPECT_EQ(loader_.GetMemory().free, 600000u + 50000 - 120016);
 
     // Declining the question ends the upload; the memory stays as it is.
-    programs_.ClearProgram(0);
     for (const auto& [slot, p] : programs_.Programs()) programs_.ClearProgram(slot);
     loader_.SetMemory({600000, 100000, 50000});
     boxes_.Clear();
@@ -236,6 +240,89 @@ TEST_F(KrvUploadTest, AReplacedProgramIsDeletedFirstAndTheMemoryReorganisedWhenT
     EXPECT_EQ(BoxIds().back(), IDS_UPLOAD_ABORTED);
     EXPECT_EQ(Find("LEVEL"), nullptr);
     EXPECT_EQ(loader_.GetMemory().largest, 100000u);
+}
+
+// Replacing a program leaves the instrument with neither version only where the user was told
+// so first.
+TEST_F(KrvUploadTest, AReplacedProgramStaysUntilItsSuccessorsTransferIsOpen) {
+    Write("level.bin", Tarnbasic("LEVEL", 2, 20, Bytes(120000, 'l'), "", false));
+    const struct {
+        const char* what;
+        bool takes_namesakes;
+        Memory memory;
+        std::vector<int> answers;  // after Yes to overwriting
+        bool replaced;
+        std::vector<unsigned> boxes;
+    } cases[] = {
+        {"room for both",
+         true,
+         {600000, 600000, 50000},
+         {},
+         true,
+         {IDS_ASK_OVERWRITE, IDS_ALL_FILES_UPLOADED}},
+        // The memory question comes while the old one is loaded; No keeps it.
+        {"room in pieces, not reorganised",
+         true,
+         {600000, 100000, 50000},
+         {platform::IDNO},
+         false,
+         {IDS_ASK_OVERWRITE, 0, IDS_UPLOAD_ABORTED}},
+        {"no namesake taken, old one kept",
+         false,
+         {600000, 600000, 50000},
+         {platform::IDNO},
+         false,
+         {IDS_ASK_OVERWRITE, IDS_ASK_REPLACE_IN_PLACE, IDS_UPLOAD_ABORTED}},
+        {"no namesake taken, old one given up",
+         false,
+         {600000, 600000, 50000},
+         {platform::IDYES},
+         true,
+         {IDS_ASK_OVERWRITE, IDS_ASK_REPLACE_IN_PLACE, IDS_ALL_FILES_UPLOADED}},
+        // Reorganised, and still no room beside the old one: asked before it goes.
+        {"room only in the old one's place",
+         true,
+         {110000, 60000, 50000},
+         {platform::IDYES, platform::IDNO},
+         false,
+         {IDS_ASK_OVERWRITE, 0, IDS_ASK_REPLACE_IN_PLACE, IDS_UPLOAD_ABORTED}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [slot, p] : programs_.Programs()) programs_.ClearProgram(slot);
+        Program old;
+        old.name = "LEVEL";
+        old.release = 2;
+        old.version = 5;
+        old.type = 3;
+        old.size = 50000;
+        programs_.SetProgram(0, old);
+        model_.Set("takes_namesakes", c.takes_namesakes ? "1" : "0");
+        model_.Set("reinit_answer", "7");
+        loader_.SetMemory(c.memory);
+        boxes_.Clear();
+        sim_.ClearLog();
+        boxes_.Answer(platform::IDYES);
+        for (int answer : c.answers) boxes_.Answer(answer);
+
+        const short result = Upload(kKindKRV1000, {"level.bin"});
+        EXPECT_EQ(result, c.replaced ? 0 : CKRVDownload::kFailed);
+        EXPECT_EQ(BoxIds(), c.boxes);
+        int loaded = 0;
+        for (const auto& [slot, p] : programs_.Programs()) loaded += p.name == "LEVEL";
+        EXPECT_EQ(loaded, 1);
+        ASSERT_TRUE(Find("LEVEL"));
+        EXPECT_EQ(Find("LEVEL")->version, c.replaced ? 20 : 5);
+        const auto numbers = Numbers();
+        const auto deleted = std::find(numbers.begin(), numbers.end(), 13008);
+        EXPECT_EQ(deleted != numbers.end(), c.replaced);
+        if (c.takes_namesakes && c.replaced) {
+            // Deleted once the new one's open was taken, before its first block.
+            const auto open = std::find(numbers.begin(), numbers.end(), 13002);
+            EXPECT_LT(open, deleted);
+            EXPECT_LT(deleted, std::find(numbers.begin(), numbers.end(), 13023));
+        }
+    }
 }
 
 TEST_F(KrvUploadTest, AnInstrumentThatCannotTakeTheObjectSaysWhyUnderTheOpenCall) {
@@ -459,7 +546,8 @@ TEST_F(KrvUploadTest, SystemSoftwareGoesAloneAsLinesAndTheInstrumentRestartsWith
     EXPECT_EQ(BoxIds(), (std::vector<unsigned>{IDS_ONLY_SYSTEM_SOFTWARE, IDS_POWER_NOTICE,
                                                IDS_SYSTEM_UPLOADED}));
     // The notice says how long it takes at the connection's rate.
-    EXPECT_NE(boxes_.Shown()[1].text.find(Strings().Load(IDS_DURATION_9600)), std::string::npos);
+    EXPECT_NE(boxes_.Shown()[1].text.find(EngineStrings().Load(IDS_DURATION_9600)),
+              std::string::npos);
     std::vector<std::string> lines;
     std::istringstream in(body);
     for (std::string line; std::getline(in, line);) {
@@ -484,6 +572,19 @@ TEST_F(KrvUploadTest, SystemSoftwareGoesAloneAsLinesAndTheInstrumentRestartsWith
     boxes_.Answer(platform::IDNO);
     EXPECT_EQ(Upload(kKindKRV1000, {"system.bin", "survey.bin"}), CKRVDownload::kFailed);
     EXPECT_EQ(Count(13017), 0);
+}
+
+// The new system is in although the instrument does not answer after its restart: the user
+// learns both, not the connect error alone.
+TEST_F(KrvUploadTest, SystemSoftwareLoadedIsToldAlsoWhenTheInstrumentStaysSilentAfterwards) {
+    Write("system.bin",
+          SystemFirmwareFile(6, 2, 20, "SYSTEM", SRecordBody(Bytes(600, 'y'), 0x8000, "KRV 2.20")));
+    model_.Set("restart_ms", "600000");
+    EXPECT_EQ(Upload(kKindKRV1000, {"system.bin"}), 0);
+    EXPECT_EQ(model_.Get("version"), "2.20");
+    EXPECT_EQ(BoxCaptions().size(), 3u);
+    EXPECT_EQ(BoxCaptions()[1], "COM_OpenConnection");
+    EXPECT_EQ(BoxIds().back(), IDS_SYSTEM_UPLOADED);
 }
 
 TEST_F(KrvUploadTest, AnOlderSystemOfThe1100SeriesEndsWithTheTargetSensorHint) {
@@ -570,6 +671,59 @@ TEST_F(KrvUploadTest, ASystemLanguageGetsItsSlotAndReplacesItsOldModule) {
     EXPECT_EQ(Closed().size(), 2u);
 }
 
+// The text of a system language's configuration is made the instrument's own only when the
+// instrument takes it: a refused load or language switch is reported at the end of the run,
+// and the run does not end as a success.
+TEST_F(KrvUploadTest, ALanguageTheInstrumentDoesNotTakeIsReported) {
+    model_.Set("family", "1100");
+    programs_.SetCharSets({{0, "STANDARD"}});
+    Write("sys_f.bin", File1100({100, 2, 20, 0, "FRANCAIS"}, TextRecord1100("System", 0, 2000),
+                                Bytes(800, 'v')));
+    Write("sys_c.bin", File1100({100, 2, 20, 0, "FRANCAIS"}, TextRecord1100("System", 0, 4000),
+                                Bytes(300, 'c')));
+    const std::string table = ConfigurationTable(900);
+    const std::string text = ConfigurationText();
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        const char* config_before;
+        uint16_t refusing;  // the procedure that answers 2562, 0 for none
+    };
+    // A refusing procedure stays refusing for the cases after it.
+    const Case cases[] = {
+        {"system language, taken", {"sys_f.bin", "sys_c.bin"}, "0", 0},
+        {"system language, switch refused", {"sys_f.bin", "sys_c.bin"}, "0", 19001},
+        {"configuration set 1, switch refused", {"CONFIG1.TLF", "DEF_D.BIN"}, "0", 19001},
+        {"system language, load refused", {"sys_f.bin", "sys_c.bin"}, "0", 13039},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("CONFIG1.TLF", table);
+        Write("DEF_D.BIN", text);
+        programs_.SetLanguage(1, {"DEUTSCH", 0});
+        model_.Set("lang2", "");  // a free slot for the system language
+        model_.Set("config", c.config_before);
+        model_.Set("text_file", "");
+        boxes_.Clear();
+        if (c.refusing)
+            sim_.SetHandler(c.refusing, [](const auto&, auto&, auto&) {
+                return instrument_sim::rpc::Reply{2562, {}};
+            });
+        const short result = Upload(kKindKRV1100, c.files);
+        if (c.refusing == 0) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_ALL_FILES_UPLOADED});
+            EXPECT_NE(model_.Get("text_file"), "");
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"TransferFileFromPc2Sensor"});
+            ASSERT_FALSE(boxes_.Shown().empty());
+            EXPECT_NE(boxes_.Shown()[0].text.find("2562"), std::string::npos)
+                << boxes_.Shown()[0].text;
+        }
+    }
+}
+
 TEST_F(KrvUploadTest, ACharacterSetOfThe1100SeriesJoinsTheTable) {
     model_.Set("family", "1100");
     programs_.SetCharSets({{0, "STANDARD"}});
@@ -598,7 +752,7 @@ TEST_F(KrvUploadTest, ALoaderFileOfASerialInstrumentGoesThroughTheSystemLoaderOn
         model_.Set("battery", "5.1");
         EXPECT_EQ(Upload(kind, {"loader.bin"}), CKRVDownload::kFailed);
         ASSERT_EQ(boxes_.Shown().size(), 1u);
-        EXPECT_EQ(boxes_.Shown()[0].caption, Strings().Load(IDS_LOW_BATTERY_POWER));
+        EXPECT_EQ(boxes_.Shown()[0].caption, EngineStrings().Load(IDS_LOW_BATTERY_POWER));
         EXPECT_EQ(Count(13017), 0);
 
         model_.Set("battery", "7.2");
@@ -610,6 +764,53 @@ TEST_F(KrvUploadTest, ALoaderFileOfASerialInstrumentGoesThroughTheSystemLoaderOn
                   size_t(std::count(body.begin(), body.end(), '\n')));
         EXPECT_FALSE(loader_.InSystemLoader());
     }
+}
+
+// A battery read that fails keeps the voltage the run knew (none at its start): the values a
+// failing reply carries are not the battery's.
+TEST_F(KrvUploadTest, AFailedBatteryReadKeepsTheVoltageAsItWas) {
+    const std::string body = SRecordBody(Bytes(2000, 'p'), 0x4000);
+    Write("loader.bin", SystemLoaderFile(211, 1, 4, "PROG", body));
+    model_.Set("power_active", "0");  // on its battery
+    sim_.SetHandler(5009, [](const instrument_sim::rpc::Request&, instrument_sim::rpc::ArgReader&,
+                             instrument_sim::rpc::ResultWriter& out) {
+        out.Double(5.1);  // a weak battery's figure in a reply that fails
+        instrument_sim::rpc::Reply reply;
+        reply.code = 1;
+        return reply;
+    });
+    EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), 0);
+    std::vector<std::string> captions;
+    for (const auto& box : boxes_.Shown()) captions.push_back(box.caption);
+    ASSERT_EQ(captions.size(), 3u);
+    EXPECT_EQ(captions[0], "CSV_GetVBat");
+    EXPECT_NE(captions[1], EngineStrings().Load(IDS_LOW_BATTERY_POWER));
+    EXPECT_EQ(BoxIds()[1], IDS_POWER_NOTICE);
+    EXPECT_EQ(BoxIds()[2], IDS_ALL_FILES_UPLOADED);
+    EXPECT_EQ(loader_.FirmwareLines("system").size(),
+              size_t(std::count(body.begin(), body.end(), '\n')));
+
+    // A second battery-checked group whose read fails goes by the first group's good read.
+    Write("second.bin", SystemLoaderFile(202, 1, 4, "BOOT", body));
+    int reads = 0;
+    sim_.SetHandler(5009,
+                    [&reads](const instrument_sim::rpc::Request&, instrument_sim::rpc::ArgReader&,
+                             instrument_sim::rpc::ResultWriter& out) {
+                        instrument_sim::rpc::Reply reply;
+                        out.Double(++reads == 1 ? 7.2 : 5.1);
+                        if (reads > 1) reply.code = 1;
+                        return reply;
+                    });
+    boxes_.Clear();
+    Upload(kKindLVQ, {"loader.bin", "second.bin"});
+    EXPECT_EQ(reads, 2);
+    captions.clear();
+    for (const auto& box : boxes_.Shown()) captions.push_back(box.caption);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions[0], "CSV_GetVBat");
+    EXPECT_EQ(
+        std::count(captions.begin(), captions.end(), EngineStrings().Load(IDS_LOW_BATTERY_POWER)),
+        0);
 }
 
 TEST_F(KrvUploadTest, SensorFirmwareGoesToItsOwnLoaderAndGivesTheSensorsNewVersion) {
@@ -641,6 +842,16 @@ TEST_F(KrvUploadTest, SensorFirmwareGoesToItsOwnLoaderAndGivesTheSensorsNewVersi
     }
 }
 
+TEST_F(KrvUploadTest, DistanceMeterFirmwareForAnInstrumentWithoutOneIsRefusedWithABox) {
+    model_.Set("family", "1100");
+    model_.Set("edm_device", "0,0,0,0");
+    Write("sensor.bin", SensorFirmwareFile(105, 2, 30, "EDM",
+                                           SRecordBody(Bytes(600, 'z'), 0x100, "SENSOR 2.30")));
+    EXPECT_EQ(Upload(kKindKRV1100, {"sensor.bin"}), CKRVDownload::kFailed);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_NO_DISTANCE_METER});
+    EXPECT_TRUE(loader_.FirmwareLines("edm").empty());
+}
+
 TEST_F(KrvUploadTest, AFailedCopyToTheInternalMemoryEndsTheGroupAndLeavesNoPartOfTheFile) {
     SetUpConfiguration();
     Write("CONFIG1.TLF", ConfigurationTable(1200));
@@ -668,6 +879,7 @@ TEST_F(KrvUploadTest, AFailedCopyToTheInternalMemoryEndsTheGroupAndLeavesNoPartO
         EXPECT_FALSE(std::filesystem::exists(model_.Card().PathOf("C:\\CONF\\CONFIG1._2")));
         EXPECT_EQ(model_.Get("config"), "0");
         EXPECT_EQ(model_.Get("param_file"), "");
+        EXPECT_EQ(engine_.m_nFilesSent, 0) << "a file refused half-way was not taken";
     }
 }
 
@@ -679,6 +891,7 @@ TEST_F(KrvUploadTest, TheParameterFileIsCopiedWhereNoOtherFileOfThatNameIsTouche
     std::ofstream(theirs) << "another user's file";
     Write("site.par", ParameterIni("Site", "2.20"));
     EXPECT_EQ(Upload(kKindKRV1100, {"site.par"}), 0);
+    EXPECT_EQ(engine_.m_nFilesSent, 1);
     EXPECT_EQ(ReadAll(model_.Card().PathOf("C:\\CONF\\PARAM1.PAR")), ParameterIni("Site", "2.20"));
     EXPECT_EQ(ReadAll(theirs), "another user's file");
     // The private copy is gone with its folder.
@@ -735,9 +948,9 @@ TEST_F(KrvUploadTest, ALoaderFileLineTooLongForTheBufferIsAReadErrorBeforeAnyOfI
     model_.Set("power_active", "1");  // on external power
     EXPECT_EQ(Upload(kKindLVQ, {"loader.bin"}), CKRVDownload::kFailed);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                              Strings().Load(IDS_POWER_NOTICE),
+                              EngineStrings().Load(IDS_POWER_NOTICE),
                               "A file read error occurred during the transfer.",
-                              Strings().Load(IDS_UPLOAD_ABORTED),
+                              EngineStrings().Load(IDS_UPLOAD_ABORTED),
                           }));
     EXPECT_EQ(loader_.FirmwareLines("system").size(),
               size_t(std::count(body.begin(), body.end(), '\n')));

@@ -6,7 +6,7 @@
 
 #include "platform/message_box.h"
 #include "platform/testing/temp_dir.h"
-#include "upload/app/ulmar_strings.h"
+#include "upload/engine/engine_strings.h"
 #include "upload/engine/readers/upload_list.h"
 #include "upload/engine/tests/upload_files.h"
 

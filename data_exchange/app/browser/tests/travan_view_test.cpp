@@ -1,11 +1,13 @@
 // The browser view over real temporary folders and the test driver of the factory, offscreen.
 #include "data_exchange/app/browser/travan_view.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 #include <filesystem>
 
 #include "data_exchange/app/browser/instrument_factory.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
+#include "data_exchange/app/tree/tree_edit.h"
 #include "data_exchange/app/windows/file_info_dlg.h"
 #include "data_exchange/drivers/tests/test_driver.h"
 #include "platform/files.h"
@@ -46,6 +48,19 @@ public:
     bool RefreshTree(int, int) override { return false; }
 };
 
+// The test driver refusing a transfer while its worker runs, as the instrument drivers do
+// ("COM port is used by another thread.").
+class OneAtATimeDriver : public CTestDriver {
+public:
+    bool Transfer(std::string source, unsigned source_flags, std::string target,
+                  unsigned target_flags, intptr_t argument5, int argument6) override {
+        if (IsWorkerRunning()) return CheckSourceAndIdle(source, *this);
+        return CTestDriver::Transfer(source, source_flags, target, target_flags, argument5,
+                                     argument6);
+    }
+};
+bool g_one_at_a_time = false;
+
 class TravanViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,9 +69,15 @@ protected:
         g_made.clear();
         g_opens = true;
         g_refuse = false;
+        g_one_at_a_time = false;
         travan::InstrumentFactory::Instance().Register(CTestDriver::kInstrumentName, [] {
-            auto driver =
-                g_refuse ? std::make_unique<RefusingDriver>() : std::make_unique<CTestDriver>();
+            std::unique_ptr<CTestDriver> driver;
+            if (g_refuse)
+                driver = std::make_unique<RefusingDriver>();
+            else if (g_one_at_a_time)
+                driver = std::make_unique<OneAtATimeDriver>();
+            else
+                driver = std::make_unique<CTestDriver>();
             driver->SetOpenResult(g_opens);
             g_made.push_back(driver.get());
             return driver;
@@ -231,6 +252,70 @@ TEST_F(TravanViewTest, DropOntoThePortRunsTheDriversTransferMarkedBusy) {
     left->DropItem(right.get(), dragged, port, 2);
     EXPECT_EQ(left->DriverOf("COM1"), g_made.back());
     EXPECT_FALSE(left->AnyDriverBusy());
+}
+
+// Renaming and new folders do nothing on an instrument's items: the label edit of a card file
+// ends with its old label, the driver is not asked, and no folder appears.
+TEST_F(TravanViewTest, AnInstrumentsItemKeepsItsLabelAndGetsNoNewFolder) {
+    auto view = MakePortView();
+    view->Refresh(2, 1, 1);
+    ASSERT_EQ(g_made.size(), 2u);
+    CTestDriver* driver = g_made[1];
+    view->resize(300, 300);
+    view->show();
+    QTreeWidgetItem* port = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(port);
+    port->setExpanded(true);
+    Pump(10);
+    // A card file as the card drivers list it: its data carries the rename bit.
+    auto* file = new QTreeWidgetItem(port, QStringList{"README.TXT"});
+    V::SetItemFlags(file, 0x487);
+    Pump(10);
+    const auto calls = driver->Calls();
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        view->setCurrentItem(file);
+        view->OnRename();
+        CTreeEdit* edit = view->TreeEdit();
+        ASSERT_TRUE(edit->isVisible()) << key;
+        edit->setText("NOTES.TXT");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        Pump(20);
+        EXPECT_FALSE(edit->isVisible()) << key;
+        EXPECT_EQ(file->text(0), "README.TXT") << key;
+    }
+    view->setCurrentItem(file);
+    view->OnNewFolder();
+    EXPECT_EQ(file->childCount(), 0);
+    EXPECT_EQ(port->childCount(), 2);
+    EXPECT_EQ(driver->Calls(), calls) << "the driver is not asked";
+}
+
+// A second drop refused because a transfer runs leaves the running transfer marked busy, so
+// the frame keeps "Port settings" and "Update" off until it ends.
+TEST_F(TravanViewTest, ARefusedSecondDropKeepsTheRunningTransferBusy) {
+    g_one_at_a_time = true;
+    auto left = MakePortView();
+    auto right = MakePcView();
+    left->Refresh(2, 1, 1);
+    ASSERT_EQ(g_made.size(), 2u);
+    CTestDriver* driver = g_made[1];
+    pc_.Write(pc_.home + "/job.txt", "data");
+    pc_.Write(pc_.home + "/other.txt", "data");
+    QTreeWidgetItem* first = PcItem(*right, pc_.home, {"job.txt"});
+    QTreeWidgetItem* second = PcItem(*right, pc_.home, {"other.txt"});
+    ASSERT_TRUE(first && second);
+    QTreeWidgetItem* port = left->FindRootItem("COM1", 4);
+    driver->SetGateOpen(false);
+    left->DropItem(right.get(), first, port, 2);
+    ASSERT_TRUE(driver->WaitUntilWorking());
+    boxes_.Clear();
+    left->DropItem(right.get(), second, port, 2);
+    ASSERT_EQ(boxes_.Shown().size(), 1u) << "the second drop is refused";
+    EXPECT_TRUE(driver->IsBusy());
+    EXPECT_TRUE(left->AnyDriverBusy());
+    driver->SetGateOpen(true);
+    EXPECT_TRUE(WaitUntil([&] { return !left->AnyDriverBusy() && !driver->IsWorkerRunning(); }));
 }
 
 class PcCopyTest : public TravanViewTest {

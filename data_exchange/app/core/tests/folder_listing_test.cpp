@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "data_exchange/app/core/folder_listing.h"
-#include "data_exchange/app/core/pc_drives.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "platform/paths.h"
 #include "platform/testing/ordinary_user.h"
 #include "platform/testing/temp_dir.h"

@@ -279,3 +279,36 @@ TEST(DriveViewCommands, ContextMenusShowTheirItemsWithTheMenuBarsEnabling) {
     EXPECT_EQ(ports[6], (std::pair<std::string, bool>{"update", true}));
     EXPECT_EQ(ports[10], (std::pair<std::string, bool>{"Port settings", true}));
 }
+
+// Items of an instrument are neither renamed nor given new folders by the view: the label
+// edit opens for an item whose data allows it, but the typed name never stays on the label.
+TEST(DriveViewCommands, AnInstrumentItemKeepsItsLabelAndGetsNoNewFolder) {
+    FakePc pc;
+    Panes panes(pc, {0x70});
+    V& ports = panes[0];
+    ASSERT_GT(ports.topLevelItemCount(), 0);
+    QTreeWidgetItem* port = ports.topLevelItem(0);
+    port->setExpanded(true);
+    Pump(10);
+    // An item as a driver lists it below its port.
+    auto* job = new QTreeWidgetItem(port, QStringList{"JOB1"});
+    V::SetItemFlags(job, V::DIF_RENAME | V::DIF_NEWFOLDER | V::DIF_FOLDER | 0x400);
+    Pump(10);
+    ASSERT_FALSE(V::IsDrivePath(ports.GetItemPath(job)));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        ports.setCurrentItem(job);
+        ports.OnRename();
+        ASSERT_TRUE(ports.TreeEdit()->isVisible()) << key;
+        TypeLabel(ports, "JOB2", key);
+        EXPECT_FALSE(ports.TreeEdit()->isVisible()) << key;
+        EXPECT_EQ(job->text(0), "JOB1") << key;
+        EXPECT_EQ(ports.GetItemPath(job), ports.GetItemPath(port) + "\\JOB1") << key;
+        EXPECT_EQ(ports.EditDrive(), -1) << key;
+    }
+
+    ports.setCurrentItem(job);
+    ports.OnNewFolder();
+    EXPECT_EQ(job->childCount(), 0);
+    EXPECT_FALSE(ports.TreeEdit()->isVisible());
+    EXPECT_EQ(job->text(0), "JOB1");
+}

@@ -2,9 +2,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "data_exchange/app/core/file_utils.h"
 #include "data_exchange/app/windows/file_info_dlg.h"
 #include "data_exchange/app/windows/tests/windows_fixture.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "data_exchange/app/core/confirm_delete.h"
 #include "data_exchange/drivers/card/card_names.h"
+#include "data_exchange/drivers/files/confirm_delete.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path(reinterpret_cast<const char*>(data), size);

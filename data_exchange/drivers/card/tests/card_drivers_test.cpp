@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "data_exchange/app/browser/instrument_factory.h"
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/remote_turn.h"
 #include "data_exchange/drivers/card/tests/card_fixture.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "instrument_rpc/tests/link_fixture.h"
 #include "platform/message_box.h"
 #include "platform/testing/file_size_limit.h"

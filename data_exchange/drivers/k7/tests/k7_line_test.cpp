@@ -1,5 +1,7 @@
 // The line exchanges against the simulated VK70, over the serial port and over USB alike.
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "data_exchange/drivers/k7/k7_line.h"
 #include "data_exchange/drivers/k7/tests/k7_fixture.h"
@@ -73,7 +75,6 @@ TEST_P(K7Line, CommandExchangeResults) {
         // 64 bytes without their end fill the reply buffer: the time limit ends the wait.
         {"64 bytes", reply_with(std::string(64, 'x')), "FORM/SET/0", kK7Timeout, "", 0, ""},
         {"empty request", nullptr, "", kK7Ok, "", 0, ""},
-        // Last: the cut reply's bytes stay on a USB line, which is not purged.
         {"cut before CR LF", fault(Fault::Cut), "FORM/SET/0", kK7Timeout, "", 0, ""},
     };
     for (const auto& c : cases) {
@@ -92,6 +93,17 @@ TEST_P(K7Line, CommandExchangeResults) {
             EXPECT_EQ(sim_.Snapshot().commands.size(), commands);
         }
     }
+}
+
+// A reply that comes after its exchange gave up is not taken for the next command's: what
+// waits on the line goes before a command, over USB as over the serial port.
+TEST_P(K7Line, AReplyThatCameTooLateIsNotTheNextCommandsReply) {
+    sim_.FaultCommand("FORM", Fault::Late, "@W100");
+    std::string reply;
+    EXPECT_EQ(Exchange("FORM/SET/0", reply, 100), kK7Timeout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // the late reply has come
+    EXPECT_EQ(Exchange("FORM/SET/1", reply, 1000), kK7Ok);
+    EXPECT_EQ(reply, "OK");
 }
 
 TEST_P(K7Line, UsbWaitsThreeTimesTheLimit) {

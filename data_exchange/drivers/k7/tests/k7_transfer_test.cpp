@@ -1,6 +1,6 @@
 // VK70 transfers end to end against the simulated instrument: downloads converted on the way,
 // moves, failures that must not lose a file, uploads and their limits.
-#include "data_exchange/app/core/file_utils.h"
+#include "data_exchange/drivers/files/file_utils.h"
 #include "data_exchange/drivers/k7/k7_completion.h"
 #include "data_exchange/drivers/k7/tests/k7_tree_fixture.h"
 #include "data_exchange/formats/detection/detect_file_kind.h"
@@ -139,6 +139,24 @@ TEST_F(K7Transfer, AMoveErasesThePartOnlyOnceTheFileIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(Pc() + "/locked/site.crd"));
     ASSERT_FALSE(Boxes().empty());
     EXPECT_EQ(Boxes().back().rfind("The destination file could not be written:", 0), 0u);
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+// SDR records whose columns cannot hold a value are refused with a box naming the point and
+// the field; nothing is written and a move keeps the data on the instrument.
+TEST_F(K7Transfer, AnSdrFileThatCannotHoldAPointIsRefusedAndTheMoveKeepsIt) {
+    std::string points = kRoadPoints;
+    const std::string far = "5000.125 1000.5";
+    points.replace(points.find(far), far.size(), "1000000.0 1000.5");
+    ASSERT_TRUE(platform::WriteFileAtomically(Memory() + "/jobs/1/coords.xml", points));
+    ASSERT_TRUE(Download({"Job group", "Jobs 1", "Fixed"}, "road.asc", kK7Asc, 1));
+    EXPECT_TRUE(Sent("JOB/RCV/COORDS/1"));
+    EXPECT_FALSE(Sent("JOB/ERASE/COORDS/1"));
+    EXPECT_FALSE(std::filesystem::exists(Pc() + "/road.asc"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0],
+              "The northing of point 1 does not fit its columns of the SDR records; no file was "
+              "written.");
     EXPECT_TRUE(TempIsEmpty());
 }
 

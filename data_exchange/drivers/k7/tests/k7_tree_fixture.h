@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "data_exchange/app/core/pc_drives.h"
+#include "data_exchange/drivers/files/pc_drives.h"
 #include "data_exchange/drivers/k7/k7.h"
 #include "data_exchange/drivers/tests/fakes.h"
 #include "data_exchange/drivers/tests/port_mapping.h"

@@ -1,7 +1,7 @@
 // The VK70 tree against the simulated instrument: labels and item data, the lists' edge cases,
 // deletion and the drags that transfer nothing.
-#include "data_exchange/app/core/command_line.h"
 #include "data_exchange/drivers/k7/tests/k7_tree_fixture.h"
+#include "data_exchange/drivers/offered_formats.h"
 #include "platform/c_locale.h"
 
 namespace travan::k7_test {

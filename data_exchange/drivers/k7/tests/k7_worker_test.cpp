@@ -2,7 +2,7 @@
 // uploads line by line with the end mark, their failures, cancels and the move rules.
 #include <cstdio>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/k7/tests/k7_fixture.h"
 
 namespace travan::k7_test {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <map>
 
-#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/drivers/card/remote_turn.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/lvq/tests/qvl_fixture.h"
 
 namespace travan::testing {
@@ -161,6 +161,37 @@ TEST_F(QvlCardTest, AnUploadWritesTheFileUnderItsShortNameInBlocks) {
     // The serial side works again behind the card's connection.
     ASSERT_TRUE(driver_->Rename(PathOf(Child(Group(0), 0)), "ROADS", H(Child(Group(0), 0))));
     EXPECT_EQ(Memory(Area::Codes, 1, "name"), "ROADS");
+}
+
+// A "QXF" folder of the level's card takes an exchange-format point file only converted, and
+// a point file of another kind without a question, as a file of unknown format.
+TEST_F(QvlCardTest, AQxfFolderRefusesAPointFileWhoseConversionIsDeclined) {
+    Put("QXF/OLD.QXF", "*110001+0000000000000P12 81..18+000\r\n");
+    ASSERT_NO_FATAL_FAILURE(ListWithCard());
+    const std::string head = "#OVIX-TEXT 1\r\n5 version=1 converter=\"x\"\r\n";
+    const std::string records =
+        "6 length_unit=10\r\n8 target=\"P\"\r\n34 name=\"P1\" easting=1.2 "
+        "northing=-3.4 height=0\r\n#END\r\n";
+    const std::string points = PutPc("SURVEY.OVX", head + records);
+    boxes_.Answer(platform::IDNO);
+    EXPECT_FALSE(Upload(points, kPcFile, "Memory card\\QXF"));
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].caption, DriverStrings().Load(IDS_CONVERSION_NEEDED));
+    EXPECT_EQ(Requests(kWrite), 0u);
+    EXPECT_EQ(Names("Memory card\\QXF"), std::vector<std::string>{"OLD.QXF"});
+    EXPECT_FALSE(host_.progress) << "no transfer started";
+    EXPECT_TRUE(fs::exists(points));
+
+    const std::string other = PutPc("OTHER.OVX", "#OVIX-TEXT 1\r\n" + records);
+    boxes_.Clear();
+    ASSERT_TRUE(Upload(other, kPcFile, "Memory card\\QXF"));
+    EXPECT_EQ(driver_->LastResult(), kCardDone) << Boxes();
+    EXPECT_TRUE(host_.asked.empty()) << "no location warning";
+    EXPECT_TRUE(boxes_.Shown().empty()) << Boxes();
+    EXPECT_EQ(OnCard("QXF/OTHER.OVX"), "#OVIX-TEXT 1\r\n" + records);
+    ASSERT_TRUE(host_.progress);
+    ASSERT_EQ(host_.progress->starts.size(), 1u);
+    EXPECT_EQ(host_.progress->starts[0].file.kind_id, IDS_KIND_UNKNOWN);
 }
 
 TEST_F(QvlCardTest, AMovedFolderLeavesThePcOnlyWhenEveryFileArrived) {

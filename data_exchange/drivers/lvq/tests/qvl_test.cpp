@@ -43,6 +43,50 @@ TEST_F(QvlTest, OpensWakesAndIdentifiesTheLevel) {
               (std::vector<std::string>{"a", "c", "c", "CONF/182", "CONF/136", "GET//WI13"}));
 }
 
+// The level's own exchange shows the box of an echoed command, and of the third low-battery
+// reply, before it clears the line twice: while the box is up no clear command has gone yet.
+TEST_F(QvlTest, AnEchoOrALowBatteryShowsTheBoxBeforeTheLineIsCleared) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> replies;
+        const char* text;
+        std::vector<std::string> wire;  // from CONF/182 on
+    };
+    const Case cases[] = {
+        {"echo",
+         {"CONF/182"},
+         "Communication error\nCommunication timeout!",
+         {"CONF/182", "c", "c"}},
+        {"low battery three times",
+         {"@E112", "@E112", "@E112"},
+         "Communication error\nLow battery power!",
+         {"CONF/182", "c", "CONF/182", "c", "CONF/182", "c", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level_->Serial().QueueReplies("CONF/182", c.replies);
+        const size_t from = Lines().size();
+        std::vector<std::string> while_shown;
+        boxes_.WhileShown([&](const platform::MessageBoxRequest&) {
+            const auto lines = Lines();
+            while_shown.assign(lines.begin() + long(from), lines.end());
+        });
+        boxes_.Clear();
+        CQVLnew driver;
+        EXPECT_FALSE(driver.OpenPort("COM3", LineSettings()));
+        const auto shown = boxes_.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.text);
+        const auto lines = Lines();
+        const std::vector<std::string> wire(
+            std::find(lines.begin() + long(from), lines.end(), "CONF/182"), lines.end());
+        EXPECT_EQ(wire, c.wire);
+        // Up to the last CONF/182 and its clearing before a retry, nothing after it.
+        ASSERT_FALSE(while_shown.empty());
+        EXPECT_EQ(while_shown.back(), "CONF/182");
+    }
+}
+
 TEST_F(QvlTest, ALevelSlowToAnswerItsWakeUpIsOpened) {
     // The port waits up to four seconds for a byte; the clearing after the wake-up waits 100 ms
     // on top of that.
@@ -160,19 +204,63 @@ TEST_F(QvlTest, MovedMeasurementsAreErasedAfterTheGoodReception) {
                                   DIF_FOLDER, intptr_t(H(measurements)), 1));
     ASSERT_NO_FATAL_FAILURE(WaitForWorker());
     EXPECT_EQ(driver_->LastResult(), 0);
-    EXPECT_EQ(PcFile("meas.mdt"), "ST FP7 1.500\nPT 300 1.2345 2.3456 3.456\n");
+    EXPECT_EQ(PcFile("meas.mdt"), "ST FP7 1.500\r\nPT 300 1.2345 2.3456 3.456\r\n");
     const auto commands = CommandsFrom("JOB/RCV/OBSERV/3");
     ASSERT_GE(commands.size(), 2u);
     EXPECT_EQ(commands[1], "JOB/ERASE/OBSERV/3");
     EXPECT_EQ(Memory(Area::Jobs, 3, "measurements"), "");
-    // The moved part shows as empty, and the port is closed.
-    EXPECT_EQ(Child(Child(Group(1), 2), 1)->text, "Measurements data: 0 Block");
     EXPECT_FALSE(driver_->IsConnected());
     EXPECT_TRUE(HoldsMatchReleases());
     // The download dialog offers the slots whose third value is set, but the first.
     ASSERT_EQ(host_.download_formats.size(), 1u);
     ASSERT_EQ(host_.download_formats[0].size(), 2u);
     EXPECT_EQ(host_.download_formats[0][1].name, "USER1");
+}
+
+// A reception is a text file of the PC: each line ends in CR LF, also behind the old content of
+// an appended file.
+TEST_F(QvlTest, ReceivedLinesEndInCrLf) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    Node* measurements = Child(Child(Group(1), 2), 1);
+    const std::string lines = "ST FP7 1.500\r\nPT 300 1.2345 2.3456 3.456\r\n";
+    host_.download_name = "meas.mdt";
+    ASSERT_TRUE(driver_->Transfer(PathOf(measurements), measurements->data, dir_.File("pc"),
+                                  DIF_FOLDER, intptr_t(H(measurements)), 0));
+    ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+    EXPECT_EQ(PcFile("meas.mdt"), lines);
+    host_.Answer(kAppendAnswer);
+    ASSERT_TRUE(driver_->Transfer(PathOf(measurements), measurements->data, dir_.File("pc"),
+                                  DIF_FOLDER, intptr_t(H(measurements)), 0));
+    ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+    EXPECT_EQ(PcFile("meas.mdt"), lines + lines);
+}
+
+// Nothing is read from the level again after a reception, a move's erase included: the
+// erase is the last command, and the tree keeps its items as they were.
+TEST_F(QvlTest, AReceptionReadsNothingAgainFromTheLevel) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    for (int move : {0, 1}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        std::filesystem::remove(dir_.File("pc/meas.mdt"));
+        host_.download_name = "meas.mdt";
+        Node* measurements = Child(Child(Group(1), 2), 1);
+        const std::string text = measurements->text;
+        const size_t from = Lines().size();
+        ASSERT_TRUE(driver_->Transfer(PathOf(measurements), measurements->data, dir_.File("pc"),
+                                      DIF_FOLDER, intptr_t(H(measurements)), move));
+        ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+        EXPECT_EQ(driver_->LastResult(), 0);
+        std::vector<std::string> commands;
+        const auto lines = Lines();
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find('/') != std::string::npos) commands.push_back(lines[i]);
+        std::vector<std::string> expected{"FORM/SET/1", "FORM/SET/1", "JOB/RCV/OBSERV/3"};
+        if (move) expected.push_back("JOB/ERASE/OBSERV/3");
+        EXPECT_EQ(commands, expected);
+        EXPECT_EQ(Child(Child(Group(1), 2), 1), measurements);
+        EXPECT_EQ(measurements->text, text);
+        EXPECT_FALSE(driver_->IsConnected());
+    }
 }
 
 TEST_F(QvlTest, AReceptionEndingOnSilenceOrAnErrorLineImportsAndErasesNothing) {

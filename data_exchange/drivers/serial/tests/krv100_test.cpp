@@ -9,7 +9,7 @@
 #include <functional>
 #include <mutex>
 
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/serial/krv100.h"
 #include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "data_exchange/drivers/tests/fakes.h"
@@ -221,7 +221,7 @@ TEST_F(SerialDriverTest, ADownloadWritesEachLineAndSendsTheFollowUpAfterAComplet
     ASSERT_TRUE(driver.Download("RCV/OBSERV", Pc("obs.txt"), "ERASE/OBSERV"));
     ASSERT_TRUE(WaitForWorkerEnd(driver));
     EXPECT_EQ(driver.LastResult(), 0);
-    EXPECT_EQ(Read(Pc("obs.txt")), "L1\nL2\nL3\n");
+    EXPECT_EQ(Read(Pc("obs.txt")), "L1\r\nL2\r\nL3\r\n");
     ASSERT_NE(host.progress, nullptr);
     EXPECT_EQ(host.progress->Counters(),
               (std::vector<std::pair<unsigned, uint64_t>>{
@@ -256,7 +256,7 @@ TEST_F(SerialDriverTest, AFollowUpAnsweredWithAnErrorIsNotDone) {
     ASSERT_TRUE(driver.Download("RCV/OBSERV", Pc("obs.txt"), "ERASE/OBSERV"));
     ASSERT_TRUE(WaitForWorkerEnd(driver));
     EXPECT_EQ(driver.LastResult(), 0);
-    EXPECT_EQ(Read(Pc("obs.txt")), "L1\n");
+    EXPECT_EQ(Read(Pc("obs.txt")), "L1\r\n");
     EXPECT_TRUE(driver.last_block.complete);
     EXPECT_FALSE(driver.last_block.follow_up_answered);
     EXPECT_EQ(sim.instrument.Memory().Read(Area::Jobs, 1, "measurements"), "L1\n");
@@ -274,11 +274,11 @@ TEST_F(SerialDriverTest, ADownloadThatDoesNotEndNormallyFailsAndErasesNothing) {
     const Case cases[] = {
         {"a warning in place of the first line", [](auto& i) { i.QueueReplies("?", {"@W105"}); },
          "", false},
-        {"an error line after one line", [](auto& i) { i.QueueReplies("?", {"@E150"}, 1); }, "L1\n",
-         false},
+        {"an error line after one line", [](auto& i) { i.QueueReplies("?", {"@E150"}, 1); },
+         "L1\r\n", false},
         // No instrument sends a line that long: it is dropped and the instrument woken again.
         {"an overlong line after one line",
-         [](auto& i) { i.QueueReplies("?", {std::string(9000, 'x')}, 1); }, "L1\n", true},
+         [](auto& i) { i.QueueReplies("?", {std::string(9000, 'x')}, 1); }, "L1\r\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,7 +317,7 @@ TEST_F(SerialDriverTest, AnInstrumentFallingSilentIsWokenAgainAndTheDownloadFail
     ASSERT_TRUE(driver.Download("RCV/OBSERV", Pc("obs.txt"), "ERASE/OBSERV"));
     ASSERT_TRUE(WaitForWorkerEnd(driver, 20));
     EXPECT_EQ(driver.LastResult(), 1);
-    EXPECT_EQ(Read(Pc("obs.txt")), "L1\nL2\n");
+    EXPECT_EQ(Read(Pc("obs.txt")), "L1\r\nL2\r\n");
     EXPECT_EQ(PostsOf(host, WM_INSTRUMENT_SILENT).size(), 1u);
     const Lines wire = sim.Lines();
     ASSERT_GE(wire.size(), 6u);
@@ -364,7 +364,7 @@ TEST_F(SerialDriverTest, ClosingThePortEndsTheWakingAfterSilence) {
     driver.ClosePort();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(driver.LastResult(), 1);
-    EXPECT_EQ(Read(Pc("obs.txt")), "L1\n");
+    EXPECT_EQ(Read(Pc("obs.txt")), "L1\r\n");
     // The waking stops at the cancel; the failed transfer's clearing follows.
     const Lines wire = sim.Lines();
     const auto b = std::find(wire.rbegin(), wire.rend(), "b").base() - 1;
@@ -382,7 +382,7 @@ TEST_F(SerialDriverTest, ALastLineEndingInCtrlZWithoutEndMarkCompletesTheDownloa
     ASSERT_TRUE(driver.Download("RCV/CODES", Pc("codes.tmp"), "ERASE/CODES"));
     ASSERT_TRUE(WaitForWorkerEnd(driver, 20));
     EXPECT_EQ(driver.LastResult(), 0);
-    EXPECT_EQ(Read(Pc("codes.tmp")), "C1\nC2\n");
+    EXPECT_EQ(Read(Pc("codes.tmp")), "C1\r\nC2\r\n");
     EXPECT_EQ(sim.Lines().back(), "ERASE/CODES");
 }
 
@@ -399,7 +399,7 @@ TEST_F(SerialDriverTest, ACancelledDownloadFailsWithoutTheFollowUp) {
     driver.ClosePort();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(driver.LastResult(), 1);
-    EXPECT_EQ(Read(Pc("job.txt")), "L1\n");
+    EXPECT_EQ(Read(Pc("job.txt")), "L1\r\n");
     for (const auto& line : sim.Lines()) EXPECT_NE(line, "JOB/ERASE/OBSERV/1");
     EXPECT_TRUE(PostsOf(host, WM_INSTRUMENT_SILENT).empty());
     EXPECT_FALSE(driver.IsConnected());

@@ -216,7 +216,8 @@ TEST_F(SerialDriverTest, Vks600MoveDownloadsByteForByteThenErases) {
     ASSERT_TRUE(DragJobPart("Measurements data", 1, 0x403, 1));
     WaitForWorker();
     EXPECT_EQ(PcFile("job1.txt"),
-              "ST FP1 1.550\nBS FP2 12.3456 90.1234 50.987\nPT 100 45.6789 89.9876 23.456\n");
+              "ST FP1 1.550\r\nBS FP2 12.3456 90.1234 50.987\r\nPT 100 45.6789 "
+              "89.9876 23.456\r\n");
     EXPECT_EQ(driver_->LastResult(), 0);
     const auto commands = CommandsSince("JOB/RCV/OBSERV/1");
     ASSERT_FALSE(commands.empty());
@@ -252,9 +253,12 @@ TEST_F(SerialDriverTest, DownloadEndingOnAnErrorLineKeepsTheUsersFileAndErasesNo
         host_.download_name = "m.txt";
         // The stream ends on an error line after its first data line.
         sim_->QueueReplies("?", {"PT 1 1.0 2.0 3.0", "@E101"});
+        boxes_.Clear();
         ASSERT_TRUE(DragJobPart("Measurements data", 1, 0x403, 1));
         WaitForWorker();
         EXPECT_NE(driver_->LastResult(), 0);
+        ASSERT_EQ(boxes_.Shown().size(), 1u);  // the user is told
+        EXPECT_EQ(boxes_.Shown()[0].text, "Communication error\nGeneral Error. Please try again!");
         EXPECT_EQ(PcFile("m.txt"), c.after);
         EXPECT_FALSE(Sent("JOB/ERASE/OBSERV/1"));
         EXPECT_NE(Memory(Area::Jobs, 1, "measurements"), "");
@@ -309,7 +313,7 @@ TEST_F(SerialDriverTest, AppendKeepsTheOldContentInFront) {
     host_.download_name = "m.txt";
     ASSERT_TRUE(DragJobPart("Measurements data", 2, 0x403, 0));
     WaitForWorker();
-    EXPECT_EQ(PcFile("m.txt"), "old\nST FP1 1.600\nPT 200 10.0000 90.0000 10.000\n");
+    EXPECT_EQ(PcFile("m.txt"), "old\nST FP1 1.600\r\nPT 200 10.0000 90.0000 10.000\r\n");
     EXPECT_FALSE(Sent("JOB/ERASE/OBSERV/2"));
 }
 
@@ -341,7 +345,8 @@ TEST_F(SerialDriverTest, KxMoveSendsEraseOnlyAfterCompleteEnd) {
     ASSERT_FALSE(commands.empty());
     EXPECT_EQ(commands.back(), "ERASE/OBSERV");
     EXPECT_EQ(PcFile("kx.txt"),
-              "ST FP1 1.550\nBS FP2 12.3456 90.1234 50.987\nPT 100 45.6789 89.9876 23.456\n");
+              "ST FP1 1.550\r\nBS FP2 12.3456 90.1234 50.987\r\nPT 100 45.6789 "
+              "89.9876 23.456\r\n");
 }
 
 TEST_F(SerialDriverTest, KxDownloadEndingOnSilenceIsAFailure) {
@@ -689,7 +694,7 @@ TEST_F(SerialDriverTest, LevelDragIsACopyEvenAsAMove) {
     host_.download_name = "lvl.txt";
     ASSERT_TRUE(DragJobPart("Fixed/known points", 1, 0x402, 1));
     WaitForWorker();
-    EXPECT_EQ(PcFile("lvl.txt"), Memory(Area::Jobs, 1, "fixed"));
+    EXPECT_EQ(PcFile("lvl.txt"), platform::ToCrLf(Memory(Area::Jobs, 1, "fixed")));
     EXPECT_TRUE(Sent("JOB/RCV/COORDS/1"));
     EXPECT_FALSE(Sent("JOB/ERASE/COORDS/1"));
 }
@@ -720,6 +725,22 @@ TEST_F(SerialDriverTest, ModelSettingZeroIsSwitchedAroundTheNameRequest) {
     }
 }
 
+// A name reply without "+" is the name as it stands; the instrument opens under it.
+TEST_F(SerialDriverTest, ANameReplyWithoutPlusIsTheWholeName) {
+    for (SerialModel model : {SerialModel::VKS600, SerialModel::RQN700}) {
+        SCOPED_TRACE(int(model));
+        TearDown();
+        Start(model);
+        sim_->QueueReplies("GET//WI13", {"VKS601"});
+        ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
+        EXPECT_EQ(driver_->Name(), "VKS601");
+        ASSERT_TRUE(driver_->FillTree(&tree_, port_));
+        EXPECT_EQ(Port()->text, "COM3: VKS601");
+        driver_->ClosePort();
+        tree_.root.children.clear();
+    }
+}
+
 TEST_F(SerialDriverTest, LevelKeepsItsSerialNumberAndGoesOnWithoutOne) {
     Start(SerialModel::RQN700);
     ASSERT_TRUE(driver_->OpenPort("COM3", LineSettings()));
@@ -744,7 +765,7 @@ TEST_F(SerialDriverTest, KxOverwriteQuestionCancelledAsksForAnotherName) {
     WaitForWorker();
     EXPECT_EQ(host_.downloads.size(), 2u);
     EXPECT_EQ(PcFile("a.txt"), "keep");
-    EXPECT_EQ(PcFile("b.txt"), Memory(Area::Jobs, 1, "fixed"));
+    EXPECT_EQ(PcFile("b.txt"), platform::ToCrLf(Memory(Area::Jobs, 1, "fixed")));
 }
 
 TEST_F(SerialDriverTest, FailedCodeListImportKeepsTheOldDatabase) {
@@ -927,6 +948,53 @@ TEST_F(SerialDriverTest, FreeJobsAreListedBehindTheNamedOnes) {
         EXPECT_EQ(Child(jobs, 2)->children.size(), model == SerialModel::RQN700 ? 0u : 2u);
         driver_.reset();
         tree_.root.children.clear();
+    }
+}
+
+// A download is a text file of the PC: each line ends in CR LF, in a new file, an overwritten
+// one and after the old content of an appended one, from every model, by copy and by move.
+TEST_F(SerialDriverTest, DownloadedLinesEndInCrLf) {
+    struct Case {
+        SerialModel model;
+        const char* source;
+        uint32_t source_data;
+        const char* part;
+    };
+    const Case cases[] = {
+        {SerialModel::VKS600, "COM3: X\\Job group\\Jobs 1: X\\Measurements data: 3 Block",
+         0x00010403, "measurements"},
+        {SerialModel::KX600_800, "COM3: KX600\\Measurements data", 0x403, "measurements"},
+        {SerialModel::RQN700, "COM3: X\\Job group\\Jobs 1: X\\Fixed/known points: 2 Block",
+         0x00010402, "fixed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        for (const char* name : {"new.txt", "old.txt", "over.txt"})
+            std::filesystem::remove(dir_.File(std::string("pc/") + name));
+        std::filesystem::remove_all(dir_.File("memory"));  // the last case's move erased it
+        Start(c.model);
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
+        const std::string lines = platform::ToCrLf(Memory(Area::Jobs, 1, c.part));
+        ASSERT_NE(lines.find("\r\n"), std::string::npos);
+        const auto download = [&](const char* name, int answer, int move) {
+            if (answer) host_.Answer(answer);
+            host_.download_name = name;
+            ASSERT_TRUE(
+                driver_->Transfer(c.source, c.source_data, dir_.File("pc"), DIF_FOLDER, 0, move));
+            WaitForWorker();
+            EXPECT_EQ(driver_->LastResult(), 0);
+        };
+        download("new.txt", 0, 0);
+        EXPECT_EQ(PcFile("new.txt"), lines);
+        dir_.Write("pc/old.txt", "old\r\n");
+        download("old.txt", kAppendAnswer, 0);
+        EXPECT_EQ(PcFile("old.txt"), "old\r\n" + lines);
+        dir_.Write("pc/over.txt", "x\r\n");
+        download("over.txt", kOverwriteAnswer, 1);
+        EXPECT_EQ(PcFile("over.txt"), lines);
     }
 }
 

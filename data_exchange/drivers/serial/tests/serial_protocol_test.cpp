@@ -8,10 +8,10 @@
 #include <sstream>
 #include <thread>
 
-#include "data_exchange/app/core/trace_log.h"
-#include "data_exchange/app/travan_strings.h"
+#include "data_exchange/drivers/driver_strings.h"
 #include "data_exchange/drivers/serial/serial_protocol.h"
 #include "data_exchange/drivers/serial/tests/serial_fixture.h"
+#include "data_exchange/drivers/trace_log.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 #include "platform/message_box.h"
@@ -195,7 +195,16 @@ TEST_F(ExchangeTest, AnOtherErrorIsAcceptedAfterOneClearingAndStaysInTheReply) {
 
 TEST_F(ExchangeTest, AnEchoIsATimeoutNormallyAndASilentFailurePatiently) {
     sim.instrument.SetEcho(true);
+    // The older instruments' order: the line is cleared twice before the box comes.
+    Lines while_shown;
+    boxes.WhileShown([&](const platform::MessageBoxRequest&) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (sim.Lines().size() < 3 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while_shown = sim.Lines();
+    });
     EXPECT_FALSE(Exchange("CONF/182"));
+    EXPECT_EQ(while_shown, (Lines{"CONF/182", "c", "c"}));
     EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_COMM_TIMEOUT_REPLY});
     EXPECT_EQ(boxes.Shown()[0].caption, "Error");
     EXPECT_EQ(boxes.Shown()[0].text, "Communication error\nCommunication timeout!");
@@ -352,10 +361,12 @@ TEST(ReplyParsers, IdentificationReplies) {
 
     EXPECT_EQ(InstrumentNameFromReply("13+0000VKS601  ", false), "VKS601");
     EXPECT_EQ(InstrumentNameFromReply("W427 00815", true), "Corvalis");
-    EXPECT_EQ(InstrumentNameFromReply("W427 00815", false), std::nullopt);
-    EXPECT_EQ(InstrumentNameFromReply("VKS601", false), std::nullopt);
+    // Without "+" the whole reply is the name.
+    EXPECT_EQ(InstrumentNameFromReply("W427 00815", false), "W427 00815");
+    EXPECT_EQ(InstrumentNameFromReply("VKS601", false), "VKS601");
+    EXPECT_EQ(InstrumentNameFromReply("VKS601", true), "VKS601");
     // A name that would leave its folder, or none at all, is no name.
-    for (const char* bad : {"13+../../x", "13+A/B", "13+0000", "13+C:X", "13+\x1A"})
+    for (const char* bad : {"13+../../x", "13+A/B", "13+0000", "13+C:X", "13+\x1A", "A/B", ""})
         EXPECT_EQ(InstrumentNameFromReply(bad, false), std::nullopt) << bad;
 
     EXPECT_TRUE(IsValidCommandName("Job12"));

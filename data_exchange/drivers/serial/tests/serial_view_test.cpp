@@ -1,8 +1,10 @@
 // A VKS600 in the program's own instrument pane, offscreen: the real browser views, the
 // program's host and its download dialog, the simulated instrument on a pseudo-terminal. A
-// job's measurements dropped onto a PC folder arrive there byte for byte.
+// job's measurements dropped onto a PC folder arrive there byte for byte. A KX600 that falls
+// silent leaves the windows answering.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "data_exchange/app/browser/travan_view.h"
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
+#include "data_exchange/drivers/serial/krv100old.h"
 #include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -103,12 +106,74 @@ TEST(SerialView, MeasurementsDroppedOnAPcFolderArriveByteForByte) {
     for (const auto& entry : std::filesystem::directory_iterator(pc.home))
         if (entry.path().filename().string().rfind("site1", 0) == 0)
             arrived = platform::ReadFile(entry.path().string()).value_or("");
-    EXPECT_EQ(arrived,
-              sim.Memory().Read(instrument_sim::SerialMemory::Area::Jobs, 1, "measurements"));
+    EXPECT_EQ(arrived, platform::ToCrLf(sim.Memory().Read(instrument_sim::SerialMemory::Area::Jobs,
+                                                          1, "measurements")));
     // A copy: the job keeps its measurements.
     EXPECT_FALSE(
         sim.Memory().Read(instrument_sim::SerialMemory::Area::Jobs, 1, "measurements").empty());
     for (const auto& shown : boxes.Shown()) ADD_FAILURE() << shown.text;
+    runner.Stop();
+}
+
+// The instrument answers its wake-up and falls silent at "CONF/136", whose wait is patient (up
+// to half a minute). Meanwhile the windows paint, the main frame takes no input, and the
+// initiate-communication window's Cancel ends the wait.
+TEST(SerialView, ASilentKx600KeepsTheWindowsAnsweringAndItsCancelEndsTheWait) {
+    App();
+    FakePc pc;
+    QuickPauses pauses;
+    platform::ScriptedMessageBoxes boxes;
+    instrument_sim::PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    platform::WriteFileAtomically(platform::WindowsDir() + "/ports.ini",
+                                  "[Ports]\r\nCOM3=" + pty.SlavePath() + "\r\n");
+    platform::MakeDirs(pc.dir.File("memory"));
+    instrument_sim::SerialCommandInstrument sim(instrument_sim::SerialModel::KX600_800,
+                                                pc.dir.File("memory"));
+    sim.FallSilentAt("CONF/136");
+    instrument_sim::InstrumentRunner runner(pty, sim);
+    ASSERT_TRUE(runner.Start());
+
+    QWidget frame;
+    auto* command = new QPushButton("Update", &frame);
+    int commands = 0;
+    QObject::connect(command, &QPushButton::clicked, [&] { ++commands; });
+    frame.show();
+    travan::ui::QtDriverHost host(&frame, &frame);
+
+    int ticks = 0;
+    QTimer ticking;
+    bool pressed = false;
+    QObject::connect(&ticking, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks == 20) QTest::mouseClick(command, Qt::LeftButton);  // held back
+        if (ticks != 40) return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "106" && window->isVisible())
+                if (auto* cancel = window->findChild<QPushButton*>("2")) {
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                    pressed = true;
+                }
+    });
+    ticking.start(10);
+
+    travan::CKRV100old driver;
+    SETTINGS line;
+    line.dataBits = "8";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(driver.OpenPort("COM3", line));
+    const auto took = std::chrono::steady_clock::now() - started;
+    ticking.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_GE(ticks, 40);
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(commands, 0);
+    const auto lines = sim.Snapshot().lines;
+    EXPECT_EQ(lines.back(), "CONF/136");  // nothing more was asked after the Cancel
+    for (const auto& shown : boxes.Shown()) ADD_FAILURE() << shown.text;
+    // After the wait the frame takes its input again.
+    QTest::mouseClick(command, Qt::LeftButton);
+    EXPECT_EQ(commands, 1);
     runner.Stop();
 }
 

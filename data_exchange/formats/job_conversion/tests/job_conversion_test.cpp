@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "data_exchange/formats/dxf/tests/ezdxf_entities.h"
@@ -135,7 +136,7 @@ TEST_F(JobConversionTest, TableReadsWordsNotSubstrings) {
     EXPECT_EQ(FormatObservationTable(*qxf),
               "84.A 21,123.4570,90.0000,10.0000,9.5000,1.5000\r\n"
               "42,1.0000,0.0000,,,\r\n"
-              "0,0.0000,0.0000,1.0000,0.0000,\r\n");
+              "0,0.0000,0.0000,1.0000,0.0000,-1.0000\r\n");
 }
 
 TEST_F(JobConversionTest, RepeatedTargetsAndStationWithoutHeight) {
@@ -159,8 +160,27 @@ TEST_F(JobConversionTest, RepeatedTargetsAndStationWithoutHeight) {
     EXPECT_NE(qxf->find("*110001+000000000000000T 21.022+0000000001000000 "), std::string::npos);
     EXPECT_NE(qxf->find("*110002+000000000000000T 21.022+0000000001100000 "), std::string::npos);
     EXPECT_EQ(FormatObservationTable(*qxf),
-              "T,10.0000,0.0000,5.0000,0.0000,\r\n"
-              "T,11.0000,0.0000,6.0000,0.0000,\r\n");
+              "T,10.0000,0.0000,5.0000,0.0000,2.0000\r\n"
+              "T,11.0000,0.0000,6.0000,0.0000,2.0000\r\n");
+}
+
+// A missing target height or station height counts as 0 in the height difference, and a station
+// line without a height sets the height to 0 for the measurements after it.
+TEST_F(JobConversionTest, AMissingHeightCountsAsZero) {
+    const std::string qxf =
+        "*11....+00000000000000S1 84...8+0000000110000000 86...8+0000000000125000 \r\n"
+        "*110001+00000000000000P1 21.022+0000000001000000 31...8+0000000000500000 \r\n"
+        "*110002+00000000000000P2 21.022+0000000001000000 31...8+0000000000500000 "
+        "83...8+0000000000300000 \r\n"
+        "*11....+00000000000000S2 84...8+0000000110000000 \r\n"
+        "*110003+00000000000000P3 21.022+0000000001000000 31...8+0000000000500000 "
+        "83...8+0000000000200000 \r\n"
+        "*110004+00000000000000P4 21.022+0000000001000000 31...8+0000000000500000 \r\n";
+    EXPECT_EQ(FormatObservationTable(qxf),
+              "P1,10.0000,0.0000,5.0000,0.0000,-1.2500\r\n"
+              "P2,10.0000,0.0000,5.0000,0.0000,1.7500\r\n"
+              "P3,10.0000,0.0000,5.0000,0.0000,2.0000\r\n"
+              "P4,10.0000,0.0000,5.0000,0.0000,0.0000\r\n");
 }
 
 // Every whole-second ddd.mmss angle comes out of the table as it went in: horizontal angles walk
@@ -220,7 +240,7 @@ TEST_F(JobConversionTest, SdrFile) {
 
     LandXmlJob gaps;
     gaps.points.resize(1);
-    gaps.points[0].data.name = "LONGNAME";
+    gaps.points[0].data.name = "NAME";
     gaps.points[0].data.northing = kNoValue;
     gaps.points[0].data.easting = 1;
     gaps.points[0].data.elevation = kNoValue;
@@ -228,9 +248,65 @@ TEST_F(JobConversionTest, SdrFile) {
     const auto sdr = FormatJobSdr(gaps, K7JobPart::FixedPoints, "a.asc", now);
     ASSERT_TRUE(sdr);
     EXPECT_NE(sdr->find("13NMHalvo            #           \r\n"), std::string::npos);
-    EXPECT_NE(sdr->find("08KILONGNAME" + std::string(10, ' ') + "     1.000" +
-                        std::string(10, ' ') + std::string(16, ' ') + "\r\n"),
+    EXPECT_NE(sdr->find("08KINAME" + std::string(10, ' ') + "     1.000" + std::string(10, ' ') +
+                        std::string(16, ' ') + "\r\n"),
               std::string::npos);
+}
+
+// A value wider than its fixed columns would run into the next field: the file is refused,
+// naming the point and the field, and nothing is written.
+TEST_F(JobConversionTest, SdrRecordsThatDoNotFitAreRefused) {
+    const std::tm now{};
+    struct Case {
+        const char* what;
+        std::function<void(LandXmlJob&)> change;
+        K7JobPart part;
+        const char* point;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"northing of a million metres",
+         [](LandXmlJob& j) { j.points[0].data.northing = 1000000.0; }, K7JobPart::FixedPoints, "1",
+         "northing"},
+        {"easting below -99999.999", [](LandXmlJob& j) { j.points[0].data.easting = -100000.0; },
+         K7JobPart::FixedPoints, "1", "easting"},
+        {"point name of five characters", [](LandXmlJob& j) { j.points[0].data.name = "12345"; },
+         K7JobPart::FixedPoints, "12345", "name"},
+        {"code of 17 characters",
+         [](LandXmlJob& j) { j.points[0].data.code = "SEVENTEEN_CHARS_X"; }, K7JobPart::FixedPoints,
+         "1", "code"},
+        {"station name", [](LandXmlJob& j) { j.setups[0].stationName = "STN01"; },
+         K7JobPart::Measurements, "STN01", "name"},
+        {"instrument height", [](LandXmlJob& j) { j.setups[0].instrumentHeight = 12345678.0; },
+         K7JobPart::Measurements, "S1", "instrument height"},
+        {"target name", [](LandXmlJob& j) { j.setups[0].observations[1].target.name = "TARGET@X"; },
+         K7JobPart::Measurements, "TARGET", "name"},
+        {"slope distance",
+         [](LandXmlJob& j) { j.setups[0].observations[0].slopeDistance = 1000000.0; },
+         K7JobPart::Measurements, "1", "slope distance"},
+        {"target height",
+         [](LandXmlJob& j) { j.setups[0].observations[2].targetHeight = -99999999.0; },
+         K7JobPart::Measurements, "3", "target height"},
+    };
+    for (const Case& c : cases) {
+        LandXmlJob job = job_;
+        c.change(job);
+        SdrMisfit misfit;
+        EXPECT_FALSE(FormatJobSdr(job, c.part, "job.asc", now, &misfit)) << c.what;
+        EXPECT_EQ(misfit.point, c.point) << c.what;
+        EXPECT_EQ(misfit.field, c.field) << c.what;
+        fs::remove(Path("job.asc"));
+        EXPECT_FALSE(WriteJobSdrFile(job, c.part, Path("job.asc"), now)) << c.what;
+        EXPECT_FALSE(fs::exists(Path("job.asc"))) << c.what;
+    }
+    // The widest values that fit still go.
+    LandXmlJob job = job_;
+    job.points[0].data.northing = 999999.999;
+    job.points[0].data.easting = -99999.999;
+    job.points[0].data.name = "1234";
+    const auto sdr = FormatJobSdr(job, K7JobPart::FixedPoints, "job.asc", now);
+    ASSERT_TRUE(sdr);
+    EXPECT_NE(sdr->find("08KI1234999999.999-99999.999    12.000CP"), std::string::npos);
 }
 
 TEST_F(JobConversionTest, DxfDrawingOpensInEzdxf) {

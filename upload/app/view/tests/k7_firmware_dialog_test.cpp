@@ -43,7 +43,11 @@ std::string EngineOf(int code) {
 
 class RecordingK7 : public CK7Download {
 public:
-    explicit RecordingK7(Calls& calls) : calls_(calls) {}
+    RecordingK7(Calls& calls, bool answers) : calls_(calls), answers_(answers) {}
+    bool CheckBeforeTransfer() override {
+        calls_.push_back("check");
+        return answers_;
+    }
     void SetTargetKind(int code) override {
         calls_.push_back("SetTargetKind " + std::to_string(code));
     }
@@ -54,6 +58,7 @@ public:
 
 private:
     Calls& calls_;
+    bool answers_;
 };
 
 class K7DialogTest : public ViewTest {
@@ -64,7 +69,7 @@ protected:
         // The real dialogs, engines that say which engine the code selects.
         SetEngineFactory({nullptr, [this](int code) -> std::unique_ptr<CK7Download> {
                               calls_.push_back("new " + EngineOf(code));
-                              return std::make_unique<RecordingK7>(calls_);
+                              return std::make_unique<RecordingK7>(calls_, answers_);
                           }});
         Register("VK70");
         ASSERT_TRUE(Start());
@@ -103,7 +108,11 @@ protected:
     }
 
     std::string folder_;
+    bool answers_ = true;  // whether the instrument answers the check before a transfer
 };
+
+// Start has a temporary engine of the main firmware check the instrument first.
+const Calls kChecked{"new CK7Download", "check"};
 
 TEST_F(K7DialogTest, EachKindButtonWritesItsCodeAndStartsItsEngine) {
     const struct {
@@ -155,9 +164,10 @@ TEST_F(K7DialogTest, EachKindButtonWritesItsCodeAndStartsItsEngine) {
         // The view has stored the path; the engine starts once the posted start is handled.
         EXPECT_EQ(Doc()->m_nK7FirmwareKind, kind.code);
         EXPECT_EQ(Doc()->m_strFileList, path);
-        EXPECT_TRUE(calls_.empty());
+        EXPECT_EQ(calls_, kChecked);
         QCoreApplication::processEvents();
-        Calls expected{"new " + kind.engine};
+        Calls expected = kChecked;
+        expected.push_back("new " + kind.engine);
         if (kind.engine == "CK7EdmDL")
             expected.push_back("SetTargetKind " + std::to_string(kind.code));
         expected.push_back("Download 6 " + path);
@@ -213,7 +223,7 @@ TEST_F(K7DialogTest, TheFileDialogStartsInTheRememberedFolderWithTheKindsFilter)
     EXPECT_EQ(Doc()->m_strFileList, edm);
     EXPECT_EQ(LastDirectory(), folder_);  // the folder, not the file
     QCoreApplication::processEvents();
-    EXPECT_EQ(calls_, (Calls{"new CK7LCMDL 1", "Download 6 " + edm}));
+    EXPECT_EQ(calls_, (Calls{"new CK7Download", "check", "new CK7LCMDL 1", "Download 6 " + edm}));
 }
 
 TEST_F(K7DialogTest, CancelStoresTheFolderButWritesAndStartsNothing) {
@@ -244,6 +254,26 @@ TEST_F(K7DialogTest, CancelStoresTheFolderButWritesAndStartsNothing) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(GetActiveFlag(), 1u);  // neither dialog touches "Active"
+}
+
+// An instrument that does not answer the check: the dialog ends as a Cancel once the engine's box
+// is up, and nothing is written or started.
+TEST_F(K7DialogTest, AStartTheInstrumentDoesNotAnswerWritesAndStartsNothing) {
+    platform::ui::ScriptedFileDialogs files;
+    files.Answer(Write("main.fw"));
+    Doc()->m_strFileList = "kept";
+    answers_ = false;
+    bool closed = false;
+    RunCommand([&](CFDialogK7& dialog) {
+        Press(dialog, CFDialogK7::IDC_BROWSE);
+        Press(dialog, platform::IDOK);
+        closed = !dialog.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Doc()->m_nK7FirmwareKind, 0);
+    EXPECT_EQ(Doc()->m_strFileList, "kept");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls_, kChecked);
 }
 
 }  // namespace

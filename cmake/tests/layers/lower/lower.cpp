@@ -1,0 +1,3 @@
+int Lower() {
+    return 2;
+}

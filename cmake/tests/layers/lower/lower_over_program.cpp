@@ -1,0 +1,5 @@
+#include "program/program_core.h"
+
+int Lower() {
+    return ProgramCore();
+}

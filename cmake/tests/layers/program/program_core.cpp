@@ -1,0 +1,5 @@
+#include "program/program_core.h"
+
+int ProgramCore() {
+    return 1;
+}

@@ -1,0 +1,3 @@
+int SharedHelper() {
+    return 3;
+}

@@ -1,9 +1,0 @@
-// Kelmo, the code-list editor.
-#include "codelist_editor/ui/kelmo_app.h"
-#include "hosting/qt_platform.h"
-
-int main(int argc, char** argv) {
-    ChooseQtPlatform();
-    kelmo::CKELMOulvApp app;
-    return app.Run(argc, argv);
-}
