@@ -21,6 +21,7 @@
 #include "platform/single_instance.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_message_box.h"
+#include "platform/ui/window_owners.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(travan::ProgramIcon());
     boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
+    owners_ = std::make_unique<platform::ui::WindowOwners>();
 
     CSingleInstanceGuard::SetRaiseHook(platform::desktop::RaiseRegisteredWindow);
     if (!guard_.Create(travan::Strings(), travan::IDS_APP_TITLE,
@@ -116,8 +118,9 @@ bool CTravanApp::InitInstance(int& argc, char** argv) {
 
     driver_host_ = std::make_unique<travan::ui::QtDriverHost>(frame_.data(), frame_.data());
     frame_->show();
-    // A second start raises this window.
+    // A second start raises this window; it owns the windows that have no other owner.
     platform::RegisterWindowClass(guard_.GetWindowClassName(), frame_->winId());
+    owners_->SetMainFrame(frame_.data());
 
     idle_ = std::make_unique<IdlePump>([this](long count) { return OnIdle(count); });
     return true;

@@ -19,7 +19,8 @@ class CTravanDoc;
 
 namespace platform::ui {
 class QtMessageBoxes;
-}
+class WindowOwners;
+}  // namespace platform::ui
 namespace travan::ui {
 class QtDriverHost;
 }
@@ -79,6 +80,7 @@ private:
     int argc_ = 0;
     std::unique_ptr<QApplication> qt_app_;
     std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
+    std::unique_ptr<platform::ui::WindowOwners> owners_;  // every window has an owner
     std::unique_ptr<CTravanDoc> document_;
     QPointer<CMainFrame> frame_;
     std::unique_ptr<IdlePump> idle_;
