@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test once: the ctest suite (each test in which
+# Installs what is missing, checks that the sources follow .clang-format (bash scripts/format.sh
+# fixes them), builds, and runs every test once: the ctest suite (each test in which
 # windows of several processes meet on an X server of its own), the unit, ui and link tests once
 # more under a locale that writes numbers with a decimal comma and cases "i" apart, then each
 # fuzz target over its seed corpus for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/format.sh --check
 bash scripts/build.sh
 
 jobs=$(nproc)
