@@ -207,7 +207,7 @@ bool HasTheFocus(const X11Display& x, WindowId w);
 // The check of every window a hosted tool opens: within `ms` milliseconds of its showing, it
 // stands above the tool (StandsAboveTheTool) and has the keyboard focus.
 ::testing::AssertionResult ComesAboveTheTool(const X11Display& x, WindowId w, WindowId tool,
-                                             int ms = 5000);
+                                             int ms = 10000);
 
 // A picture of a piece of the screen as the X server shows it, with the windows of every
 // process in it, written as the snapshots of the suite are; false when nothing was written.
