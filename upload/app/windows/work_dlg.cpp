@@ -12,7 +12,10 @@
 
 using platform::ui::WithId;
 
-CDLGWork::CDLGWork() : QDialog(nullptr, Qt::Tool) {
+CDLGWork::CDLGWork() : QDialog(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus) {
+    // The window comes and goes while the user types a folder, one scan a key: were it given
+    // the focus, the keys typed while it is up would be lost to the folder box.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QStringLiteral("search file"));
     text_ = WithId(new QLabel(this), IDC_TEXT);

@@ -2,7 +2,7 @@
 // CDLGWork, dialog 180 "search file": the small tool window the file dialogs and the install
 // wizard show while they look through folders for upload files. Its callers set the text line
 // 1156 to the item being searched and drive the bar 1158 themselves (range 0 to the number of
-// items, one step per item).
+// items, one step per item). It never takes the keyboard focus.
 #include <QDialog>
 
 class QLabel;
