@@ -174,7 +174,10 @@ bool CKRV100old::Transfer(std::string source, unsigned source_flags, std::string
     } else {
         int kind = 0;
         int content = 0;
-        if (DetectFileKind(source.c_str(), &kind, &content) != 0) {
+        // A download of this instrument keeps its words under the name the download dialog
+        // gave it (".crd" for fixed points): it goes back as what it holds.
+        if (DetectFileKind(source.c_str(), &kind, &content) != 0 ||
+            (kind == file_kind::kUnknown && DetectQxfWords(source.c_str(), &kind, &content) != 0)) {
             ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
             return false;
         }

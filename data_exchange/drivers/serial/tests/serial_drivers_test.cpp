@@ -931,6 +931,27 @@ TEST_F(SerialDriverTest, MovedUploadKeepsItsSourceUntilTheEndWasAnswered) {
     EXPECT_EQ(Memory(Area::Jobs, 1, "fixed"), "110001+00000PT1 81..10+00001000 82..10+00002000 \n");
 }
 
+// The fixed points go back as they came, under the name the download dialog gave them.
+TEST_F(SerialDriverTest, KxFixedPointsDownloadedUploadBackToTheInstrument) {
+    Start(SerialModel::KX600_800);
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    const std::string fixed = Memory(Area::Jobs, 1, "fixed");
+    host_.download_name = "kxfixed.crd";
+    ASSERT_TRUE(driver_->Transfer("COM3: KX600\\Fixed/known points", 0x443, dir_.File("pc"),
+                                  DIF_FOLDER, 0, 0));
+    WaitForWorker();
+    ASSERT_EQ(driver_->LastResult(), 0);
+    ASSERT_EQ(PcFile("kxfixed.crd"), platform::ToCrLf(fixed));
+
+    sim_->Memory().Write(Area::Jobs, 1, "fixed", "FPX\n");
+    ASSERT_TRUE(driver_->Transfer(dir_.File("pc/kxfixed.crd"), 0, "COM3: KX600\\Fixed/known points",
+                                  0x443, 0, 0))
+        << (boxes_.Shown().empty() ? "" : boxes_.Shown().back().text);
+    WaitForWorker();
+    EXPECT_EQ(driver_->LastResult(), 0);
+    EXPECT_EQ(Memory(Area::Jobs, 1, "fixed"), fixed);
+}
+
 TEST_F(SerialDriverTest, FreeJobsAreListedBehindTheNamedOnes) {
     for (SerialModel model : {SerialModel::VKS600, SerialModel::RQN700}) {
         TearDown();
