@@ -3,6 +3,13 @@
 # Warnings on our own code, none left.
 function(suite_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 at -O3 takes the copy inside std::string's operator+ (a literal and a temporary
+  # string) for an overlapping, oversized or out-of-bounds one: a fault of that compiler, so
+  # those warnings stay off there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:Release>:-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds>)
+  endif()
 endfunction()
 
 # suite_add_library(NAME [STATIC|SHARED|OBJECT] [QT_FREE] SOURCES ... [LIBS ...]
@@ -29,6 +36,7 @@ function(suite_add_library name)
   if(A_QT_FREE)
     suite_qt_free(${name})
   endif()
+  suite_precompiled_headers(${name} library)
 endfunction()
 
 # suite_qt_free(TARGET ...): declares targets free of Qt. Their whole link closure is walked
@@ -43,10 +51,13 @@ function(suite_qt_free)
   endif()
 endfunction()
 
+# A Qt target or library among the links.
+set(SUITE_QT_LINK_REGEX "^Qt[0-9]*::|(^|/)(lib)?Qt[0-9]")
+
 function(_suite_check_qt_free)
   get_property(targets GLOBAL PROPERTY SUITE_QT_FREE_TARGETS)
   foreach(target IN LISTS targets)
-    _suite_find_in_link_closure(${target} chain NAME_REGEX "^Qt[0-9]*::|(^|/)(lib)?Qt[0-9]")
+    _suite_find_in_link_closure(${target} chain NAME_REGEX "${SUITE_QT_LINK_REGEX}")
     if(chain)
       message(FATAL_ERROR "${target} is declared free of Qt but links it: ${chain}")
     endif()
@@ -240,6 +251,89 @@ function(_suite_check_includes library program)
   endforeach()
 endfunction()
 
+# Precompiled headers. Qt's and GoogleTest's headers are most of what a window's or a test's
+# source costs to compile; each kind of target reuses one precompiled header, built once by a
+# target of its own with the same flags: the Qt libraries that of suite_pch_qt, the tests with
+# Qt that of suite_pch_qt_test, the other tests that of suite_pch_test. Every source still
+# includes what it uses (the fuzz build and -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON have none).
+set(SUITE_PCH_STANDARD <algorithm> <chrono> <cstdint> <cstring> <filesystem> <functional> <map>
+    <memory> <mutex> <optional> <string> <string_view> <thread> <vector>)
+set(SUITE_PCH_QT <QtWidgets/QtWidgets>)
+set(SUITE_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# suite_define_precompiled_headers(): the three owners; called once Qt and GoogleTest are found.
+function(suite_define_precompiled_headers)
+  if(SUITE_FUZZ OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  set(owner_source ${CMAKE_SOURCE_DIR}/cmake/pch_owner.cpp)
+  set(owners suite_pch_test)
+  add_library(suite_pch_test OBJECT ${owner_source})
+  target_link_libraries(suite_pch_test PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(suite_pch_test PRIVATE ${SUITE_PCH_STANDARD} ${SUITE_PCH_GTEST})
+  if(SUITE_BUILD_UI)
+    list(APPEND owners suite_pch_qt suite_pch_qt_test)
+    add_library(suite_pch_qt OBJECT ${owner_source})
+    target_link_libraries(suite_pch_qt PRIVATE Qt6::Widgets)
+    set_target_properties(suite_pch_qt PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                                  VISIBILITY_INLINES_HIDDEN ON)
+    target_precompile_headers(suite_pch_qt PRIVATE ${SUITE_PCH_STANDARD} ${SUITE_PCH_QT})
+    add_library(suite_pch_qt_test OBJECT ${owner_source})
+    target_link_libraries(suite_pch_qt_test PRIVATE Qt6::Widgets GTest::gtest GTest::gmock)
+    target_precompile_headers(suite_pch_qt_test PRIVATE
+      ${SUITE_PCH_STANDARD} ${SUITE_PCH_QT} ${SUITE_PCH_GTEST})
+  endif()
+  foreach(owner IN LISTS owners)
+    suite_warnings(${owner})
+  endforeach()
+  # The test owners compile as test programs do: position-independent for an executable.
+  foreach(owner suite_pch_test suite_pch_qt_test)
+    if(TARGET ${owner})
+      set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${owner} PRIVATE -fPIE)
+      _suite_test_compile_options(${owner})
+    endif()
+  endforeach()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _suite_assign_precompiled_headers)
+endfunction()
+
+# suite_precompiled_headers(TARGET KIND): TARGET (a library or a test) reuses the precompiled
+# header of its kind, once its link closure shows whether it has Qt.
+function(suite_precompiled_headers target kind)
+  set_property(GLOBAL APPEND PROPERTY SUITE_PCH_${kind} ${target})
+endfunction()
+
+function(_suite_assign_precompiled_headers)
+  get_property(libraries GLOBAL PROPERTY SUITE_PCH_library)
+  get_property(tests GLOBAL PROPERTY SUITE_PCH_test)
+  foreach(target IN LISTS libraries tests)
+    _suite_find_in_link_closure(${target} chain NAME_REGEX "${SUITE_QT_LINK_REGEX}")
+    if(target IN_LIST tests)
+      set(owner suite_pch_test)
+      if(chain)
+        set(owner suite_pch_qt_test)
+      endif()
+    elseif(chain)
+      set(owner suite_pch_qt)
+    else()
+      continue()  # the core libraries: few standard headers, little to gain
+    endif()
+    if(TARGET ${owner})
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${owner})
+      # ccache takes a source that includes a precompiled header only with this.
+      target_compile_options(${target} PRIVATE -fpch-preprocess)
+    endif()
+  endforeach()
+endfunction()
+
+# Test programs are built for running the tests, not for stepping through them: outside Debug
+# builds they are optimized for compile time and carry line tables only, enough for every
+# backtrace and sanitizer report. The libraries and programs they test keep their flags.
+function(_suite_test_compile_options target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>
+                                           $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+
 # suite_add_test(NAME LABEL unit|ui|x11|link SOURCES ... LIBS ... [TIMEOUT s])
 # One GoogleTest program per component; every test case becomes a ctest test. The test main of
 # platform_testing gives each test process its own registry, Windows, runtime and config folders.
@@ -260,27 +354,30 @@ function(suite_add_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   suite_warnings(${name})
+  _suite_test_compile_options(${name})
+  suite_precompiled_headers(${name} test)
   set(env "SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "SUITE_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
           "SUITE_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output" ${A_ENVIRONMENT})
   if(A_LABEL STREQUAL "ui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  elseif(A_LABEL STREQUAL "x11")
+    # Each test process starts an X server of its own (platform/testing/x_server.h), so the
+    # tests in which windows of several processes meet run side by side.
+    list(APPEND env "SUITE_X_SERVER=own")
   endif()
   if(SUITE_SANITIZE)
-    list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+    # Without the list of suppressions used, a log file in scripts/sanitize.sh's folder is a
+    # report.
+    list(APPEND env
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
   endif()
   # The discovery script splits list-valued properties, so the environment reaches each test
   # through `env` as the test's launcher instead (used for discovery and every run alike).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
-  # Tests in which windows of several processes meet measure what a user would see in time;
-  # they run one at a time so that a loaded machine does not make them miss their windows.
-  set(serial FALSE)
-  if(A_LABEL STREQUAL "x11")
-    set(serial TRUE)
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} RUN_SERIAL ${serial})
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # suite_add_benchmark(NAME SOURCES ... LIBS ...): built, never run by the test command.

@@ -1,10 +1,22 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+
+#include "platform/c_locale.h"
 
 namespace platform {
 namespace {
+
+// The longest fixed pause of the process: SUITE_PAUSE_CAP_MS when set, else no bound.
+uint32_t PauseCapFromEnvironment() {
+    const char* text = std::getenv("SUITE_PAUSE_CAP_MS");
+    if (!text || !*text) return UINT32_MAX;
+    const long long cap = LeadingInt(text);
+    return cap > 0 && cap < UINT32_MAX ? uint32_t(cap) : UINT32_MAX;
+}
 
 class SteadyClock : public Clock {
 public:
@@ -13,8 +25,11 @@ public:
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
     void SleepMs(uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, cap_ms_)));
     }
+
+private:
+    const uint32_t cap_ms_ = PauseCapFromEnvironment();
 };
 
 SteadyClock g_steady;

@@ -21,7 +21,9 @@ public:
     virtual int Poll(pollfd& fd, int timeout_ms);
 };
 
-// The clock in force; the steady clock unless a test installed another.
+// The clock in force; the steady clock unless a test installed another. A test that drives a
+// program from outside bounds the program's fixed pauses with SUITE_PAUSE_CAP_MS (the waits
+// for an instrument to restart, which a simulated one does at once); time-outs keep real time.
 PLATFORM_API Clock& CurrentClock();
 // Installs a clock (nullptr restores the steady clock). Not thread-safe: tests call it first.
 PLATFORM_API void SetClock(Clock* clock);

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the ctest suite (under a real X server
-# for the tests in which windows of two processes meet), then each fuzz target over its seed
-# corpus for a few seconds.
+# Installs what is missing, checks that the sources follow .clang-format (bash scripts/format.sh
+# fixes them), builds, and runs every test once: the ctest suite (each test in which
+# windows of several processes meet on an X server of its own), the unit, ui and link tests once
+# more under a locale that writes numbers with a decimal comma and cases "i" apart, then each
+# fuzz target over its seed corpus for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/format.sh --check
 bash scripts/build.sh
 
 jobs=$(nproc)
-# A test that fails is run once more before the run counts as failed: the serial instruments'
-# exchanges wait only the few hundred milliseconds the wire allows, which a starved machine can
-# miss.
-xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
-  ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300 \
-  --repeat until-pass:2
+ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300
+LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8 \
+  ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300 -L '^(unit|ui|link)$'
 
 bash scripts/fuzz.sh

@@ -50,12 +50,10 @@ const Library kLibraries[] = {
      R"(^((CProjectView|CProjectViewItem|CProjectTree|CProjectPropSheet|CProjectBrowseDialog|CProjectManagmentChildFrame|CProjectManagmentDoc|CProjectManagmentView|IActivePageTree|CProjectCoordSetTree|CProjectCoordSetManagement(View|PropertyPage|PropertySheet|ChildFrame|Doc)|CProjectCoordSetSelection(View|ChildFrame|Doc)|CFileArchive(PropSheet|View|ViewItem|Tree)|CFileArchiveManagment(ChildFrame|Doc|View)|CAssignPropertySheet|IAssignViewPage|COpenProjectCoordSetPropertySheet|CInvokeSelect(Project|CoordSet))\b|RuntimeClass_(CProjectView|CProjectTree|CProjectManagmentChildFrame|CProjectManagmentDoc|CProjectManagmentView|CProjectCoordSetTree|CProjectCoordSetManagement(View|PropertyPage|PropertySheet|ChildFrame|Doc)|CProjectCoordSetSelection(View|ChildFrame|Doc)|CFileArchive(View|Tree)|CFileArchiveManagment(ChildFrame|Doc|View)|CAssignPropertySheet|COpenProjectCoordSetPropertySheet|CInvokeSelect(Project|CoordSet))$))",
      "CProjectView::CreateProject("},
     // The plug-ins the views' tests build beside Merrow: the layout version and the page
-    // classes, with the inline members of the page's bases that their tables refer to.
-    {"Hollin32.so",
-     R"(^(SuiteRuntimeClassAbi|RuntimeClass_CHollinViewPropertyPage)$|^(platform::ui::PropertyPage|CUavClient)::On\w+\()",
+    // classes.
+    {"Hollin32.so", R"(^(SuiteRuntimeClassAbi|RuntimeClass_CHollinViewPropertyPage)$)",
      "SuiteRuntimeClassAbi"},
-    {"Caddis32.so",
-     R"(^(SuiteRuntimeClassAbi|RuntimeClass_(CVexAscii|COvix)ViewPropertyPage)$|^(platform::ui::PropertyPage|CUavClient)::On\w+\()",
+    {"Caddis32.so", R"(^(SuiteRuntimeClassAbi|RuntimeClass_(CVexAscii|COvix)ViewPropertyPage)$)",
      "SuiteRuntimeClassAbi"},
 };
 // clang-format on
@@ -151,8 +149,11 @@ TEST(LibraryExports, EachLibraryExportsItsInterfaceOnly) {
             // The sanitizer build adds an ODR indicator beside each exported global, which is
             // checked itself.
             if (name.rfind("__odr_asan", 0) == 0) continue;
-            const bool ours =
-                std::regex_search(name, interface) || (symbol.kin && InAnyInterface(name));
+            // A weak definition of a name of another library's interface is an inline member
+            // of that library's class, emitted where it is used (the plug-ins' page bases, by
+            // each build type its own set), and merged with the library's at load time.
+            const bool ours = std::regex_search(name, interface) ||
+                              ((symbol.kin || symbol.weak) && InAnyInterface(name));
             EXPECT_TRUE(ours) << "exports " << name;
             if (name.rfind(library.sample, 0) == 0) sample_found = true;
         }

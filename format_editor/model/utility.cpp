@@ -1,9 +1,12 @@
 #include "format_editor/model/utility.h"
 
+#include <locale.h>
+
 #include <ctime>
 
 #include "format_editor/model/format_editor_strings.h"
 #include "platform/c_locale.h"
+#include "platform/text.h"
 
 namespace rosmet {
 
@@ -62,12 +65,21 @@ WString CUtility::LoadString(unsigned id) {
 }
 
 WString CUtility::TodayText() {
+    static constexpr char kPattern[] = "%A, %B %d, %Y";
     char date[128] = {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::strftime(date, sizeof date, "%A, %B %d, %Y", &local);
-    return FromUtf8(date);
+    std::strftime(date, sizeof date, kPattern, &local);
+    WString text = FromUtf8(date);
+    // Formats and the string pool hold Windows-1252 text: a day or month name that it cannot
+    // write would make every save refuse the file, so such a date is written in English.
+    if (!platform::Utf16ToCp1252(text)) {
+        static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+        strftime_l(date, sizeof date, kPattern, &local, c_locale);
+        text = FromUtf8(date);
+    }
+    return text;
 }
 
 WString CUtility::StatusText(unsigned status) {

@@ -16,6 +16,7 @@
 #include "format_editor/views/view_pre.h"
 #include "format_editor/views/view_tree.h"
 #include "platform/ui/command_frame.h"
+#include "platform/ui/fixed_font.h"
 #include "platform/ui/posted_message.h"
 
 using rosmet::CROSMETEditRules;
@@ -89,7 +90,7 @@ void CROSMETViewEdit::InitCharFormats() {
     QFont marker(QStringLiteral("Courier New"));
     marker.setStyleHint(QFont::TypeWriter);
     marker.setPointSize(8);
-    m_cfMarker.setFont(marker);
+    m_cfMarker.setFont(platform::ui::FixedPitchFont(marker));
     m_cfMarker.setForeground(QColor(0, 128, 0));
     setCurrentCharFormat(m_cfNormal);
 }

@@ -1,12 +1,13 @@
 #include "format_editor/views/view_pre.h"
 
+#include "platform/ui/fixed_font.h"
 #include "platform/ui/qt_text.h"
 
 QFont FormatTextFont() {
     QFont font(QStringLiteral("Courier new"));
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(10);
-    return font;
+    return platform::ui::FixedPitchFont(font);
 }
 
 CROSMETViewPre::CROSMETViewPre(platform::ui::Document* document, QWidget* parent)

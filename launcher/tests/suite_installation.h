@@ -16,9 +16,9 @@
 namespace brevant::testing {
 
 // The shared settings of one instrument class `name` with one instrument of that name,
-// registered on COM`port` of the slots COM1 to COM`slots` and selected; `value_lists` adds the
+// registered on COM`port` of the slots COM1 to COM`ports` and selected; `value_lists` adds the
 // line settings' value lists, which a port settings sheet offers.
-inline std::string OneInstrumentIni(const std::string& name, int port = 3, int slots = 3,
+inline std::string OneInstrumentIni(const std::string& name, int port = 3, int ports = 3,
                                     bool value_lists = false) {
     std::string ini =
         "[FileHeader]\r\nType=AF_INI\r\nVersion=1\r\n[INSTRUMENT_CLASSES]\r\nList=" + name +
@@ -33,7 +33,7 @@ inline std::string OneInstrumentIni(const std::string& name, int port = 3, int s
         for (const auto& [key, values] : lists)
             ini += "[COM_" + std::string(key) + "_" + name + "]\r\nList=" + values + "\r\n";
     ini += "[COM]\r\nSelected=" + std::to_string(port) + "\r\n";
-    for (int i = 1; i <= slots; ++i)
+    for (int i = 1; i <= ports; ++i)
         ini += "COM" + std::to_string(i) + "=" + (i == port ? name : std::string()) +
                "\r\nPortname" + std::to_string(i) + "=COM" + std::to_string(i) + "\r\n";
     return ini;

@@ -34,9 +34,7 @@ std::string HomeDir() {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
+    return platform::ToLowerAscii(text);
 }
 
 std::string Trim(std::string_view text) {

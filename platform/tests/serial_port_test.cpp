@@ -6,8 +6,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -114,7 +116,7 @@ TEST_F(SerialPortTest, OpenFailuresSayWhy) {
     } cases[] = {{"COM3", "/dev/no-such-device"},
                  {"COM9", "not mapped"},
                  {"COM4", "not a serial device"},
-                 {"/dev/no-such-device", "No such file"}};
+                 {"/dev/no-such-device", std::strerror(ENOENT)}};
     for (const auto& c : cases) {
         SerialPort port;
         std::string error;

@@ -21,13 +21,6 @@ namespace {
 
 constexpr const char* kRoutedProperty = "suiteRoutedCommand";
 
-// The command id of an action, 0 when its object name is not a number.
-int CommandId(const QAction* action) {
-    bool ok = false;
-    const int id = action->objectName().toInt(&ok);
-    return ok ? id : 0;
-}
-
 QList<QKeySequence> KeysOf(const char* shortcut) {
     QList<QKeySequence> keys;
     if (!shortcut) return keys;
@@ -158,6 +151,10 @@ void CommandFrame::AddLockIndicators(std::initializer_list<LockIndicator> indica
 }
 
 void CommandFrame::AddBarToggles(QToolBar* tool_bar) {
+    AddBarToggles(static_cast<QWidget*>(tool_bar));
+}
+
+void CommandFrame::AddBarToggles(QWidget* tool_bar) {
     toggled_tool_bar_ = tool_bar;
     for (const int id : {int(kIdViewToolBar), int(kIdViewStatusBar)})
         if (QAction* action = Command(id)) action->setCheckable(true);
@@ -201,7 +198,7 @@ void CommandFrame::SetUpdateHandler(int id, std::function<void(CmdUI&)> handler)
 }
 
 void CommandFrame::RouteAction(QAction* action) {
-    const int id = CommandId(action);
+    const int id = ControlId(action);
     if (id == 0 || action->property(kRoutedProperty).toBool()) return;
     action->setProperty(kRoutedProperty, true);
     connect(action, &QAction::triggered, this, [this, id] {
@@ -234,7 +231,7 @@ void CommandFrame::UpdateCommandUI() {
     update_pending_ = false;
     for (QAction* action : findChildren<QAction*>()) {
         // Only the commands of the route: an action a frame wires by itself keeps its state.
-        const int id = CommandId(action);
+        const int id = ControlId(action);
         if (id == 0 || !action->property(kRoutedProperty).toBool()) continue;
         CmdUI ui;
         ui.id = id;

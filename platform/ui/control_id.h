@@ -12,6 +12,13 @@ inline QString ControlName(int id) {
     return QString::number(id);
 }
 
+// The id `object` is named by (a control, or a command's action), 0 when its name is no number.
+inline int ControlId(const QObject* object) {
+    bool ok = false;
+    const int id = object ? object->objectName().toInt(&ok) : 0;
+    return ok ? id : 0;
+}
+
 // Gives `widget` the id and returns it, for use inline when a dialog builds its controls.
 template <typename W>
 W* WithId(W* widget, int id) {

@@ -96,38 +96,54 @@ void View::AttachDocument(Document* document) {
 }
 
 DocumentFrame::DocumentFrame(QWidget* parent) : CommandFrame(parent) {
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { WatchFocus(now); });
+    focus_watch_ = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { WatchFocus(now); });
 }
 
-DocumentFrame::~DocumentFrame() = default;
+// The bases' destructors delete the child widgets, which moves the focus; by then this frame's
+// part is gone, so the watch ends first.
+DocumentFrame::~DocumentFrame() {
+    disconnect(focus_watch_);
+}
 
-std::vector<View*> DocumentFrame::GetViews() const {
+std::vector<View*> ViewsIn(const Document* document, const QWidget* frame) {
     std::vector<View*> views;
-    if (!document_) return views;
-    for (View* view : document_->GetViews()) {
-        auto* widget = dynamic_cast<QWidget*>(view);
-        if (widget && isAncestorOf(widget)) views.push_back(view);
+    if (!document || !frame) return views;
+    for (View* view : document->GetViews()) {
+        const auto* widget = dynamic_cast<const QWidget*>(view);
+        if (widget && (widget == frame || frame->isAncestorOf(widget))) views.push_back(view);
     }
     return views;
 }
 
-View* DocumentFrame::GetActiveView() const {
-    const std::vector<View*> views = GetViews();
-    if (std::find(views.begin(), views.end(), active_view_) != views.end()) return active_view_;
+View* ActiveViewOf(const std::vector<View*>& views, View* remembered) {
+    if (std::find(views.begin(), views.end(), remembered) != views.end()) return remembered;
     return views.empty() ? nullptr : views.front();
+}
+
+View* ViewHolding(const std::vector<View*>& views, const QWidget* focus) {
+    if (!focus) return nullptr;
+    for (View* view : views) {
+        const auto* widget = dynamic_cast<const QWidget*>(view);
+        if (widget && (widget == focus || widget->isAncestorOf(focus))) return view;
+    }
+    return nullptr;
+}
+
+std::vector<View*> DocumentFrame::GetViews() const {
+    return ViewsIn(document_, this);
+}
+
+View* DocumentFrame::GetActiveView() const {
+    return ActiveViewOf(GetViews(), active_view_);
 }
 
 void DocumentFrame::WatchFocus(QWidget* now) {
     if (!now || !isAncestorOf(now)) return;
-    for (View* view : GetViews()) {
-        auto* widget = dynamic_cast<QWidget*>(view);
-        if (widget && (widget == now || widget->isAncestorOf(now))) {
-            if (active_view_ != view) RequestCommandUpdate();
-            active_view_ = view;
-            return;
-        }
-    }
+    View* view = ViewHolding(GetViews(), now);
+    if (!view) return;
+    if (active_view_ != view) RequestCommandUpdate();
+    active_view_ = view;
 }
 
 bool DocumentFrame::RouteToActive(int id) {

@@ -97,6 +97,13 @@ private:
     Document* document_ = nullptr;
 };
 
+// The views a frame window routes to, for single- and multi-document frames alike: those of
+// `document` that lie in `frame`, in creation order; the active one among them (`remembered`
+// while it is one of them, else the first; nullptr for none); the one that holds `focus`.
+PLATFORM_UI_API std::vector<View*> ViewsIn(const Document* document, const QWidget* frame);
+PLATFORM_UI_API View* ActiveViewOf(const std::vector<View*>& views, View* remembered);
+PLATFORM_UI_API View* ViewHolding(const std::vector<View*>& views, const QWidget* focus);
+
 // A program's main window over one document (single-document programs), on the frame kit:
 // commands go to the active view (the one with the focus last, else the document's first in
 // this frame), then the document, then the frame and its owner's handlers. Closing it asks the
@@ -125,6 +132,7 @@ private:
 
     Document* document_ = nullptr;
     View* active_view_ = nullptr;
+    QMetaObject::Connection focus_watch_;
 };
 
 }  // namespace platform::ui

@@ -20,19 +20,8 @@ namespace {
 
 constexpr const char* kPlaceholderText = "suiteRecentPlaceholder";
 
-// The command id of an action, 0 when its object name is not a number.
-int CommandId(const QAction* action) {
-    bool ok = false;
-    const int id = action->objectName().toInt(&ok);
-    return ok ? id : 0;
-}
-
 QWidget* WidgetOf(View* view) {
     return dynamic_cast<QWidget*>(view);
-}
-
-bool Contains(QWidget* outer, QWidget* inner) {
-    return outer && inner && (outer == inner || outer->isAncestorOf(inner));
 }
 
 std::string EntryName(size_t index) {
@@ -260,18 +249,11 @@ MdiChildFrame::~MdiChildFrame() {
 }
 
 std::vector<View*> MdiChildFrame::GetViews() const {
-    std::vector<View*> views;
-    if (!document_) return views;
-    for (View* view : document_->GetViews()) {
-        if (Contains(const_cast<MdiChildFrame*>(this), WidgetOf(view))) views.push_back(view);
-    }
-    return views;
+    return ViewsIn(document_, this);
 }
 
 View* MdiChildFrame::GetActiveView() const {
-    const std::vector<View*> views = GetViews();
-    if (std::find(views.begin(), views.end(), active_view_) != views.end()) return active_view_;
-    return views.empty() ? nullptr : views.front();
+    return ActiveViewOf(GetViews(), active_view_);
 }
 
 void MdiChildFrame::SetActiveView(View* view) {
@@ -435,12 +417,12 @@ void MdiFrame::AddToRecentFileList(const std::string& path) {
 void MdiFrame::FillRecentEntries(QMenu* menu) {
     QAction* first = nullptr;
     for (QAction* action : menu->actions()) {
-        const int id = CommandId(action);
+        const int id = ControlId(action);
         if (id == kIdFileMruFirst) first = action;
     }
     if (!first) return;
     for (QAction* action : menu->actions()) {
-        const int id = CommandId(action);
+        const int id = ControlId(action);
         if (id > kIdFileMruFirst && id < kIdFileMruFirst + 16) {
             menu->removeAction(action);
             delete action;
@@ -571,12 +553,9 @@ void MdiFrame::WatchFocus(QWidget*, QWidget* now) {
     for (QWidget* w = now; w; w = w->parentWidget()) {
         auto* child = dynamic_cast<MdiChildFrame*>(w);
         if (!child) continue;
-        for (View* view : child->GetViews()) {
-            if (Contains(WidgetOf(view), now)) {
-                if (child->GetActiveView() != view) RequestCommandUpdate();
-                child->SetActiveView(view);
-                break;
-            }
+        if (View* view = ViewHolding(child->GetViews(), now)) {
+            if (child->GetActiveView() != view) RequestCommandUpdate();
+            child->SetActiveView(view);
         }
         return;
     }

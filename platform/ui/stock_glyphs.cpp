@@ -13,9 +13,20 @@ const QColor kInk(20, 20, 20);
 const QColor kText(40, 40, 140);
 const QColor kFolderBack(230, 190, 80);
 const QColor kFolderFront(250, 220, 120);
+const QColor kHighlightInk(20, 60, 160);
+const QColor kHighlightFront(255, 236, 140);
 
 QPen Ink(double width = 1.5) {
     return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// A folder, with its highlighted form as the selected mode.
+QIcon FolderIcon(bool open) {
+    QIcon icon = GridIcon([open](QPainter& p) { DrawFolder(p, open); });
+    for (int size : {16, 32, 48})
+        icon.addPixmap(DrawOnGrid(size, [open](QPainter& p) { DrawFolder(p, open, true); }),
+                       QIcon::Selected);
+    return icon;
 }
 
 }  // namespace
@@ -41,9 +52,12 @@ void DrawSheet(QPainter& p) {
     for (int y = 14; y <= 24; y += 5) p.drawLine(10, y, 23, y);
 }
 
-void DrawFolder(QPainter& p, bool open) {
-    p.setPen(Ink());
-    p.setBrush(kFolderBack);
+void DrawFolder(QPainter& p, bool open, bool highlighted) {
+    const QColor front = highlighted ? kHighlightFront : kFolderFront;
+    QPen pen = Ink();
+    if (highlighted) pen.setColor(kHighlightInk);
+    p.setPen(pen);
+    p.setBrush(highlighted ? kHighlightFront.darker(110) : kFolderBack);
     QPainterPath back;
     back.moveTo(3, 8);
     back.lineTo(12, 8);
@@ -53,7 +67,7 @@ void DrawFolder(QPainter& p, bool open) {
     back.lineTo(3, 27);
     back.closeSubpath();
     p.drawPath(back);
-    p.setBrush(kFolderFront);
+    p.setBrush(front);
     if (open) {
         p.drawPolygon(QPolygonF({{7, 16}, {31, 16}, {27, 27}, {3, 27}}));
     } else {
@@ -127,11 +141,11 @@ QIcon Paste() {
 }
 
 QIcon Folder() {
-    return GridIcon([](QPainter& p) { DrawFolder(p, false); });
+    return FolderIcon(false);
 }
 
 QIcon OpenFolder() {
-    return GridIcon([](QPainter& p) { DrawFolder(p, true); });
+    return FolderIcon(true);
 }
 
 QIcon Sheet() {

@@ -10,6 +10,7 @@
 
 #include "outside/class_extensions/time_ex.h"
 #include "outside/database_tasks/database_task.h"
+#include "platform/text.h"
 #include "project_db/engine/blob_store.h"
 #include "project_db/engine/file_utils.h"
 #include "project_db/engine/project_name.h"
@@ -49,7 +50,7 @@ private:
 };
 
 void UpperCase(char* text) {
-    for (char* p = text; *p != '\0'; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+    for (char* p = text; *p != '\0'; ++p) *p = platform::AsciiToUpper(*p);
 }
 
 bool SamePath(const char* a, const char* b) {

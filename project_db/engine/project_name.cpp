@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "project_db/engine/file_utils.h"
 #include "project_db/engine/record_objects.h"
 
@@ -61,7 +62,9 @@ const char* IProject::BuildDatabaseFilename(const char* path, const char* name) 
     std::string base;
     for (const char* p = name; *p != '\0' && base.size() < 8; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        base += (std::isalnum(c) && c < 0x80) || c == '_' || c == '-' ? char(std::toupper(c)) : '_';
+        base += (std::isalnum(c) && c < 0x80) || c == '_' || c == '-'
+                    ? platform::AsciiToUpper(char(c))
+                    : '_';
     }
     if (base.empty()) base.push_back('P');
     const std::string folder = TerminatedPath(path);
@@ -96,6 +99,6 @@ const char* IProject::BuildDatabaseFilename(const char* path, const char* name) 
 
 int CProjectKeys::SetFileName(const char* file_name) {
     const int result = CopyField(file_name_, sizeof file_name_, file_name, true);
-    for (char& c : file_name_) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : file_name_) c = platform::AsciiToUpper(c);
     return result;
 }

@@ -1,11 +1,10 @@
 #include "project_db/engine/service.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "outside/database_tasks/database_task.h"
+#include "platform/text.h"
 #include "project_db/engine/proj_db_app.h"
 #include "project_db/engine/project_name.h"
 
@@ -28,7 +27,7 @@ CProjDb* Instance(IProjDb* p) {
 }
 
 bool EqualNoCase(const char* a, const char* b) {
-    return a != nullptr && b != nullptr && ::strcasecmp(a, b) == 0;
+    return a != nullptr && b != nullptr && platform::EqualsNoCase(a, b);
 }
 
 // Task 1 is the service itself: each query is a new reference.

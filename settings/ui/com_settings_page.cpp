@@ -30,7 +30,8 @@ constexpr char kK7Type[] = "VK70";
 constexpr char kK7Display[] = "VK70/Pell10";
 constexpr char kDevicePrefix[] = "\\\\.\\";
 
-QString Display(const std::string& type) {
+// The type as the list shows it.
+QString ShownType(const std::string& type) {
     return type == kK7Type ? QString(kK7Display) : FromBytes(type);
 }
 
@@ -206,7 +207,7 @@ bool CComSettingsPage::OnInitDialog() {
             }
             if (cls != filter_) continue;
         }
-        instrument_->addItem(Display(type));
+        instrument_->addItem(ShownType(type));
     }
     empty_text_ = platform::ui::FromUtf8(Text(IDS_NONE));
     instrument_->addItem(empty_text_);
@@ -276,7 +277,7 @@ bool CComSettingsPage::ShowSlotType() {
         instrument_->setCurrentIndex(instrument_->findText(empty_text_));
         return true;
     }
-    const int index = instrument_->findText(Display(type));
+    const int index = instrument_->findText(ShownType(type));
     if (index < 0) {
         Message(Format(Text(IDS_UNREGISTERED), {type}));
         invalid_ = 1;

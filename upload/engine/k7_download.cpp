@@ -168,6 +168,9 @@ void CK7Download::WaitForAcknowledgement() {
     // Nobody can answer without a dialog; an aborted transfer waits for nobody.
     if (Aborted() || !dialog_ || !control_) return;
     control_->WaitForAcknowledgement();
+    // A stop (the engine going) that ended the wait ends the transfer there: the worker may
+    // run before the stop's cancel event is set, and must not start another step meanwhile.
+    if (control_->StopRequested()) abort_ = true;
 }
 
 std::string CK7Download::LogForm(std::string_view line) {

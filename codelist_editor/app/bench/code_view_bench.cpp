@@ -3,6 +3,8 @@
 // only.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <QApplication>
 #include <string>
 
@@ -65,11 +67,16 @@ struct LargeList : TemplateFolder {
 
 void FillAllCodeView(benchmark::State& state) {
     LargeList list;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         list.view.Refresh();
         benchmark::DoNotOptimize(list.view.CodeGrid().GetRowCount());
     }
+    const double mean =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        double(state.iterations());
     state.counters["rows"] = double(list.view.CodeGrid().GetRowCount() - 1);
+    state.counters["goal_met"] = mean < 1.0 ? 1 : 0;
 }
 BENCHMARK(FillAllCodeView)->Unit(benchmark::kMillisecond)->Iterations(5);
 

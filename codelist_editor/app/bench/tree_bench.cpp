@@ -2,6 +2,8 @@
 // object manager as the tree's first fill and every rebuild does it. The goal: under 1 s.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <QApplication>
 #include <string>
 
@@ -48,11 +50,16 @@ void FillLargeTree(benchmark::State& state) {
 
     kelmo::CKELMOTreeView tree;
     tree.SetObjectManager(&om);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         tree.Rebuild();
         benchmark::DoNotOptimize(tree.topLevelItemCount());
     }
+    const double mean =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        double(state.iterations());
     state.counters["items"] = double(kLayers * kCodesPerLayer * (kAttributes + 1) + kLayers + 1);
+    state.counters["goal_met"] = mean < 1.0 ? 1 : 0;
 }
 BENCHMARK(FillLargeTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -8,6 +8,7 @@
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/codelist_helpers.h"
 #include "codelist_editor/model/kelmo_strings.h"
+#include "platform/c_locale.h"
 #include "platform/text.h"
 
 namespace kelmo {
@@ -114,17 +115,13 @@ std::string JoinValueList(const std::vector<std::string>& values) {
 }
 
 bool BeginsWithNumber(std::string_view text) {
-    const std::string s(text);
-    char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return end != s.c_str();
+    size_t used = 0;
+    platform::LeadingDouble(text, &used);
+    return used != 0;
 }
 
 double LeadingNumber(std::string_view text) {
-    const std::string s(text);
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() ? 0.0 : v;
+    return platform::LeadingDouble(text);
 }
 
 DefaultShown ShowDefault(const DefaultInput& in) {
@@ -140,9 +137,7 @@ DefaultShown ShowDefault(const DefaultInput& in) {
         std::string shown = D;
         if (!D.empty()) {
             if (in.valueType == 1) {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "%f", v);
-                shown = buf;
+                shown = platform::CFormat("%f", v);
             } else if (in.valueType == 2) {
                 shown = WholeText(v);
             }

@@ -13,13 +13,15 @@
 #include "platform/single_instance.h"
 #include "platform/testing/cpu_use.h"
 #include "platform/testing/process_roots.h"
+#include "platform/testing/scoped_env.h"
 
 namespace {
 
 void BM_IdleTravan(benchmark::State& state) {
     const platform::testing::ProcessRoots roots;  // the program's own registry and folders
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("TMPDIR", roots.path().c_str(), 1);
+    // Only while the folder lives: the next repetition makes its own below the old TMPDIR.
+    const platform::testing::ScopedEnv tmp("TMPDIR", roots.path());
     constexpr int kIdleSeconds = 5;
     for (auto _ : state) {
         platform::desktop::Process travan;

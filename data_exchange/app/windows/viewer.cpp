@@ -1,7 +1,6 @@
 #include "data_exchange/app/windows/viewer.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -13,12 +12,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "data_exchange/app/travan_strings.h"
 #include "hosting/active_bracket.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/fixed_font.h"
 #include "platform/ui/qt_text.h"
 
 using platform::ui::FromBytes;
@@ -26,10 +27,6 @@ using platform::ui::FromUtf8;
 using platform::ui::WithId;
 
 namespace {
-
-QFont FixedFont() {
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-}
 
 // The bytes of a regular file; a fifo or device (in "/dev" of the PC pane, say) would block the
 // window or never end, and counts as a file that cannot be opened.
@@ -46,6 +43,19 @@ std::string TextModeContents(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i)
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
     return out;
+}
+
+// The viewer's commands and its menu (resource 181).
+constexpr platform::ui::CommandDef kCommands[] = {
+    {CViewer::ID_FILE_PRINT, "&Print(P)"},
+    {CViewer::ID_APP_EXIT, "&Exit(X)"},
+};
+
+const std::vector<platform::ui::MenuDef>& Menus() {
+    static const std::vector<platform::ui::MenuDef> menus{
+        {"&File(F)", {{CViewer::ID_FILE_PRINT}, {CViewer::ID_APP_EXIT}}},
+    };
+    return menus;
 }
 
 }  // namespace
@@ -71,18 +81,34 @@ bool CViewer::Open(const std::string& path) {
 
 bool CViewer::OnCreateClient() {
     view_ = new QPlainTextEdit(this);
-    view_->setFont(FixedFont());
+    view_->setFont(platform::ui::FixedPitchFont());
     view_->setReadOnly(true);
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
     setCentralWidget(view_);
 
+    AddCommands(kCommands, travan::Strings());
+    SetMenuBar(Menus());
     menuBar()->setObjectName(platform::ui::ControlName(kMenuId));
-    QMenu* file = menuBar()->addMenu("&File(F)");
-    QAction* print = WithId(file->addAction("&Print(P)"), ID_FILE_PRINT);
-    QAction* exit = WithId(file->addAction("&Exit(X)"), ID_APP_EXIT);
-    print->setEnabled(true);
-    connect(print, &QAction::triggered, this, [this] { OnPrint(); });
-    connect(exit, &QAction::triggered, this, [this] { OnExit(); });
+    UpdateCommandUI();
+    return true;
+}
+
+bool CViewer::OnFrameCmdMsg(int id) {
+    switch (id) {
+        case ID_FILE_PRINT:
+            OnPrint();
+            return true;
+        case ID_APP_EXIT:
+            OnExit();
+            return true;
+        default:
+            return CommandFrame::OnFrameCmdMsg(id);
+    }
+}
+
+bool CViewer::OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) {
+    if (ui.id != ID_FILE_PRINT && ui.id != ID_APP_EXIT) return CommandFrame::OnFrameUpdateCmdUI(ui);
+    ui.Enable();
     return true;
 }
 
@@ -118,7 +144,7 @@ void CViewer::PrintFile(QPrinter& printer) const {
     const auto lines = platform::SplitLines(bytes, platform::LineEnds::CrLf);
     if (lines.empty()) return;
 
-    const QFont font = FixedFont();
+    const QFont font = platform::ui::FixedPitchFont();
     const QFontMetrics metrics(font, &printer);
     const int line_height = metrics.height() + metrics.leading();
     const int per_page = LinesPerPage(printer.height(), line_height);

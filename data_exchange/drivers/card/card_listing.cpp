@@ -7,6 +7,7 @@
 #include "data_exchange/drivers/krv.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
+#include "platform/text.h"
 
 namespace travan {
 namespace {
@@ -20,9 +21,7 @@ constexpr short kFreshlyInserted = 3966;
 bool SameNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
+        if (platform::AsciiToUpper(a[i]) != platform::AsciiToUpper(b[i])) return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "data_exchange/drivers/driver_strings.h"
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
+#include "platform/text.h"
 
 namespace travan {
 namespace {
@@ -36,7 +37,7 @@ bool AskWithName(unsigned subject, const std::string& name, unsigned question) {
 bool TreePathToCardPath(std::string& path) {
     if (path.size() < 3) return false;
     for (size_t i = 0; i < 3; ++i)
-        if (std::toupper(static_cast<unsigned char>(path[i])) != "COM"[i]) return false;
+        if (platform::AsciiToUpper(path[i]) != "COM"[i]) return false;
     const size_t first = path.find('\\');
     if (first == std::string::npos) return false;
     const std::string behind = path.substr(first + 1);

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace travan {
 namespace {
@@ -91,10 +92,7 @@ FormatList FormatRecords(const std::vector<K7FormatEntry>& formats) {
 }
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return platform::EqualsNoCase(a, b);
 }
 
 }  // namespace

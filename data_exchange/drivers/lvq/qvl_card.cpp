@@ -12,6 +12,7 @@
 #include "data_exchange/drivers/files/confirm_delete.h"
 #include "data_exchange/drivers/lvq/qvl_new.h"
 #include "data_exchange/drivers/serial/serial_texts.h"
+#include "platform/text.h"
 
 namespace travan {
 namespace {
@@ -27,7 +28,7 @@ constexpr uint32_t kFileNameFlag = 0x800;
 bool IsPortPath(const std::string& path) {
     if (path.size() < 3) return false;
     for (size_t i = 0; i < 3; ++i)
-        if (std::toupper(static_cast<unsigned char>(path[i])) != "COM"[i]) return false;
+        if (platform::AsciiToUpper(path[i]) != "COM"[i]) return false;
     return true;
 }
 

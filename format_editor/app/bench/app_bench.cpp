@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "format_editor/app/dialogs/dialog_text.h"
@@ -16,6 +17,7 @@
 #include "format_editor/model/rosmet_doc.h"
 #include "format_editor/model/string_pool.h"
 #include "format_editor/views/bench/bench_installation.h"
+#include "platform/testing/bench_main.h"
 
 namespace {
 
@@ -71,9 +73,14 @@ struct World {
     CROSMETDoc format;
 };
 
-World& TheWorld() {
-    static World world;
+// Made on first use, ended by main.
+std::optional<World>& SharedWorld() {
+    static std::optional<World> world;
     return world;
+}
+World& TheWorld() {
+    if (!SharedWorld()) SharedWorld().emplace();
+    return *SharedWorld();
 }
 
 // From construction until the dialog is up with its list filled and drawn.
@@ -115,4 +122,6 @@ BENCHMARK(BM_OutputPreview)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return platform::testing::RunBenchmarks(argc, argv, [] { SharedWorld().reset(); });
+}

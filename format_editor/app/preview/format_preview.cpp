@@ -17,6 +17,7 @@
 #include "format_editor/model/format_editor_strings.h"
 #include "hosting/active_bracket.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/fixed_font.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void CROSMETViewFormatPreview::OnInitialUpdate() {
     QFont normal(QStringLiteral("Courier new"));
     normal.setStyleHint(QFont::TypeWriter);
     normal.setPointSize(10);  // 200 twips
+    normal = platform::ui::FixedPitchFont(normal);
     setFont(normal);
     document()->setDefaultFont(normal);
     moveCursor(QTextCursor::Start);
@@ -109,7 +111,7 @@ QFont CROSMETViewFormatPreview::PrintFont() const {
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(10);
     font.setWeight(QFont::Normal);
-    return font;
+    return platform::ui::FixedPitchFont(font);
 }
 
 bool CROSMETViewFormatPreview::OnCmdMsg(int id) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QPrinter>
 #include <QTest>
@@ -121,6 +122,7 @@ TEST(CROSMETViewFormatPreview, OpensTitledReadOnlyWithItsToolBarInPlaceOfTheMain
     EXPECT_EQ(view->GetDocument()->GetTitle(), "Export Preview: a.frt");
     EXPECT_TRUE(view->isReadOnly());
     EXPECT_EQ(view->lineWrapMode(), QTextEdit::NoWrap);
+    EXPECT_TRUE(QFontInfo(view->document()->defaultFont()).fixedPitch());
     EXPECT_FALSE(view->GetDocument()->IsModified());
     auto* frame = dynamic_cast<CChildFrmFormatPreview*>(main->MDIGetActive());
     ASSERT_NE(frame, nullptr);

@@ -1,6 +1,10 @@
 // Utilities, message texts, the ini reader and the key readers of the data-file base.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <ctime>
+#include <string>
+
 #include "format_editor/model/data_paths.h"
 #include "format_editor/model/error_message.h"
 #include "format_editor/model/ft_base.h"
@@ -10,6 +14,7 @@
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/text.h"
 
 namespace rosmet {
 namespace {
@@ -33,6 +38,40 @@ TEST(RosmetUtility, Conversions) {
     EXPECT_EQ(CUtility::SplitFirst(list, u","), u"a");
     EXPECT_EQ(CUtility::SplitFirst(list, u","), u"b");
     EXPECT_EQ(CUtility::SplitFirst(list, u","), u"");
+}
+
+// Today in the words of the process's time locale.
+WString OwnDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[128] = {};
+    std::strftime(date, sizeof date, "%A, %B %d, %Y", &local);
+    return FromUtf8(date);
+}
+
+// The date of a new format's header: in the user's language where the files' code page can
+// write it, else in English, so that the format can still be saved.
+TEST(RosmetUtility, TodayIsInTheUsersLanguageWhereTheCodePageHoldsIt) {
+    const std::string before = std::setlocale(LC_TIME, nullptr);
+    const struct {
+        const char* locale;
+        bool own_words;  // the day and month names of the locale fit Windows-1252
+    } cases[] = {{"C", true}, {"de_DE.UTF-8", true}, {"tr_TR.UTF-8", false}};
+    int tried = 0;
+    for (const auto& c : cases) {
+        if (!std::setlocale(LC_TIME, c.locale)) continue;  // not generated on this machine
+        ++tried;
+        SCOPED_TRACE(c.locale);
+        const WString own = OwnDate();
+        const WString today = CUtility::TodayText();
+        EXPECT_TRUE(platform::Utf16ToCp1252(today).has_value());
+        if (OwnDate() == own) {  // unless midnight passed
+            EXPECT_EQ(today == own, c.own_words);
+        }
+    }
+    std::setlocale(LC_TIME, before.c_str());
+    EXPECT_GT(tried, 1) << "no locale but C; the set-up step generates de_DE and tr_TR";
 }
 
 TEST(RosmetUtility, ItemCodesStatusTextsAndComboItems) {

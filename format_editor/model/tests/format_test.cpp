@@ -6,6 +6,7 @@
 #include "format_editor/model/format.h"
 #include "format_editor/model/tests/test_support.h"
 #include "platform/files.h"
+#include "platform/testing/ordinary_user.h"
 
 namespace rosmet {
 namespace {
@@ -348,8 +349,10 @@ TEST(RosmetFrtFile, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(f.Save(path.c_str(), 1), kCannotSave);
     EXPECT_EQ(*platform::ReadFile(path), "old");
     f.SetAuthor(u"Jos\u00e9");  // in the code page
+    platform::testing::HandToOrdinaryUser(dir.path());
     ::chmod(dir.path().c_str(), 0500);
-    if (::access(dir.File("probe").c_str(), F_OK) != 0 && ::geteuid() != 0) {
+    {
+        const platform::testing::ScopedOrdinaryUser user;  // root writes into any folder
         EXPECT_EQ(f.Save(path.c_str(), 1), kCannotSave);
         EXPECT_EQ(*platform::ReadFile(path), "old");
     }

@@ -1,6 +1,7 @@
 // The print engine's dialect, case by case, against glibc where they agree, and with every
 // buffer at its limits.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -226,7 +227,25 @@ bool AtRoundingEdge(double v, int significant) {
     return tail == "4999" || tail == "5000" || tail == "9999" || tail == "0000";
 }
 
+// The "C" locale for the calling thread over a scope: glibc's formatting is the reference only
+// where it writes a decimal point, as the engine does under any locale.
+class ThreadInCLocale {
+public:
+    ThreadInCLocale() : c_(::newlocale(LC_ALL_MASK, "C", locale_t(0))), before_(::uselocale(c_)) {}
+    ~ThreadInCLocale() {
+        ::uselocale(before_);
+        ::freelocale(c_);
+    }
+    ThreadInCLocale(const ThreadInCLocale&) = delete;
+    ThreadInCLocale& operator=(const ThreadInCLocale&) = delete;
+
+private:
+    locale_t c_;
+    locale_t before_;
+};
+
 TEST_F(RosmetPrint, AgreesWithGlibcWhereTheDialectDoes) {
+    const ThreadInCLocale c_locale;
     std::mt19937_64 rng(20260105);
     std::uniform_real_distribution<double> mant(1.0, 10.0);
     std::uniform_int_distribution<int> exp10(-6, 12), prec(0, 10), width(0, 16), pick(0, 31);

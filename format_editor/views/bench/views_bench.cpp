@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QSplitter>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "format_editor/model/rosmet_doc.h"
@@ -13,6 +14,7 @@
 #include "format_editor/views/view_edit.h"
 #include "format_editor/views/view_pre.h"
 #include "format_editor/views/view_tree.h"
+#include "platform/testing/bench_main.h"
 
 namespace {
 
@@ -67,9 +69,14 @@ struct World {
     std::string file;
 };
 
-World& TheWorld() {
-    static World world;
+// Made on first use, ended by main.
+std::optional<World>& SharedWorld() {
+    static std::optional<World> world;
     return world;
+}
+World& TheWorld() {
+    if (!SharedWorld()) SharedWorld().emplace();
+    return *SharedWorld();
 }
 
 void BM_ModelOpen(benchmark::State& state) {
@@ -137,4 +144,6 @@ BENCHMARK(BM_KeystrokeWithPane)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return platform::testing::RunBenchmarks(argc, argv, [] { SharedWorld().reset(); });
+}

@@ -7,11 +7,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <functional>
 #include <memory>
 
@@ -31,6 +34,16 @@
 
 namespace rosmet {
 namespace {
+
+// Whether every piece of `text` shows in a fixed-pitch face.
+bool AllFixedPitch(const QTextDocument& text) {
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (!QFontInfo(it.fragment().charFormat().font().resolve(text.defaultFont()))
+                     .fixedPitch())
+                return false;
+    return QFontInfo(text.defaultFont()).fixedPitch();
+}
 
 constexpr char16_t S = CROSMETEditText::kStart, E = CROSMETEditText::kEnd;
 
@@ -223,6 +236,9 @@ TEST_F(RosmetViews, SelectionHandsStringsToTheEditorAndBack) {
     EXPECT_EQ(edit->toPlainText(), QString::fromUtf16(u"P=\u00abPointId\u00bb\u00b7x"));
     EXPECT_TRUE(edit->textCursor().charFormat().fontWeight() != QFont::Bold);
     EXPECT_EQ(pre->toPlainText(), "P=PT1001     x");
+    // Text, variables and markers alike in a fixed-pitch face, so that the columns stand.
+    EXPECT_TRUE(AllFixedPitch(*edit->document()));
+    EXPECT_TRUE(AllFixedPitch(*pre->document()));
     EXPECT_TRUE(doc.IsModified());
 
     // Another string takes the edited one into the document, with its image.

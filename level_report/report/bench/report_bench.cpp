@@ -2,6 +2,8 @@
 // driver and the shipped template: the goal is under 3 s.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -51,6 +53,7 @@ void BM_ReportOfAThousandStationsToPdf(benchmark::State& state) {
                                    : platform::JoinPath(platform::ProgramDir(), "../bin/defaults");
     const std::string path = lunmark::ReportTemplatePath(folder, lunmark::kSelectorSecondOrder);
     int pages = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::unique_ptr<report_engine::Report> report =
             lunmark::BuildReport(path, lunmark::kSelectorSecondOrder);
@@ -60,7 +63,11 @@ void BM_ReportOfAThousandStationsToPdf(benchmark::State& state) {
         }
         pages = report->ExportPdf(dir.File("line.pdf"));
     }
+    const double mean =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        double(state.iterations());
     state.counters["pages"] = pages;
+    state.counters["goal_met"] = mean < 3.0 ? 1 : 0;
 }
 BENCHMARK(BM_ReportOfAThousandStationsToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

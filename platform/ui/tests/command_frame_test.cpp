@@ -21,7 +21,9 @@
 #include "platform/string_table.h"
 #include "platform/testing/qt_app.h"
 #include "platform/ui/command_frame.h"
+#include "platform/ui/control_id.h"
 #include "platform/ui/document.h"
+#include "platform/ui/grid_icon.h"
 #include "platform/ui/mdi.h"
 #include "platform/ui/stock_glyphs.h"
 #include "platform/ui/view_menu.h"
@@ -217,9 +219,8 @@ TEST_F(CommandFrameTest, TheTableGivesActionsMenusToolBarAndPrompts) {
     QToolBar* bar = frame.findChild<QToolBar*>(QString::number(ui::kIdViewToolBar));
     ASSERT_NE(bar, nullptr);
     std::vector<int> buttons;
-    for (QAction* action : bar->actions())
-        buttons.push_back(action->isSeparator() ? 0 : action->objectName().toInt());
-    EXPECT_EQ(buttons, (std::vector<int>{kOpen, kSave, 0, kAbout}));
+    for (QAction* action : bar->actions()) buttons.push_back(ui::ControlId(action));
+    EXPECT_EQ(buttons, (std::vector<int>{kOpen, kSave, 0, kAbout})) << "a separator has no id";
 
     // The status bar's message pane shows the prompt of the command pointed at.
     frame.show();
@@ -322,6 +323,23 @@ TEST_F(CommandFrameTest, TheBarTogglesOnBothFrames) {
     }
 }
 
+// A bar of the program's own (a plain widget row of buttons) is toggled the same way.
+TEST_F(CommandFrameTest, TheToolBarToggleTakesABarOfTheProgramsOwn) {
+    ui::DocumentFrame frame;
+    frame.AddCommands(kCommands, Strings());
+    auto* bar = new QWidget(&frame);
+    frame.setMenuWidget(bar);
+    frame.CreateStatusBar();
+    frame.AddBarToggles(bar);
+    frame.show();
+    for (const bool shown : {false, true}) {
+        frame.Command(ui::kIdViewToolBar)->trigger();
+        frame.UpdateCommandUI();
+        EXPECT_EQ(bar->isVisible(), shown);
+        EXPECT_EQ(frame.Command(ui::kIdViewToolBar)->isChecked(), shown);
+    }
+}
+
 TEST_F(CommandFrameTest, AContextMenuFromIdsIsUpToDateWhenItOpens) {
     SdiFrame frame;
     frame.show();
@@ -407,6 +425,15 @@ TEST_F(CommandFrameTest, TheStockGlyphsAreDrawnEachOfItsOwn) {
             QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
     }
     EXPECT_EQ(seen.size(), std::size(makers)) << "two glyphs look alike";
+
+    // The folders carry their highlighted form as the selected mode, for a tree's selection.
+    for (const bool open : {false, true}) {
+        const QIcon folder = open ? ui::stock::OpenFolder() : ui::stock::Folder();
+        const QImage highlighted =
+            ui::DrawOnGrid(16, [open](QPainter& p) { ui::DrawFolder(p, open, true); }).toImage();
+        EXPECT_EQ(folder.pixmap(16, 16, QIcon::Selected).toImage(), highlighted) << open;
+        EXPECT_NE(folder.pixmap(16, 16).toImage(), highlighted) << open;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // under 1.5 times the row table), and clipboard text of 10,000 lines pasted into a new list.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QPixmap>
@@ -71,6 +73,10 @@ Installation& Shared() {
     return *installation;
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void CoreReaderAlone(benchmark::State& state) {
     Installation& in = Shared();
     ostrin::QuietHost host;
@@ -81,15 +87,30 @@ void CoreReaderAlone(benchmark::State& state) {
 }
 BENCHMARK(CoreReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// Its goal's anchor, the reader alone and one paint, is timed in the same repetition, apart.
 void OpenIntoTheGridAndPaint(benchmark::State& state) {
     Installation& in = Shared();
+    ostrin::QuietHost host;
+    double open = 0, anchor = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         COstrinDoc* doc = in.Open();
         in.Paint();
+        open += SecondsSince(start);
         state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        in.Paint();
+        {
+            ostrin::CDataManager dm(host);
+            benchmark::DoNotOptimize(ostrin::ReadQxfFile(dm, in.file));
+        }
+        anchor += SecondsSince(start);
         in.app.DocumentTemplate()->CloseDocument(doc);
         state.ResumeTiming();
     }
+    const double n = double(state.iterations());
+    state.counters["open_over_reader_and_paint"] = anchor > 0 ? open / anchor : 0;
+    state.counters["goal_met"] = open / n < 2.0 && open <= 1.3 * anchor ? 1 : 0;
 }
 BENCHMARK(OpenIntoTheGridAndPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -106,12 +127,14 @@ void RefillAfterASettingsChange(benchmark::State& state) {
     COstrinDoc* doc = in.Open();
     COstrinView* view = doc->GetView();
     int unit = 1;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         unit = 3 - unit;
         doc->DataManager().data_unit = uint8_t(unit);
         view->OnUpdate(nullptr, 0);  // the settings dialog's ApplyDisplaySettings and RefillGrid
         in.Paint();
     }
+    state.counters["goal_met"] = SecondsSince(start) / double(state.iterations()) < 0.5 ? 1 : 0;
     in.app.DocumentTemplate()->CloseDocument(doc);
 }
 BENCHMARK(RefillAfterASettingsChange)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -120,10 +143,12 @@ void SortByPointId(benchmark::State& state) {
     Installation& in = Shared();
     COstrinDoc* doc = in.Open();
     COstrinView* view = doc->GetView();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         view->SortByColumn(1);
         in.Paint();
     }
+    state.counters["goal_met"] = SecondsSince(start) / double(state.iterations()) < 0.5 ? 1 : 0;
     in.app.DocumentTemplate()->CloseDocument(doc);
 }
 BENCHMARK(SortByPointId)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -169,6 +194,7 @@ void MemoryAboveAnEmptyDocument(benchmark::State& state) {
         in.app.DocumentTemplate()->CloseDocument(empty);
     }
     state.counters["above_empty_over_table"] = ratio;
+    state.counters["goal_met"] = ratio < 1.5 ? 1 : 0;
 }
 BENCHMARK(MemoryAboveAnEmptyDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -4,6 +4,8 @@
 // both steps shown (goal: at most 3 times the file's size).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <QCheckBox>
 #include <QPixmap>
 #include <memory>
@@ -50,12 +52,18 @@ struct Wizard {
     CUserAsciiWizardSheet sheet{nullptr, &descriptor, File().dir.File("ostrin.tpl")};
 };
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void WizardLoadsTheFileAndShowsStep1(benchmark::State& state) {
     File();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Wizard w;
         w.Paint();
     }
+    state.counters["goal_met"] = SecondsSince(start) / double(state.iterations()) < 1.0 ? 1 : 0;
 }
 BENCHMARK(WizardLoadsTheFileAndShowsStep1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -64,10 +72,12 @@ void WizardRebuildsTheDelimitedPreview(benchmark::State& state) {
     w.sheet.SetActivePage(1);
     auto* tab =
         platform::ui::Control<QCheckBox>(w.sheet.ActivePage(), CUserAsciiWizardPage2::IDC_TAB);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         tab->click();  // a delimiter more or less: the preview is built again
         w.Paint();
     }
+    state.counters["goal_met"] = SecondsSince(start) / double(state.iterations()) < 0.5 ? 1 : 0;
 }
 BENCHMARK(WizardRebuildsTheDelimitedPreview)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -84,6 +94,7 @@ void WizardMemoryOverFileSize(benchmark::State& state) {
         ratio = double(after - before) / double(File().size);
     }
     state.counters["held_over_file"] = ratio;
+    state.counters["goal_met"] = ratio <= 3.0 ? 1 : 0;
 }
 BENCHMARK(WizardMemoryOverFileSize)->Unit(benchmark::kMillisecond)->Iterations(1);
 

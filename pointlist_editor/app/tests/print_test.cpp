@@ -1,6 +1,7 @@
 // The point list printed to a PDF file and read back with pdftotext; a page rendered to PNG.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QPrinter>
 #include <cstdio>
 #include <memory>
@@ -32,6 +33,7 @@ TEST(OstrinPrint, PagesReadBackFromThePdf) {
     COstrinDoc* doc = t.Open(t.Write("print.qxf", ostrin_test::QxfText(rows, ostrin::kKindQxf16)));
     COstrinView* view = t.ViewOf(doc);
     ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(QFontInfo(COstrinView::PrintFont()).fixedPitch());
     const std::string pdf = t.dir.File("print.pdf");
     COstrinView::SetPrinterChooser([&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,6 +96,7 @@ struct Preview {
 
 TEST(CListWizardView, FillsDrawRowsInCharacterCells) {
     Preview p;
+    EXPECT_TRUE(QFontInfo(p.view->font()).fixedPitch());
     const Lines plain({"abcde", "abcdefgh"});
     ASSERT_EQ(p.view->FillLines(&plain), 1);
     EXPECT_EQ(Sections(*p.view), Cells({8}, p.Cw()));  // 8 characters, 9 cells

@@ -1,6 +1,5 @@
 // The point grid printed as a text listing: the layout of print_layout.h drawn on the printer
 // (or the preview) with its metrics.
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
@@ -8,6 +7,7 @@
 #include <QPrinter>
 #include <ctime>
 
+#include "platform/ui/fixed_font.h"
 #include "platform/ui/qt_text.h"
 #include "pointlist_editor/app/ostrin_app.h"
 #include "pointlist_editor/app/ostrin_doc.h"
@@ -44,7 +44,7 @@ void COstrinView::SetPrinterChooser(PrinterChooser chooser) {
 
 QFont COstrinView::PrintFont() {
     // The device's plain font: a fixed pitch, so the 16-character fields stand in columns.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = platform::ui::FixedPitchFont();
     font.setPointSize(10);
     return font;
 }

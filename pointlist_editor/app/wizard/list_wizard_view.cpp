@@ -13,6 +13,7 @@
 
 #include "platform/c_locale.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/fixed_font.h"
 #include "platform/ui/qt_text.h"
 #include "pointlist_editor/app/logic/ostrin_texts.h"
 #include "pointlist_editor/app/wizard/user_ascii_wizard.h"
@@ -112,6 +113,7 @@ CListWizardView::CListWizardView(QWidget* parent)
     m_rowFont.setWeight(QFont::Normal);
     m_rowFont.setStyleHint(QFont::TypeWriter);
     m_rowFont.setFixedPitch(true);
+    m_rowFont = platform::ui::FixedPitchFont(m_rowFont);
     setFont(m_rowFont);
     m_columns.SetCharWidth(MeasureCharWidth());
 

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "platform/testing/bench_main.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/document.h"
@@ -81,9 +83,14 @@ private:
     int made_ = 0;
 };
 
-Fixture& Shared() {
-    static Fixture fixture;
+// Made on first use, ended by main.
+std::optional<Fixture>& SharedFixture() {
+    static std::optional<Fixture> fixture;
     return fixture;
+}
+Fixture& Shared() {
+    if (!SharedFixture()) SharedFixture().emplace();
+    return *SharedFixture();
 }
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -126,11 +133,17 @@ void BM_CheckCoordSets(benchmark::State& state) {
     CAssignPropertySheet sheet;
     sheet.SetInterface(static_cast<IAssignData*>(&data), merrow_views::kRawData1);
     double total = 0;
+    // The fake sets count every question of the run; this repetition's are those after now.
+    const auto asked_so_far = [&] {
+        size_t n = 0;
+        for (const auto& set : fixture.Tasks().coord_sets()->sets) n += set.asked.size();
+        return n;
+    };
+    const size_t asked_before = asked_so_far();
     size_t asked = 0;
     QTimer::singleShot(0, &sheet, [&] {
         // The first check, which the sheet made itself, has run once the sets were asked.
-        for (int wait = 0; wait < 500 && fixture.Tasks().coord_sets()->sets.back().asked.empty();
-             ++wait)
+        for (int wait = 0; wait < 500 && asked_so_far() < asked_before + size_t(kCoordSets); ++wait)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
@@ -139,7 +152,7 @@ void BM_CheckCoordSets(benchmark::State& state) {
             state.SetIterationTime(check);
             total += check;
         }
-        for (const auto& set : fixture.Tasks().coord_sets()->sets) asked += set.asked.size();
+        asked = asked_so_far() - asked_before;
         sheet.reject();
     });
     sheet.DoModal();
@@ -153,4 +166,6 @@ BENCHMARK(BM_CheckCoordSets)->Iterations(10)->UseManualTime()->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return platform::testing::RunBenchmarks(argc, argv, [] { SharedFixture().reset(); });
+}

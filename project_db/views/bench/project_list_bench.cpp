@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "platform/testing/bench_main.h"
 #include "platform/testing/cpu_use.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
@@ -81,9 +83,14 @@ private:
     int made_ = 0;
 };
 
-Fixture& Shared() {
-    static Fixture fixture;
+// Made on first use, ended by main.
+std::optional<Fixture>& SharedFixture() {
+    static std::optional<Fixture> fixture;
     return fixture;
+}
+Fixture& Shared() {
+    if (!SharedFixture()) SharedFixture().emplace();
+    return *SharedFixture();
 }
 
 // The engine alone: every project with its settings and statistics, in the list's order.
@@ -188,4 +195,6 @@ BENCHMARK(BM_IdleProjectList)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return platform::testing::RunBenchmarks(argc, argv, [] { SharedFixture().reset(); });
+}

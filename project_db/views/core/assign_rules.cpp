@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/text.h"
 #include "project_db/views/core/view_ids.h"
 
 namespace merrow_views {
@@ -31,8 +32,7 @@ std::string SystemName(const _COORDDESCRIPTION& d) {
     const size_t first = name.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     name = name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
-    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return name;
+    return platform::ToUpperAscii(name);
 }
 
 // Global or local by the system's name; a set of coordinate kind 0x20 is never global.

@@ -282,9 +282,7 @@ ResultWriter& ResultWriter::Double(double v) {
         Big(bits, 8);
     } else {
         Sep();
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.15g", v);
-        data_ += buf;
+        data_ += platform::CFormat("%.15g", v);
     }
     return *this;
 }

@@ -8,6 +8,7 @@
 
 #include "instrument_rpc/garvik107.h"
 #include "platform/c_locale.h"
+#include "platform/text.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/qt_text.h"
@@ -26,8 +27,7 @@ std::string FieldText(const char* field, size_t size) {
 }
 
 std::string Upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return platform::ToUpperAscii(text);
 }
 
 std::string TwoDigits(short value) {

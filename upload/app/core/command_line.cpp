@@ -1,8 +1,7 @@
 #include "upload/app/core/command_line.h"
 
-#include <strings.h>
-
 #include "hosting/launch_argument.h"
+#include "platform/text.h"
 
 namespace ulmar {
 
@@ -16,7 +15,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::vector<const std::string*> rest;
     for (size_t i = 1; i < args.size(); ++i)
         if (i != found) rest.push_back(&args[i]);
-    result.recovery = rest.size() == 1 && ::strcasecmp(rest[0]->c_str(), "/RECOVERY") == 0;
+    result.recovery = rest.size() == 1 && platform::EqualsNoCase(*rest[0], "/RECOVERY");
     return result;
 }
 

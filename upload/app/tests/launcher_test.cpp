@@ -5,8 +5,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -168,17 +166,10 @@ TEST_F(UlmarUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ASSERT_TRUE(WaitUntil([&] { return HostedUlmar() != 0; }));
     ClickTab(dialog, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "Ostrin"); }));
-    WaitUntil([] { return false; }, 300);  // settled
 
-    const auto start = std::chrono::steady_clock::now();
-    ClickTab(dialog, 0);
-    ASSERT_TRUE(WaitUntil([&] { return HostedUlmar() != 0; }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(dialog.Host().Window()); }, 5000));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-    RecordProperty("tab_to_window_ms", int(ms));
-    std::printf("ulmar: tab to window %lld ms\n", static_cast<long long>(ms));
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return HostedUlmar() != 0; }, "ulmar");
+    EXPECT_GE(ms, 0) << "ulmar did not come back on its tab";
     EXPECT_LT(ms, 1000);
     dialog.close();
 }

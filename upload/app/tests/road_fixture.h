@@ -54,6 +54,8 @@ protected:
         SetBeClosedFlag(1);
         pictures_env_.emplace("SUITE_TEST_OUTPUT_DIR",
                               platform::ui::SnapshotFolder().toStdString());
+        // The simulated instrument restarts at once: the program's waits for it need not last.
+        pause_cap_env_.emplace("SUITE_PAUSE_CAP_MS", "1000");
         ASSERT_TRUE(installation_.Install(install_,
                                           brevant::testing::OneInstrumentIni(name, port, 4, true),
                                           name, settings, pty_.SlavePath()));
@@ -141,6 +143,7 @@ protected:
 
     std::string install_;
     std::optional<platform::testing::ScopedEnv> pictures_env_;
+    std::optional<platform::testing::ScopedEnv> pause_cap_env_;
     brevant::testing::SuiteInstallation installation_;
     instrument_sim::PtyPair pty_;
     std::optional<brevant::testing::LauncherProgram> run_;

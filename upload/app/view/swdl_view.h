@@ -51,8 +51,18 @@ public:
     void OnMemoryManagement();
     void OnOfflineMode();
     void OnSaveConfiguration();
-    // The view's commands through the frame's route: each id to its handler (above), and the
-    // enabling rule of each from the kind and the busy flag (core/command_states.h).
+    // The update handler of each command of the view: its enabling rule from the kind and the
+    // busy flag (core/command_states.h).
+    void OnUpdateTransferFiles(platform::ui::CmdUI& ui);
+    void OnUpdateViewApplication(platform::ui::CmdUI& ui);
+    void OnUpdateDeleteApplication(platform::ui::CmdUI& ui);
+    void OnUpdateDeleteSystemLanguage(platform::ui::CmdUI& ui);
+    void OnUpdateMemoryManagement(platform::ui::CmdUI& ui);
+    void OnUpdateOfflineMode(platform::ui::CmdUI& ui);
+    void OnUpdateSaveConfiguration(platform::ui::CmdUI& ui);
+    void OnUpdatePortSettings(platform::ui::CmdUI& ui);
+    // The view's commands through the frame's route: each id to its handler and its update
+    // handler (above), by the view's table.
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
     // The frame's update pass over every command (menus, tool bar and accelerators follow it);
@@ -90,6 +100,8 @@ protected:
 private:
     // The WideSweep check of the upload sequence: false ends the command.
     bool CheckWideSweep();
+    // The rule of command `id` into `ui`.
+    void UpdateByRule(platform::ui::CmdUI& ui, int id) const;
     // Sets the kind in the view and the document, and the enabling that follows it.
     void SetInstrumentKind(int kind);
     // The application's instrument texts and the status bar's two program panes for `name`.

@@ -1,4 +1,4 @@
-// The view's commands: the id-to-handler table with the enabling rule of each, and the
+// The view's commands: the id-to-handler table with the update handler of each, and the
 // maintenance commands (what the instrument holds, delete an application or a system language,
 // memory management, offline mode, save configuration).
 #include <memory>
@@ -25,21 +25,27 @@ bool TalksRemoteCalls(int kind) {
 
 namespace {
 
-// The view's commands and their handlers.
+// The view's commands with their handlers and update handlers.
 struct ViewCommand {
     int id;
     void (CSwdlView::*handler)();
+    void (CSwdlView::*update)(platform::ui::CmdUI&);
 };
 
 constexpr ViewCommand kViewCommands[] = {
-    {ulmar::ID_FILE_OPEN, &CSwdlView::OnTransferFiles},
-    {ulmar::ID_VIEW_APPLICATION, &CSwdlView::OnViewApplication},
-    {ulmar::ID_SAVE_CONFIGURATION, &CSwdlView::OnSaveConfiguration},
-    {ulmar::ID_DELETE_APPLICATION, &CSwdlView::OnDeleteApplication},
-    {ulmar::ID_DELETE_SYSTEM_LANGUAGE, &CSwdlView::OnDeleteSystemLanguage},
-    {ulmar::ID_MEMORY_MANAGEMENT, &CSwdlView::OnMemoryManagement},
-    {ulmar::ID_OFFLINE_MODE, &CSwdlView::OnOfflineMode},
-    {ulmar::ID_PORT_SETTINGS, &CSwdlView::OnPortSettings},
+    {ulmar::ID_FILE_OPEN, &CSwdlView::OnTransferFiles, &CSwdlView::OnUpdateTransferFiles},
+    {ulmar::ID_VIEW_APPLICATION, &CSwdlView::OnViewApplication,
+     &CSwdlView::OnUpdateViewApplication},
+    {ulmar::ID_SAVE_CONFIGURATION, &CSwdlView::OnSaveConfiguration,
+     &CSwdlView::OnUpdateSaveConfiguration},
+    {ulmar::ID_DELETE_APPLICATION, &CSwdlView::OnDeleteApplication,
+     &CSwdlView::OnUpdateDeleteApplication},
+    {ulmar::ID_DELETE_SYSTEM_LANGUAGE, &CSwdlView::OnDeleteSystemLanguage,
+     &CSwdlView::OnUpdateDeleteSystemLanguage},
+    {ulmar::ID_MEMORY_MANAGEMENT, &CSwdlView::OnMemoryManagement,
+     &CSwdlView::OnUpdateMemoryManagement},
+    {ulmar::ID_OFFLINE_MODE, &CSwdlView::OnOfflineMode, &CSwdlView::OnUpdateOfflineMode},
+    {ulmar::ID_PORT_SETTINGS, &CSwdlView::OnPortSettings, &CSwdlView::OnUpdatePortSettings},
 };
 
 const ViewCommand* FindViewCommand(int id) {
@@ -59,9 +65,39 @@ bool CSwdlView::OnCmdMsg(int id) {
 }
 
 bool CSwdlView::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
-    if (!FindViewCommand(ui.id)) return false;
-    ui.Enable(ulmar::IsCommandEnabled(ui.id, m_nInstrumentKind, m_bTransferRunning));
+    const ViewCommand* command = FindViewCommand(ui.id);
+    if (!command) return false;
+    (this->*command->update)(ui);
     return true;
+}
+
+void CSwdlView::UpdateByRule(platform::ui::CmdUI& ui, int id) const {
+    ui.Enable(ulmar::IsCommandEnabled(id, m_nInstrumentKind, m_bTransferRunning));
+}
+
+void CSwdlView::OnUpdateTransferFiles(platform::ui::CmdUI& ui) {
+    UpdateByRule(ui, ulmar::ID_FILE_OPEN);
+}
+void CSwdlView::OnUpdateViewApplication(platform::ui::CmdUI& ui) {
+    UpdateByRule(ui, ulmar::ID_VIEW_APPLICATION);
+}
+void CSwdlView::OnUpdateDeleteApplication(platform::ui::CmdUI& ui) {
+    UpdateByRule(ui, ulmar::ID_DELETE_APPLICATION);
+}
+void CSwdlView::OnUpdateDeleteSystemLanguage(platform::ui::CmdUI& ui) {
+    UpdateByRule(ui, ulmar::ID_DELETE_SYSTEM_LANGUAGE);
+}
+void CSwdlView::OnUpdateMemoryManagement(platform::ui::CmdUI& ui) {
+    UpdateByRule(ui, ulmar::ID_MEMORY_MANAGEMENT);
+}
+void CSwdlView::OnUpdateOfflineMode(platform::ui::CmdUI& ui) {
+    UpdateByRule(ui, ulmar::ID_OFFLINE_MODE);
+}
+void CSwdlView::OnUpdateSaveConfiguration(platform::ui::CmdUI& ui) {
+    UpdateByRule(ui, ulmar::ID_SAVE_CONFIGURATION);
+}
+void CSwdlView::OnUpdatePortSettings(platform::ui::CmdUI& ui) {
+    UpdateByRule(ui, ulmar::ID_PORT_SETTINGS);
 }
 
 void CSwdlView::UpdateCommandUI() {

@@ -16,9 +16,9 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/stock_glyphs.h"
 #include "upload/app/core/folder_chooser.h"
 #include "upload/app/core/wizard_lines.h"
-#include "upload/app/wizard/wizard_pictures.h"
 
 using platform::ui::FromPath;
 using platform::ui::WithId;
@@ -96,8 +96,10 @@ int CDirectoryTree::ImageOf(const QTreeWidgetItem* item) {
 }
 
 void CDirectoryTree::SetImage(QTreeWidgetItem* item, Image image) {
-    // The selected image is the icon's selected form.
-    static const QIcon closed = ulmar::FolderIcon(false), open = ulmar::FolderIcon(true);
+    // A closed folder (a listed sub-folder) or an open one (a folder on the path), each plain
+    // and, as the icon's selected form, highlighted.
+    static const QIcon closed = platform::ui::stock::Folder(),
+                       open = platform::ui::stock::OpenFolder();
     item->setIcon(0, image == kOnPath ? open : closed);
     item->setData(0, kImageRole, int(image));
 }

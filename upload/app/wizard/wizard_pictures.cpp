@@ -5,42 +5,6 @@
 #include <QPainterPath>
 
 namespace ulmar {
-namespace {
-
-QPixmap Folder(bool open, bool highlighted) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor body = highlighted ? QColor(255, 236, 140) : QColor(232, 190, 70);
-    const QColor ink = highlighted ? QColor(20, 60, 160) : QColor(120, 80, 20);
-    p.setPen(QPen(ink, 1.0));
-    p.setBrush(body.darker(110));
-    QPainterPath back;
-    back.moveTo(1.5, 3.5);
-    back.lineTo(6, 3.5);
-    back.lineTo(7.5, 5);
-    back.lineTo(14.5, 5);
-    back.lineTo(14.5, 13.5);
-    back.lineTo(1.5, 13.5);
-    back.closeSubpath();
-    p.drawPath(back);
-    p.setBrush(body);
-    if (open) {
-        QPainterPath front;
-        front.moveTo(3.5, 7.5);
-        front.lineTo(15.5, 7.5);
-        front.lineTo(13.5, 13.5);
-        front.lineTo(1.5, 13.5);
-        front.closeSubpath();
-        p.drawPath(front);
-    } else {
-        p.drawRect(QRectF(1.5, 6.5, 13, 7));
-    }
-    return pixmap;
-}
-
-}  // namespace
 
 QPixmap WizardPicture() {
     QPixmap pixmap(110, 260);
@@ -73,13 +37,6 @@ QPixmap WizardPicture() {
     p.drawPath(head);
     for (int i = 0; i < 3; ++i) p.drawRect(QRectF(40 + i * 11, 22, 8, 10));
     return pixmap;
-}
-
-QIcon FolderIcon(bool open) {
-    QIcon icon;
-    icon.addPixmap(Folder(open, false), QIcon::Normal);
-    icon.addPixmap(Folder(open, true), QIcon::Selected);
-    return icon;
 }
 
 }  // namespace ulmar

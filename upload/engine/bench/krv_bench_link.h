@@ -64,7 +64,8 @@ struct KrvBenchLink {
 
 // Each benchmark round runs `bare` and `engine` (each true when it went), timed apart; the
 // counters give their mean seconds and the middle of the per-round ratios, which a burst of
-// load on the machine moves by one round only.
+// load on the machine moves by one round only, and whether that ratio meets the goal of at most
+// 1.1.
 inline void TimeAgainstBare(benchmark::State& state, const std::function<bool()>& bare,
                             const std::function<bool()>& engine, const char* unit = "_s",
                             double scale = 1) {
@@ -97,9 +98,11 @@ inline void TimeAgainstBare(benchmark::State& state, const std::function<bool()>
     const double rounds = double(std::max<size_t>(1, bare_rounds.size()));
     state.counters[std::string("bare") + unit] = bare_total * scale / rounds;
     state.counters[std::string("engine") + unit] = engine_total * scale / rounds;
-    state.counters["engine_over_bare"] = n == 0  ? 0
-                                         : n % 2 ? ratios[n / 2]
-                                                 : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    const double ratio = n == 0  ? 0
+                         : n % 2 ? ratios[n / 2]
+                                 : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    state.counters["engine_over_bare"] = ratio;
+    state.counters["goal_met"] = n > 0 && ratio <= 1.1 ? 1 : 0;
 }
 
 }  // namespace ulmar::bench

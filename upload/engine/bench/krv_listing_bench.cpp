@@ -64,6 +64,7 @@ void ListingAgainstBareCalls(benchmark::State& state) {
     state.counters["bare_ms"] = bare * 1e3 / n;
     state.counters["listing_ms"] = listing * 1e3 / n;
     state.counters["listing_over_bare"] = bare > 0 ? listing / bare : 0;
+    state.counters["goal_met"] = bare > 0 && listing <= 1.1 * bare ? 1 : 0;
 }
 BENCHMARK(ListingAgainstBareCalls)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -87,8 +88,9 @@ void WaitingForASlowReply(benchmark::State& state) {
         uint32_t used = 0, free_bytes = 0, largest = 0;
         if (link.engine.GetMemoryInfo(used, free_bytes, largest) != 0)
             state.SkipWithError("no memory figures");
-        state.counters["cpu_percent_of_wall"] =
-            100.0 * (ProcessCpuSeconds() - cpu_start) / SecondsSince(wall_start);
+        const double percent = 100.0 * (ProcessCpuSeconds() - cpu_start) / SecondsSince(wall_start);
+        state.counters["cpu_percent_of_wall"] = percent;
+        state.counters["goal_met"] = percent < 5.0 ? 1 : 0;
     }
 }
 BENCHMARK(WaitingForASlowReply)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

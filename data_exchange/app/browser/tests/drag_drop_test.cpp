@@ -1,10 +1,13 @@
 // Drag and drop between two browser views over real folders, with the user's mouse: the drop
 // copies or (with Shift) moves through the copy thread, and the target pane starts no drag
 // until that thread has ended.
+#include <vector>
+
 #include "data_exchange/app/browser/travan_view.h"
 #include "data_exchange/app/tree/tests/dnd_fixture.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/ui/posted_message.h"
 
 using namespace tree_test;
 
@@ -39,6 +42,35 @@ void DragOntoJobs(Panes<CTravanView>& panes, const char* name, bool shift) {
     if (shift) QTest::keyRelease(WindowOf(&left), Qt::Key_Shift);
 }
 
+// Holds back the messages posted to a view while it lives and posts them again when it goes,
+// so the view stays as it is until it hears that a copy ended, however fast the copy is.
+class HeldPosts : public QObject {
+public:
+    explicit HeldPosts(QObject* view) : view_(view) { view_->installEventFilter(this); }
+    ~HeldPosts() override {
+        view_->removeEventFilter(this);
+        for (const Held& held : held_)
+            platform::ui::PostMessage(view_, held.message, held.wparam, held.lparam);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* message = dynamic_cast<const platform::ui::PostedMessage*>(event);
+        if (watched != view_ || !message) return false;
+        held_.push_back({message->message(), message->wparam(), message->lparam()});
+        return true;
+    }
+
+private:
+    struct Held {
+        unsigned message;
+        uintptr_t wparam;
+        intptr_t lparam;
+    };
+    QObject* view_;
+    std::vector<Held> held_;
+};
+
 }  // namespace
 
 TEST(BrowserDragDrop, ADropCopiesOrMovesIntoTheFolderAndDraggingWaitsForTheCopy) {
@@ -47,8 +79,11 @@ TEST(BrowserDragDrop, ADropCopiesOrMovesIntoTheFolderAndDraggingWaitsForTheCopy)
     Panes<CTravanView> panes(pc, {0x2F, 0x2F});
     CTravanView& right = panes[1];
 
-    DragOntoJobs(panes, "a.txt", false);
-    EXPECT_FALSE(right.DragEnabled());  // the copy into this pane runs
+    {
+        const HeldPosts held(&right);
+        DragOntoJobs(panes, "a.txt", false);
+        EXPECT_FALSE(right.DragEnabled());  // the copy into this pane runs
+    }
     ASSERT_TRUE(WaitUntil([&] { return right.DragEnabled(); }));
     EXPECT_EQ(platform::ReadFile(pc.home + "/Jobs/a.txt").value_or(""), "first");
     EXPECT_TRUE(platform::FileExists(pc.home + "/a.txt"));

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "data_exchange/app/core/folder_listing.h"
 #include "data_exchange/drivers/files/pc_drives.h"
 #include "platform/paths.h"
+#include "platform/testing/ordinary_user.h"
 #include "platform/testing/temp_dir.h"
 
+using platform::testing::HandToOrdinaryUser;
+using platform::testing::ScopedOrdinaryUser;
 using platform::testing::ScopedTempDir;
 using travan::FolderEntry;
 
@@ -30,18 +34,23 @@ TEST(ReadFolder, KindsHiddenReadOnlyAndOddNames) {
     const std::string odd_names[] = {"tab\there", "bad\xff\xfe utf8", "back\\slash", "new\nline"};
     dir.Write("plain.txt", "x");
     dir.Write(".dotfile", "x");
-    ASSERT_EQ(::chmod(dir.Write("locked.txt", "x").c_str(), 0444), 0);
+    const std::string locked = dir.Write("locked.txt", "x");
     ASSERT_TRUE(platform::MakeDirs(dir.File("sub")));
     ASSERT_TRUE(platform::MakeDirs(dir.File("ro")));
-    ASSERT_EQ(::chmod(dir.File("ro").c_str(), 0555), 0);
     ASSERT_EQ(::symlink("sub", dir.File("to_sub").c_str()), 0);
     ASSERT_EQ(::symlink("plain.txt", dir.File("to_file").c_str()), 0);
     ASSERT_EQ(::symlink("nowhere", dir.File("broken").c_str()), 0);
     ASSERT_EQ(::symlink("loop", dir.File("loop").c_str()), 0);
     ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
     for (const auto& name : odd_names) dir.Write(name, "x");
+    HandToOrdinaryUser(dir.path());
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.File("ro").c_str(), 0555), 0);
 
+    std::optional<ScopedOrdinaryUser> user;  // root may write anything
+    user.emplace();
     const auto entries = travan::ReadFolder(dir.path());
+    user.reset();
     ASSERT_TRUE(entries);
     const auto by_name = ByName(*entries);
     EXPECT_EQ(entries->size(), by_name.size());
@@ -50,13 +59,12 @@ TEST(ReadFolder, KindsHiddenReadOnlyAndOddNames) {
         std::string name;
         bool folder, read_only, hidden;
     };
-    const bool root = ::geteuid() == 0;  // root may write anything
     std::vector<Want> want = {
-        {"plain.txt", false, false, false},  {".dotfile", false, false, true},
-        {"locked.txt", false, !root, false}, {"sub", true, false, false},
-        {"ro", true, !root, false},          {"to_sub", true, false, false},
-        {"to_file", false, false, false},    {"broken", false, true, true},
-        {"loop", false, true, true},         {"fifo", false, false, true},
+        {"plain.txt", false, false, false}, {".dotfile", false, false, true},
+        {"locked.txt", false, true, false}, {"sub", true, false, false},
+        {"ro", true, true, false},          {"to_sub", true, false, false},
+        {"to_file", false, false, false},   {"broken", false, true, true},
+        {"loop", false, true, true},        {"fifo", false, false, true},
     };
     for (const auto& name : odd_names) want.push_back({name, false, false, false});
     ASSERT_EQ(by_name.size(), want.size());
@@ -74,8 +82,10 @@ TEST(ReadFolder, UnreadableOrMissingFolderIsNullopt) {
     EXPECT_FALSE(travan::ReadFolder(dir.File("missing")));
     EXPECT_FALSE(travan::ReadFolder(dir.Write("file", "x")));
     ASSERT_TRUE(platform::MakeDirs(dir.File("closed")));
+    HandToOrdinaryUser(dir.path());
     ASSERT_EQ(::chmod(dir.File("closed").c_str(), 0), 0);
-    if (::geteuid() != 0) {
+    {
+        const ScopedOrdinaryUser user;  // root reads every folder
         EXPECT_FALSE(travan::ReadFolder(dir.File("closed")));
     }
     ASSERT_TRUE(platform::MakeDirs(dir.File("empty")));

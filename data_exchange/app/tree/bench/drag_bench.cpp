@@ -2,6 +2,8 @@
 // image, which changes between copy and no-drop at every step (the goal: under 5 ms a step).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -73,11 +75,16 @@ void BM_DragStepOver10000Items(benchmark::State& state) {
     }
     bool over_other = false;
     int64_t copies = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         over_other = !over_other;
         Send(view->viewport(), QEvent::MouseMove, over_other ? onto : from, Qt::LeftButton);
         copies += view->DragMode() == 2;
     }
+    const double step =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        double(state.iterations());
+    state.counters["goal_met"] = step < 0.005 ? 1 : 0;
     // Half the steps show the copy image, or the steps measured no change of image.
     if (copies != (int64_t(state.iterations()) + 1) / 2)
         state.SkipWithError("the drag image did not follow the cursor");

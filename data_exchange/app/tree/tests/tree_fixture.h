@@ -3,23 +3,24 @@
 // kind made of temporary folders, a pseudo-terminal for a port, and finding items by label as a
 // user reads them.
 #include <fcntl.h>
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data_exchange/app/tree/drive_view.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/testing/ordinary_user.h"
 #include "platform/testing/pty.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/unique_fd.h"
 
@@ -27,14 +28,9 @@ namespace tree_test {
 
 using platform::testing::Pty;
 
+// The test program's one application, the test kit's.
 inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_tree_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the Gui library's own statics (the icon theme's loader) go at exit
-    // before a static application would, and its clean-up would reach them.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_tree_tests");
 }
 
 // Runs the event loop until `done` holds or `ms` pass; the result of `done`.
@@ -42,8 +38,10 @@ inline bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > ms) return false;
+        // The events first: a starved thread may find its time up before it looked once.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done()) break;
+        if (timer.elapsed() > ms) return false;
         QThread::msleep(5);
     }
     return true;
@@ -95,6 +93,15 @@ inline std::unique_ptr<CDriveViewEx> MakeView(const FakePc& pc, uint32_t flags =
     return view;
 }
 
+// The state the view gives command `id` in the frame's update pass; nothing when it leaves the
+// command to others.
+inline std::optional<bool> EnabledOf(CDriveViewEx& view, int id) {
+    platform::ui::CmdUI ui;
+    ui.id = id;
+    if (!view.OnUpdateCmdUI(ui)) return std::nullopt;
+    return ui.enabled;
+}
+
 inline std::string Name(const QTreeWidgetItem* item) {
     return CDriveViewEx::ItemName(item);
 }
@@ -130,41 +137,7 @@ inline void Close(CDriveViewEx& view, QTreeWidgetItem* item) {
     view.collapseItem(item);
 }
 
-// The calling thread runs as an ordinary user for the scope (root may read and write anything,
-// so a read-only or unreadable folder shows only to an ordinary user). Only this thread changes.
-class ScopedOrdinaryUser {
-public:
-    ScopedOrdinaryUser() : active_(::geteuid() == 0) {
-        if (active_) {
-            ::syscall(SYS_setresgid, 65534, 65534, 0);
-            ::syscall(SYS_setresuid, 65534, 65534, 0);
-        }
-    }
-    ~ScopedOrdinaryUser() {
-        if (active_) {
-            ::syscall(SYS_setresuid, 0, 0, 0);
-            ::syscall(SYS_setresgid, 0, 0, 0);
-        }
-    }
-    ScopedOrdinaryUser(const ScopedOrdinaryUser&) = delete;
-    ScopedOrdinaryUser& operator=(const ScopedOrdinaryUser&) = delete;
-
-private:
-    bool active_;
-};
-
-// Hands a test folder tree to the ordinary user of ScopedOrdinaryUser (when the tests run as
-// root): folders 0755, files 0644, links left alone.
-inline void OpenForEveryone(const std::string& folder) {
-    ::nftw(
-        folder.c_str(),
-        [](const char* path, const struct stat* st, int kind, FTW*) {
-            if (kind == FTW_SL || S_ISLNK(st->st_mode)) return 0;
-            ::chmod(path, S_ISDIR(st->st_mode) ? 0755 : 0644);
-            if (::geteuid() == 0 && ::lchown(path, 65534, 65534) != 0) return 0;
-            return 0;
-        },
-        16, FTW_PHYS);
-}
+using platform::testing::HandToOrdinaryUser;
+using platform::testing::ScopedOrdinaryUser;
 
 }  // namespace tree_test

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -16,10 +15,13 @@
 
 #include "data_exchange/app/windows/tests/windows_fixture.h"
 #include "data_exchange/app/windows/viewer.h"
+#include "platform/c_locale.h"
 #include "platform/files.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
+#include "platform/ui/fixed_font.h"
 #include "platform/ui/snapshot.h"
 
 using platform::testing::RunProgram;
@@ -60,12 +62,13 @@ std::vector<Word> FirstPageWords(const std::string& pdf) {
     std::vector<Word> out;
     for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), word);
          it != std::sregex_iterator(); ++it)
-        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+        out.push_back({platform::ParseDouble((*it)[1].str()).value_or(-1),
+                       platform::ParseDouble((*it)[2].str()).value_or(-1), (*it)[3]});
     return out;
 }
 
 int LineHeight(QPrinter& printer) {
-    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::FixedFont), &printer);
+    const QFontMetrics metrics(platform::ui::FixedPitchFont(), &printer);
     return metrics.height() + metrics.leading();
 }
 
@@ -260,9 +263,7 @@ TEST_F(ViewerTest, ACancelledDialogPrintsNothing) {
 TEST_F(ViewerTest, ThePrintDialogHoldsTheLauncherOffAndOffersAPdfFile) {
     OpenOn("one line\n");
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_TRUE(dialog);
+    const QPointer<QTimer> watch = platform::testing::OnNextModal([&](QWidget* dialog) {
         shown = true;
         EXPECT_EQ(GetActiveFlag(), 0u);
         EXPECT_EQ(dialog->parentWidget(), viewer_.data());
@@ -275,6 +276,7 @@ TEST_F(ViewerTest, ThePrintDialogHoldsTheLauncherOffAndOffersAPdfFile) {
         static_cast<QDialog*>(dialog)->reject();
     });
     Control<QAction>(viewer_.data(), CViewer::ID_FILE_PRINT)->trigger();
+    delete watch;
     EXPECT_TRUE(shown);
     EXPECT_EQ(GetActiveFlag(), 1u);
 }

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/testing/ordinary_user.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/unique_fd.h"
 
@@ -25,6 +26,8 @@ using namespace travan;
 using platform::FileExists;
 using platform::ReadFile;
 using platform::testing::FileSizeLimit;
+using platform::testing::HandToOrdinaryUser;
+using platform::testing::ScopedOrdinaryUser;
 using platform::testing::ScopedTempDir;
 
 namespace {
@@ -173,13 +176,14 @@ TEST(CopyOneFile, AFailedWriteRemovesOnlyTheNewPartialCopy) {
 }
 
 TEST(CopyOneFile, YesDoesNotReplaceAReadOnlyFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
     ScopedTempDir dir;
     const std::string source = dir.Write("src.txt", "new");
     const std::string destination = dir.Write("dst.txt", "old");
+    HandToOrdinaryUser(dir.path());
     ASSERT_EQ(::chmod(destination.c_str(), 0444), 0);
     RecordingOwner owner;
     owner.answers = {platform::IDYES};
+    const ScopedOrdinaryUser user;  // root may write every file
     EXPECT_FALSE(CopyOneFile(owner, source, destination, kCopyMove, false));
     EXPECT_EQ(ReadFile(destination), "old");
     EXPECT_TRUE(FileExists(source));
@@ -274,12 +278,13 @@ TEST(DeleteDirectoryTree, NeverEntersAMountInside) {
 }
 
 TEST(DeleteDirectoryTree, AReadOnlyFileStaysAndSoDoItsFolders) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
     ScopedTempDir dir;
     ASSERT_TRUE(platform::MakeDirs(dir.File("tree/sub")));
     const std::string locked = dir.Write("tree/sub/locked.txt", "x");
     dir.Write("tree/other.txt", "x");
+    HandToOrdinaryUser(dir.path());
     ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const ScopedOrdinaryUser user;  // root may write every file
     EXPECT_FALSE(DeleteDirectoryTree(dir.File("tree")));
     EXPECT_TRUE(FileExists(locked));
     EXPECT_FALSE(FileExists(dir.File("tree/other.txt")));

@@ -96,7 +96,7 @@ protected:
         std::filesystem::create_directories(dir_.File("pc"));
         level_ = std::make_unique<instrument_sim::LevelInstrument>(dir_.File("level"));
         level_->SeedSample();
-        runner_ = std::make_unique<instrument_sim::InstrumentRunner>(pty_, *level_);
+        runner_ = std::make_unique<instrument_sim::InstrumentRunner>(pty_, pauses_.Watch(*level_));
         ASSERT_TRUE(runner_->Start());
         port_ = tree_.InsertItem(nullptr, "COM3", 0, 0x410);
     }

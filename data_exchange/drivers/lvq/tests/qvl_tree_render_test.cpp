@@ -39,7 +39,7 @@ TEST(QvlTreeRender, ListsIntoTheInstrumentPane) {
     dir.Write("ports.ini", "[Ports]\r\nCOM3=" + pty.SlavePath() + "\r\n");
     instrument_sim::LevelInstrument level(dir.File(""));
     level.SeedSample();
-    instrument_sim::InstrumentRunner runner(pty, level);
+    instrument_sim::InstrumentRunner runner(pty, pauses.Watch(level));
     ASSERT_TRUE(runner.Start());
 
     CDriveViewEx view;

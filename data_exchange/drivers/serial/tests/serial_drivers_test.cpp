@@ -65,7 +65,7 @@ protected:
         std::filesystem::create_directories(dir_.File("pc"));
         sim_ = std::make_unique<SerialCommandInstrument>(model, dir_.File("memory"));
         sim_->Memory().SeedSample();
-        runner_ = std::make_unique<instrument_sim::InstrumentRunner>(pty_, *sim_);
+        runner_ = std::make_unique<instrument_sim::InstrumentRunner>(pty_, pauses_.Watch(*sim_));
         ASSERT_TRUE(runner_->Start());
         driver_ = MakeDriver(model);
         port_ = tree_.InsertItem(nullptr, "COM3", 0, 0x400);

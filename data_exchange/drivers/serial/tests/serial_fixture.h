@@ -3,11 +3,9 @@
 // names as a COM port, so the drivers' real port code runs against it. Shared by the tests of
 // the protocol, the driver base and the models, with the pauses, host and line settings of
 // their tests.
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "platform/testing/temp_dir.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/harness/quiet_pauses.h"
 #include "tools/instrument_sim/serial/serial_instrument.h"
 
 namespace travan::testing {
@@ -48,20 +47,12 @@ struct SimulatedSerialInstrument {
     ScopedPortMapping mapping;  // unmapped once the runner has stopped
 };
 
-// Pauses of the drivers (wake-ups, waits for the instrument) pass twenty times faster; the
-// port's own time-outs keep real time.
-class QuickPauses : public platform::Clock {
+// Pauses of the drivers (wake-ups, waits for the instrument) end once the simulated instrument
+// has gone quiet; the port's own time-outs keep real time. The runner drives Watch(instrument).
+class QuickPauses : public instrument_sim::QuietPauses {
 public:
     QuickPauses() { platform::SetClock(this); }
     ~QuickPauses() override { platform::SetClock(nullptr); }
-    uint64_t NowMs() override {
-        return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count());
-    }
-    void SleepMs(uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ms) * 50));
-    }
 };
 
 // An initiate-communication window that runs the test's hook when it is next shown.

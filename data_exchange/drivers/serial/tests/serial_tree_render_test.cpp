@@ -56,7 +56,7 @@ TEST_P(SerialTreeRender, ListsIntoTheInstrumentPane) {
     dir.Write("ports.ini", "[Ports]\r\nCOM3=" + pty.SlavePath() + "\r\n");
     instrument_sim::SerialCommandInstrument sim(GetParam().model, dir.File(""));
     sim.Memory().SeedSample();
-    instrument_sim::InstrumentRunner runner(pty, sim);
+    instrument_sim::InstrumentRunner runner(pty, pauses.Watch(sim));
     ASSERT_TRUE(runner.Start());
 
     CDriveViewEx view;

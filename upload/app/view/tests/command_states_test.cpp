@@ -122,7 +122,20 @@ TEST_F(CommandStatesTest, EveryCommandHasItsMenuItemAcceleratorPromptAndToolTip)
                                          ID_OFFLINE_MODE, ID_PORT_SETTINGS, ID_APP_ABOUT}));
 }
 
+// Each rule as the user meets it, and as the view's own update handler of the command gives it.
 TEST_F(CommandStatesTest, EachRuleOverEveryKindAndTheBusyFlag) {
+    using Update = void (CSwdlView::*)(platform::ui::CmdUI&);
+    const std::map<int, Update> update_of = {
+        {ID_FILE_OPEN, &CSwdlView::OnUpdateTransferFiles},
+        {ID_VIEW_APPLICATION, &CSwdlView::OnUpdateViewApplication},
+        {ID_DELETE_APPLICATION, &CSwdlView::OnUpdateDeleteApplication},
+        {ID_DELETE_SYSTEM_LANGUAGE, &CSwdlView::OnUpdateDeleteSystemLanguage},
+        {ID_MEMORY_MANAGEMENT, &CSwdlView::OnUpdateMemoryManagement},
+        {ID_OFFLINE_MODE, &CSwdlView::OnUpdateOfflineMode},
+        {ID_SAVE_CONFIGURATION, &CSwdlView::OnUpdateSaveConfiguration},
+        {ID_PORT_SETTINGS, &CSwdlView::OnUpdatePortSettings},
+    };
+    ASSERT_EQ(update_of.size(), kEnabledFor.size());
     for (const int kind : kAllKinds) {
         for (const int busy : {0, 1}) {
             SCOPED_TRACE("kind " + std::to_string(kind) + " busy " + std::to_string(busy));
@@ -130,8 +143,14 @@ TEST_F(CommandStatesTest, EachRuleOverEveryKindAndTheBusyFlag) {
             View()->m_bTransferRunning = busy;
             emit Frame()->menuBar()->actions().value(0)->menu()->aboutToShow();  // the user opens
                                                                                  // it
-            for (const auto& [id, kinds] : kEnabledFor)
-                EXPECT_TRUE(Enabled(id, !busy && kinds.count(kind) > 0));
+            for (const auto& [id, kinds] : kEnabledFor) {
+                const bool expected = !busy && kinds.count(kind) > 0;
+                EXPECT_TRUE(Enabled(id, expected));
+                platform::ui::CmdUI ui;
+                (View()->*update_of.at(id))(ui);
+                EXPECT_TRUE(ui.handled) << id;
+                EXPECT_EQ(ui.enabled, expected) << id;
+            }
             for (const int id : kAlwaysEnabled) EXPECT_TRUE(Enabled(id, true));
         }
     }

@@ -5,8 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
+#include "platform/testing/ordinary_user.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/stock_glyphs.h"
 #include "upload/app/wizard/choose_dir_dlg.h"
 #include "upload/app/wizard/tests/wizard_fixture.h"
 
@@ -86,11 +89,14 @@ TEST_F(ChooseDirTest, OpensInTheGivenFolderAndDoubleClicksNavigate) {
     CChooseDirDlgCG dialog(root_drive_ + "/a", nullptr, drives_);
     Names start_chain, start_listed, after_b, after_b_listed, cut_chain, end_chain;
     std::string start_path, after_b_path, cut_path, drive_shown;
+    QIcon on_path_icon, listed_icon;
     int result = 0;
     Soon([&] {
         CDirectoryTree* tree = dialog.m_tree;
         start_chain = Chain(*tree);
         start_listed = Listed(End(*tree));
+        on_path_icon = End(*tree)->icon(0);
+        listed_icon = Child(End(*tree), "b")->icon(0);
         start_path = PathBox(dialog);
         drive_shown = platform::ui::ToPath(dialog.m_comboDrive->currentText());
         platform::ui::SaveSnapshot(&dialog, "ulmar_select_directory");
@@ -118,6 +124,15 @@ TEST_F(ChooseDirTest, OpensInTheGivenFolderAndDoubleClicksNavigate) {
     EXPECT_EQ(cut_path, root_drive_);
     EXPECT_EQ(result, platform::IDOK);
     EXPECT_EQ(dialog.GetPath(), root_drive_);  // Confirm returns what the path box shows
+    // The folders on the path open, the listed ones closed: the suite's stock folders, each
+    // with its highlighted form for the selected item.
+    const auto image = [](const QIcon& icon, QIcon::Mode mode) {
+        return icon.pixmap(16, 16, mode).toImage();
+    };
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
+        EXPECT_EQ(image(on_path_icon, mode), image(platform::ui::stock::OpenFolder(), mode));
+        EXPECT_EQ(image(listed_icon, mode), image(platform::ui::stock::Folder(), mode));
+    }
 }
 
 TEST_F(ChooseDirTest, ADriveThatIsNotReadyKeepsThePreviousDrive) {
@@ -151,9 +166,11 @@ TEST_F(ChooseDirTest, ADriveThatIsNotReadyKeepsThePreviousDrive) {
 }
 
 TEST_F(ChooseDirTest, AFolderThatCannotBeListedGetsNoChildren) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
     const std::string locked = root_drive_ + "/a/e";
+    platform::testing::HandToOrdinaryUser(sources_.path());
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    std::optional<platform::testing::ScopedOrdinaryUser> user;  // root lists every folder
+    user.emplace();
     CChooseDirDlgCG dialog(root_drive_ + "/a", nullptr, drives_);
     Names listed{"unset"};
     Soon([&] {
@@ -163,6 +180,7 @@ TEST_F(ChooseDirTest, AFolderThatCannotBeListedGetsNoChildren) {
         dialog.reject();
     });
     dialog.DoModal();
+    user.reset();
     ::chmod(locked.c_str(), 0755);
     EXPECT_TRUE(listed.empty());
     ASSERT_EQ(boxes_.Shown().size(), 1u);
