@@ -285,17 +285,18 @@ void CDataFmtDnLoadDlg::OnNameEdited() {
         const std::string bytes = ProposedExtension();
         const QString proposed =
             bytes.empty() ? QString() : (bytes.front() == '.' ? "" : ".") + FromBytes(bytes);
+        // Without a proposal every name "ends" in it. Keys typed behind the proposed extension
+        // still go, as the dot of the extension keeps it.
         const bool ends_proposed =
-            !proposed.isEmpty() && text.endsWith(proposed, Qt::CaseInsensitive);
+            proposed.isEmpty() || text.endsWith(proposed, Qt::CaseInsensitive);
         const QString stem = ends_proposed ? text.chopped(proposed.size()) : text;
         if (ends_proposed && stem.endsWith('.')) {
-            // The dot starts the user's own extension: the proposal gives way.
+            // A dot typed in front of the proposal starts the user's own extension.
             own_extension_ = true;
             ShowWithSelection(name_, stem, SelectionOf(name_));
-        } else if (ends_proposed && stem.endsWith(proposed, Qt::CaseInsensitive)) {
+        } else if (ends_proposed && !proposed.isEmpty() &&
+                   stem.endsWith(proposed, Qt::CaseInsensitive)) {
             ShowWithSelection(name_, stem, SelectionOf(name_));  // typed with its extension
-        } else if (!ends_proposed && name_->cursorPosition() > dot) {
-            own_extension_ = true;  // the extension itself was edited
         }
     }
     if (!own_extension_) NormalizeName();
