@@ -70,6 +70,15 @@ bool NamesSetZero(const std::string& path) {
 }  // namespace
 
 short CKRVDownload::Download(int report_success) {
+    // The box of a line that went is shown once a run.
+    struct RunScope {
+        explicit RunScope(CKRVDownload& e) : engine(e) {
+            engine.in_run_ = true;
+            engine.line_lost_told_ = false;
+        }
+        ~RunScope() { engine.in_run_ = false; }
+        CKRVDownload& engine;
+    } run(*this);
     for (int i = 0; i < 10; ++i) PumpMessage();
     OpenGauge();
     StartPhase(1, EngineTableBytes(IDS_INITIALIZE_TEKVOR), 1);

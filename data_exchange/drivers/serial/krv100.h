@@ -102,6 +102,10 @@ public:
                             bool patient, bool* complete = nullptr);
     // Clears the driver's own line `count` times.
     void ClearLine(int count);
+    // A transfer that a command without an answer stopped before it ran: such a command shows
+    // no box, so the main window's time-out box tells the user. A drop starts by forgetting.
+    void ForgetUnanswered() { m_bUnanswered = false; }
+    void ReportUnanswered();
 
     // Start a transfer the caller has prepared (file open, command, follow-up, kind, title and
     // labels set, OpenAndWake done). True when the worker started.
@@ -222,6 +226,11 @@ protected:
     int m_nThreadOption = 0;
     // A worker ended successfully and left the re-read and the close to the idle pass.
     std::atomic<bool> m_bFinishPending{false};
+    // A worker failed, maybe on a line cut in the middle of a line: the next open ends that
+    // half line first, so that the instrument reads the wake-up as a line of its own.
+    std::atomic<bool> m_bEndHalfLine{false};
+    // A command of the user-interface thread got no answer and showed no box.
+    bool m_bUnanswered = false;
     int m_nDriveIndex = -1;         // the PC drive of the running transfer
     DownloadTarget m_target;        // the PC file of the running download
     std::string m_strCodeDatabase;  // the code-list database a code download goes into

@@ -69,6 +69,9 @@ struct ExchangeOptions {
     // A patient exchange gives up after kPatientBoundMs of silence when no cancel event is
     // given; `bounded` makes it give up then with one too.
     bool bounded = false;
+    // Set when the exchange failed for want of an answer without showing a box (a silent
+    // instrument, or a patient exchange on a failed line), so that the caller can tell.
+    bool* unanswered = nullptr;
     // The LVQ's order: the box of an echoed command and of the third low-battery reply comes
     // before the line is cleared twice (the older instruments clear first).
     bool box_before_clearing = false;
