@@ -177,6 +177,29 @@ TEST_F(TravanViewTest, EachPortGetsTheDriverOfItsOwnInstrumentOpenedOnlyOnceAske
     EXPECT_EQ(g_made[1]->Calls().back(), "refresh 0 1");
 }
 
+// Update opens the selected port's driver anew and keeps its branch open as it was.
+TEST_F(TravanViewTest, UpdateKeepsTheInstrumentTreeOpen) {
+    auto view = MakePortView();
+    view->Refresh(2, 1, 1);
+    QTreeWidgetItem* com1 = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(com1);
+    ASSERT_EQ(ChildNames(com1), std::vector<std::string>{"JOB1"});
+    com1->setExpanded(true);  // the first expansion builds the branch anew, closed
+    com1 = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(com1);
+    com1->setExpanded(true);
+    ASSERT_TRUE(com1->isExpanded());
+    view->setCurrentItem(com1);
+    const size_t made = g_made.size();
+    view->OnUpdateCommand();
+    EXPECT_GT(g_made.size(), made);  // a new driver filled the branch
+    com1 = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(com1);
+    EXPECT_EQ(ChildNames(com1), std::vector<std::string>{"JOB1"});
+    EXPECT_TRUE(com1->isExpanded());
+    EXPECT_FALSE(view->FindRootItem("COM3", 4)->isExpanded());
+}
+
 TEST_F(TravanViewTest, APortThatDoesNotOpenShowsNotDetectedAndGoneDevicesDisappear) {
     auto view = MakePortView();
     g_opens = false;
