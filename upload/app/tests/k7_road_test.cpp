@@ -81,7 +81,8 @@ protected:
         if (before_start) before_start();
         Key(XK_Return);  // Start
         if (start_closes) {
-            ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); })) << "Start did nothing";
+            ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); }))
+                << "Start did nothing; shown:" << ShownTitles();
         }
     }
     // The settings sheet takes the selected slot as a place in the list of ports that open:
