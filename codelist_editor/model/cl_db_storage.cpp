@@ -400,8 +400,10 @@ void CCLDBStorage::ReadHeaderAt(int index, CCLCodelist& list) {
         const int16_t rc = DBM_Find(&record, DBM_KEY_LIST_FILE, DBM_COMP_EQUAL);
         if (IsNotFound(rc)) return;
         if (rc != DBM_OK) ThrowDBError(rc, "DBM_Find");
-        list.SetId(stored.LCODELISTID);
-        files_[stored.LCODELISTID] = path;
+        // A copy: the map takes its key by reference, and the packed field lies unaligned.
+        const int32_t id = stored.LCODELISTID;
+        list.SetId(id);
+        files_[id] = path;
     }
     list.SetName(FieldText(record.name, sizeof record.name));
     list.SetAuthor(FieldText(record.description, sizeof record.description));
