@@ -334,7 +334,7 @@ function(_suite_test_compile_options target)
                                            $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
-# suite_add_test(NAME LABEL unit|ui|x11|link SOURCES ... LIBS ... [TIMEOUT s])
+# suite_add_test(NAME LABEL unit|ui|x11|link|trial SOURCES ... LIBS ... [TIMEOUT s])
 # One GoogleTest program per component; every test case becomes a ctest test. The test main of
 # platform_testing gives each test process its own registry, Windows, runtime and config folders.
 function(suite_add_test name)

@@ -3,7 +3,8 @@
 // intersection-point and main-point tables of the alignment form, the received entries and the
 // send list of the communication form, and the USB link with its thread's state. New gives it
 // the title "DORVEK" and keeps the tables and the link, which it does not store; saving it
-// writes an empty file.
+// writes an empty file. Closing its frame with a table changed since it was last opened or
+// saved asks through the hosted save prompt.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ public:
     bool OnNewDocument() override;
     // Writes the empty document to `path` (an empty file); false when it cannot be written.
     bool OnSaveDocument(const std::string& path) override;
+    // With a changed table: "Active" 0 while the box asks; Yes saves each changed table through
+    // the alignment form (its file dialog), Cancel or a save that fails keeps the program and
+    // answers "BeClosed" 0.
+    bool CanCloseFrame() override;
 
     // ---- the alignment form's tables
 
@@ -49,6 +54,9 @@ public:
     bool SaveIntersectionPoints(const std::string& path);
     bool SaveMainPoints(const std::string& path);
     const std::string& LastSavedPath() const { return last_saved_path_; }
+    // Changed since the table was last opened or saved.
+    bool IntersectionPointsChanged() const { return cross_changed_; }
+    bool MainPointsChanged() const { return main_changed_; }
 
     // ---- the communication form's lists and the link
 
@@ -68,6 +76,8 @@ private:
     std::vector<dorvek::IntersectionPoint> cross_;
     std::vector<dorvek::MainPoint> main_;
     std::string last_saved_path_;
+    bool cross_changed_ = false;
+    bool main_changed_ = false;
     std::vector<std::string> received_;
     std::vector<std::string> send_lines_;
     std::unique_ptr<dorvek::StakeoutLink> link_;

@@ -31,6 +31,7 @@ const platform::StringTable& Strings() {
         {IDS_FIXED_POINT_FILTER, "Fixed point file (*.fpt)|*.fpt||"},
         {IDS_OPEN_PORT, "Open Port"},
         {IDS_CLOSE_PORT, "Close Port"},
+        {IDS_SAVE_TABLES, "Save the changed alignment tables?"},
         {IDS_COL_INDEX, "Index"},
         {IDS_COL_CHAINAGE, "Chainage"},
         {IDS_COL_X, "X"},

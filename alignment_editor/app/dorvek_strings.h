@@ -46,6 +46,7 @@ enum StringId : unsigned {
     IDS_FIXED_POINT_FILTER,
     IDS_OPEN_PORT,
     IDS_CLOSE_PORT,
+    IDS_SAVE_TABLES,
 
     // Column headers of the two tables.
     IDS_COL_INDEX = 62200,

@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -28,6 +27,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/posted_message.h"
+#include "platform/ui/print_dialog.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -155,11 +155,12 @@ bool CDorvekView::OnCmdMsg(int id) {
     return true;
 }
 
-// The form puts nothing on the page.
+// The form puts nothing on the page: the job is one empty page, through the suite's print
+// dialog.
 void CDorvekView::OnFilePrint() {
     QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    platform::ui::StartFromSetup(printer, m_doc.GetTitle());
+    if (!platform::ui::ShowPrintDialog(this, printer)) return;
     QPainter page(&printer);
 }
 

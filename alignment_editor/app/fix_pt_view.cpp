@@ -449,30 +449,34 @@ void CFixPtView::OnOpenMainPoints() {
 
 // A write that fails leaves the file as it was and says so; the table stays either way, and
 // the File field and the last path keep naming the file the table last went to or came from.
-void CFixPtView::OnSaveIntersectionPoints() {
+bool CFixPtView::OnSaveIntersectionPoints() {
     StoreFields();
     const auto path = platform::ui::ShowFileDialog(
         this, {false, "ipt", "*.ipt", std::string(dorvek::text::kCrossPointFilter)});
-    if (!path) return;
-    if (m_doc.SaveIntersectionPoints(*path)) {
+    if (!path) return false;
+    const bool saved = m_doc.SaveIntersectionPoints(*path);
+    if (saved) {
         m_fields.cross_file = platform::BaseName(*path);
     } else {
         ShowInformation(dorvek::IDS_WRITE_FAILED);
     }
     LoadControls();
+    return saved;
 }
 
-void CFixPtView::OnSaveMainPoints() {
+bool CFixPtView::OnSaveMainPoints() {
     StoreFields();
     const auto path = platform::ui::ShowFileDialog(
         this, {false, "hln", "*.hln", std::string(dorvek::text::kMainPointFilter)});
-    if (!path) return;
-    if (m_doc.SaveMainPoints(*path)) {
+    if (!path) return false;
+    const bool saved = m_doc.SaveMainPoints(*path);
+    if (saved) {
         m_fields.main_file = platform::BaseName(*path);
     } else {
         ShowInformation(dorvek::IDS_WRITE_FAILED);
     }
     LoadControls();
+    return saved;
 }
 
 // A curve that cannot be built is named in a message and the main table stays as it was.

@@ -60,9 +60,10 @@ public:
     void SelectIntersectionPoint();
     void SelectMainPoint();
     void OnOpenIntersectionPoints();
-    void OnSaveIntersectionPoints();
+    // The Save buttons: false when the dialog was cancelled or the file could not be written.
+    bool OnSaveIntersectionPoints();
     void OnOpenMainPoints();
-    void OnSaveMainPoints();
+    bool OnSaveMainPoints();
     void OnComputeMainPoints();
 
 private:

@@ -11,11 +11,13 @@
 #include "codelist_editor/app/kelmo_doc.h"
 #include "codelist_editor/app/views/main_view.h"
 #include "codelist_editor/model/kelmo_strings.h"
+#include "hosting/active_bracket.h"
 #include "hosting/ui/about_command.h"
 #include "platform/app_profile.h"
 #include "platform/registry_keys.h"
 #include "platform/text.h"
 #include "platform/ui/grid_icon.h"
+#include "platform/ui/print_dialog.h"
 
 namespace kelmo {
 namespace {
@@ -115,7 +117,7 @@ bool CKELMOulvApp::InitDocuments() {
     // 14. The frame's commands that the application handles.
     frame_->SetCommandHandler(ID_FILE_NEW, [this] { OnFileNew(); });
     frame_->SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    frame_->SetCommandHandler(ID_FILE_PRINT_SETUP, [] {});
+    frame_->SetCommandHandler(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     frame_->SetCommandHandler(ID_FILE_PAGE_SETUP, [] {});
     frame_->SetCommandHandler(ID_APP_EXIT, [this] {
         if (frame_) frame_->close();
@@ -134,6 +136,11 @@ void CKELMOulvApp::OnFileNew() {
 
 void CKELMOulvApp::OnAppAbout() {
     hosting::ui::OnAppAbout(ProgramIcon());
+}
+
+void CKELMOulvApp::OnFilePrintSetup() {
+    const ActiveBracket active;
+    platform::ui::ShowPrintSetupDialog(frame_);
 }
 
 void CKELMOulvApp::RemoveFromRecentFileList(const std::string& path) {

@@ -34,6 +34,9 @@ public:
 
     void OnFileNew();
     void OnAppAbout();
+    // Print Setup: the printer set-up dialog of the suite's one set-up printer, "Active" 0
+    // while it is up.
+    void OnFilePrintSetup();
     void RemoveFromRecentFileList(const std::string& path);
 
     CMainFrame* MainFrame() const;

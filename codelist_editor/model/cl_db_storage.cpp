@@ -98,7 +98,7 @@ int32_t IdOfFile(const std::string& name, const std::string& path, double modifi
 // The file of a list in its folder, by which every call names it: a list name that itself ends
 // in ".crf" or ".ref" must not name a file of another list or a control database.
 std::string FileNameOf(const CCLCodelist& list) {
-    return list.GetName() + ".crf";
+    return platform::BaseName(list.FilePath());
 }
 
 double Now() {
@@ -251,7 +251,7 @@ void CCLDBStorage::WriteHeaderIn(const std::string& folder, CCLCodelist& list, i
 void CCLDBStorage::WriteHeader(CCLCodelist& list, int32_t& id, double& modified, bool create) {
     WriteHeaderIn(list.GetFolder(), list, id, modified, create);
     try {
-        RecordLocation(list.GetName(), CodelistFilePath(list.GetFolder(), list.GetName()), id);
+        RecordLocation(list.GetName(), list.FilePath(), id);
     } catch (const CDatabaseTaskException&) {
         if (create) {
             _DBM_CODELIST record{};
@@ -294,10 +294,10 @@ void CCLDBStorage::CreateDatabase(CCLCodelist& list) {
     if (folder.empty() || DBM_SetWorkDB(folder.c_str()) != DBM_OK)
         ThrowDBError(DBM_ERR_FOLDER, "DBM_SetWorkDB");
     if (!platform::IsSafeFileName(list.GetName())) ThrowDBError(DBM_ERR_ARGUMENT, "DBM_Create");
-    auto pending = std::make_unique<PendingWrite>(CodelistFilePath(folder, list.GetName()));
+    auto pending = std::make_unique<PendingWrite>(list.FilePath());
     if (!pending->file.ok()) ThrowDBError(DBM_ERR_STORAGE, "DBM_Create");
     WriteHeaderIn(pending->file.tempFolder(), list, pending->id, pending->modified, true);
-    pending->id = int32_t(ComputeCodelistId(list.GetName(), folder, pending->modified));
+    pending->id = IdOfFile(list.GetName(), pending->path, pending->modified);
     _DBM_CODELIST record{};
     codelist_db::SetFieldText(record.fileName, sizeof record.fileName, FileNameOf(list));
     if (const int16_t rc = DBM_Open(&record, &pending->handle, DBM_OPEN_WRITE); rc != DBM_OK)
@@ -336,10 +336,11 @@ void CCLDBStorage::CommitDatabase(CCLCodelist& list) {
     list.SetState(CL_STATE_UNCHANGED);
     list.SetId(pending->id);
     list.SetModified(pending->modified);
+    list.SetFile(pending->path);
 }
 
 bool CCLDBStorage::CanReplaceDatabase(const CCLCodelist& list) const {
-    const std::string path = CodelistFilePath(list.GetFolder(), list.GetName());
+    const std::string path = list.FilePath();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return true;
     // A file nobody may write is read-only, also for a user whom the system would let write.
@@ -360,7 +361,7 @@ void CCLDBStorage::RemoveDatabase(CCLCodelist& list) {
         }
     }
     // Without a location (or with one whose file is gone) the list's own file is the one.
-    if (path.empty()) path = CodelistFilePath(list.GetFolder(), list.GetName());
+    if (path.empty()) path = list.FilePath();
     if (!platform::FileExists(path)) return;
     CloseHandle(list.GetId(), false);
     SetWorkDB(FolderOf(path));
@@ -403,6 +404,7 @@ void CCLDBStorage::ReadHeaderAt(int index, CCLCodelist& list) {
         // A copy: the map takes its key by reference, and the packed field lies unaligned.
         const int32_t id = stored.LCODELISTID;
         list.SetId(id);
+        list.SetFile(path);
         files_[id] = path;
     }
     list.SetName(FieldText(record.name, sizeof record.name));
@@ -470,6 +472,7 @@ std::string CCLDBStorage::ReadFileHeader(const std::string& path, CCLCodelist* l
         list->SetTemplateId(record.listClass);
         list->SetFolder(FolderOf(path));
         list->SetId(IdOfFile(name, path, record.created));
+        list->SetFile(path);
         files_[list->GetId()] = path;
     }
     return name;

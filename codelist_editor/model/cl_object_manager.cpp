@@ -85,7 +85,7 @@ void CCLObjectManager::MarkCode() const {
 
 std::string CCLObjectManager::GetCurrentCodelistFilePath() const {
     if (!codelist_ || codelist_->GetFolder().empty()) return {};
-    return CodelistFilePath(codelist_->GetFolder(), codelist_->GetName());
+    return codelist_->FilePath();
 }
 
 bool CCLObjectManager::SetDocumentTitle(const std::string& name) {

@@ -89,6 +89,7 @@ public:
     virtual void SelectCodelist(const std::string& name);
     virtual void RenameCurrentCodelist(const std::string& newName);
     virtual void SetCurrentCodelistAuthor(const std::string& author);
+    // Save As's folder: the list's file is then its folder and name with ".crf".
     virtual void SetCurrentCodelistFolder(const std::string& folder);
     virtual void NewLayer(const std::string& name);
     virtual void DeleteCurrentLayer();

@@ -154,6 +154,8 @@ void CCLObjectManager::SetCurrentCodelistAuthor(const std::string& author) {
 void CCLObjectManager::SetCurrentCodelistFolder(const std::string& folder) {
     if (!codelist_) return;
     codelist_->SetFolder(folder);
+    // Save As: the list goes to a file of its folder and name from now on.
+    codelist_->SetFile({});
     MarkCodelist();
 }
 

@@ -8,6 +8,7 @@
 #include "codelist_editor/model/codelist_helpers.h"
 #include "codelist_editor/model/kelmo_strings.h"
 #include "platform/c_locale.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace kelmo {
@@ -232,6 +233,17 @@ bool CCLCodelist::IsShortcutFree(std::string_view shortcut) const {
         for (int i = 0; i < layer->GetCodeCount(); ++i)
             if (layer->GetCode(i)->GetShortcut() == wanted) return false;
     return true;
+}
+
+std::string CCLCodelist::FilePath() const {
+    // The file it came from while the list stays in that file's folder.
+    const auto without_slash = [](std::string_view path) -> std::string_view {
+        while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+        return path;
+    };
+    const std::string file_folder = platform::DirName(file_);
+    if (!file_.empty() && without_slash(file_folder) == without_slash(folder_)) return file_;
+    return CodelistFilePath(folder_, GetName());
 }
 
 std::unique_ptr<CCLCodelist> CCLCodelist::Clone() const {

@@ -149,6 +149,13 @@ public:
     virtual void SetModified(double modified) { modified_ = modified; }
     virtual void SetAuthor(const std::string& author) { author_ = author; }
     virtual void SetFolder(const std::string& folder) { folder_ = folder; }
+    // The file the list was read from or last saved to, which its saves keep writing whatever
+    // its name (a file named otherwise, a name cut on opening). Empty: none yet.
+    const std::string& GetFile() const { return file_; }
+    void SetFile(std::string path) { file_ = std::move(path); }
+    // Where the list is stored: its file while the list is in that file's folder, else its
+    // folder and name with ".crf".
+    std::string FilePath() const;
     virtual int GetLayerCount() const { return layers_.Count(); }
     virtual CCLLayer* FindLayerOfCode(std::string_view code) const;
     virtual CCLLayer* GetLayer(int index) const { return layers_.Get(index); }
@@ -179,6 +186,7 @@ private:
     double modified_;
     std::string author_;
     std::string folder_;
+    std::string file_;
     bool nameChanged_ = false;
     CCLList<CCLLayer> layers_;
     uint16_t templateId_;

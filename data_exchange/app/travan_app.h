@@ -11,15 +11,11 @@
 #include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/idle_pump.h"
 #include "data_exchange/drivers/trace_log.h"
-#include "hosting/single_instance_guard.h"
+#include "hosting/ui/program_start.h"
 
-class QApplication;
 class CMainFrame;
 class CTravanDoc;
 
-namespace platform::ui {
-class QtMessageBoxes;
-}
 namespace travan::ui {
 class QtDriverHost;
 }
@@ -35,8 +31,8 @@ public:
     // code: 0 after a normal end, 1 when the program did not start.
     int Run(int argc, char** argv);
 
-    // The start-up sequence; false ends the program. Makes the QApplication over argc/argv,
-    // which must outlive this object.
+    // The start-up sequence; false ends the program. Makes the QApplication over argc/argv
+    // unless one exists already, which must outlive this object.
     bool InitInstance(int& argc, char** argv);
     // One idle pass: asks the instrument pane's drivers, in the order of their port names, to run
     // a queued job until one of them answers true. True: call again.
@@ -52,7 +48,7 @@ public:
     // The running application, null before one is made and after it has gone.
     static CTravanApp* Get();
 
-    const CSingleInstanceGuard& Guard() const { return guard_; }
+    const CSingleInstanceGuard& Guard() const { return m_start.Guard(); }
     CMainFrame* MainFrame() const;
     CTravanDoc* Document() const { return document_.get(); }
     const travan::PortList* PortList() const { return port_list_; }
@@ -60,25 +56,21 @@ public:
     int LogSwitch() const { return log_switch_; }
     const travan::TraceLog& TraceLog() const { return trace_log_; }
 
-    // The drivers the idle pass asks, in the order of their port names; the instrument pane
-    // hands them in when it has drivers.
+    // The drivers the idle pass asks, in the order of their port names: the document's, unless
+    // others are handed in here.
     using DriverList = std::function<std::vector<QueuedJobRunner*>()>;
     void SetIdleDrivers(DriverList drivers) { idle_drivers_ = std::move(drivers); }
 
-    static constexpr int ID_FILE_NEW = 57600;
-    static constexpr int ID_FILE_OPEN = 57601;
-    static constexpr int ID_APP_ABOUT = 57664;
-
 private:
-    CSingleInstanceGuard guard_;
+    // The guard, the QApplication and the boxes: they go after everything below.
+    hosting::ui::ProgramStart m_start;
+
     const travan::PortList* port_list_ = nullptr;
     int port_count_ = 0;
     int log_switch_ = 0;
     travan::TraceLog trace_log_;
 
     int argc_ = 0;
-    std::unique_ptr<QApplication> qt_app_;
-    std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
     std::unique_ptr<CTravanDoc> document_;
     QPointer<CMainFrame> frame_;
     std::unique_ptr<IdlePump> idle_;

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <filesystem>
 #include <new>
@@ -25,6 +24,7 @@
 #include "hosting/ui/about_command.h"
 #include "platform/paths.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/print_dialog.h"
 
 namespace {
 
@@ -66,6 +66,8 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
     // The application (a test's own keeps its boxes) with the process locale (step 3: the
     // user's, but "C" for numbers) and the icon; the program ends when its frame has closed.
     m_start.MakeApplication(rosmet_app::ProgramIcon);
+    // The output preview lays out 8 by 10.5 inches: printing starts on Letter paper.
+    platform::ui::PrinterSetup().setPageSize(QPageSize(QPageSize::Letter));
 
     // 2. One instance only; the running one is not raised (its frame carries no class).
     if (!m_start.RunGuard(rosmet::Strings(), rosmet::IDS_TITLE,
@@ -81,6 +83,7 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
     m_pMainWnd->setWindowIcon(rosmet_app::ProgramIcon());
     RegisterTemplates();
     m_pMainWnd->SetRecentFileList(&m_recentFiles, [this](const std::string& path) {
+        const ActiveBracket active;  // the open's messages, as from File Open
         return OpenDocumentFile(path) != nullptr;
     });
     m_pMainWnd->SetCommandHandler(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -103,6 +106,7 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
 
     // 10.
     m_pMainWnd->show();
+    m_start.SetMainFrame(*m_pMainWnd);  // it owns the boxes and dialogs
 
     // 11. No change of the working folder: the file dialogs start in "Format" instead.
     platform::ui::SetFileDialogStartFolder(FormatFolder());
@@ -254,6 +258,5 @@ void CROSMETApp::OnAppAbout() {
 
 void CROSMETApp::OnFilePrintSetup() {
     const ActiveBracket active;
-    QPageSetupDialog dialog(&CROSMETViewFormatPreview::PrinterSetup(), m_pMainWnd.data());
-    dialog.exec();
+    platform::ui::ShowPrintSetupDialog(m_pMainWnd.data());
 }

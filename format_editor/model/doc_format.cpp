@@ -173,9 +173,13 @@ bool CDocFormat::SaveFormat(const std::string& path) {
     if (slash != WString::npos) name.erase(0, slash + 1);
     const size_t dot = name.rfind(u'.');
     if (dot != WString::npos) name.erase(dot);
+    // The format takes the file's name only once it is written there.
+    WString old_name;
+    const bool named = GetFileHeader(u"%N", old_name);
     SetFileHeader(u"%N", name);
     const unsigned s = m_pFormat->Save(path.c_str(), 1);
     if (s != kOk) {
+        if (named) SetFileHeader(u"%N", old_name);
         ShowDocumentMessage(IDS_SAVE_FAILED,
                             Fill(LoadString(IDS_SAVE_FAILED),
                                  {CUtility::StatusText(s), ToW(m_pFormat->GetLineNumber())}),

@@ -13,12 +13,12 @@ namespace {
 
 constexpr int kProfile = 0;
 
-// The profile is writable while the program runs and read-only between runs.
+// The profile is writable while the program runs and read-only between runs. The read-only
+// attribute is the owner's write bit alone: what group and others may do stays as it was.
 void SetWritable(const std::string& path, bool writable) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
-    const mode_t mode =
-        writable ? (st.st_mode | S_IWUSR) : (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+    const mode_t mode = writable ? (st.st_mode | S_IWUSR) : (st.st_mode & ~S_IWUSR);
     if (mode != st.st_mode) ::chmod(path.c_str(), mode & 07777);
 }
 

@@ -2,10 +2,14 @@
 
 #include <locale.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "format_editor/model/format_editor_strings.h"
+#include "hosting/active_bracket.h"
 #include "platform/c_locale.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/text.h"
 
 namespace rosmet {
@@ -58,6 +62,53 @@ WString CUtility::SplitNext(WString& text, WStringView separator) {
 WString CUtility::SplitFirst(WString& text, WStringView separator) {
     text.append(separator);
     return SplitNext(text, separator);
+}
+
+namespace {
+
+bool FileFailure(const char* text) {
+    const ActiveBracket active;
+    platform::MessageBox(text, {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return false;
+}
+
+}  // namespace
+
+bool CUtility::WriteString(std::FILE* file, WStringView text) {
+    const std::optional<std::string> bytes = platform::Utf16ToCp1252(text);
+    if (!file || !bytes) return FileFailure("error writing to file");
+    const std::string on_disk = platform::ToCrLf(*bytes);
+    // Flushed at once: an error the buffer would meet later is this write's failure.
+    if (std::fwrite(on_disk.data(), 1, on_disk.size(), file) != on_disk.size() ||
+        std::fflush(file) != 0)
+        return FileFailure("error writing to file");
+    return true;
+}
+
+bool CUtility::WriteLine(std::FILE* file, WStringView text) {
+    WString line(text);
+    line += u'\n';
+    return WriteString(file, line);
+}
+
+bool CUtility::ReadString(std::FILE* file, WString& line, int& error) {
+    error = 1;
+    if (!file) return FileFailure("error read from file");
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    const ssize_t n = ::getline(&buffer, &capacity, file);
+    std::string bytes = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    std::free(buffer);
+    if (n < 0) {
+        if (std::ferror(file)) return FileFailure("error read from file");
+        error = 0;
+        return false;  // the end of the file
+    }
+    if (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    line = platform::Cp1252ToUtf16(bytes);
+    error = 0;
+    return true;
 }
 
 WString CUtility::LoadString(unsigned id) {

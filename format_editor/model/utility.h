@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the model and the dialogs: number and text conversions, string-table
 // access, tree item codes and status texts. All static, no state.
+#include <cstdio>
 #include <vector>
 
 #include "format_editor/model/wtext.h"
@@ -30,6 +31,16 @@ public:
     // The items that a combo list of a string-table text gets: comma-separated, blanks kept,
     // ending at the first empty item.
     static std::vector<WString> ComboItems(unsigned string_id);
+
+    // Guarded access to a text-mode file (Windows-1252 bytes, CR LF on disk). A write that
+    // fails, also one the buffer would only lose later or a character the code page lacks,
+    // shows "error writing to file"; a read that fails shows "error read from file"; each box
+    // inside the "Active" bracket, and the answer is false.
+    static bool WriteString(std::FILE* file, WStringView text);
+    static bool WriteLine(std::FILE* file, WStringView text);
+    // The next line without its end in `line`. False at the end of the file (error 0) and on a
+    // failed read (error left at 1, after its box).
+    static bool ReadString(std::FILE* file, WString& line, int& error);
 
     static int MakeCode(int base, int id, int number) { return base + id * 1000 + number; }
     static void SplitCode(int code, int& base, int& id, int& number);

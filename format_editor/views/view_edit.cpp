@@ -13,6 +13,7 @@
 #include "format_editor/model/command_states.h"
 #include "format_editor/model/rosmet_doc.h"
 #include "format_editor/views/frame_of.h"
+#include "format_editor/views/print_commands.h"
 #include "format_editor/views/view_pre.h"
 #include "format_editor/views/view_tree.h"
 #include "platform/ui/command_frame.h"
@@ -360,6 +361,10 @@ bool CROSMETViewEdit::OnCmdMsg(int id) {
         default:
             break;
     }
+    if (rosmet_print::IsPrintCommand(id))
+        return rosmet_print::RunPrintCommand(
+            id, this,
+            rosmet_print::TextViewJob(*this, GetDocument() ? GetDocument()->GetTitle() : ""));
     // The tree's commands while the editor has the focus: the tree's own goes to it, the
     // others on to the frame.
     CROSMETViewTree* tree = TreeView();
@@ -373,6 +378,10 @@ bool CROSMETViewEdit::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
     }
     if (ui.id == ID_EDIT_PASTE) {
         ui.Enable(isEnabled());
+        return true;
+    }
+    if (rosmet_print::IsPrintCommand(ui.id)) {
+        ui.Enable();
         return true;
     }
     // The tree's commands are enabled as the tree says.

@@ -1,5 +1,7 @@
 #include "format_editor/views/view_pre.h"
 
+#include "format_editor/views/print_commands.h"
+#include "platform/ui/command_table.h"
 #include "platform/ui/fixed_font.h"
 #include "platform/ui/qt_text.h"
 
@@ -24,6 +26,19 @@ CROSMETViewPre::CROSMETViewPre(platform::ui::Document* document, QWidget* parent
 void CROSMETViewPre::OnInitialUpdate() {
     setPlainText(QString());
     document()->setModified(false);
+}
+
+bool CROSMETViewPre::OnCmdMsg(int id) {
+    return rosmet_print::IsPrintCommand(id) &&
+           rosmet_print::RunPrintCommand(
+               id, this,
+               rosmet_print::TextViewJob(*this, GetDocument() ? GetDocument()->GetTitle() : ""));
+}
+
+bool CROSMETViewPre::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
+    if (!rosmet_print::IsPrintCommand(ui.id)) return false;
+    ui.Enable();
+    return true;
 }
 
 void CROSMETViewPre::SetText(const rosmet::WString& text) {

@@ -11,6 +11,9 @@ public:
     explicit CROSMETViewPre(platform::ui::Document* document, QWidget* parent = nullptr);
 
     void OnInitialUpdate() override;
+    // Print, Print Direct and Print Preview of the sample output; nothing else.
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
     void SetText(const rosmet::WString& text);
 };
 

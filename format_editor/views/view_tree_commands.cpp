@@ -7,6 +7,7 @@
 #include "format_editor/model/doc_format.h"
 #include "format_editor/model/rosmet_context.h"
 #include "format_editor/model/utility.h"
+#include "format_editor/views/print_commands.h"
 #include "format_editor/views/tree_ctrl.h"
 #include "format_editor/views/view_edit.h"
 #include "format_editor/views/view_tree.h"
@@ -70,6 +71,11 @@ bool CROSMETViewTree::OnCmdMsg(int id) {
 }
 
 bool CROSMETViewTree::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
+    // The tree prints nothing: Ctrl+P prints the editor or the pane while it has the focus.
+    if (rosmet_print::IsPrintCommand(ui.id)) {
+        ui.Enable(false);
+        return true;
+    }
     if (!rosmet::IsTreeCommand(ui.id)) return false;
     ui.Enable(IsCommandEnabled(ui.id));
     return true;

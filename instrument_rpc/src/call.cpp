@@ -168,6 +168,8 @@ BOOLE ProbeServer(const COM_PARAMS* set) {
     l.timeout_s = 1;
     SendTerminator();
     Pause(500);
+    // A late answer to an earlier attempt, at other settings, must not pass for this one's.
+    PurgeReceive();
     SendFixed("%R1Q,0:");
     char reply[80] = {};  // a reply cut short leaves no stale bytes to search
     short length = 0;
@@ -186,35 +188,42 @@ BOOLE ProbeServer(const COM_PARAMS* set) {
 BOOLE DetectServer(COM_BAUD_RATE baud) {
     LinkState& l = Link();
     CallState& c = Call();
+    // What a connection before left unread (the answer to a call it gave up on) is no
+    // answer to the search.
+    PurgeReceive();
     if (c.found_before) {
         COM_PARAMS p = l.sets[1];
         COM_SetParams(static_cast<COM_PARAMS_TYPE>(1), p);
         if (COM_NullProc() == 0) return TRUE;
         c.found_before = false;
     }
-    auto probe = [](int32_t b, int32_t parity, int32_t bits) {
+    // A device that has gone (unplugged, far end closed) answers at no setting: the search
+    // ends there, where each further setting would fail to apply, with its box.
+    const auto gone = [&l] { return l.port.IsOpen() && l.port.HungUp(); };
+    auto probe = [&gone](int32_t b, int32_t parity, int32_t bits) {
+        if (gone()) return false;
         COM_PARAMS p{b, parity, bits, 1, COM_TERM_CRLF, 1};
         return ProbeServer(&p) == TRUE;
+    };
+    const auto give_up = [&l] {
+        PurgeReceive();
+        l.port.Close();
+        return FALSE;
     };
     if (baud != COM_BAUD_9600 && probe(baud, 1, 1)) return TRUE;
     for (int pass = 0; pass < 3; ++pass) {
         if (probe(2, 1, 1) || probe(1, 1, 1) || probe(3, 1, 1) || probe(4, 2, 0)) return TRUE;
     }
+    if (gone()) return give_up();
     if (l.dialogs) {
         int answer = platform::MessageBox(Strings(), IDS_TRY_ALL_SETTINGS, LibraryText(IDS_CAPTION),
                                           platform::MB_ICONQUESTION | platform::MB_YESNO);
-        if (answer == platform::IDNO) {
-            PurgeReceive();
-            l.port.Close();
-            return FALSE;
-        }
+        if (answer == platform::IDNO) return give_up();
     }
     for (int32_t b : {1, 2, 3, 4}) {
         if (probe(b, 1, 1) || probe(b, 2, 0) || probe(b, 3, 0)) return TRUE;
     }
-    PurgeReceive();
-    l.port.Close();
-    return FALSE;
+    return give_up();
 }
 
 }  // namespace garvik

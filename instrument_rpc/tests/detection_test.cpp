@@ -1,5 +1,7 @@
 // Finding the instrument: the order of the probes as the simulator saw them.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,29 @@ TEST_F(DetectionTest, NoInstrumentAndTheUserDeclinesTheSweep) {
     EXPECT_EQ(probes.size(), 24u);
     for (auto p : probes) EXPECT_NE(p.first, 38400u);
     EXPECT_EQ(COM_NullProc(), 3104);
+}
+
+// An answer that comes late, after its probe gave up, is no answer to the next probe: the
+// search goes on to the settings the instrument uses.
+TEST_F(DetectionTest, ALateAnswerIsNotTakenForTheNextProbesAnswer) {
+    // Fixed waits take a fifth of their time, so the late answer is surely in before the next
+    // probe asks.
+    class Patient : public ScaledClock {
+    public:
+        void SleepMs(uint32_t ms) override {
+            ScaledClock::SleepMs(ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms / kFactor));
+        }
+    } patient;
+    const platform::ScopedClock scoped{patient};
+    sim_.SetLine({2400, true, false});
+    // The first probe (9600) is its terminator and its request; the second's terminator follows.
+    const uint64_t first_probe = std::string("\r\n%R1Q,0:\r\n").size();
+    runner_.AtByte(first_probe + 2, [this] { runner_.Send("%R1P,0,0:0\r\n"); });
+    COM_BAUD_RATE baud = COM_BAUD_9600;
+    ASSERT_EQ(COM_OpenConnection(kPort, baud, 0), 0);
+    EXPECT_EQ(baud, COM_BAUD_2400);
+    EXPECT_EQ(Probes(), (std::vector<Probe>{{9600, 'n'}, {19200, 'n'}, {4800, 'n'}, {2400, 'e'}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,10 @@
 #include "platform/text.h"
 
 namespace fs = std::filesystem;
+
+// unixODBC's installer library names the user's odbc.ini with this call (what "odbcinst -j"
+// prints); its declaration stands only in a header meant for unixODBC's own build.
+extern "C" int _odbcinst_UserINI(char* file_name, int verify);
 
 namespace lunmark {
 namespace {
@@ -87,9 +92,11 @@ bool IsSystemOdbcFile(const std::string& path) {
 }  // namespace
 
 std::string UserOdbcIni() {
-    const std::string ini = Env("ODBCINI");
-    if (!ini.empty()) return ini;
-    return HomeDir() + "/.odbc.ini";
+    // The driver manager's own answer ($ODBCINI, else the account's home folder, which need not
+    // be $HOME), so that the entry goes where the driver manager looks for it.
+    std::array<char, 4096> file{};
+    _odbcinst_UserINI(file.data(), 0);
+    return file.data();
 }
 
 std::string DefaultLevelDatabase() {

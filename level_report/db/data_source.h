@@ -13,7 +13,8 @@ inline constexpr const char* kDataSourceName = "LVQ";
 // The schema script: creates the three tables when they are missing.
 const std::string& LevelSchemaScript();
 
-// The user's odbc.ini: $ODBCINI, else ~/.odbc.ini.
+// The user's odbc.ini as the driver manager's installer names it: $ODBCINI, else .odbc.ini in
+// the account's home folder (whatever $HOME holds).
 std::string UserOdbcIni();
 // The default database file: $XDG_DATA_HOME/tervik/lunmark/LVQ.db (XDG_DATA_HOME defaults to
 // ~/.local/share).

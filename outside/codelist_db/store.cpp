@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include "platform/c_locale.h"
+#include "platform/text.h"
 #include "platform/unique_fd.h"
 
 namespace codelist_db {
@@ -110,11 +111,60 @@ SELECT (SELECT count(*) FROM layer
     return numbers.Step() == SQLITE_ROW && numbers.Int(0) == 0;
 }
 
+// The texts are UTF-8 in the file, so that any SQLite tool reads them; the library's callers
+// hold the suite's single-byte text, converted here on the way in and out.
+std::string ToStored(std::string_view text) {
+    return platform::Cp1252ToUtf8(text);
+}
+
+// The length of the well-formed UTF-8 sequence at `at`, 0 when none starts there.
+size_t Utf8Length(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    size_t n = 0;
+    uint32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2, cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3, cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4, cp = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + n > text.size()) return 0;
+    for (size_t i = 1; i < n; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(at + i) & 0x3F);
+    }
+    const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+    if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
+    return n;
+}
+
+// A stored text as the suite's text. A text that is not UTF-8 comes from a file written before
+// in the single-byte text and is taken as it is; a character the code page lacks (a file
+// another tool wrote) becomes "?".
+std::string FromStored(const std::string& stored) {
+    if (auto text = platform::Utf8ToCp1252(stored)) return *text;
+    std::string out;
+    for (size_t at = 0; at < stored.size();) {
+        const size_t n = Utf8Length(stored, at);
+        if (n == 0) return stored;
+        const auto c = platform::Utf8ToCp1252(std::string_view(stored).substr(at, n));
+        out += c ? *c : "?";
+        at += n;
+    }
+    return out;
+}
+
 int16_t InsertList(const Connection& db, const Header& h, int64_t* id) {
     Statement s(db.get(),
                 "INSERT INTO codelist(name, description, created, list_class) "
                 "VALUES(?, ?, ?, ?)");
-    s.Bind(1, h.name).Bind(2, h.description).Bind(3, h.created).Bind(4, int64_t(h.listClass));
+    s.Bind(1, ToStored(h.name)).Bind(2, ToStored(h.description)).Bind(3, h.created);
+    s.Bind(4, int64_t(h.listClass));
     const int rc = s.Step();
     if (rc == SQLITE_CONSTRAINT_UNIQUE) return DBM_EXISTS;
     if (rc != SQLITE_DONE) return DBM_ERR_STORAGE;
@@ -171,8 +221,9 @@ int16_t Store::Open(const std::string& path, bool write, bool control, const std
     if (size == 0 || !IsOurs(db)) return DBM_ERR_NOT_DB;
     int64_t list = 0;
     if (control && !listName.empty()) {
-        Statement s(db.get(), "SELECT id FROM codelist WHERE name = ?");
-        s.Bind(1, listName);
+        // A file written before holds the name in the single-byte text.
+        Statement s(db.get(), "SELECT id FROM codelist WHERE name IN (?, ?)");
+        s.Bind(1, ToStored(listName)).Bind(2, listName);
         if (s.Step() != SQLITE_ROW) return DBM_NOT_FOUND;
         list = s.Int(0);
     } else {
@@ -253,8 +304,8 @@ int16_t Store::ReadHeader(Header* h) {
                 "SELECT name, description, created, list_class FROM codelist WHERE id = ?");
     s.Bind(1, list_);
     if (s.Step() != SQLITE_ROW) return DBM_ERR_STORAGE;
-    h->name = s.Text(0);
-    h->description = s.Text(1);
+    h->name = FromStored(s.Text(0));
+    h->description = FromStored(s.Text(1));
     h->created = s.Real(2);
     h->listClass = uint16_t(s.Int(3));
     return DBM_OK;
@@ -265,7 +316,8 @@ int16_t Store::UpdateHeader(const Header& h) {
     Statement s(db_.get(),
                 "UPDATE codelist SET name = coalesce(nullif(?, ''), name), description = ?, "
                 "created = ?, list_class = ? WHERE id = ?");
-    s.Bind(1, h.name).Bind(2, h.description).Bind(3, h.created).Bind(4, int64_t(h.listClass));
+    s.Bind(1, ToStored(h.name)).Bind(2, ToStored(h.description)).Bind(3, h.created);
+    s.Bind(4, int64_t(h.listClass));
     s.Bind(5, list_);
     const int rc = s.Step();
     if (rc == SQLITE_CONSTRAINT_UNIQUE) return DBM_EXISTS;
@@ -306,7 +358,7 @@ int16_t Store::AddLayer(_DBM_LAYER* layer) {
         rc != DBM_OK)
         return rc;
     Statement s(db_.get(), "INSERT INTO layer(list, number, name) VALUES(?, ?, ?)");
-    s.Bind(1, list_).Bind(2, int64_t(number)).Bind(3, name);
+    s.Bind(1, list_).Bind(2, int64_t(number)).Bind(3, ToStored(name));
     const int rc = s.Step();
     if (rc == SQLITE_CONSTRAINT_UNIQUE) return DBM_EXISTS;
     if (rc != SQLITE_DONE) return DBM_ERR_STORAGE;
@@ -326,21 +378,22 @@ int16_t Store::ReadLayer(_DBM_LAYER* layer, int sequence) {
     if (rc != SQLITE_ROW) return DBM_ERR_STORAGE;
     *layer = {};
     layer->number = uint16_t(s.Int(0));
-    SetFieldText(layer->name, sizeof layer->name, s.Text(1));
+    SetFieldText(layer->name, sizeof layer->name, FromStored(s.Text(1)));
     layerCursor_ = layer->number;
     return DBM_OK;
 }
 
 int16_t Store::FindLayer(_DBM_LAYER* layer, int key) {
     if (key != DBM_KEY_LAYER_NAME) return DBM_ERR_ARGUMENT;
-    Statement s(db_.get(), "SELECT number, name FROM layer WHERE list = ? AND name = ?");
-    s.Bind(1, list_).Bind(2, FieldText(layer->name, sizeof layer->name));
+    Statement s(db_.get(), "SELECT number, name FROM layer WHERE list = ? AND name IN (?, ?)");
+    const std::string name = FieldText(layer->name, sizeof layer->name);
+    s.Bind(1, list_).Bind(2, ToStored(name)).Bind(3, name);
     const int rc = s.Step();
     if (rc == SQLITE_DONE) return DBM_NOT_FOUND;
     if (rc != SQLITE_ROW) return DBM_ERR_STORAGE;
     *layer = {};
     layer->number = uint16_t(s.Int(0));
-    SetFieldText(layer->name, sizeof layer->name, s.Text(1));
+    SetFieldText(layer->name, sizeof layer->name, FromStored(s.Text(1)));
     layerCursor_ = layer->number;
     return DBM_OK;
 }
@@ -353,7 +406,7 @@ int16_t Store::AllLayers(std::vector<_DBM_LAYER>* layers) {
     while ((rc = s.Step()) == SQLITE_ROW) {
         _DBM_LAYER l{};
         l.number = uint16_t(s.Int(0));
-        SetFieldText(l.name, sizeof l.name, s.Text(1));
+        SetFieldText(l.name, sizeof l.name, FromStored(s.Text(1)));
         layers->push_back(l);
     }
     return rc == SQLITE_DONE ? DBM_OK : DBM_ERR_STORAGE;
@@ -367,8 +420,8 @@ int16_t Store::FillCode(Statement& s, _DBM_THEMCODE* code) {
     *code = {};
     code->number = uint16_t(s.Int(0));
     code->layer = uint16_t(s.Int(1));
-    SetFieldText(code->code, sizeof code->code, s.Text(2));
-    SetFieldText(code->description, sizeof code->description, s.Text(3));
+    SetFieldText(code->code, sizeof code->code, FromStored(s.Text(2)));
+    SetFieldText(code->description, sizeof code->description, FromStored(s.Text(3)));
     code->kind = uint8_t(s.Int(4));
     codeCursor_ = {code->layer, code->number};
     return DBM_OK;
@@ -391,8 +444,10 @@ int16_t Store::AddCode(_DBM_THEMCODE* code) {
     Statement s(db_.get(),
                 "INSERT INTO code(list, number, layer, code, description, kind) "
                 "VALUES(?, ?, ?, ?, ?, ?)");
-    s.Bind(1, list_).Bind(2, int64_t(number)).Bind(3, int64_t(code->layer)).Bind(4, text);
-    s.Bind(5, FieldText(code->description, sizeof code->description)).Bind(6, int64_t(code->kind));
+    s.Bind(1, list_).Bind(2, int64_t(number)).Bind(3, int64_t(code->layer));
+    s.Bind(4, ToStored(text));
+    s.Bind(5, ToStored(FieldText(code->description, sizeof code->description)));
+    s.Bind(6, int64_t(code->kind));
     const int rc = s.Step();
     if (rc == SQLITE_CONSTRAINT_UNIQUE) return DBM_EXISTS;
     if (rc != SQLITE_DONE) return DBM_ERR_STORAGE;
@@ -427,8 +482,9 @@ int16_t Store::FindCode(_DBM_THEMCODE* code, int key) {
     if (key == DBM_KEY_CODE_TEXT) {
         Statement s(db_.get(),
                     "SELECT number, layer, code, description, kind FROM code "
-                    "WHERE list = ? AND code = ?");
-        s.Bind(1, list_).Bind(2, FieldText(code->code, sizeof code->code));
+                    "WHERE list = ? AND code IN (?, ?)");
+        const std::string text = FieldText(code->code, sizeof code->code);
+        s.Bind(1, list_).Bind(2, ToStored(text)).Bind(3, text);
         return FillCode(s, code);
     }
     return DBM_ERR_ARGUMENT;
@@ -485,7 +541,7 @@ int16_t Store::Items(int64_t attribute, std::vector<std::string>* items) {
                 "ORDER BY position");
     s.Bind(1, list_).Bind(2, attribute);
     int rc;
-    while ((rc = s.Step()) == SQLITE_ROW) items->push_back(s.Text(0));
+    while ((rc = s.Step()) == SQLITE_ROW) items->push_back(FromStored(s.Text(0)));
     return rc == SQLITE_DONE ? DBM_OK : DBM_ERR_STORAGE;
 }
 
@@ -495,11 +551,11 @@ int16_t Store::FillAttribute(Statement& s, _DBM_ATTRIB* a, char separator) {
     *a = {};
     a->number = uint16_t(s.Int(0));
     a->code = uint16_t(s.Int(1));
-    SetFieldText(a->name, sizeof a->name, s.Text(2));
+    SetFieldText(a->name, sizeof a->name, FromStored(s.Text(2)));
     a->valueType = uint8_t(s.Int(3));
     a->flags = uint8_t(s.Int(4));
     a->value = s.Real(5);
-    std::string text = s.Text(6);
+    std::string text = FromStored(s.Text(6));
     if (s.IsNull(6)) {
         std::vector<std::string> items;
         if (const int16_t r = Items(a->number, &items); r != DBM_OK) return r;
@@ -527,12 +583,12 @@ int16_t Store::AddAttribute(_DBM_ATTRIB* a, char separator) {
     Statement s(db_.get(),
                 "INSERT INTO attribute(list, number, code, name, value_type, flags, value, "
                 "default_text) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    s.Bind(1, list_).Bind(2, int64_t(number)).Bind(3, int64_t(a->code)).Bind(4, name);
+    s.Bind(1, list_).Bind(2, int64_t(number)).Bind(3, int64_t(a->code)).Bind(4, ToStored(name));
     s.Bind(5, int64_t(a->valueType)).Bind(6, int64_t(a->flags)).Bind(7, a->value);
     if (hasItems)
         s.BindNull(8);
     else
-        s.Bind(8, text);
+        s.Bind(8, ToStored(text));
     const int rc = s.Step();
     if (rc == SQLITE_CONSTRAINT_UNIQUE) return DBM_EXISTS;
     if (rc != SQLITE_DONE) return DBM_ERR_STORAGE;
@@ -542,7 +598,7 @@ int16_t Store::AddAttribute(_DBM_ATTRIB* a, char separator) {
             Statement i(db_.get(),
                         "INSERT INTO attribute_item(list, attribute, position, text) "
                         "VALUES(?, ?, ?, ?)");
-            i.Bind(1, list_).Bind(2, int64_t(number)).Bind(3, ++position).Bind(4, item);
+            i.Bind(1, list_).Bind(2, int64_t(number)).Bind(3, ++position).Bind(4, ToStored(item));
             if (!i.Run()) return DBM_ERR_STORAGE;
         }
     }

@@ -1,6 +1,8 @@
 #include "outside/database_tasks/trans_action.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -8,7 +10,7 @@ namespace {
 // cancelled transaction from those of the next one.
 struct State {
     ITaskDatabase* database = nullptr;
-    ITaskDatabase* transaction_database = nullptr;  // where the active transaction runs
+    std::vector<ITaskDatabase*> joined;  // where the active transaction runs
     bool active = false;
     bool doomed = false;  // an abort was asked for inside a joined scope
     uint64_t generation = 0;
@@ -23,17 +25,16 @@ void Finish(bool keep) {
     State& s = S();
     if (!s.active) return;
     s.active = false;
-    ITaskDatabase* db = s.transaction_database;
-    s.transaction_database = nullptr;
-    const bool commit = keep && !s.doomed;
+    const std::vector<ITaskDatabase*> joined = std::move(s.joined);
+    s.joined.clear();
+    bool commit = keep && !s.doomed;
     s.doomed = false;
-    if (db == nullptr) return;
-    if (commit) {
+    for (ITaskDatabase* db : joined) {
         // A commit that fails (the disk is full, another process holds the file past the
-        // wait) leaves nothing half-done: the changes go as a whole.
-        if (!db->CommitTransaction()) db->RollbackTransaction();
-    } else {
+        // wait) leaves nothing half-done in that file, and the files after it are not kept.
+        if (commit && db->CommitTransaction()) continue;
         db->RollbackTransaction();
+        commit = false;
     }
 }
 
@@ -49,15 +50,7 @@ CTransAction::CTransAction() : exceptions_(std::uncaught_exceptions()) {
     s.doomed = false;
     generation_ = ++s.generation;
     owner_ = true;
-    if (s.database != nullptr && s.database->IsDatabaseOpen()) {
-        s.transaction_database = s.database;
-        // A transaction that cannot start (the file is locked past the wait) is doomed: what
-        // runs inside it must not end up written piecemeal.
-        if (!s.database->BeginTransaction()) {
-            s.transaction_database = nullptr;
-            s.doomed = true;
-        }
-    }
+    if (s.database != nullptr && s.database->IsDatabaseOpen()) Join(s.database);
 }
 
 CTransAction::~CTransAction() {
@@ -100,14 +93,35 @@ bool CTransAction::IsActive() {
     return S().active;
 }
 
+bool CTransAction::Join(ITaskDatabase* database) {
+    State& s = S();
+    if (!s.active) return true;
+    if (Includes(database)) return !s.doomed;
+    if (s.doomed) return false;
+    // A transaction that cannot start on a file (it is locked past the wait) is doomed: what
+    // runs inside it must not end up written piecemeal.
+    if (database == nullptr || !database->BeginTransaction()) {
+        s.doomed = true;
+        return false;
+    }
+    s.joined.push_back(database);
+    return true;
+}
+
+bool CTransAction::Includes(const ITaskDatabase* database) {
+    const State& s = S();
+    return s.active && std::find(s.joined.begin(), s.joined.end(), database) != s.joined.end();
+}
+
 void CTransAction::SetDatabase(ITaskDatabase* database) {
     S().database = database;
 }
 
 void CTransAction::ForgetDatabase(ITaskDatabase* database) {
     State& s = S();
-    if (s.transaction_database == database) {
-        s.transaction_database = nullptr;
+    if (const auto it = std::find(s.joined.begin(), s.joined.end(), database);
+        it != s.joined.end()) {
+        s.joined.erase(it);
         if (s.active) s.doomed = true;
     }
     if (s.database == database) s.database = nullptr;

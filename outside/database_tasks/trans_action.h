@@ -1,5 +1,7 @@
 #pragma once
-// Transactions over the current database. A scope opened while a transaction is active joins
+// Transactions of the task library. A transaction starts on the current database and takes in
+// every other database written inside it (Join), so that its end or abort covers each file
+// written, not only the one opened last. A scope opened while a transaction is active joins
 // it: only the outermost scope ends it, and an abort anywhere discards the whole transaction.
 #include <cstdint>
 
@@ -23,6 +25,12 @@ public:
     // Ends the active transaction, keeping its changes.
     static void EndTransAction();
     static bool IsActive();
+    // A database about to be written: inside an active transaction it takes part from now on
+    // (its own BEGIN). False when it cannot (the file is held past the wait, or the
+    // transaction is already doomed); the write must then not happen. True without one.
+    static bool Join(ITaskDatabase* database);
+    // The active transaction runs on `database`.
+    static bool Includes(const ITaskDatabase* database);
 
     // The database transactions run on: the one most recently made current. A database
     // object forgets itself before it goes.

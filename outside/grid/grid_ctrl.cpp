@@ -824,6 +824,12 @@ QModelIndex CGridCtrl::IndexOf(int row, int col) const {
     return model_->index(row - fixed_rows_, col - fixed_cols_);
 }
 
+void CGridCtrl::EndEditsIn(QWidget* root) {
+    if (!root) return;
+    for (CGridCtrl* grid : root->findChildren<CGridCtrl*>())
+        if (grid->editor_) grid->editor_->EndEdit();
+}
+
 void CGridCtrl::SetFocusCell(int row, int col) {
     // An edit elsewhere ends first, so its callback still sees the cell before it stores.
     if (editor_ && (editor_->Row() != row || editor_->Column() != col)) editor_->EndEdit();
@@ -916,7 +922,13 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event) {
         if (bytes.size() == 1) ch = static_cast<unsigned char>(bytes[0]);
         typed = true;
     }
-    if (ch && focus.IsValid() && EditCell(focus.row, focus.col, ch, typed)) return;
+    if (ch) {
+        // A key for the cell the user is in goes there or nowhere: passed on, the table's
+        // keyboard search would move to another cell and the next key would edit that one.
+        if (focus.IsValid()) EditCell(focus.row, focus.col, ch, typed);
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -571,11 +571,12 @@ short StoreDb::ReadRecord(DB_ADDR dba, int rectype, void* data) {
     return om::S_OKAY;
 }
 
-// Inside a transaction of the task library that could not start here (another process held
-// the file past the wait), nothing is written piecemeal.
-bool StoreDb::WriteRefused() const {
-    return CTransAction::IsActive() && CTransAction::Database() == this &&
-           sqlite3_get_autocommit(db_.get()) != 0;
+// Inside a transaction of the task library the write takes part in it on this file; where
+// the transaction cannot run here (another process held the file past the wait), nothing is
+// written piecemeal.
+bool StoreDb::WriteRefused() {
+    if (!CTransAction::IsActive()) return false;
+    return !CTransAction::Join(this) || sqlite3_get_autocommit(db_.get()) != 0;
 }
 
 short StoreDb::InsertRecord(int rectype, const void* data, DB_ADDR* dba) {

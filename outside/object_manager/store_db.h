@@ -140,7 +140,7 @@ private:
     short StatusOf(int rc) const;
     bool CreateSchema(sqlite3* db) const;
     bool IsOurs(sqlite3* db) const;
-    bool WriteRefused() const;
+    bool WriteRefused();
     void Wrote() { ++generation_; }
 
     StoreDb** default_db_;

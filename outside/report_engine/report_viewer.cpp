@@ -2,15 +2,18 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
+#include "hosting/active_bracket.h"
 #include "outside/report_engine/report.h"
 #include "platform/message_box.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/print_dialog.h"
 
 namespace report_engine {
 
@@ -19,11 +22,14 @@ public:
     explicit Impl(CReportViewer* owner)
         : printer(QPrinter::ScreenResolution),
           toolbar(new QToolBar(owner)),
+          zoom(new QToolBar(owner)),
           preview(new QPrintPreviewWidget(&printer, owner)),
           status(new QLabel(owner)) {}
 
     QPrinter printer;
     QToolBar* toolbar;
+    QToolBar* zoom;                 // inside `toolbar`, what 251 switches
+    QAction* zoom_place = nullptr;  // its place in `toolbar`, which shows or hides it
     QPrintPreviewWidget* preview;
     QLabel* status;
     // The failure of the last drawing of the pages; Qt's signal carries no error, so the slot
@@ -41,22 +47,20 @@ CReportViewer::CReportViewer(QWidget* parent) : QWidget(parent), impl_(new Impl(
     impl_->preview->setObjectName(QStringLiteral("preview"));
     impl_->status->setObjectName(QStringLiteral("status"));
 
+    impl_->toolbar->setObjectName(QStringLiteral("toolbar"));
+    impl_->toolbar->addAction(tr("Print..."), this, [this] { PrintReport(); })
+        ->setObjectName(QStringLiteral("print"));
+    impl_->toolbar->addAction(tr("Save as PDF..."), this, [this] { SaveReportAsPdf(); })
+        ->setObjectName(QStringLiteral("save_pdf"));
+    impl_->toolbar->addSeparator();
     QPrintPreviewWidget* preview = impl_->preview;
-    impl_->toolbar->addAction(tr("Fit width"), preview, &QPrintPreviewWidget::fitToWidth);
-    impl_->toolbar->addAction(tr("Whole page"), preview, &QPrintPreviewWidget::fitInView);
-    impl_->toolbar->addAction(tr("Zoom in"), preview, [preview] { preview->zoomIn(); });
-    impl_->toolbar->addAction(tr("Zoom out"), preview, [preview] { preview->zoomOut(); });
-    impl_->toolbar->addAction(tr("Print..."), this, [this] {
-        if (!report_) return;
-        QPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted) return;
-        try {
-            report_->Print(printer);
-        } catch (const ReportError& e) {
-            platform::MessageBox(e.what(), {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        }
-    });
+    QToolBar* zoom = impl_->zoom;
+    zoom->setObjectName(QStringLiteral("zoom"));
+    zoom->addAction(tr("Fit width"), preview, &QPrintPreviewWidget::fitToWidth);
+    zoom->addAction(tr("Whole page"), preview, &QPrintPreviewWidget::fitInView);
+    zoom->addAction(tr("Zoom in"), preview, [preview] { preview->zoomIn(); });
+    zoom->addAction(tr("Zoom out"), preview, [preview] { preview->zoomOut(); });
+    impl_->zoom_place = impl_->toolbar->addWidget(zoom);
 
     connect(preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         if (!report_) return;
@@ -86,7 +90,48 @@ void CReportViewer::SetReportSource(Report* report) {
 }
 
 void CReportViewer::SetDisplayToolbar(bool on) {
-    impl_->toolbar->setVisible(on);
+    impl_->zoom_place->setVisible(on);
+}
+
+namespace {
+
+void ShowFailure(const std::exception& e) {
+    platform::MessageBox(e.what(), {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+// The report's title as a file name: a "/" would name a folder for the save dialog.
+std::string DocumentName(const Report& report) {
+    std::string name = report.Template().title.empty() ? "report" : report.Template().title;
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+}  // namespace
+
+void CReportViewer::PrintReport() {
+    if (!report_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    platform::ui::StartFromSetup(printer, DocumentName(*report_));
+    const ActiveBracket active;
+    if (!platform::ui::ShowPrintDialog(this, printer)) return;
+    try {
+        report_->Print(printer);
+    } catch (const ReportError& e) {
+        ShowFailure(e);
+    }
+}
+
+void CReportViewer::SaveReportAsPdf() {
+    if (!report_) return;
+    const ActiveBracket active;
+    const auto path = platform::ui::ShowFileDialog(
+        this, {false, "pdf", DocumentName(*report_) + ".pdf", "PDF file (*.pdf)|*.pdf||"});
+    if (!path) return;
+    try {
+        report_->ExportPdf(*path);
+    } catch (const ReportError& e) {
+        ShowFailure(e);
+    }
 }
 
 void CReportViewer::SetDisplayStatusBar(bool on) {

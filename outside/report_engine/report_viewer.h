@@ -1,6 +1,8 @@
 #pragma once
-// The viewer of the report engine: a print preview of a report's pages inside a window. Its
-// operations carry the dispatch numbers by which a caller knows them.
+// The viewer of the report engine: a print preview of a report's pages inside a window, with
+// what a report viewer offers its user whatever the caller switches off: "Print..." through
+// the print dialog and "Save as PDF..." through the save dialog ("Active" 0 while either is
+// up). Its operations carry the dispatch numbers by which a caller knows them.
 #include <QWidget>
 
 namespace report_engine {
@@ -22,11 +24,16 @@ public:
 
     // 250: the report shown; the viewer does not own it.
     void SetReportSource(Report* report);
-    // 251 and 262: the tool bar (zoom, page, print) and the status line with the page count.
+    // 251 and 262: the tool bar's zoom buttons and the status line with the page count.
     void SetDisplayToolbar(bool on);
     void SetDisplayStatusBar(bool on);
     // 265: lays the report out and shows its pages. Throws ReportError (nothing shown then).
     void ViewReport();
+
+    // The two commands of the tool bar that always stay; nothing happens without a report.
+    // A failure shows its text in a box.
+    void PrintReport();
+    void SaveReportAsPdf();
 
     int PageCount() const { return pages_; }
     Report* ReportSource() const { return report_; }

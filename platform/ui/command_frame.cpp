@@ -151,6 +151,10 @@ void CommandFrame::AddLockIndicators(std::initializer_list<LockIndicator> indica
 }
 
 void CommandFrame::AddBarToggles(QToolBar* tool_bar) {
+    AddBarToggles(static_cast<QWidget*>(tool_bar));
+}
+
+void CommandFrame::AddBarToggles(QWidget* tool_bar) {
     toggled_tool_bar_ = tool_bar;
     for (const int id : {int(kIdViewToolBar), int(kIdViewStatusBar)})
         if (QAction* action = Command(id)) action->setCheckable(true);

@@ -76,6 +76,8 @@ public:
     // The View menu's "ToolBar" and "StatusBar" commands show and hide `tool_bar` and the
     // status bar; their check marks follow the bars.
     void AddBarToggles(QToolBar* tool_bar);
+    // The same for a bar of the program's own in place of a QToolBar.
+    void AddBarToggles(QWidget* tool_bar);
 
     // ---- the route
 
@@ -114,7 +116,7 @@ private:
 
     std::map<int, std::function<void()>> handlers_;
     std::map<int, std::function<void(CmdUI&)>> update_handlers_;
-    QToolBar* toggled_tool_bar_ = nullptr;
+    QWidget* toggled_tool_bar_ = nullptr;
     bool update_pending_ = false;
 };
 

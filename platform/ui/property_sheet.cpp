@@ -82,6 +82,8 @@ PropertySheet::~PropertySheet() {
 
 void PropertySheet::DetachPages() {
     // The pages belong to the caller: take them out before Qt deletes the sheet's children.
+    // The tabs shift as they go; that is no change of page, so no page is asked to leave.
+    switching_ = true;
     for (auto& p : pages_) {
         if (!p) continue;
         p->hide();
@@ -89,6 +91,8 @@ void PropertySheet::DetachPages() {
         p->sheet_ = nullptr;
     }
     pages_.clear();
+    active_ = -1;
+    switching_ = false;
 }
 
 void PropertySheet::AddPage(PropertyPage* page) {

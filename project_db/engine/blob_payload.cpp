@@ -49,23 +49,16 @@ _DBBLOB* RecordOf(StoreObj& blob) {
     return static_cast<_DBBLOB*>(blob.RecData());
 }
 
-// One change of blob records. Inside an active transaction it joins it; otherwise it runs a
-// transaction of its own on the blob's database, whose commit it can check. A joined change
-// makes sure the active transaction really runs on the blob's file: when the file still takes a
-// BEGIN, the active one could not begin there (the database tasks then run its scopes without
-// one, and what they write must not be kept), and the change is refused before anything is
-// written.
+// One change of blob records. Inside an active transaction it joins it on the blob's file;
+// otherwise it runs a transaction of its own on the blob's database, whose commit it can check.
+// Where the active transaction cannot run on the blob's file (held past the wait, or already
+// doomed), the change is refused before anything is written.
 class BlobChange {
 public:
     explicit BlobChange(StoreDb& db) : db_(db) {
         if (CTransAction::IsActive()) {
             joined_.emplace();
-            if (db_.BeginTransaction()) {
-                db_.RollbackTransaction();
-                ok_ = false;
-            } else {
-                ok_ = CTransAction::Database() == static_cast<ITaskDatabase*>(&db_);
-            }
+            ok_ = CTransAction::Join(&db_);
         } else {
             own_ = ok_ = db_.BeginTransaction();
         }
@@ -143,8 +136,7 @@ bool PayloadSlices(StoreDb& db, DB_ADDR blob, const _DBBLOB& record, std::vector
 class ReadSnapshot {
 public:
     explicit ReadSnapshot(StoreDb& db) : db_(db), own_(db.BeginTransaction()) {
-        ok_ = own_ || (CTransAction::IsActive() &&
-                       CTransAction::Database() == static_cast<ITaskDatabase*>(&db_));
+        ok_ = own_ || CTransAction::Includes(&db_);
     }
     ~ReadSnapshot() {
         if (own_) db_.RollbackTransaction();

@@ -119,6 +119,11 @@ int CKRVDownload::CheckVersionLimits(short minor, short major) {
         }
         return v[0] * 100 + v[1] <= object && object <= v[3] * 100 + v[4] ? 1 : 0;
     }
+    if (LineLost(code)) {
+        m_nReturnCode = code;
+        ReportError("LDR_GetApplSWVersionLimits");
+        return -1;
+    }
     if (code != kUnknownProcedure) return 0;
     const Limits* limits = BuiltInLimits(system);
     if (!limits) return 0;
@@ -332,8 +337,10 @@ int CKRVDownload::CheckUploadList(CDlFileList& list, int* interpreter) {
                     keep();
                     break;
                 }
-                if (!CheckVersionLimits(short(main->GetMinorVersion()),
-                                        short(main->GetMajorVersion()))) {
+                const int allowed = CheckVersionLimits(short(main->GetMinorVersion()),
+                                                       short(main->GetMajorVersion()));
+                if (allowed < 0) return kFailed;
+                if (!allowed) {
                     const std::string first =
                         FormatString(IDS_CANNOT_UPLOAD_APPLICATION, BoxText(main->GetName()),
                                      FormatVersion(short(main->GetMajorVersion()),
@@ -367,9 +374,10 @@ int CKRVDownload::CheckUploadList(CDlFileList& list, int* interpreter) {
                     FormatVersion(short(text.GetMajorVersion()), short(text.GetMinorVersion()));
                 if (text.GetName() == "System 8") {
                     if (CheckLanguageLoaded(text) != 0) return kFailed;
-                    if (!CheckVersionLimits(short(text.GetMinorVersion()),
-                                            short(text.GetMajorVersion())) &&
-                        m_nSystemVersion > text.Version()) {
+                    const int allowed = CheckVersionLimits(short(text.GetMinorVersion()),
+                                                           short(text.GetMajorVersion()));
+                    if (allowed < 0) return kFailed;
+                    if (!allowed && m_nSystemVersion > text.Version()) {
                         const std::string first =
                             FormatString(IDS_CANNOT_UPLOAD_UNIVERSAL_LANGUAGE,
                                          BoxText(text.GetDescription()), version);
@@ -420,8 +428,10 @@ int CKRVDownload::CheckUploadList(CDlFileList& list, int* interpreter) {
                     m_bSkipReinit = 1;
                     return AskGoOn(first, second, IDS_CANNOT_UPLOAD_FONTS);
                 };
-                if (!CheckVersionLimits(short(font.GetMinorVersion()),
-                                        short(font.GetMajorVersion()))) {
+                const int allowed = CheckVersionLimits(short(font.GetMinorVersion()),
+                                                       short(font.GetMajorVersion()));
+                if (allowed < 0) return kFailed;
+                if (!allowed) {
                     const bool go_on = ask_fonts();
                     font_blocked = true;
                     drop();

@@ -145,6 +145,10 @@ int CKRVDownload::Connect() {
 
 void CKRVDownload::ReportError(const char* caption, bool bracket_active) {
     if (m_nReturnCode == 0) return;
+    if (in_run_ && LineLost(m_nReturnCode)) {
+        if (line_lost_told_) return;
+        line_lost_told_ = true;
+    }
     const ErrorTexts texts = TextsFor(m_nReturnCode);
     std::string name = texts.name ? EngineStrings().Load(texts.name) : std::string();
     if (texts.name == IDS_NAME_UNHANDLED) name += " - " + std::to_string(m_nReturnCode);

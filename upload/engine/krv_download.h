@@ -47,7 +47,8 @@ public:
     // COM_CloseConnection, then COM_End; always 7.
     virtual int Disconnect();
     // The error box of m_nReturnCode under `caption` (the failing call); nothing for 0. It is
-    // bracketed by "Active" unless `bracket_active` is false.
+    // bracketed by "Active" unless `bracket_active` is false. Within Download, a line that
+    // went is told once: the calls after it fail the same way.
     void ReportError(const char* caption, bool bracket_active = true);
     // For a VKS600 or LVQ on the selected port: wakes and identifies it through the serial
     // model and takes its name and number into the application. 1 go on (also for every other
@@ -72,8 +73,9 @@ public:
     // 11 system text, 12 application, 13 character set, 14 firmware part, 15 kept, 101
     // firmware with battery test; -1 for no group.
     static int ClassifyUploadFile(const ulmar::CDlFileGroup* group);
-    // Whether an object of version major.minor suits the instrument's firmware; fills the four
-    // limit texts.
+    // Whether an object of version major.minor suits the instrument's firmware (1) or not (0);
+    // fills the four limit texts. -1 when the line went, already reported: its
+    // limits are unknown, so the object is not refused as of the wrong version.
     int CheckVersionLimits(short minor, short major);
     int CheckApplication(const ulmar::CDlFileGroup& group);
     // 0 load the main file; 1 do not load it (already loaded, declined, or an interpreter
@@ -248,4 +250,6 @@ private:
     // The run's first remote-call code that is to be reported at its end, apart from the
     // engine's own results.
     short pending_code_ = 0;
+    bool in_run_ = false;          // Download runs
+    bool line_lost_told_ = false;  // this run has shown the box of a line that went
 };

@@ -101,6 +101,10 @@ int CKRVDownload::UploadObject(const std::string& path) {
                 CloseGauge();
                 m_file.Close();
             }
+            // A line that went cannot carry the cancel, which would wait its long time-out
+            // again for nothing; the next run's loader preparation cancels the open transfer.
+            if (current_state_ > 4 && loader_transfer_open_ && LineLost(short(m_nReturnCode)))
+                loader_transfer_open_ = false;
             if (current_state_ > 4 && loader_transfer_open_) {
                 // The instrument deletes what arrived of the object.
                 const std::unique_ptr<CancelWindow> window =

@@ -70,6 +70,15 @@ bool NamesSetZero(const std::string& path) {
 }  // namespace
 
 short CKRVDownload::Download(int report_success) {
+    // The box of a line that went is shown once a run.
+    struct RunScope {
+        explicit RunScope(CKRVDownload& e) : engine(e) {
+            engine.in_run_ = true;
+            engine.line_lost_told_ = false;
+        }
+        ~RunScope() { engine.in_run_ = false; }
+        CKRVDownload& engine;
+    } run(*this);
     for (int i = 0; i < 10; ++i) PumpMessage();
     OpenGauge();
     StartPhase(1, EngineTableBytes(IDS_INITIALIZE_TEKVOR), 1);
@@ -201,7 +210,9 @@ int CKRVDownload::RunGroups(CDlFileList& list, int interpreter, int report_succe
     if (!m_bSkipReinit && reinit) {
         platform::Sleep(500);
         CTL_ReInitSystem(INIT_MODE(3));
-        if (report_success) EngineBox(IDS_ALL_FILES_UPLOADED);
+        // Success only when the instrument took a file: the checks may have kept all out.
+        if (report_success)
+            EngineBox(m_nFilesSent > 0 ? IDS_ALL_FILES_UPLOADED : IDS_NOTHING_UPLOADED);
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -24,11 +25,14 @@
 #include "alignment_editor/app/main_frame.h"
 #include "alignment_editor/app/tests/app_fixture.h"
 #include "alignment_editor/link/tests/scripted_io.h"
+#include "hosting/active_flags.h"
 #include "platform/files.h"
 #include "platform/testing/main_args.h"
 #include "platform/testing/qt_modal.h"
+#include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/command_table.h"
+#include "platform/ui/print_dialog.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -57,11 +61,11 @@ protected:
     CDorvekDoc& document = *app.Document();
 };
 
-TEST_F(MainFrameTest, FixedSizeCentredCaptionlessToolWindow) {
+// 900 x 700 in the screen's centre at first; a smaller size (the launcher's tab area) is
+// taken, the form scrolling within it.
+TEST_F(MainFrameTest, CentredCaptionlessToolWindowThatTakesItsTabsSize) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(frame.size(), QSize(900, 700));
-    EXPECT_EQ(frame.minimumSize(), QSize(900, 700));
-    EXPECT_EQ(frame.maximumSize(), QSize(900, 700));
     EXPECT_EQ(frame.geometry().topLeft(),
               QPoint((screen.width() - 900) / 2, (screen.height() - 700) / 2));
     const Qt::WindowFlags flags = frame.windowFlags();
@@ -72,6 +76,16 @@ TEST_F(MainFrameTest, FixedSizeCentredCaptionlessToolWindow) {
     QApplication::processEvents();
     EXPECT_EQ(frame.size(), QSize(900, 700));
     EXPECT_EQ(document.GetTitle(), "DORVEK");
+
+    frame.resize(888, 516);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.size(), QSize(888, 516));
+    auto* form = qobject_cast<QScrollArea*>(frame.centralWidget());
+    ASSERT_NE(form, nullptr);
+    // The form keeps the room its controls need; what the frame lacks scrolls.
+    const QSize needed = form->widget()->minimumSizeHint();
+    EXPECT_GE(form->widget()->width(), needed.width());
+    EXPECT_GE(form->widget()->height(), needed.height());
 }
 
 TEST_F(MainFrameTest, MenusToolBarAndStatusBar) {
@@ -265,3 +279,81 @@ TEST_F(MainFrameTest, RendersEachState) {
 }
 
 }  // namespace
+
+// Closing the frame (the launcher's close, a tab switch) with changed tables asks first, the
+// launcher seeing "Active" 0 meanwhile: Cancel keeps the program with its tables and answers
+// "BeClosed" 0, Yes saves each changed table through its Save, No lets the tables go.
+TEST_F(MainFrameTest, ClosingWithChangedTablesAsksAndCancelKeepsThem) {
+    const platform::testing::ScopedTempDir dir{"dorvek-close"};
+    SetLauncherActiveFlag(1);
+    SetBeClosedFlag(1);
+    frame.SwitchForm(CFixPtView::IDD);
+    CFixPtView* form = frame.AlignmentForm();
+    ASSERT_NE(form, nullptr);
+    const auto add_row = [&](const QString& chainage) {
+        const int ids[] = {CFixPtView::IDC_CROSS_X,         CFixPtView::IDC_CROSS_Y,
+                           CFixPtView::IDC_CROSS_ANGLE,     CFixPtView::IDC_CROSS_RADIUS,
+                           CFixPtView::IDC_CROSS_SPIRAL_IN, CFixPtView::IDC_CROSS_SPIRAL_OUT};
+        Type(form, CFixPtView::IDC_CROSS_CHAINAGE, chainage);
+        for (int id : ids) Type(form, id, QStringLiteral("0"));
+        Click(form, CFixPtView::IDC_CROSS_ADD);
+    };
+    // Unchanged tables: nothing to ask about.
+    EXPECT_TRUE(document.CanCloseFrame());
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    add_row(QStringLiteral("0"));
+    ASSERT_EQ(document.IntersectionPoints().size(), 1u);
+    std::optional<uint32_t> active_while_asked;
+    boxes.WhileShown(
+        [&](const platform::MessageBoxRequest&) { active_while_asked = GetActiveFlag(); });
+    boxes.Answer(platform::IDCANCEL);
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].string_id, dorvek::IDS_SAVE_TABLES);
+    EXPECT_EQ(active_while_asked, 0u);
+    EXPECT_EQ(GetActiveFlag(), 1u);
+    EXPECT_FALSE(IsBeClosedFlagSet());
+    EXPECT_EQ(Rows(form, CFixPtView::IDC_CROSS_LIST).size(), 1u);
+
+    // Yes with the file dialog cancelled: still running. Yes with a file: saved, may close.
+    SetBeClosedFlag(1);
+    boxes.Answer(platform::IDYES);
+    EXPECT_FALSE(document.CanCloseFrame());
+    EXPECT_FALSE(IsBeClosedFlagSet());
+    SetBeClosedFlag(1);
+    boxes.Answer(platform::IDYES);
+    dialogs.Answer(dir.File("a.ipt"));
+    EXPECT_TRUE(document.CanCloseFrame());
+    EXPECT_TRUE(IsBeClosedFlagSet());
+    EXPECT_NE(platform::ReadFile(dir.File("a.ipt")).value_or(""), "");
+    const size_t asked = boxes.Shown().size();
+    EXPECT_TRUE(document.CanCloseFrame());  // saved: nothing left to ask about
+    EXPECT_EQ(boxes.Shown().size(), asked);
+
+    // No: the changed table may go.
+    add_row(QStringLiteral("100"));
+    boxes.Answer(platform::IDNO);
+    EXPECT_TRUE(document.CanCloseFrame());
+    EXPECT_EQ(boxes.Shown().size(), asked + 1);
+    EXPECT_TRUE(IsBeClosedFlagSet());
+}
+
+// Ctrl+P on the communication form goes through the suite's print dialog: a PDF of one empty
+// page (the form puts nothing on it); a cancelled dialog prints nothing.
+TEST_F(MainFrameTest, CtrlPPrintsAnEmptyPageThroughThePrintDialog) {
+    const platform::testing::ScopedTempDir dir{"dorvek-print"};
+    platform::ui::ScriptedPrintDialogs printers;
+    printers.AnswerCancel();
+    printers.AnswerPdf(dir.File("form.pdf"));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE(platform::ReadFile(dir.File("form.pdf")).has_value());
+    QTest::keyClick(&frame, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(printers.Shown().size(), 2u);
+    EXPECT_EQ(printers.LastDocument(), "DORVEK");
+    const auto info = platform::testing::RunProgram({"pdfinfo", dir.File("form.pdf")});
+    EXPECT_NE(info.output.find("Pages:           1\n"), std::string::npos) << info.output;
+}

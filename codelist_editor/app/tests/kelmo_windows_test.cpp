@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -50,6 +51,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/mdi.h"
+#include "platform/ui/print_dialog.h"
 #include "platform/ui/snapshot.h"
 
 namespace kelmo {
@@ -480,8 +482,8 @@ TEST_F(KelmoWindows, MenusToolBarAndStatusBarAsTheProgramHasThem) {
     const std::vector<Menu> with_document = {
         {"(&F)File",
          {"57600 (&N)New file Ctrl+N", "57601 (&O)Open\u2026 Ctrl+O", "57602 (&C)Close",
-          "57603 (S)Save Ctrl+S", "57604 Save as", "-", "57607 Print... Ctrl+P",
-          "57606 Print Setup...", "57605 Page Setup...", "-", "57616 Recent File"}},
+          "57603 (S)Save Ctrl+S", "57604 (&A)Save as", "-", "57607 Print... Ctrl+P",
+          "57606 Print Setup...", "57605 Page Setup", "-", "57616 Recent File"}},
         {"Edit", {"57635 Cut Ctrl+X", "57634 Copy Ctrl+C", "57637 Paste Ctrl+V"}},
         {"View", view},
         {"(&W)Windows", {"57650 Cascade", "57651 Tile", "57649 Arrange Icons"}},
@@ -550,14 +552,34 @@ TEST_F(KelmoWindows, MenusToolBarAndStatusBarAsTheProgramHasThem) {
     boxes_.Answer(platform::IDNO);  // the changed list is given up
     Child()->close();
     ASSERT_TRUE(WaitUntil([&] { return Child() == nullptr; }));
-    EXPECT_EQ(shown(),
-              (std::vector<Menu>{
-                  {"(&F)File",
-                   {"57600 (&N)New file Ctrl+N", "57601 (&O)Open\u2026 Ctrl+O",
-                    "57606 Print Setup...", "57605 Page Setup...", "-", "57616 Recent File"}},
-                  {"View", view},
-                  {"Help", help},
-              }));
+    EXPECT_EQ(shown(), (std::vector<Menu>{
+                           {"(&F)File",
+                            {"57600 (&N)New file Ctrl+N", "57601 (&O)Open\u2026 Ctrl+O",
+                             "57606 Print Setup...", "57605 Page Setup", "-", "57616 Recent File"}},
+                           {"View", view},
+                           {"Help", help},
+                       }));
+}
+
+// Print Setup opens the printer set-up dialog over the program's set-up printer, the launcher
+// held off while it is up.
+TEST_F(KelmoWindows, PrintSetupOpensThePrinterSetUpDialog) {
+    StartWithList();
+    bool shown = false;
+    std::optional<uint32_t> active;
+    const QPointer<QTimer> watch =
+        platform::testing::OnModal<QPageSetupDialog>([&](QPageSetupDialog& dialog) {
+            shown = true;
+            active = GetActiveFlag();
+            EXPECT_EQ(dialog.printer(), &platform::ui::PrinterSetup());
+            platform::ui::SaveSnapshot(&dialog, QStringLiteral("kelmo_print_setup"));
+            dialog.reject();
+        });
+    ASSERT_TRUE(app_->MainFrame()->RouteCommand(int(ID_FILE_PRINT_SETUP)));
+    delete watch.data();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(active, 0u);
+    EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
 // Exit with a changed list asks; Cancel keeps everything, No closes without saving.

@@ -1,9 +1,10 @@
 // The object manager's loads and saves on real code-list databases and a real project database.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "codelist_editor/model/cl_object_manager.h"
@@ -13,6 +14,7 @@
 #include "outside/codelist_db/dbm.h"
 #include "platform/message_box.h"
 #include "platform/testing/packed.h"
+#include "platform/testing/run_program.h"
 #include "platform/testing/scoped_env.h"
 #include "project_db/engine/proj_db.h"
 #include "project_db/engine/record_interfaces.h"
@@ -252,6 +254,59 @@ TEST_F(StoreTest, ADeletedListOpenedAgainKeepsItsFile) {
     EXPECT_TRUE(again->OpenCodelistFile(PathOf("SURVEY")));
 }
 
+// A list saves into the file it was opened from: one whose name differs from the list's, and
+// one whose list name was cut to 8 characters on opening. No second file appears beside it.
+TEST_F(StoreTest, AListSavesToTheFileItCameFrom) {
+    {
+        auto m = Make();
+        Build(*m);
+        ASSERT_TRUE(m->SaveCurrentCodelist());
+    }
+    const auto lists = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Lists()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto add_code_and_save = [&](const std::string& file, const std::string& code) {
+        auto m = Make();
+        ASSERT_TRUE(m->OpenCodelistFile(Lists() + "/" + file));
+        m->SelectCodelist(m->GetCodelistName(0));
+        m->SelectLayer("Roads");
+        m->NewCode(code);
+        ASSERT_TRUE(m->SaveCurrentCodelist());
+        EXPECT_EQ(m->GetCurrentCodelistFilePath(), Lists() + "/" + file);
+    };
+    const auto codes_in = [&](const std::string& file) {
+        auto m = Make();
+        EXPECT_TRUE(m->OpenCodelistFile(Lists() + "/" + file));
+        m->SelectCodelist(m->GetCodelistName(0));
+        m->SelectLayer("Roads");
+        std::vector<std::string> codes;
+        for (int i = 0;; ++i) {
+            const std::string code = m->GetCodeText(i);
+            if (code.empty()) break;
+            codes.push_back(code);
+        }
+        return codes;
+    };
+
+    std::filesystem::rename(PathOf("SURVEY"), Lists() + "/survey_2025.crf");
+    add_code_and_save("survey_2025.crf", "RD3");
+    EXPECT_EQ(lists(), std::vector<std::string>{"survey_2025.crf"});
+    EXPECT_EQ(codes_in("survey_2025.crf"), (std::vector<std::string>{"RD1", "RD2", "RD3"}));
+
+    // A name longer than 8 characters in the file (another program wrote it).
+    std::filesystem::rename(Lists() + "/survey_2025.crf", PathOf("SURVEYLONG"));
+    const auto renamed = platform::testing::RunProgram(
+        {"sqlite3", PathOf("SURVEYLONG"), "UPDATE codelist SET name = 'SURVEYLONG'"});
+    ASSERT_EQ(renamed.exit_code, 0) << renamed.output;
+    add_code_and_save("SURVEYLONG.crf", "RD4");
+    EXPECT_EQ(lists(), std::vector<std::string>{"SURVEYLONG.crf"});
+    EXPECT_EQ(codes_in("SURVEYLONG.crf"), (std::vector<std::string>{"RD1", "RD2", "RD3", "RD4"}));
+}
+
 TEST_F(StoreTest, SaveAllLeavesANewListUnwritten) {
     auto m = Make();
     Build(*m);
@@ -488,9 +543,11 @@ TEST_F(StoreTest, ListOfAnUnknownTemplateIsNotOpenedAndTheTemplateStays) {
     CCLObjectManager m;  // the first list read decides the template
     EXPECT_FALSE(m.OpenCodelistFile(PathOf("ODD")));
     ASSERT_EQ(boxes_.Shown().size(), 1u);
-    EXPECT_EQ(boxes_.Shown()[0].text, "Template file " + Folder() +
-                                          "/Templates/Codelist/KELMO.tpl inconsistent!\n"
-                                          "Check your installation");
+    // The class and the file are named; the installation is not blamed.
+    EXPECT_EQ(boxes_.Shown()[0].text,
+              "Template file " + Folder() +
+                  "/Templates/Codelist/KELMO.tpl has no template for code-list class 9.\n"
+                  "Add a template of that class to the file to open the list.");
     EXPECT_EQ(m.GetCodelistName(0), "");
     EXPECT_EQ(m.GetTemplate().GetNumber(), 0);
 }

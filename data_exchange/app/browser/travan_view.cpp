@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "data_exchange/app/browser/instrument_factory.h"
+#include "data_exchange/app/core/command_ids.h"
 #include "data_exchange/app/core/port_list.h"
-#include "data_exchange/app/frame/main_frame.h"
-#include "data_exchange/app/frame/my_tool_bar.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/tree_images.h"
 #include "data_exchange/app/tree/wait_cursor.h"
@@ -47,6 +47,14 @@ constexpr uint32_t kHandledPortData = 0x400;
 
 std::string Upper(std::string text) {
     return platform::ToUpperAscii(text);
+}
+
+// The process's port list probed anew.
+std::vector<std::string> ProbedPorts() {
+    const travan::PortList* list = nullptr;
+    const int count = travan::BuildPortList(&list, true);
+    return list ? std::vector<std::string>(list->begin(), list->begin() + count)
+                : std::vector<std::string>{};
 }
 
 std::string PortNameOf(int port) {
@@ -125,9 +133,9 @@ CTravanView::~CTravanView() {
             if (run->thread.joinable()) run->thread.join();
     }
     m_copies.clear();
-    for (auto& [port, driver] : m_drivers)
-        if (driver) driver->ClosePort();
-    m_drivers.clear();
+    // The drivers fill this pane's tree: they go with it.
+    if (ViewFlags() & DVF_PORTS)
+        if (travan::InstrumentSide* side = Instruments()) side->CloseDrivers();
 }
 
 // ---- the instrument factory --------------------------------------------------------------
@@ -139,6 +147,8 @@ void CTravanView::SetPlaceholder(QTreeWidgetItem* item, unsigned text_id) {
 }
 
 int CTravanView::OnPortItemAdded(QTreeWidgetItem* item) {
+    travan::InstrumentSide* side = Instruments();
+    if (!side) return false;
     // A driver may have added ": " and the instrument's name to the label.
     const std::string port = GetDrivePrefix(ItemName(item));
     // The instrument registered on this item's own port: each port has its own instrument
@@ -152,11 +162,11 @@ int CTravanView::OnPortItemAdded(QTreeWidgetItem* item) {
     if (!driver) return false;
     SETTINGS settings{};
     CAfIni::GetSettings(instrument, settings);
-    if (!m_bDeferredOpen) {
+    if (!side->DeferredOpen()) {
         if (driver->OpenPort(port, settings)) {
             DeleteChildren(item);
             if (driver->FillTree(&m_tree, QtDriverTree::Handle(item))) {
-                m_drivers[port] = std::move(driver);
+                side->StoreDriver(port, std::move(driver));
                 return true;
             }
             driver->ClosePort();
@@ -164,7 +174,7 @@ int CTravanView::OnPortItemAdded(QTreeWidgetItem* item) {
         driver.reset();
     } else {
         DeleteChildren(item);
-        m_drivers[port] = std::move(driver);
+        side->StoreDriver(port, std::move(driver));
     }
     SetPlaceholder(item, travan::IDS_DEVICE_NOT_DETECTED);
     return true;
@@ -191,7 +201,7 @@ QTreeWidgetItem* CTravanView::InsertRootSorted(const std::string& name, int imag
 }
 
 bool CTravanView::AddPortItem(const std::string& port_name, int mode) {
-    if (m_drivers.count(port_name)) return true;
+    if (DriverOf(port_name)) return true;
     const int length = int(port_name.size());
     QTreeWidgetItem* item = FindRootItem(port_name, length);
     if (port_name == "USB") {
@@ -209,22 +219,8 @@ bool CTravanView::AddPortItem(const std::string& port_name, int mode) {
 }
 
 CKRV* CTravanView::DriverOf(const std::string& port) const {
-    const auto found = m_drivers.find(port);
-    return found == m_drivers.end() ? nullptr : found->second.get();
-}
-
-std::vector<CKRV*> CTravanView::Drivers() const {
-    std::vector<CKRV*> drivers;
-    for (const auto& [port, driver] : m_drivers)
-        if (driver) drivers.push_back(driver.get());
-    return drivers;
-}
-
-void CTravanView::CloseDriver(const std::string& port) {
-    const auto found = m_drivers.find(port);
-    if (found == m_drivers.end()) return;
-    if (found->second) found->second->ClosePort();
-    m_drivers.erase(found);
+    const travan::InstrumentSide* side = Instruments();
+    return side && (ViewFlags() & DVF_PORTS) ? side->DriverOf(port) : nullptr;
 }
 
 int CTravanView::DeleteRemote(QTreeWidgetItem* item) {
@@ -239,10 +235,12 @@ int CTravanView::DeleteRemote(QTreeWidgetItem* item) {
 
 void CTravanView::HandlePortRefresh(const std::string& name, int mode,
                                     const std::string& selected) {
+    travan::InstrumentSide* side = Instruments();
+    if (!side) return;
     const int length = int(name.size());
     CKRV* driver = DriverOf(name);
     if (mode == 2) {
-        CloseDriver(name);
+        side->CloseDriver(name);
         delete FindRootItem(name, length);
         return;
     }
@@ -250,26 +248,20 @@ void CTravanView::HandlePortRefresh(const std::string& name, int mode,
     if (mode == 1 || ((mode == 0 || mode == 3) && name == selected)) {
         QTreeWidgetItem* root = FindRootItem(name, length);
         if (!driver->RefreshTree(0, 1)) {
-            CloseDriver(name);
+            side->CloseDriver(name);
             if (root) SetPlaceholder(root, travan::IDS_DEVICE_NOT_DETECTED);
         }
     }
 }
 
 int CTravanView::Refresh(int mode, int reopen, int port) {
-    if (reopen) m_bDeferredOpen = false;
+    travan::InstrumentSide* side = Instruments();
+    if (side && reopen) side->EndDeferredOpen();
     const travan::tree::WaitCursor wait;
-    if (m_portProbe) {
-        SetPortList(m_portProbe());
-    } else {
-        const travan::PortList* list = nullptr;
-        const int count = travan::BuildPortList(&list, true);
-        m_pPortList = list;
-        m_nPortCount = count;
-    }
+    if (side) side->SetPorts(m_portProbe ? m_portProbe() : ProbedPorts());
     RefreshDrives();
     int added = 0;
-    if (ViewFlags() & DVF_PORTS) {
+    if (side && (ViewFlags() & DVF_PORTS)) {
         std::string selected;
         if (QTreeWidgetItem* current = currentItem();
             current && (GetItemFlags(current) & DIF_INSTRUMENT))
@@ -302,10 +294,6 @@ int CTravanView::QueryDropEffect(CDriveViewEx* source, QTreeWidgetItem* dragged,
                                  QTreeWidgetItem* target) {
     if (!dragged || !target || source == this) return 0;
     const uint32_t target_data = GetItemFlags(target);
-    if (target_data & DIF_INSTRUMENT) {
-        const auto found = m_drivers.find(GetDrivePrefix(GetItemPath(target)));
-        if (found != m_drivers.end() && !found->second) return 0;
-    }
     const uint32_t dragged_data = GetItemFlags(dragged);
     if (!(target_data & DIF_DROP) || !(dragged_data & DIF_DRAG)) return 0;
     return (dragged_data & DIF_DELETE) ? 3 : 2;
@@ -446,48 +434,38 @@ bool CTravanView::viewportEvent(QEvent* event) {
 
 // ---- commands ----------------------------------------------------------------------------
 
-bool CTravanView::OnCommand(int id) {
-    switch (id) {
-        case ID_VIEW_FILE:
-        case ID_VIEW:
-            OnViewFile();
-            return true;
-        case ID_MOVE:
-            OnMoveItem();
-            return true;
-        case ID_COPY:
-            OnCopyItem();
-            return true;
-        case ID_FILE_INFO:
-            OnFileInformation();
-            return true;
-        default:
-            return CDriveViewEx::OnCommand(id);
-    }
+namespace {
+
+// The browser's commands and their handlers; the drive view's follow.
+struct BrowserCommand {
+    int id;
+    void (CTravanView::*handler)();
+};
+constexpr BrowserCommand kBrowserCommands[] = {
+    {travan::ID_VIEW_FILE, &CTravanView::OnViewFile},
+    {travan::ID_VIEW, &CTravanView::OnViewFile},
+    {travan::ID_MOVE, &CTravanView::OnMoveItem},
+    {travan::ID_COPY, &CTravanView::OnCopyItem},
+    {travan::ID_FILE_INFO, &CTravanView::OnFileInformation},
+};
+
+const BrowserCommand* FindBrowserCommand(int id) {
+    for (const BrowserCommand& command : kBrowserCommands)
+        if (command.id == id) return &command;
+    return nullptr;
 }
 
-std::optional<bool> CTravanView::OnUpdateCommandUI(int id) {
-    switch (id) {
-        case ID_VIEW_FILE:
-        case ID_VIEW:
-            return CanViewFile();
-        case ID_MOVE:
-            if (auto* frame = dynamic_cast<CMainFrame*>(window()))
-                if (CMyToolBar* bar = frame->ToolBar()) bar->UpdateHoverState();
-            return (SelectionDropEffect() & 1) != 0;
-        case ID_COPY:
-            return (SelectionDropEffect() & 2) != 0;
-        case ID_FILE_INFO:
-            return CanShowFileInformation();
-        default:
-            return CDriveViewEx::OnUpdateCommandUI(id);
-    }
+}  // namespace
+
+bool CTravanView::OnCmdMsg(int id) {
+    const BrowserCommand* command = FindBrowserCommand(id);
+    if (!command) return CDriveViewEx::OnCmdMsg(id);
+    (this->*command->handler)();
+    return true;
 }
 
-bool CTravanView::CanViewFile() const {
-    const QTreeWidgetItem* item = currentItem();
-    return item && IsDrivePath(GetItemPath(item)) &&
-           !(GetItemFlags(item) & (DIF_FOLDER | DIF_MEDIUM));
+bool CTravanView::HandlesCommand(int id) const {
+    return FindBrowserCommand(id) || CDriveViewEx::HandlesCommand(id);
 }
 
 void CTravanView::OnViewFile() {
@@ -500,13 +478,6 @@ void CTravanView::OnViewFile() {
     if (!viewer->Open(path)) delete viewer;
 }
 
-int CTravanView::SelectionDropEffect() const {
-    CDriveViewEx* other = GetNextView();
-    if (!other || other == this) return 0;
-    return other->QueryDropEffect(const_cast<CTravanView*>(this), currentItem(),
-                                  other->currentItem());
-}
-
 void CTravanView::OnMoveItem() {
     if (CDriveViewEx* other = GetNextView(); other && other != this)
         other->DropItem(this, currentItem(), other->currentItem(), 1);
@@ -517,14 +488,9 @@ void CTravanView::OnCopyItem() {
         other->DropItem(this, currentItem(), other->currentItem(), 2);
 }
 
-bool CTravanView::CanShowFileInformation() const {
-    const QTreeWidgetItem* item = currentItem();
-    return item && (GetItemFlags(item) & DIF_FILE);
-}
-
 bool CTravanView::AnyDriverBusy() const {
-    return std::any_of(m_drivers.begin(), m_drivers.end(),
-                       [](const auto& entry) { return entry.second && entry.second->IsBusy(); });
+    const travan::InstrumentSide* side = Instruments();
+    return side && (ViewFlags() & DVF_PORTS) && side->AnyDriverBusy();
 }
 
 void CTravanView::OnFileInformation() {

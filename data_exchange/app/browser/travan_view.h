@@ -3,7 +3,8 @@
 // It puts a root item for each usable port, makes the port's driver (the instrument factory),
 // opens and refreshes the drivers, turns a drop between the panes into a driver transfer or a
 // PC copy or move, and carries out the file commands (view, copy, move, file information).
-// Drivers see the view only as the tree they fill (travan::DriverTree).
+// The drivers are the document's (its instrument side); they see the pane that lists the ports
+// only as the tree they fill (travan::DriverTree).
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -39,19 +40,14 @@ public:
     // equals `name` ignoring case: also finds "COM1: KRV1000" for "COM1".
     QTreeWidgetItem* FindRootItem(const std::string& name, int length) const;
 
-    // Commands and their enabling.
-    enum : int { ID_VIEW_FILE = 32781 };
-    bool OnCommand(int id) override;
-    std::optional<bool> OnUpdateCommandUI(int id) override;
+    // Commands: the browser's file commands before the drive view's.
+    bool OnCmdMsg(int id) override;
+    bool HandlesCommand(int id) const override;
     void OnViewFile();
-    bool CanViewFile() const;
     void OnMoveItem();
     void OnCopyItem();
-    // Bits of the other pane's QueryDropEffect for this pane's selection (1 move, 2 copy).
-    int SelectionDropEffect() const;
     void OnFileInformation();
-    bool CanShowFileInformation() const;
-    // Port settings and Update: enabled while no driver of this view is busy.
+    // Whether a driver of the ports this view lists is busy (the PC pane lists none).
     bool AnyDriverBusy() const;
 
     // The PC copy or move of a dragged file or folder into `target_folder`; false when
@@ -59,10 +55,8 @@ public:
     bool StartFileCopy(const std::string& source, const std::string& target_folder, int mode);
     bool StartFolderCopy(const std::string& source, const std::string& target_folder, int mode);
 
+    // The document's driver of `port` when this view lists the ports, else nullptr.
     travan::CKRV* DriverOf(const std::string& port) const;
-    // The stored drivers in the order of their port names, for the idle pass.
-    std::vector<travan::CKRV*> Drivers() const;
-    bool DeferredOpen() const { return m_bDeferredOpen; }
     bool CopyRunning() const { return !m_copies.empty(); }
     QWidget* CopyWindow() const;
 
@@ -95,11 +89,8 @@ private:
     // `shown_source` is the user's file, also when a converted temporary file is copied.
     bool StartCopy(travan::COPY_JOB job, const std::string& shown_source);
     void ReapCopies();
-    void CloseDriver(const std::string& port);
 
     travan::ui::QtDriverTree m_tree{this};
-    std::map<std::string, std::unique_ptr<travan::CKRV>> m_drivers;
-    bool m_bDeferredOpen = true;
     std::vector<std::unique_ptr<CopyRun>> m_copies;
     std::function<std::vector<std::string>()> m_portProbe;
     std::function<bool(const std::string&)> m_portOpens;

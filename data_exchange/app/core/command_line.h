@@ -1,7 +1,9 @@
 #pragma once
-// The program's command line at start-up: only the launcher may start it, and the two target
-// formats that the newer instruments' driver offers on request are switched on by options that
-// follow the launch argument.
+// The program's options at start-up: the two target formats that the newer instruments' driver
+// offers on request, switched on by "-XML" and "-ASC" behind the launch argument (the one test
+// of hosting/launch_argument.h finds it).
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,17 +11,17 @@
 
 namespace travan {
 
-struct CommandLineScan {
-    bool launched = false;  // the launch argument was found
-    bool xml = false;       // "-XML" after it
-    bool asc = false;       // "-ASC" after it
+struct CommandLineOptions {
+    bool xml = false;  // "-XML" after the launch argument
+    bool asc = false;  // "-ASC" after it
 };
 
-// Looks at `args` (argv[0] included) from the last to the first, comparing exactly (case
-// counts), and stops at the launch argument, so options before it count for nothing.
-CommandLineScan ScanCommandLine(const std::vector<std::string>& args);
+// The options among `args` after position `launch_at`, compared exactly (case counts); none
+// without the launch argument, so options before it count for nothing.
+CommandLineOptions ReadCommandLineOptions(const std::vector<std::string>& args,
+                                          std::optional<size_t> launch_at);
 
-// ScanCommandLine over argv; sets the two format switches. True when the launcher started us.
-bool ApplyCommandLine(int argc, const char* const* argv);
+// Sets the two format switches from the options read.
+void ApplyCommandLineOptions(const CommandLineOptions& options);
 
 }  // namespace travan

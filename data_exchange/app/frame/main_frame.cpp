@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/frame/dialog_bar.h"
 #include "data_exchange/app/frame/file_filter_box.h"
 #include "data_exchange/app/frame/filter_rule.h"
@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kAddressBarId = 125;
 constexpr int kAddressBarHeight = 27;
-constexpr int kStatusBarId = 59393;
 // Pane ids of a one-row splitter: the first pane's id plus the column.
 constexpr int kFirstPaneId = 59648;
 constexpr uint32_t kLeftPaneFlags =
@@ -44,25 +43,18 @@ QString Text(unsigned id) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(platform::ui::Document* document, const std::string& class_name,
-                       PaneFactory make_pane)
-    : m_strClassName(class_name), m_makePane(std::move(make_pane)) {
+CMainFrame::CMainFrame(CTravanDoc* document, const std::string& class_name, PaneFactory make_pane)
+    : m_strClassName(class_name), m_makePane(std::move(make_pane)), m_pDocument(document) {
     SetDocument(document);
+    CreateCommands();  // the menu and the accelerators come with the frame, before its bars
     OnCreate();
-    CreateMenus();
-    CreateAccelerators();
     UpdateCommandUI();
-    // The first pane is the active view until the user moves the focus.
-    m_pActiveView = m_pLeftView;
+    // The commands follow the pane the focus moves to at once (the kit has made it the active
+    // view by then).
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (CDriveViewEx* pane : {m_pLeftView, m_pRightView})
-            if (now && (now == pane || pane->isAncestorOf(now)) && m_pActiveView != pane) {
-                m_pActiveView = pane;
-                UpdateCommandUI();
-            }
+            if (now && (now == pane || pane->isAncestorOf(now))) UpdateCommandUI();
     });
-    RouteViewCommands(m_pLeftView);
-    RouteViewCommands(m_pRightView);
     InitialUpdateFrame();
 }
 
@@ -104,7 +96,7 @@ void CMainFrame::OnCreate() {
     for (unsigned id = travan::IDS_FILTER_FIRST; id <= travan::IDS_FILTER_LAST; ++id)
         widest = std::max(widest, metrics.horizontalAdvance(Text(id)));
 
-    m_pToolBar = new CMyToolBar(client);
+    m_pToolBar = CreateToolBar(client);
     layout->insertWidget(0, m_pToolBar);
     m_bCreated = true;
 
@@ -134,6 +126,8 @@ void CMainFrame::OnCreate() {
 
     setWindowTitle(Text(travan::IDS_APP_TITLE));
     CreateStatusBar();
+    AddLockIndicators();
+    AddBarToggles(m_pToolBar);
     CreateAddressBar();
     layout->insertWidget(1, m_pAddressBar);
 }
@@ -154,16 +148,8 @@ void CMainFrame::OnCreateClient(QWidget* parent) {
     for (CDriveViewEx* pane : {m_pLeftView, m_pRightView}) {
         pane->AttachDocument(GetActiveDocument());
         pane->SetSizeHook([this](CDriveViewEx* view) { LayoutAddressBar(view); });
-    }
-}
-
-void CMainFrame::CreateStatusBar() {
-    QStatusBar* bar = platform::ui::WithId(statusBar(), kStatusBarId);
-    // The key-state indicators; their state is not known to a Qt program, so they stay dim.
-    for (const auto& [id, text] : {std::pair{59137, "CAP"}, {59138, "NUM"}, {59139, "SCRL"}}) {
-        auto* indicator = platform::ui::WithId(new QLabel(QString::fromLatin1(text), bar), id);
-        indicator->setEnabled(false);
-        bar->addPermanentWidget(indicator);
+        // The commands follow the selection (the tool bar's buttons among them) at once.
+        connect(pane, &QTreeWidget::currentItemChanged, this, [this] { UpdateCommandUI(); });
     }
 }
 

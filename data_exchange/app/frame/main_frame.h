@@ -3,14 +3,18 @@
 // instrument pane on the left and the PC pane on the right, and the status bar. It is also the
 // mailbox of the program's worker threads (posted WM_USER messages).
 //
+// Its menus, accelerators and tool bar come from the program's command table
+// (main_frame_commands.cpp) on the frame kit. A command goes to the active pane first (its
+// id-to-handler table), then the document (Save), then the frame's own commands (the bar
+// toggles, port settings, the next and previous pane, the state of Update and Port settings),
+// then the application's handlers (New, Open, About).
+//
 // What the application does with it: construct it over the document (what a pane needs before
-// it fills, such as the port list, goes into the pane factory); show it, then register its
-// window under WindowClassName() for the single-instance guard. The about box takes the program
-// icon (SetProgramIcon), else the window icon. The frame is a caption-less tool window, which Qt
-// does not count as the application's last window: once the document allowed the close, the frame
-// ends the event loop itself (QCoreApplication::quit). Commands 57600 (new) and 57601 (open) are
-// the application's: it connects to Command(57600) and Command(57601).
-#include <QIcon>
+// it fills goes into the pane factory); show it, then register its window under
+// WindowClassName() for the single-instance guard. The frame is a caption-less tool window,
+// which Qt does not count as the application's last window: once the document allowed the
+// close, the frame ends the event loop itself (QCoreApplication::quit).
+#include <QMetaObject>
 #include <functional>
 #include <string>
 
@@ -19,7 +23,7 @@
 class CDriveViewEx;
 class CFileFilterBox;
 class CMyToolBar;
-class QAction;
+class CTravanDoc;
 class QLabel;
 class QSplitter;
 
@@ -28,8 +32,6 @@ public:
     // Makes a pane of the splitter; the default makes a CDriveViewEx. The browser view and
     // tests give their own.
     using PaneFactory = std::function<CDriveViewEx*(QWidget* parent)>;
-    // Whether a driver of the left view is busy; none exists by default.
-    using BusyCheck = std::function<bool()>;
 
     enum : unsigned {
         kMsgActivate = 2,         // WM_USER+2: a receive or download worker ended
@@ -42,10 +44,9 @@ public:
     };
 
     // The frame over `document`, with its window class name `class_name` (the single-instance
-    // guard's name). Creates its bars and both panes (OnCreate, OnCreateClient), then gives the
-    // left pane and the right pane their initial update.
-    CMainFrame(platform::ui::Document* document, const std::string& class_name,
-               PaneFactory make_pane = {});
+    // guard's name). Creates its commands, bars and both panes (OnCreate, OnCreateClient),
+    // then gives the left pane and the right pane their initial update.
+    CMainFrame(CTravanDoc* document, const std::string& class_name, PaneFactory make_pane = {});
     ~CMainFrame() override;
 
     CDriveViewEx* LeftView() const;   // the instrument side
@@ -55,12 +56,7 @@ public:
     void LayoutAddressBar(CDriveViewEx* view);
 
     const std::string& WindowClassName() const { return m_strClassName; }
-    // The icon of the about box; the window icon when none was given.
-    void SetProgramIcon(const QIcon& icon) { m_programIcon = icon; }
-    void SetDriverBusyCheck(BusyCheck busy) { m_busy = std::move(busy); }
 
-    // The action of a menu or accelerator command (its object name is the id), or nullptr.
-    QAction* Command(int id) const;
     CMyToolBar* ToolBar() const { return m_pToolBar; }
     QWidget* AddressBar() const { return m_pAddressBar; }
     QLabel* AddressText(bool left) const { return left ? m_pLeftAddress : m_pRightAddress; }
@@ -68,20 +64,13 @@ public:
     QLabel* FilterLabel() const { return m_pFilterLabel; }
     QSplitter* Splitter() const { return m_pSplitter; }
 
-    // The update pass of the commands: the bar toggles' check marks and the enabling of port
-    // settings (32788) and update (32776). Runs before a menu opens; the idle pass may call it.
-    void UpdateCommandUI();
-
-    // Hands the frame's commands to a pane's context menu and follows its selection.
-    void RouteViewCommands(CDriveViewEx* view);
-
     void OnPortSettings();
-    void OnToggleAddressBar();
-    void OnToggleToolBar();
-    void OnToggleStatusBar();
-    void OnAppAbout();
 
 protected:
+    bool OnFrameCmdMsg(int id) override;
+    bool OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) override;
+    // After each update pass: the tool bar's buttons hover only under the cursor.
+    void OnUpdateFrameUI() override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -90,12 +79,9 @@ private:
     void OnCreate();
     void InitialUpdateFrame();
     void OnCreateClient(QWidget* parent);
-    void CreateToolBarControls();
+    void CreateCommands();
+    CMyToolBar* CreateToolBar(QWidget* parent);
     void CreateAddressBar();
-    void CreateStatusBar();
-    void CreateMenus();
-    void CreateAccelerators();
-    QAction* NewCommand(int id, const QString& text);
     void OnSize(int cx);
     void OnNextPane(bool next);
     void OnActivateRequest();
@@ -106,15 +92,13 @@ private:
 
     std::string m_strClassName;
     PaneFactory m_makePane;
-    BusyCheck m_busy;
-    QIcon m_programIcon;
+    CTravanDoc* m_pDocument = nullptr;
 
     CMyToolBar* m_pToolBar = nullptr;
     QWidget* m_pAddressBar = nullptr;
     QSplitter* m_pSplitter = nullptr;
     CDriveViewEx* m_pLeftView = nullptr;
     CDriveViewEx* m_pRightView = nullptr;
-    CDriveViewEx* m_pActiveView = nullptr;
     QLabel* m_pLeftAddress = nullptr;
     QLabel* m_pRightAddress = nullptr;
     QLabel* m_pFilterLabel = nullptr;

@@ -69,6 +69,7 @@ void CMainFrame::OnForwardToRightView(int drive_index) {
 void CMainFrame::OnPortSettings() {
     const std::string caption = travan::Strings().Load(travan::IDS_COMM_SETTINGS);
     CComSettingsPage page;
+    page.SetMode(0);  // the serial-line settings are the user's to change here
     CMySheet sheet(caption.c_str(), this);
     sheet.AddPage(&page);
     sheet.RemoveApplyButton(1);  // no Apply and no Help

@@ -1,30 +1,20 @@
 #include "data_exchange/app/frame/my_tool_bar.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QFontMetrics>
 #include <algorithm>
 
-#include "data_exchange/app/frame/button_bitmaps.h"
 #include "data_exchange/app/frame/tool_tip_button.h"
 #include "data_exchange/app/travan_strings.h"
+#include "platform/ui/command_frame.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"
 
 namespace {
 
-struct ButtonSpec {
-    int left;
-    int command;
-    int bitmap;
-    unsigned tip;
-};
-
-constexpr ButtonSpec kButtons[CMyToolBar::kButtonCount] = {
-    {10, 32778, travan::IDB_MOVE, travan::IDS_TIP_MOVE},
-    {36, 32777, travan::IDB_COPY, travan::IDS_TIP_COPY},
-    {62, 32775, travan::IDB_DELETE, travan::IDS_TIP_DELETE},
-    {88, 32776, travan::IDB_UPDATE, travan::IDS_TIP_UPDATE},
-};
+constexpr int kFirstLeft = 10;
+constexpr int kGap = 2;
 
 // The height of the tallest of the filter texts in the bar's font.
 int TallestFilterText(const QFontMetrics& metrics) {
@@ -38,47 +28,44 @@ int TallestFilterText(const QFontMetrics& metrics) {
 
 }  // namespace
 
-CMyToolBar::CMyToolBar(QWidget* parent) : CDialogBar(kTemplateId, parent) {
-    OnCreate();
-}
-
-CMyToolBar::~CMyToolBar() = default;
-
-void CMyToolBar::OnCreate() {
+CMyToolBar::CMyToolBar(const platform::ui::ToolBarDef& buttons, platform::ui::CommandFrame& frame,
+                       QWidget* parent)
+    : CDialogBar(kTemplateId, parent) {
     const int h = TallestFilterText(QFontMetrics(font()));
     const int top = (h - 16) / 2 + 6;
-    for (int i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        auto* button = platform::ui::WithId(new CToolTipRessourceButton(this), spec.command);
-        button->setGeometry(spec.left, top, kButtonSize, kButtonSize);
-        button->SetBitmap(spec.bitmap);
-        button->SetToolTipText(travan::Strings().Text(spec.tip).data());
+    int left = kFirstLeft;
+    for (const int id : buttons) {
+        QAction* action = id == platform::ui::kSeparator ? nullptr : frame.Command(id);
+        if (!action) {
+            left += kButtonSize + kGap;
+            continue;
+        }
+        auto* button = platform::ui::WithId(new CToolTipRessourceButton(this), id);
+        button->setGeometry(left, top, kButtonSize, kButtonSize);
+        button->SetBitmap(action->icon());
+        button->SetToolTipText(action->toolTip().toUtf8().constData());
         button->SetHover(false);
-        m_buttons[size_t(i)] = button;
-        m_rects[size_t(i)] = button->geometry();
+        button->setEnabled(action->isEnabled());
+        connect(action, &QAction::changed, button,
+                [button, action] { button->setEnabled(action->isEnabled()); });
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        m_buttons.push_back(button);
+        left += kButtonSize + kGap;
     }
     // The bar is as tall as the buttons with the same margin below them as above.
     setFixedHeight(std::max(top, 0) * 2 + kButtonSize + kBorderHeight);
 }
 
-CToolTipRessourceButton* CMyToolBar::Button(int index) const {
-    return index >= 0 && index < kButtonCount ? m_buttons[size_t(index)] : nullptr;
-}
+CMyToolBar::~CMyToolBar() = default;
 
 CToolTipRessourceButton* CMyToolBar::ButtonOf(int command) const {
-    for (int i = 0; i < kButtonCount; ++i)
-        if (kButtons[i].command == command) return m_buttons[size_t(i)];
+    for (CToolTipRessourceButton* button : m_buttons)
+        if (button->objectName() == platform::ui::ControlName(command)) return button;
     return nullptr;
-}
-
-int CMyToolBar::CommandOf(int index) {
-    return index >= 0 && index < kButtonCount ? kButtons[index].command : 0;
 }
 
 void CMyToolBar::UpdateHoverState() {
     const QPoint cursor = mapFromGlobal(QCursor::pos());
-    for (int i = 0; i < kButtonCount; ++i) {
-        CToolTipRessourceButton* button = m_buttons[size_t(i)];
-        button->SetHover(button->isEnabled() && m_rects[size_t(i)].contains(cursor));
-    }
+    for (CToolTipRessourceButton* button : m_buttons)
+        button->SetHover(button->isEnabled() && button->geometry().contains(cursor));
 }

@@ -20,8 +20,8 @@ CToolTipRessourceButton::CToolTipRessourceButton(QWidget* parent) : CToolTipButt
 
 CToolTipRessourceButton::~CToolTipRessourceButton() = default;
 
-bool CToolTipRessourceButton::SetBitmap(int id) {
-    m_bitmap = travan::LoadButtonBitmap(id);
+bool CToolTipRessourceButton::SetBitmap(const QIcon& glyph) {
+    m_bitmap = travan::LoadButtonBitmap(glyph);
     m_nCellWidth = m_bitmap.width() / travan::kButtonCells;
     m_nCellHeight = m_bitmap.height();
     setGeometry(x(), y(), m_nCellWidth, m_nCellHeight);

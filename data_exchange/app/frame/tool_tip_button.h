@@ -1,6 +1,7 @@
 #pragma once
 // The tool bar's buttons: a push button with a tool tip, and its bitmap form, which paints one
 // of four cells of its bitmap (normal, pressed, hover, disabled) instead of a styled face.
+#include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -20,9 +21,9 @@ public:
     explicit CToolTipRessourceButton(QWidget* parent = nullptr);
     ~CToolTipRessourceButton() override;
 
-    // Takes the bitmap of `id` (button_bitmaps.h) and sizes the button to one cell, its
-    // position kept. True, as the bitmaps are the program's own.
-    bool SetBitmap(int id);
+    // Takes the four-cell bitmap of `glyph` (button_bitmaps.h) and sizes the button to one cell,
+    // its position kept. True, as the bitmaps are the program's own.
+    bool SetBitmap(const QIcon& glyph);
     int CellWidth() const { return m_nCellWidth; }
     int CellHeight() const { return m_nCellHeight; }
     const QPixmap& Bitmap() const { return m_bitmap; }

@@ -14,7 +14,7 @@ const std::string kLaunch(kLaunchArgument);
 struct Case {
     const char* name;
     std::vector<std::string> args;  // argv[0] included
-    bool launched, xml, asc;
+    bool launched, xml, asc;        // the switches as start-up sets them
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -23,19 +23,18 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class CommandLineTable : public ::testing::TestWithParam<Case> {};
 
-TEST_P(CommandLineTable, ScansFromTheLastToTheFirst) {
+TEST_P(CommandLineTable, OptionsCountOnlyBehindTheLaunchArgument) {
     const Case& c = GetParam();
-    const travan::CommandLineScan scan = travan::ScanCommandLine(c.args);
-    EXPECT_EQ(scan.launched, c.launched);
-    EXPECT_EQ(scan.xml, c.xml);
-    EXPECT_EQ(scan.asc, c.asc);
+    const std::optional<size_t> launch_at = FindLaunchArgument(c.args);
+    EXPECT_EQ(launch_at.has_value(), c.launched);
+    const travan::CommandLineOptions options = travan::ReadCommandLineOptions(c.args, launch_at);
+    EXPECT_EQ(options.xml, c.xml);
+    EXPECT_EQ(options.asc, c.asc);
 
-    std::vector<const char*> argv;
-    for (const auto& a : c.args) argv.push_back(a.c_str());
     travan::bXmlFormatOffered = travan::bAscFormatOffered = true;
-    EXPECT_EQ(travan::ApplyCommandLine(int(argv.size()), argv.data()), c.launched);
-    EXPECT_EQ(travan::bXmlFormatOffered, c.launched && c.xml);
-    EXPECT_EQ(travan::bAscFormatOffered, c.launched && c.asc);
+    travan::ApplyCommandLineOptions(options);
+    EXPECT_EQ(travan::bXmlFormatOffered, c.xml);
+    EXPECT_EQ(travan::bAscFormatOffered, c.asc);
 }
 
 const Case kCases[] = {
@@ -46,10 +45,15 @@ const Case kCases[] = {
     {"xml_before", {"travan", "-XML", kLaunch}, true, false, false},
     {"asc_after_xml_before", {"travan", "-XML", kLaunch, "-ASC"}, true, false, true},
     {"lower_case_xml", {"travan", kLaunch, "-xml", "-Asc"}, true, false, false},
-    {"launch_in_other_case", {"travan", "/host", "-XML"}, false, true, false},
+    {"launch_in_other_case", {"travan", "/host", "-XML"}, false, false, false},
     {"launch_with_blank", {"travan", kLaunch + " "}, false, false, false},
     {"program_path_is_scanned", {kLaunch}, true, false, false},
-    {"options_without_launch", {"travan", "-XML", "-ASC"}, false, true, true},
+    {"options_without_launch", {"travan", "-XML", "-ASC"}, false, false, false},
+    {"last_launch_argument_counts",
+     {"travan", kLaunch, "-XML", kLaunch, "-ASC"},
+     true,
+     false,
+     true},
     {"empty", {}, false, false, false},
 };
 

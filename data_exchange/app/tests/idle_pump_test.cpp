@@ -9,16 +9,15 @@
 
 #include "data_exchange/app/idle_pump.h"
 #include "data_exchange/app/travan_icon.h"
+#include "platform/testing/qt_app.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
 
+// The test program's one application, the test kit's; a test's dialog is no program's end.
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);  // a test's dialog is no program's end
+    QApplication& app = platform::testing::QtApp("travan_app_tests");
+    QApplication::setQuitOnLastWindowClosed(false);
     return app;
 }
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -45,12 +46,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using brevant::testing::Alive;
-using brevant::testing::AsksForNoDecorations;
-using brevant::testing::BelowTabStrip;
 using brevant::testing::ClickTab;
-using brevant::testing::Describe;
 using brevant::testing::GiveFocus;
-using brevant::testing::HasWindowType;
+using brevant::testing::LauncherWindow;
+using brevant::testing::LiesCaptionlessBelowTheTabStrip;
 using brevant::testing::Lower;
 using brevant::testing::SaveScreenPicture;
 using brevant::testing::StackIndex;
@@ -167,21 +166,11 @@ TEST_F(UnderTheLauncher, TravanLiesCaptionlessOverTheTabAreaAndEndsWithTheLaunch
     })) << "the launcher did not start travan";
 
     // Laid over the launcher's client area below the 30-pixel tab strip, exactly: no caption
-    // or frame of its own takes room.
+    // or frame of its own takes room. Its frame is the one window it shows.
     WindowId launcher = 0;
-    Rect client{}, frame{};
-    EXPECT_TRUE(WaitUntil([&] {
-        for (WindowId w : x11_.FindByProcess(brevant.Pid()))
-            if (x11_.Title(w) == "Brevant") launcher = w;
-        const auto mine = x11_.FindByProcess(travan->pid);
-        return launcher && mine.size() == 1 && mine[0] == travan->window_id &&
-               x11_.Geometry(launcher, client) && x11_.Geometry(mine[0], frame) &&
-               frame == BelowTabStrip(client);
-    })) << "travan's frame "
-        << Describe(frame) << ", the launcher's client area " << Describe(client);
-    ASSERT_NE(launcher, 0u);
-    EXPECT_TRUE(AsksForNoDecorations(x11_, travan->window_id));
-    EXPECT_TRUE(HasWindowType(x11_, travan->window_id, "_NET_WM_WINDOW_TYPE_UTILITY"));
+    ASSERT_TRUE(WaitUntil([&] { return (launcher = LauncherWindow(x11_, brevant.Pid())) != 0; }));
+    EXPECT_TRUE(LiesCaptionlessBelowTheTabStrip(x11_, launcher, travan->window_id));
+    EXPECT_EQ(x11_.FindByProcess(travan->pid), std::vector<WindowId>{travan->window_id});
 
     // Closing the launcher closes the program through its save prompt.
     x11_.RequestClose(launcher);
@@ -278,6 +267,10 @@ TEST_F(UnderTheLauncher, PortSettingsSheetHoldsTheLauncherUntilItCloses) {
     WindowId sheet = 0;
     ASSERT_TRUE(WaitUntil([&] { return (sheet = WindowTitled(x11_, travan, caption)) != 0; }))
         << "the port settings sheet did not open";
+    // Above the frame, which the launcher keeps above the others, with the keyboard focus.
+    EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, sheet, frame));
+    QTest::qWait(300);  // drawn
+    brevant::testing::SaveScreenPicture({0, 0, 1600, 1200}, "travan_hosted_port_settings");
 
     // Meanwhile the launcher reads "Active" 0 and does not switch tabs.
     EXPECT_EQ(GetActiveFlag(), 0u);
@@ -301,6 +294,18 @@ TEST_F(UnderTheLauncher, PortSettingsSheetHoldsTheLauncherUntilItCloses) {
     EXPECT_FALSE(Alive(travan));
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Under a window manager the about box opened from the Help menu stands above the frame with
+// the keyboard focus (the port settings sheet is checked above).
+TEST_F(UnderTheLauncher, ItsAboutBoxOpensAboveItsFrame) {
+    CBrevantDlg& dialog = LaunchOverCopies();
+    long travan = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; })) << HostState();
+    EXPECT_TRUE(brevant::testing::OpensAboveTheTool(
+        x11_, travan, dialog.Host().Window(),
+        {"about", brevant::testing::Keys({{XK_h, XK_Alt_L}, {XK_a}})}, "travan_hosted_about"));
+    dialog.close();
 }
 
 // Travan's document never holds unsaved data: its save prompt allows the close and leaves
@@ -345,6 +350,21 @@ TEST_F(UnderTheLauncher, TabSwitchEndsTravanThroughItsSavePrompt) {
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(Alive(ostrin));
+}
+
+// Back on its tab after another tool ran, the program's frame is on the screen, hosted and
+// placed, within a second of the click.
+TEST_F(UnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
+    CBrevantDlg& dialog = LaunchOverCopies();
+    ASSERT_TRUE(WaitUntil([&] { return HostedTravan() != 0; })) << HostState();
+    ClickTab(dialog, 1);
+    ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "Ostrin"); }));
+
+    const long long ms = MillisecondsFromTab(
+        0, [&] { return HostedTravan() != 0; }, "travan");
+    EXPECT_GE(ms, 0) << "travan did not come back on its tab: " << HostState();
+    EXPECT_LT(ms, 1000);
+    dialog.close();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "data_exchange/app/core/folder_listing.h"
 #include "data_exchange/app/core/port_list.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/image_drag.h"
 #include "data_exchange/app/tree/tree_edit.h"
@@ -28,10 +29,8 @@ using namespace travan::tree;
 
 CDriveViewEx::CDriveViewEx(QWidget* parent)
     : QTreeWidget(parent), m_evStop(std::make_unique<travan::StopSignal>()) {
-    m_bPortNeedsRefresh.fill(true);
     m_dwVolumeSerial.fill(kSerialUnknown);
     m_volumeSerial = [](const std::string& root) { return platform::VolumeSerial(root); };
-    m_nPortCount = travan::BuildPortList(&m_pPortList, false);
     m_pTreeEdit = new CTreeEdit(this);
     m_pTreeEdit->hide();
 
@@ -72,17 +71,18 @@ CDriveViewEx::~CDriveViewEx() {
     delete m_pTreeEdit.data();
 }
 
-void CDriveViewEx::SetPortList(std::vector<std::string> ports) {
-    m_ownPortList = std::move(ports);
-    m_pPortList = &m_ownPortList;
-    m_nPortCount = int(m_ownPortList.size());
+CTravanDoc* CDriveViewEx::Document() const {
+    return dynamic_cast<CTravanDoc*>(GetDocument());
+}
+
+travan::InstrumentSide* CDriveViewEx::Instruments() const {
+    CTravanDoc* document = Document();
+    return document ? &document->Instruments() : nullptr;
 }
 
 std::vector<std::string> CDriveViewEx::PortList() const {
-    if (!m_pPortList) return {};
-    // The application's list may have been probed anew since; never past its end.
-    const size_t count = std::min(size_t(std::max(m_nPortCount, 0)), m_pPortList->size());
-    return {m_pPortList->begin(), m_pPortList->begin() + std::ptrdiff_t(count)};
+    const travan::InstrumentSide* side = Instruments();
+    return side ? side->Ports() : std::vector<std::string>{};
 }
 
 CTreeEdit* CDriveViewEx::TreeEdit() {
@@ -740,9 +740,10 @@ int CDriveViewEx::DriveState(int drive_index) const {
 }
 
 bool CDriveViewEx::PortNeedsRefresh(int number) const {
-    return number >= 0 && number < kPortFlagCount && m_bPortNeedsRefresh[size_t(number)];
+    const travan::InstrumentSide* side = Instruments();
+    return side && side->PortNeedsRefresh(number);
 }
 
 void CDriveViewEx::ClearPortRefreshFlags() {
-    m_bPortNeedsRefresh.fill(false);
+    if (travan::InstrumentSide* side = Instruments()) side->ClearPortRefreshFlags();
 }

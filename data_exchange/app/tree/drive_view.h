@@ -24,9 +24,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data_exchange/app/core/command_states.h"
+#include "data_exchange/app/document/instrument_side.h"
 #include "platform/drives.h"
 #include "platform/ui/document.h"
 
+class CTravanDoc;
 class QLabel;
 class QMenu;
 class CTreeEdit;
@@ -68,8 +71,8 @@ public:
     // Folders: the image follows the item, open while expanded.
     static constexpr int kImageCallback = -1;
     static constexpr int kMaxDrives = 30;
-    static constexpr int kPortFlagCount = 255;
-    static constexpr int kUsbPortNumber = 99;  // the port item "USB" shares the flag of 99
+    static constexpr int kPortFlagCount = travan::InstrumentSide::kPortFlagCount;
+    static constexpr int kUsbPortNumber = travan::InstrumentSide::kUsbPortNumber;
     // Actions of ExpandOrCollapse.
     enum { kCollapse = 1, kExpand = 2 };
     // Item data the view gives.
@@ -87,9 +90,11 @@ public:
     // "*" or an extension without its dot (at most three characters).
     void SetFilter(const std::string& filter) { m_strFilter = filter; }
     const std::string& Filter() const { return m_strFilter; }
-    // The view lists the application's port list (BuildPortList), as many entries as it held
-    // when the view was made; another list can be handed in before the initial update.
-    void SetPortList(std::vector<std::string> ports);
+    // The document's instrument side (ports, drivers, first expansions), null without a
+    // document of the program.
+    CTravanDoc* Document() const;
+    travan::InstrumentSide* Instruments() const;
+    // The ports the view lists: the document's port list, empty without one.
     std::vector<std::string> PortList() const;
     // Where the drive list is read from at FillTree and Refresh (tests give a fake mount table).
     void SetDriveSources(platform::DriveSources sources) { m_driveSources = std::move(sources); }
@@ -162,37 +167,21 @@ public:
     // The Update command (32776).
     void OnUpdateCommand();
 
-    // Commands of the view (menu bar, tool bar and context menu alike).
-    enum : int {
-        ID_NEW_FOLDER = 32771,
-        ID_RENAME = 32774,
-        ID_DELETE = 32775,
-        ID_UPDATE = 32776,
-        ID_COPY = 32777,
-        ID_MOVE = 32778,
-        ID_FILE_INFO = 32785,
-        ID_PORT_SETTINGS = 32788,
-        ID_VIEW = 32801,
-    };
-    // Context menus: the pane that lists ports, and the other.
-    enum : int { IDR_PORTS_MENU = 132, IDR_FILES_MENU = 133 };
     void OnRename();
     void OnNewFolder();
     void OnDelete();
-    // Runs a command the view handles; false when it has no handler for it.
-    virtual bool OnCommand(int id);
-    // The enabling of a command the view handles; nothing when it has no handler for it.
-    virtual std::optional<bool> OnUpdateCommandUI(int id);
-    // The frame's share of the routing: it runs and enables what no view handles.
-    using FrameCommandUI = std::function<std::optional<bool>(int id)>;
-    using FrameCommand = std::function<bool(int id)>;
-    void SetFrameCommands(FrameCommandUI update, FrameCommand run) {
-        m_frameCommandUI = std::move(update);
-        m_frameCommand = std::move(run);
-    }
-    // The context menu 132 or 133 with its items enabled as the menu bar's.
+    // Commands through the frame's route (menu bar, tool bar and context menu alike): the
+    // view's id-to-handler table, and the state of the file commands from its selection
+    // (core/command_states.h). A file command the view does not carry out is disabled.
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
+    virtual bool HandlesCommand(int id) const;
+    travan::PaneSelection Selection() const;
+    // Bits of the other pane's QueryDropEffect for this pane's selection (1 move, 2 copy).
+    int SelectionDropEffect() const;
+    // The context menu 132 or 133 of the frame's commands, brought up to date as it opens;
+    // null outside the program's frame.
     std::unique_ptr<QMenu> CreateContextMenu();
-    void UpdatePopupMenu(QMenu* menu);
     // Drive index of the item under label edit, -1 when none.
     int EditDrive() const { return m_nEditDrive; }
 
@@ -230,9 +219,9 @@ public:
     bool IsWatching(int drive_index) const;
     std::set<std::string> WatchedFolders(int drive_index) const;
     int DriveState(int drive_index) const;
+    // The document's first-expansion flags of the ports (the Update command, and the frame
+    // after the port settings, clear them all): no port asks for its refresh again.
     bool PortNeedsRefresh(int number) const;
-    // Clears the first-expansion flags of every port (the Update command, and the frame after
-    // the port settings): no port asks for its refresh again.
     void ClearPortRefreshFlags();
     CTreeEdit* TreeEdit();
     const std::vector<platform::Drive>& Drives() const { return m_drives; }
@@ -278,10 +267,7 @@ protected:
     QLabel* m_pAddressBar = nullptr;
     std::string m_strFilter = "*";
 
-    int m_nPortCount = 0;
-    const std::vector<std::string>* m_pPortList = nullptr;
     bool m_bDragEnabled = true;
-    std::array<bool, kPortFlagCount> m_bPortNeedsRefresh;
     std::unique_ptr<travan::StopSignal> m_evStop;
     int m_nWatchers = 0;
     std::vector<std::unique_ptr<travan::DriveWatcher>> m_pWatchers;
@@ -343,16 +329,13 @@ private:
     void MoveSelectionOutOf(QTreeWidgetItem* item);
     static void FollowExpansion(QTreeWidgetItem* item, bool expanded);
 
-    std::vector<std::string> m_ownPortList;  // one handed in by SetPortList
     platform::DriveSources m_driveSources;
     SerialSource m_volumeSerial;
     std::vector<platform::Drive> m_drives;
     std::function<void(CDriveViewEx*)> m_sizeHook;
     int m_nBusy = 0;
 
-    // Commands and the label edit.
-    FrameCommandUI m_frameCommandUI;
-    FrameCommand m_frameCommand;
+    // The label edit.
     QPersistentModelIndex m_editIndex;  // the item under label edit
     std::optional<std::string> m_typedLabel;
     // Drag and drop: where the left button went down, and the item there.

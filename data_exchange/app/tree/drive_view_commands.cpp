@@ -12,7 +12,10 @@
 #include <QMenu>
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 
+#include "data_exchange/app/core/command_ids.h"
+#include "data_exchange/app/core/command_states.h"
 #include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/tree/tree_edit.h"
@@ -23,7 +26,6 @@
 #include "hosting/active_bracket.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "platform/ui/control_id.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_text.h"
 
@@ -36,39 +38,58 @@ constexpr unsigned kBeginDriveOperation = WM_USER + 11;
 constexpr unsigned kEndDriveOperation = WM_USER + 12;
 constexpr size_t kMaxTypedName = 16;
 
-struct MenuEntry {
-    int id;  // 0: a separator
-    const char* text;
+using platform::ui::kSeparator;
+using travan::ID_COPY;
+using travan::ID_DELETE;
+using travan::ID_FILE_INFO;
+using travan::ID_MOVE;
+using travan::ID_NEW_FOLDER;
+using travan::ID_PORT_SETTINGS;
+using travan::ID_RENAME;
+using travan::ID_UPDATE;
+using travan::ID_VIEW;
+
+// Menu resources 132 (the pane that lists ports) and 133: the frame's commands under texts of
+// their own, alike down to New folder ("update" written small in 132); then Port settings in
+// 132, File information and View in 133.
+std::vector<platform::ui::MenuEntry> PaneMenu(const char* update,
+                                              std::initializer_list<platform::ui::MenuEntry> tail) {
+    std::vector<platform::ui::MenuEntry> menu{
+        {ID_RENAME, "Rename"},         {kSeparator}, {ID_COPY, "Copy"},   {ID_MOVE, "Move"},
+        {ID_DELETE, "Delete"},         {kSeparator}, {ID_UPDATE, update}, {kSeparator},
+        {ID_NEW_FOLDER, "New folder"}, {kSeparator},
+    };
+    menu.insert(menu.end(), tail);
+    return menu;
+}
+const std::vector<platform::ui::MenuEntry>& PortsMenu() {
+    static const std::vector<platform::ui::MenuEntry> menu =
+        PaneMenu("update", {{ID_PORT_SETTINGS, "Port settings"}});
+    return menu;
+}
+const std::vector<platform::ui::MenuEntry>& FilesMenu() {
+    static const std::vector<platform::ui::MenuEntry> menu =
+        PaneMenu("Update", {{ID_FILE_INFO, "File information…"}, {ID_VIEW, "View…"}});
+    return menu;
+}
+
+// The drive view's commands and their handlers.
+struct ViewCommand {
+    int id;
+    void (CDriveViewEx::*handler)();
+};
+constexpr ViewCommand kViewCommands[] = {
+    {ID_RENAME, &CDriveViewEx::OnRename},
+    {ID_DELETE, &CDriveViewEx::OnDelete},
+    {ID_NEW_FOLDER, &CDriveViewEx::OnNewFolder},
+    {ID_UPDATE, &CDriveViewEx::OnUpdateCommand},
 };
 
-// Menu resources 132 (the pane that lists ports) and 133.
-const MenuEntry kPortsMenu[] = {
-    {CDriveViewEx::ID_RENAME, "Rename"},
-    {0, nullptr},
-    {CDriveViewEx::ID_COPY, "Copy"},
-    {CDriveViewEx::ID_MOVE, "Move"},
-    {CDriveViewEx::ID_DELETE, "Delete"},
-    {0, nullptr},
-    {CDriveViewEx::ID_UPDATE, "update"},
-    {0, nullptr},
-    {CDriveViewEx::ID_NEW_FOLDER, "New folder"},
-    {0, nullptr},
-    {CDriveViewEx::ID_PORT_SETTINGS, "Port settings"},
-};
-const MenuEntry kFilesMenu[] = {
-    {CDriveViewEx::ID_RENAME, "Rename"},
-    {0, nullptr},
-    {CDriveViewEx::ID_COPY, "Copy"},
-    {CDriveViewEx::ID_MOVE, "Move"},
-    {CDriveViewEx::ID_DELETE, "Delete"},
-    {0, nullptr},
-    {CDriveViewEx::ID_UPDATE, "Update"},
-    {0, nullptr},
-    {CDriveViewEx::ID_NEW_FOLDER, "New folder"},
-    {0, nullptr},
-    {CDriveViewEx::ID_FILE_INFO, "File information…"},
-    {CDriveViewEx::ID_VIEW, "View…"},
-};
+const ViewCommand* FindViewCommand(int id) {
+    for (const ViewCommand& command : kViewCommands)
+        if (command.id == id) return &command;
+    return nullptr;
+}
 
 // A typed name that may become one component of a path on either side: no separator of either
 // side, not "." or "..", no control characters, at most 16 characters.
@@ -305,88 +326,63 @@ void CDriveViewEx::OnDelete() {
 
 // ---- command routing -----------------------------------------------------------------------
 
-bool CDriveViewEx::OnCommand(int id) {
-    switch (id) {
-        case ID_RENAME:
-            OnRename();
-            return true;
-        case ID_DELETE:
-            OnDelete();
-            return true;
-        case ID_NEW_FOLDER:
-            OnNewFolder();
-            return true;
-        case ID_UPDATE:
-            OnUpdateCommand();
-            return true;
-        default:
-            return false;
-    }
+bool CDriveViewEx::OnCmdMsg(int id) {
+    const ViewCommand* command = FindViewCommand(id);
+    if (!command) return false;
+    (this->*command->handler)();
+    return true;
 }
 
-std::optional<bool> CDriveViewEx::OnUpdateCommandUI(int id) {
-    uint32_t bit = 0;
-    switch (id) {
-        case ID_RENAME:
-            bit = DIF_RENAME;
-            break;
-        case ID_DELETE:
-            bit = DIF_DELETE;
-            break;
-        case ID_NEW_FOLDER:
-            bit = DIF_NEWFOLDER;
-            break;
-        default:
-            return std::nullopt;  // Update's enabling is the frame's
-    }
+bool CDriveViewEx::HandlesCommand(int id) const {
+    return FindViewCommand(id) != nullptr;
+}
+
+bool CDriveViewEx::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
+    // Update and Port settings are the frame's to enable.
+    if (!travan::IsPaneCommand(ui.id)) return false;
+    ui.Enable(HandlesCommand(ui.id) && travan::IsPaneCommandEnabled(ui.id, Selection()));
+    return true;
+}
+
+travan::PaneSelection CDriveViewEx::Selection() const {
+    travan::PaneSelection s;
     const QTreeWidgetItem* item = currentItem();
-    return item && (GetItemFlags(item) & bit);
+    s.drop_effect = SelectionDropEffect();
+    if (!item) return s;
+    const uint32_t flags = GetItemFlags(item);
+    s.selected = true;
+    s.may_rename = flags & DIF_RENAME;
+    s.may_delete = flags & DIF_DELETE;
+    s.takes_new_folder = flags & DIF_NEWFOLDER;
+    s.is_file = flags & DIF_FILE;
+    s.folder_or_medium = flags & (DIF_FOLDER | DIF_MEDIUM);
+    s.pc_path = IsDrivePath(GetItemPath(item));
+    return s;
+}
+
+int CDriveViewEx::SelectionDropEffect() const {
+    CDriveViewEx* other = GetNextView();
+    if (!other || other == this) return 0;
+    return other->QueryDropEffect(const_cast<CDriveViewEx*>(this), currentItem(),
+                                  other->currentItem());
 }
 
 std::unique_ptr<QMenu> CDriveViewEx::CreateContextMenu() {
-    auto menu = std::make_unique<QMenu>(this);
+    auto* frame = dynamic_cast<platform::ui::DocumentFrame*>(window());
+    if (!frame) return nullptr;
     const bool ports = m_nViewFlags & DVF_PORTS;
-    menu->setObjectName(QString::number(ports ? IDR_PORTS_MENU : IDR_FILES_MENU));
-    const auto add = [&](const auto& entries) {
-        for (const MenuEntry& entry : entries) {
-            if (!entry.id) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* action =
-                platform::ui::WithId(menu->addAction(QString::fromUtf8(entry.text)), entry.id);
-            const int id = entry.id;
-            connect(action, &QAction::triggered, this, [this, id] {
-                if (!OnCommand(id) && m_frameCommand) m_frameCommand(id);
-            });
-        }
-    };
-    if (ports)
-        add(kPortsMenu);
-    else
-        add(kFilesMenu);
-    UpdatePopupMenu(menu.get());
+    // Its commands go to this pane, whichever pane had the focus.
+    frame->SetActiveView(this);
+    std::unique_ptr<QMenu> menu(frame->BuildContextMenu(ports ? PortsMenu() : FilesMenu(), this));
+    menu->setObjectName(QString::number(ports ? travan::IDR_PORTS_MENU : travan::IDR_FILES_MENU));
     return menu;
-}
-
-void CDriveViewEx::UpdatePopupMenu(QMenu* menu) {
-    const QList<QAction*> actions = menu->actions();
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        QAction* action = *it;
-        if (action->isSeparator()) continue;
-        const int id = action->objectName().toInt();
-        std::optional<bool> enabled = OnUpdateCommandUI(id);
-        if (!enabled && m_frameCommandUI) enabled = m_frameCommandUI(id);
-        action->setEnabled(enabled.value_or(false));  // no handler: disabled
-    }
 }
 
 void CDriveViewEx::OnRightClick(const QPoint& global_point) {
     if (m_bDragging) return;
     if (QTreeWidgetItem* item = itemAt(viewport()->mapFromGlobal(global_point)))
         setCurrentItem(item);
-    const std::unique_ptr<QMenu> menu = CreateContextMenu();
-    menu->exec(global_point);
+    if (const std::unique_ptr<QMenu> menu = CreateContextMenu()) menu->exec(global_point);
 }
 
 void CDriveViewEx::contextMenuEvent(QContextMenuEvent* event) {

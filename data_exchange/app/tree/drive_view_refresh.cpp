@@ -202,8 +202,6 @@ void CDriveViewEx::OnItemExpanded(QTreeWidgetItem* item) {
     if (path == "USB") number = kUsbPortNumber;
     const bool port = path.compare(0, 3, "COM") == 0 || number == kUsbPortNumber;
     // Numbers outside the table count as refreshed already.
-    if (port && number >= 0 && number < kPortFlagCount && m_bPortNeedsRefresh[size_t(number)]) {
-        m_bPortNeedsRefresh[size_t(number)] = false;
-        Refresh(2, 1, number);
-    }
+    travan::InstrumentSide* side = Instruments();
+    if (port && side && side->TakeFirstExpansion(number)) Refresh(2, 1, number);
 }

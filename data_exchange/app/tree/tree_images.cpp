@@ -1,64 +1,19 @@
 #include "data_exchange/app/tree/tree_images.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
+
+#include "platform/ui/grid_icon.h"
+#include "platform/ui/stock_glyphs.h"
 
 namespace travan::tree {
 
 namespace {
 
 const QColor kOutline(64, 64, 64);
-const QColor kFolderFill(236, 196, 80);
-const QColor kFolderLight(250, 226, 140);
 const QColor kPaper(252, 252, 252);
 const QColor kMetal(168, 172, 180);
 
-QPixmap Canvas() {
-    QPixmap pixmap(kTreeIconSize, kTreeIconSize);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-void Folder(QPainter& p, bool open) {
-    p.setPen(kOutline);
-    p.setBrush(kFolderFill);
-    p.drawRect(2, 5, 15, 11);  // back
-    p.drawRect(2, 3, 6, 2);    // tab
-    if (open) {
-        QPainterPath front;
-        front.moveTo(2, 16);
-        front.lineTo(6, 9);
-        front.lineTo(19, 9);
-        front.lineTo(16, 16);
-        front.closeSubpath();
-        p.setBrush(kFolderLight);
-        p.drawPath(front);
-    } else {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kFolderLight);
-        p.drawRect(3, 7, 14, 2);
-    }
-}
-
-// A sheet with a folded corner; `lines` of text marks on it.
-void Document(QPainter& p, int lines) {
-    QPainterPath sheet;
-    sheet.moveTo(4, 1);
-    sheet.lineTo(12, 1);
-    sheet.lineTo(16, 5);
-    sheet.lineTo(16, 18);
-    sheet.lineTo(4, 18);
-    sheet.closeSubpath();
-    p.setPen(kOutline);
-    p.setBrush(kPaper);
-    p.drawPath(sheet);
-    p.drawLine(12, 1, 12, 5);
-    p.drawLine(12, 5, 16, 5);
-    p.setPen(QColor(120, 140, 180));
-    for (int i = 0; i < lines; ++i) p.drawLine(6, 8 + 2 * i, 14, 8 + 2 * i);
-}
-
+// The drive box of the drive icons, on the 20-pixel canvas.
 void DriveBox(QPainter& p) {
     p.setPen(kOutline);
     p.setBrush(kMetal);
@@ -68,79 +23,109 @@ void DriveBox(QPainter& p) {
     p.drawRect(2, 8, 15, 2);
 }
 
-QIcon Draw(int resource_id) {
-    QPixmap pixmap = Canvas();
-    QPainter p(&pixmap);
+// The drawings of the tree's own (drives, the plug, what a page carries) are made pixel by pixel
+// on the 20-pixel canvas; this puts them over the stock drawings' 32-unit grid.
+template <typename Draw>
+void OnCanvas(QPainter& p, Draw draw) {
+    p.save();
+    p.scale(32.0 / kTreeIconSize, 32.0 / kTreeIconSize);
     p.setRenderHint(QPainter::Antialiasing, false);
+    draw(p);
+    p.restore();
+}
+
+// Folders and documents are the suite's stock drawings; the rest the tree's own.
+void DrawImage(QPainter& p, int resource_id) {
     switch (resource_id) {
         case 170:
-            Folder(p, false);
+            platform::ui::DrawFolder(p, false);
             break;
         case 171:
-            Folder(p, true);
+            platform::ui::DrawFolder(p, true);
             break;
         case 175:  // CD-ROM drive: the drive with a disc above it
-            DriveBox(p);
-            p.setPen(kOutline);
-            p.setBrush(QColor(200, 220, 240));
-            p.drawEllipse(5, 0, 9, 9);
-            p.setBrush(kPaper);
-            p.drawEllipse(8, 3, 3, 3);
-            p.setPen(QColor(40, 160, 40));
-            p.drawPoint(15, 13);
+            OnCanvas(p, [](QPainter& c) {
+                DriveBox(c);
+                c.setPen(kOutline);
+                c.setBrush(QColor(200, 220, 240));
+                c.drawEllipse(5, 0, 9, 9);
+                c.setBrush(kPaper);
+                c.drawEllipse(8, 3, 3, 3);
+                c.setPen(QColor(40, 160, 40));
+                c.drawPoint(15, 13);
+            });
             break;
         case 172:  // network drive: the drive on a cable
-            DriveBox(p);
-            p.setPen(QPen(kOutline, 1));
-            p.drawLine(9, 15, 9, 18);
-            p.drawLine(3, 18, 16, 18);
-            p.setPen(QColor(40, 160, 40));
-            p.drawPoint(15, 13);
+            OnCanvas(p, [](QPainter& c) {
+                DriveBox(c);
+                c.setPen(QPen(kOutline, 1));
+                c.drawLine(9, 15, 9, 18);
+                c.drawLine(3, 18, 16, 18);
+                c.setPen(QColor(40, 160, 40));
+                c.drawPoint(15, 13);
+            });
             break;
         case 173:  // hard disk
-            DriveBox(p);
-            p.setPen(QColor(40, 160, 40));
-            p.drawPoint(15, 13);
-            p.drawPoint(14, 13);
+            OnCanvas(p, [](QPainter& c) {
+                DriveBox(c);
+                c.setPen(QColor(40, 160, 40));
+                c.drawPoint(15, 13);
+                c.drawPoint(14, 13);
+            });
             break;
         case 174:
-            Document(p, 4);
+            platform::ui::DrawSheet(p);
             break;
-        case 176: {  // network plug
-            p.setPen(kOutline);
-            p.setBrush(kMetal);
-            p.drawRect(5, 6, 10, 8);
-            p.setBrush(QColor(200, 170, 60));
-            p.drawRect(7, 2, 2, 4);
-            p.drawRect(11, 2, 2, 4);
-            p.setPen(QPen(kOutline, 2));
-            p.drawLine(10, 14, 10, 19);
+        case 176:  // network plug
+            OnCanvas(p, [](QPainter& c) {
+                c.setPen(kOutline);
+                c.setBrush(kMetal);
+                c.drawRect(5, 6, 10, 8);
+                c.setBrush(QColor(200, 170, 60));
+                c.drawRect(7, 2, 2, 4);
+                c.drawRect(11, 2, 2, 4);
+                c.setPen(QPen(kOutline, 2));
+                c.drawLine(10, 14, 10, 19);
+            });
             break;
-        }
-        case 178:  // program document: a sheet with a window on it
-            Document(p, 0);
-            p.setPen(kOutline);
-            p.setBrush(QColor(60, 90, 180));
-            p.drawRect(6, 8, 8, 2);
-            p.setBrush(kPaper);
-            p.drawRect(6, 10, 8, 5);
+        case 178:  // program document: a page with a window on it
+            platform::ui::DrawPage(p, kPaper);
+            OnCanvas(p, [](QPainter& c) {
+                c.setPen(kOutline);
+                c.setBrush(QColor(60, 90, 180));
+                c.drawRect(6, 8, 8, 2);
+                c.setBrush(kPaper);
+                c.drawRect(6, 10, 8, 5);
+            });
             break;
-        case 134: {  // document with a red exclamation mark
-            Document(p, 4);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(210, 30, 30));
-            p.drawEllipse(QRectF(9.5, 9.5, 10, 10));
-            p.setPen(QPen(Qt::white, 1.6));
-            p.drawLine(QPointF(14.5, 11.5), QPointF(14.5, 15.5));
-            p.drawPoint(QPointF(14.5, 17.5));
+        case 134:  // document with a red exclamation mark
+            platform::ui::DrawSheet(p);
+            OnCanvas(p, [](QPainter& c) {
+                c.setRenderHint(QPainter::Antialiasing, true);
+                c.setPen(Qt::NoPen);
+                c.setBrush(QColor(210, 30, 30));
+                c.drawEllipse(QRectF(9.5, 9.5, 10, 10));
+                c.setPen(QPen(Qt::white, 1.6));
+                c.drawLine(QPointF(14.5, 11.5), QPointF(14.5, 15.5));
+                c.drawPoint(QPointF(14.5, 17.5));
+            });
             break;
-        }
-        default:
-            return {};
     }
-    p.end();
-    return QIcon(pixmap);
+}
+
+// The resource ids in the order of the image list (TreeImage).
+constexpr int kResourceIds[] = {170, 171, 175, 172, 173, 174, 176, 178, 134};
+
+bool Known(int resource_id) {
+    for (const int id : kResourceIds)
+        if (id == resource_id) return true;
+    return false;
+}
+
+QIcon Draw(int resource_id) {
+    if (!Known(resource_id)) return {};
+    return QIcon(platform::ui::DrawOnGrid(
+        kTreeIconSize, [resource_id](QPainter& p) { DrawImage(p, resource_id); }));
 }
 
 bool g_created = false;
@@ -163,10 +148,7 @@ bool SharedImageListCreated() {
 void CreateSharedImageList() {
     std::vector<QIcon>& list = SharedImageList();
     list.clear();
-    for (const int id : {170, 171, 175, 172, 173, 174, 176, 178, 134}) {
-        const QIcon icon = Draw(id);
-        if (!icon.isNull()) list.push_back(icon);
-    }
+    for (const int id : kResourceIds) list.push_back(Draw(id));
     g_created = true;
 }
 

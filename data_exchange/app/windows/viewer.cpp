@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "data_exchange/app/travan_strings.h"
 #include "hosting/active_bracket.h"
@@ -44,6 +45,19 @@ std::string TextModeContents(const std::string& bytes) {
     return out;
 }
 
+// The viewer's commands and its menu (resource 181).
+constexpr platform::ui::CommandDef kCommands[] = {
+    {CViewer::ID_FILE_PRINT, "&Print(P)"},
+    {CViewer::ID_APP_EXIT, "&Exit(X)"},
+};
+
+const std::vector<platform::ui::MenuDef>& Menus() {
+    static const std::vector<platform::ui::MenuDef> menus{
+        {"&File(F)", {{CViewer::ID_FILE_PRINT}, {CViewer::ID_APP_EXIT}}},
+    };
+    return menus;
+}
+
 }  // namespace
 
 CViewer::CViewer() {
@@ -72,13 +86,29 @@ bool CViewer::OnCreateClient() {
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
     setCentralWidget(view_);
 
+    AddCommands(kCommands, travan::Strings());
+    SetMenuBar(Menus());
     menuBar()->setObjectName(platform::ui::ControlName(kMenuId));
-    QMenu* file = menuBar()->addMenu("&File(F)");
-    QAction* print = WithId(file->addAction("&Print(P)"), ID_FILE_PRINT);
-    QAction* exit = WithId(file->addAction("&Exit(X)"), ID_APP_EXIT);
-    print->setEnabled(true);
-    connect(print, &QAction::triggered, this, [this] { OnPrint(); });
-    connect(exit, &QAction::triggered, this, [this] { OnExit(); });
+    UpdateCommandUI();
+    return true;
+}
+
+bool CViewer::OnFrameCmdMsg(int id) {
+    switch (id) {
+        case ID_FILE_PRINT:
+            OnPrint();
+            return true;
+        case ID_APP_EXIT:
+            OnExit();
+            return true;
+        default:
+            return CommandFrame::OnFrameCmdMsg(id);
+    }
+}
+
+bool CViewer::OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) {
+    if (ui.id != ID_FILE_PRINT && ui.id != ID_APP_EXIT) return CommandFrame::OnFrameUpdateCmdUI(ui);
+    ui.Enable();
     return true;
 }
 

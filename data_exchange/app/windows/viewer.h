@@ -1,14 +1,16 @@
 #pragma once
 // A free-standing window that shows a PC text file read-only in a fixed-pitch font and prints
-// it. Each viewer is its own top-level window and deletes itself when it closes.
-#include <QMainWindow>
+// it. Each viewer is its own top-level window, a frame of the frame kit with the File menu of
+// its command table, and deletes itself when it closes.
 #include <functional>
 #include <string>
+
+#include "platform/ui/command_frame.h"
 
 class QPlainTextEdit;
 class QPrinter;
 
-class CViewer : public QMainWindow {
+class CViewer : public platform::ui::CommandFrame {
 public:
     enum CommandId { ID_FILE_PRINT = 32797, ID_APP_EXIT = 32799 };
     static constexpr int kMenuId = 181;
@@ -39,6 +41,11 @@ public:
 
     QPlainTextEdit* View() const { return view_; }
     const std::string& Path() const { return path_; }
+
+protected:
+    // Print and Exit, the commands of its File menu.
+    bool OnFrameCmdMsg(int id) override;
+    bool OnFrameUpdateCmdUI(platform::ui::CmdUI& ui) override;
 
 private:
     bool OnCreateClient();

@@ -77,12 +77,45 @@ public:
     void Download();
     void Delete();
 
+    // Partly written card files that must still go: the ones a walk before could not delete.
+    void DropLeftovers() {
+        for (const CardLeftover& left : block_.dropFirst) Drop(left.handle, left.path);
+    }
+
 private:
+    // The walk stops at a cancel, and when the line is gone.
     bool Cancelled() {
         if (!cancelled_ && block_.events && block_.events->cancel.IsSet()) cancelled_ = true;
-        return cancelled_;
+        return cancelled_ || line_gone_;
     }
     void Fail() { incomplete_ = true; }
+    // Codes of a call that got no answer: nothing went out, nothing came back, or not in time.
+    static bool LineGone(short code) { return code >= 3075 && code <= 3077; }
+    // The library's box for a code; a lost line is told once and stops the walk, where every
+    // further call would wait its time-out to fail again.
+    void Report(short code) {
+        if (LineGone(code)) {
+            if (line_gone_) return;
+            line_gone_ = true;
+        }
+        CKRV::ShowRemoteError(IDS_ERROR, code);
+    }
+    // A card folder that cannot be entered: the line may be gone, or the drive not there.
+    void Invalid(short code) {
+        if (LineGone(code))
+            Report(code);
+        else
+            CKRV::ShowError(IDS_ERROR, IDS_INVALID_DRIVE, IDS_NO_VALID_MEDIUM);
+        Fail();
+    }
+    // Closes and deletes a partly written card file; one the line did not let go is tried
+    // again by the next walk, so that no half file stays on the card under its name, held
+    // open against the next upload.
+    void Drop(unsigned long handle, const std::string& card_file) {
+        const short closed = FIL_Close(handle);
+        const short deleted = LineGone(closed) ? closed : FIL_Delete(card_file.c_str());
+        if (LineGone(deleted)) block_.leftovers.push_back({handle, card_file});
+    }
     void FileStart(uint64_t size) {
         if (block_.dialog)
             block_.dialog->PostFileStart(
@@ -127,7 +160,7 @@ private:
         SetDir(cut == std::string::npos || cut <= 2 ? card_path.substr(0, 3)
                                                     : card_path.substr(0, cut));
         if (const short code = FIL_RmDir(card_path.c_str())) {
-            CKRV::ShowRemoteError(IDS_ERROR, code);
+            Report(code);
             return false;
         }
         return true;
@@ -152,7 +185,7 @@ private:
     void DeleteCardFile(const std::string& card_file) {
         if (block_.dialog) block_.dialog->PostDeleted(block_.sourceLabel);
         if (const short code = FIL_Delete(card_file.c_str())) {
-            CKRV::ShowRemoteError(IDS_ERROR, code);
+            Report(code);
             Fail();
         }
     }
@@ -160,15 +193,20 @@ private:
     CARD_WORKER_PARAMS& block_;
     bool cancelled_ = false;
     bool incomplete_ = false;
+    bool line_gone_ = false;
 };
 
 bool CardWalk::ListCard(const std::string& card_folder, std::vector<FIL_DSTAT>& files,
                         std::vector<std::string>& folders) {
-    if (SetDir(card_folder) != 0) return false;
+    if (const short code = SetDir(card_folder)) {
+        if (LineGone(code)) Report(code);
+        return false;
+    }
     FIL_DSTAT entry{};
     short code = FIL_StartList("*.*", &entry);
     if (code != 0) {
         FIL_EndList();
+        if (LineGone(code)) Report(code);
         return code == kCardNoMatch;  // an empty folder
     }
     std::vector<std::string> refused;
@@ -184,6 +222,12 @@ bool CardWalk::ListCard(const std::string& card_folder, std::vector<FIL_DSTAT>& 
             files.push_back(entry);
     }
     FIL_EndList();
+    // Any code ends a listing; one the line cut short is not an emptier folder.
+    if (LineGone(code)) {
+        Report(code);
+        Fail();
+        return false;
+    }
     if (!refused.empty()) {
         ReportRefusedCardNames(refused);
         Fail();
@@ -205,11 +249,8 @@ void CardWalk::Upload() {
 
 void CardWalk::UploadSource() {
     std::string card_folder;
-    if (!CardPathOf(block_.targetLabel, card_folder) || SetDir(card_folder) != 0) {
-        CKRV::ShowError(IDS_ERROR, IDS_INVALID_DRIVE, IDS_NO_VALID_MEDIUM);
-        Fail();
-        return;
-    }
+    if (!CardPathOf(block_.targetLabel, card_folder)) return Invalid(0);
+    if (const short code = SetDir(card_folder)) return Invalid(code);
     const std::string source = block_.sourcePath;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(source, error);
@@ -295,7 +336,7 @@ void CardWalk::UploadCardFile(const std::string& pc_path, const std::string& car
     const std::string drive = card_folder.substr(0, 2);
     FIL_DEVINFO device{};
     if (const short code = FIL_InquireDevice(drive.c_str(), device)) {
-        CKRV::ShowRemoteError(IDS_ERROR, code);
+        Report(code);
         Fail();
         return;
     }
@@ -318,15 +359,12 @@ void CardWalk::UploadCardFile(const std::string& pc_path, const std::string& car
         }
     }
     if (const short code = FIL_Open(card_file.c_str(), kWriteMode, 0, handle)) {
-        CKRV::ShowRemoteError(IDS_ERROR, code);
+        Report(code);
         Fail();
         return;
     }
     // What is written goes again unless the whole file arrived.
-    const auto drop = [&] {
-        FIL_Close(handle);
-        FIL_Delete(card_file.c_str());
-    };
+    const auto drop = [&] { Drop(handle, card_file); };
     uint64_t total = 0;
     for (;;) {
         FIL_BUFFER buffer{};
@@ -346,7 +384,7 @@ void CardWalk::UploadCardFile(const std::string& pc_path, const std::string& car
         buffer.count = uint16_t(got);
         if (const short code = FIL_Write(handle, buffer, -1)) {
             drop();
-            CKRV::ShowRemoteError(IDS_ERROR, code);
+            Report(code);
             Fail();
             return;
         }
@@ -354,7 +392,10 @@ void CardWalk::UploadCardFile(const std::string& pc_path, const std::string& car
         Counter(WM_USER + 4, total, size);
     }
     if (const short code = FIL_Close(handle)) {
-        CKRV::ShowRemoteError(IDS_ERROR, code);
+        // Not closed, the file would stay open on the card against the next upload: it goes
+        // with the next walk, as it was not reported whole.
+        if (LineGone(code)) block_.leftovers.push_back({handle, card_file});
+        Report(code);
         Fail();
     }
 }
@@ -362,17 +403,13 @@ void CardWalk::UploadCardFile(const std::string& pc_path, const std::string& car
 // ---- download ----------------------------------------------------------------------------
 
 void CardWalk::Download() {
-    const auto invalid = [this] {
-        CKRV::ShowError(IDS_ERROR, IDS_INVALID_DRIVE, IDS_NO_VALID_MEDIUM);
-        Fail();
-    };
     std::string card_path;
     std::error_code error;
     if (!CardPathOf(block_.sourceLabel, card_path) || !fs::is_directory(block_.targetLabel, error))
-        return invalid();
+        return Invalid(0);
     const std::string pc_folder = block_.targetLabel;
     if (IsDriveRoot(card_path)) {
-        if (SetDir(card_path) != 0) return invalid();
+        if (const short code = SetDir(card_path)) return Invalid(code);
         block_.kindText = IDS_KIND_DIRECTORY;
         DownloadFolder(card_path, pc_folder);
         return;
@@ -380,7 +417,7 @@ void CardWalk::Download() {
     FIL_DSTAT entry{};
     const short code = FIL_StartList(card_path.c_str(), &entry);
     FIL_EndList();
-    if (code != 0) return invalid();
+    if (code != 0) return Invalid(code);
     const std::string name = CKRV::CardEntryName(entry);
     if (!IsSafeCardEntryName(name)) {
         ReportRefusedCardNames({card_path});
@@ -474,8 +511,9 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
         return;
     }
     unsigned long handle = 0;
-    if (FIL_Open(card_file.c_str(), 0, 0, handle) != 0) {
+    if (const short code = FIL_Open(card_file.c_str(), 0, 0, handle)) {
         target.Finish(false, file);
+        if (LineGone(code)) Report(code);  // else the file is left out without a word
         Fail();
         return;
     }
@@ -491,6 +529,7 @@ void CardWalk::DownloadCardFile(const std::string& card_file, const std::string&
         if (code != 0 && code != kEndOfFile) {
             FIL_Close(handle);
             target.Finish(false, file);
+            if (LineGone(code)) Report(code);
             Fail();
             return;
         }
@@ -534,7 +573,7 @@ void CardWalk::Delete() {
     FIL_DSTAT entry{};
     const short code = FIL_StartList(card_path.c_str(), &entry);
     if (code != 0) {
-        CKRV::ShowRemoteError(IDS_ERROR, code);
+        Report(code);
         Fail();
         return;
     }
@@ -551,7 +590,7 @@ void CardWalk::DeleteFolderContents(const std::string& card_folder) {
     std::vector<FIL_DSTAT> files;
     std::vector<std::string> folders;
     if (const short code = SetDir(card_folder)) {
-        CKRV::ShowRemoteError(IDS_ERROR, code);
+        Report(code);
         Fail();
         return;
     }
@@ -583,7 +622,11 @@ void CardWalk::DeleteFolderContents(const std::string& card_folder) {
 int RunCardWorker(CARD_WORKER_PARAMS& block) {
     CardWalk walk(block);
     // A cancel that came before the start stops the walk before its first step.
-    if (block.events && block.events->cancel.IsSet()) return kCardCancelled;
+    if (block.events && block.events->cancel.IsSet()) {
+        block.leftovers = block.dropFirst;
+        return kCardCancelled;
+    }
+    walk.DropLeftovers();
     switch (block.work) {
         case CardWork::Upload:
             walk.Upload();
@@ -633,6 +676,10 @@ bool CardWalks::Start(CardWalkStart start, CKRV& driver, const StartWorkerFn& st
     block->move = start.move;
     block->contentsOnly = start.contents_only;
     block->temporary = start.temporary;
+    {
+        std::lock_guard lock(leftovers_mutex_);
+        block->dropFirst = leftovers_;
+    }
     if (start_worker(std::move(block), [](WorkerParams& params) {
             return RunCardWorker(static_cast<CARD_WORKER_PARAMS&>(params));
         }))
@@ -649,6 +696,10 @@ void CardWalks::Finish(const CARD_WORKER_PARAMS* block, bool recursive,
     if (delete_) delete_->Hide();
     if (progress_) progress_->End();
     if (block && block->temporary) CKRV::RemoveTempFile(block->sourcePath);
+    if (block) {
+        std::lock_guard lock(leftovers_mutex_);
+        leftovers_ = block->leftovers;
+    }
     const int listed = platform::Prompt(
         [&] {
             list(recursive);

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "data_exchange/drivers/driver_host.h"
 #include "data_exchange/drivers/krv.h"
@@ -21,6 +23,12 @@ namespace travan {
 
 // What a card worker does, and so the message its end posts to the main frame.
 enum class CardWork { Upload, Download, Delete };
+
+// A card file an upload opened and could not close and delete again.
+struct CardLeftover {
+    unsigned long handle = 0;
+    std::string path;
+};
 
 // The block a card worker gets; the worker updates the labels as it walks.
 struct CARD_WORKER_PARAMS : WorkerParams {
@@ -40,6 +48,10 @@ struct CARD_WORKER_PARAMS : WorkerParams {
     int move = 0;               // 1 moves, 2 copies, 0 otherwise
     bool contentsOnly = false;  // upload: a PC drive's root, whose contents go, not itself
     bool temporary = false;     // upload: sourcePath is a conversion's file, removed at the end
+    // Partly written card files a walk before could not close and delete (the line was gone):
+    // this walk does so first. Those it cannot either go into `leftovers`, with its own.
+    std::vector<CardLeftover> dropFirst;
+    std::vector<CardLeftover> leftovers;
 };
 
 // How a worker's walk ended: every file arrived, or some were skipped or failed, or the user
@@ -97,6 +109,7 @@ public:
     // At a worker's end, on its thread: the windows are hidden, a conversion's temporary file
     // is removed, and `list` runs on the user-interface thread with `recursive`. When it
     // cannot run there now (that thread waits for the worker), it is left for TakePending.
+    // The card files the walk could not delete go to the next walk.
     void Finish(const CARD_WORKER_PARAMS* block, bool recursive,
                 const std::function<void(bool)>& list);
     // A listing left over: true once, with its recursion flag.
@@ -113,6 +126,8 @@ private:
     std::unique_ptr<DeleteWindow> delete_;
     std::atomic<bool> pending_{false};
     std::atomic<bool> pending_recursive_{false};
+    std::mutex leftovers_mutex_;
+    std::vector<CardLeftover> leftovers_;  // handed from a walk's end to the next walk
 };
 
 }  // namespace travan

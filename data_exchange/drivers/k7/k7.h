@@ -259,6 +259,9 @@ protected:
     TreeItem m_portItem = nullptr;
     bool m_append = false;  // the user chose to append the download to the existing file
     std::atomic<bool> m_completing{false};
+    // A transfer failed: its clear command may have been lost on a dead line, leaving the
+    // instrument taking data lines, so the next exchange on the link clears first.
+    std::atomic<bool> m_clearBeforeNext{false};
     std::string m_strCommandLineFormat;  // dialog mode 2: the format named on the command line
 };
 

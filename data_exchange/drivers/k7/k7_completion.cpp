@@ -213,6 +213,7 @@ void CK7::CompleteTransfer(K7TransferParams* params, bool failed) {
 int CK7::OnTransferFinished(WorkerParams* params, int failed) {
     auto* k7 = dynamic_cast<K7TransferParams*>(params);
     const int direction = k7 ? k7->direction : m_direction;
+    if (k7 && failed) m_clearBeforeNext = true;
     if (direction == kK7Send) {
         if (failed && (m_port.IsOpen() || m_usb))
             K7SendClearCommand(1, m_endMark, m_usb ? nullptr : &m_port);

@@ -191,9 +191,9 @@ bool CK7::SelectFormat() {
     if (m_nDataKind != kK7CodeList && m_nDataKind != kK7FormatFiles) {
         m_formatNumber = 2;
         const char* form = m_targetFormat == kK7Qxf ? "FORM/SET/0" : "FORM/SET/2";
-        if (Exchange(form, reply, kFormatSetMs) != kK7Ok) return CloseLink();
+        if (!ExchangeOrClose(form, reply, kFormatSetMs)) return false;
     }
-    if (Exchange(m_command, reply, kTransferCommandMs) != kK7Ok) return CloseLink();
+    if (!ExchangeOrClose(m_command, reply, kTransferCommandMs)) return false;
     if (m_direction == kK7Send) {
         m_sendMarker = 100;
     } else {
@@ -230,6 +230,15 @@ bool CK7::CloseSerialHandle() {
 }
 
 int CK7::Exchange(const std::string& request, std::string& reply, uint32_t time_limit_ms) {
+    // An end mark first ends the data line a cut left half sent, so that the clear is a line.
+    // A dead connection keeps the flag for the link that replaces it.
+    if ((m_usb || m_port.IsOpen()) && m_clearBeforeNext) {
+        const K7Line line{m_usb ? nullptr : &m_port, m_endMark};
+        if (line.SendLine("", 0)) {
+            line.Clear(1);
+            m_clearBeforeNext = false;
+        }
+    }
     const int result = m_usb ? ExchangeUsb(m_endMark, request, reply, time_limit_ms)
                              : ExchangeSerial(&m_port, m_endMark, request, reply, time_limit_ms);
     m_reply = reply;
@@ -244,6 +253,9 @@ bool CK7::ExchangeOrClose(const std::string& request, std::string& reply, uint32
         if (!CheckInstrument()) return false;
         result = Exchange(request, reply, time_limit_ms);
     }
+    // An instrument that stopped answering gets the main window's time-out box.
+    if (result == kK7Timeout || result == kK7UsbReadFailed || result == kK7UsbWriteFailed)
+        PostToMain(WM_INSTRUMENT_SILENT, 0);
     if (result != kK7Ok) return CloseLink();
     return true;
 }

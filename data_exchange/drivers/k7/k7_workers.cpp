@@ -24,6 +24,11 @@ void Counter(const K7TransferParams& params, unsigned message) {
     if (params.progressWindow) params.progressWindow->PostCounter(message, params.lineCounter, 0);
 }
 
+// The main window shows its time-out box for an instrument that stopped answering.
+void ReportSilence() {
+    if (DriverHost* host = CurrentDriverHost()) host->PostToMainFrame(WM_INSTRUMENT_SILENT, 0);
+}
+
 }  // namespace
 
 int K7ReceiveThreadProc(K7TransferParams& params) {
@@ -52,10 +57,7 @@ int K7ReceiveThreadProc(K7TransferParams& params) {
                 break;
             }
             // A cancel is no silent instrument: only a failed line gets the timeout box.
-            if (!cancelled) {
-                if (DriverHost* host = CurrentDriverHost())
-                    host->PostToMainFrame(WM_INSTRUMENT_SILENT, 0);
-            }
+            if (!cancelled) ReportSilence();
             failed = true;
             break;
         }
@@ -83,9 +85,12 @@ int K7SendThreadProc(K7TransferParams& params) {
     const std::string& text = params.sendText;
     size_t position = 0;
     bool failed = false;
+    // A cancelled upload goes without its end mark, which would store the lines sent so far
+    // as the whole job; the completion's clear command drops them.
+    bool stopped = false;
     bool end_answered = false;
     for (bool done = false; !done;) {
-        if (cancel && cancel->IsSet()) failed = true;
+        if (cancel && cancel->IsSet()) failed = stopped = true;
         const size_t feed = text.find('\n', position);
         std::string reply;
         int cancelled = 0;
@@ -102,15 +107,19 @@ int K7SendThreadProc(K7TransferParams& params) {
                 Counter(params, WM_USER + 4);
                 ++params.lineCounter;
             } else if (cancelled) {
-                failed = true;  // a cancel while a line is answered still ends with the mark
+                failed = stopped = true;
             } else {
                 failed = true;
+                ReportSilence();
                 break;  // a failed line: no end mark
             }
         }
+        if (stopped) break;
         if (position >= text.size() || failed) {
             const char end_of_data[] = {kK7EndOfData, 0};
             end_answered = line.Handshake(reply, end_of_data, kEndOfDataMs, &cancelled, cancel);
+            // An error reply has had its box; an unanswered mark gets the time-out box.
+            if (!end_answered && !cancelled && (reply.empty() || reply[0] != '@')) ReportSilence();
             done = true;
         }
         position = feed == std::string::npos ? text.size() : feed + 1;

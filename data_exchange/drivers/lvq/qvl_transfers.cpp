@@ -32,6 +32,7 @@ int PositionOf(const List& list, int number) {
 bool CQVLnew::Transfer(std::string source, unsigned source_flags, std::string target,
                        unsigned target_flags, intptr_t item, int move) {
     m_nMove = move;
+    ForgetUnanswered();
     const bool download = (source_flags & DIF_INSTRUMENT) != 0;
     // Between two items of the level nothing goes.
     if (download && (target_flags & DIF_INSTRUMENT)) return false;
@@ -51,6 +52,7 @@ bool CQVLnew::Transfer(std::string source, unsigned source_flags, std::string ta
     if (!started) {
         ReleaseDrive();
         m_nDriveIndex = -1;
+        ReportUnanswered();
     }
     return started;
 }

@@ -115,7 +115,6 @@ bool CQVLnew::ReadList(QvlList list) {
     std::vector<QvlEntry>& entries = list == QvlList::Codes  ? m_codes
                                      : list == QvlList::Jobs ? m_jobs
                                                              : m_formats;
-    entries.clear();
     std::vector<ListEntry> lines;
     // A line the list cannot hold ends the reading at once.
     const auto accept = [list](const ListEntry& line) { return bool(QvlEntryFrom(list, line)); };
@@ -123,10 +122,16 @@ bool CQVLnew::ReadList(QvlList list) {
     if (!ReadInstrumentList(m_port, m_strEndMark, ListCommand(list), true, lines, accept,
                             &unreadable)) {
         ClosePortHandle();
-        // A level that answers with lines no list can hold is told apart from a silent one.
-        if (unreadable) ShowError(0, IDS_COMM_ERROR, IDS_LIST_UNREADABLE);
+        // A level that answers with lines no list can hold is told apart from a silent one,
+        // which keeps the entries known before: the tree still shows them, and a drop on one
+        // of them must find it.
+        if (unreadable) {
+            entries.clear();
+            ShowError(0, IDS_COMM_ERROR, IDS_LIST_UNREADABLE);
+        }
         return false;
     }
+    entries.clear();
     for (const ListEntry& line : lines) entries.push_back(*QvlEntryFrom(list, line));
     // Jobs without a name (the free ones) come after the named jobs, which keep their order.
     if (list == QvlList::Jobs)

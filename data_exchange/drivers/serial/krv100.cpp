@@ -6,6 +6,7 @@
 
 #include "data_exchange/drivers/driver_services.h"
 #include "data_exchange/drivers/driver_strings.h"
+#include "platform/clock.h"
 #include "platform/event.h"
 
 namespace travan {
@@ -203,6 +204,12 @@ bool CKRV100::OpenComPort() {
     switch (OpenSerialCommandPort(m_port, m_strPortDevice, m_line, m_portTimeouts)) {
         case SerialOpenError::None:
             m_bConnected = true;
+            if (m_bEndHalfLine.exchange(false)) {
+                // Whatever the instrument answers to that line goes with the purge.
+                SendLine(m_port, std::string(), m_strEndMark);
+                platform::Sleep(100);
+                m_port.Purge(true, true);
+            }
             return true;
         case SerialOpenError::CannotOpen:
             ShowError(0, IDS_COMM_ERROR, IDS_CANNOT_OPEN_PORT);
@@ -231,7 +238,11 @@ bool CKRV100::SendCommand(bool patient, const std::string& command, uint32_t ext
     options.extra_wait_ms = extra_wait_ms;
     options.patient = patient;
     options.box_before_clearing = m_bBoxBeforeClearing;
-    return travan::ExchangeCommand(m_port, m_strEndMark, command, m_reply, options);
+    bool unanswered = false;
+    options.unanswered = &unanswered;
+    const bool answered = travan::ExchangeCommand(m_port, m_strEndMark, command, m_reply, options);
+    if (unanswered) m_bUnanswered = true;
+    return answered;
 }
 
 bool CKRV100::SendLine(platform::SerialPort& port, const std::string& text,
@@ -241,8 +252,13 @@ bool CKRV100::SendLine(platform::SerialPort& port, const std::string& text,
 
 bool CKRV100::ReceiveLine(platform::SerialPort& port, const std::string& end_mark,
                           std::string& line, bool* cancelled, platform::Event* cancel, bool patient,
-                          bool* complete) {
-    return travan::ReceiveLine(port, end_mark, line, patient, cancel, cancelled, complete);
+                          bool* complete, int silence_clears) {
+    return travan::ReceiveLine(port, end_mark, line, patient, cancel, cancelled, complete,
+                               silence_clears);
+}
+
+void CKRV100::ReportUnanswered() {
+    if (m_bUnanswered) Post(CurrentDriverHost(), WM_INSTRUMENT_SILENT, 0);
 }
 
 void CKRV100::ClearLine(int count) {
@@ -294,6 +310,7 @@ bool CKRV100::StartSerialWorker(bool receive) {
     block->counter = m_nStartCount;
     block->thread_option = GetThreadOption();
     block->patient = GetReceiveFlag();
+    block->silence_clears = m_nSilenceClears;
     block->receive = receive;
     block->refresh_index = m_nRefreshIndex.load();
     const bool started = StartWorker(std::move(block), [receive](WorkerParams& params) {
@@ -317,7 +334,8 @@ int CKRV100::ReceiveWorker(SERIAL_WORKER_PARAMS& block) {
             break;
         }
         bool cancelled = false;
-        if (ReceiveLine(port, block.end_mark, line, &cancelled, block.cancel, block.patient)) {
+        if (ReceiveLine(port, block.end_mark, line, &cancelled, block.cancel, block.patient,
+                        nullptr, block.silence_clears)) {
             if (!line.empty() && line.front() == kFiller) continue;
             // An error or warning in place of data ends the stream as a failure: what came
             // before it is not all there is, and the user is told.
@@ -395,6 +413,21 @@ int CKRV100::SendWorker(SERIAL_WORKER_PARAMS& block) {
     bool cancelled = false;
     std::string line;
     std::string reply;
+    // A patient line waits for its answer only so long as a received line does: a line cut
+    // mid-upload ends the upload, and the user hears of it as of a silent download.
+    const auto exchange = [&](const std::string& text, uint32_t extra_wait_ms) {
+        ExchangeOptions options;
+        options.extra_wait_ms = extra_wait_ms;
+        options.patient = block.patient;
+        options.cancel = block.cancel;
+        options.cancelled = &cancelled;
+        options.bounded = true;
+        bool unanswered = false;
+        options.unanswered = &unanswered;
+        const bool answered = travan::ExchangeCommand(port, block.end_mark, text, reply, options);
+        if (unanswered) Post(block.main_window, WM_INSTRUMENT_SILENT, 0);
+        return answered && !IsErrorReply(reply);
+    };
     for (;;) {
         if (block.cancel->IsSet()) {
             cancelled = true;
@@ -407,17 +440,11 @@ int CKRV100::SendWorker(SERIAL_WORKER_PARAMS& block) {
                 break;
             }
             // The end only counts when the instrument answered it.
-            const std::string end(1, kEndOfData);
-            block.complete =
-                ExchangeCommand(port, block.end_mark, end, reply, block.thread_option ? 15000 : 0,
-                                &cancelled, block.cancel, block.patient) &&
-                !IsErrorReply(reply);
+            block.complete = exchange(std::string(1, kEndOfData), block.thread_option ? 15000 : 0);
             failed = !block.complete;
             break;
         }
-        if (!ExchangeCommand(port, block.end_mark, line, reply, 0, &cancelled, block.cancel,
-                             block.patient) ||
-            IsErrorReply(reply)) {
+        if (!exchange(line, 0)) {
             failed = true;
             break;
         }
@@ -435,6 +462,7 @@ int CKRV100::SendWorker(SERIAL_WORKER_PARAMS& block) {
 
 int CKRV100::OnTransferFinished(WorkerParams* params, int result) {
     auto* block = dynamic_cast<SERIAL_WORKER_PARAMS*>(params);
+    if (block && result != 0) m_bEndHalfLine = true;
     // A worker (a serial one, or the level's card) leaves the window to the user-interface
     // thread.
     if (!params) CloseInitCom();

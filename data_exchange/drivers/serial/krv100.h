@@ -36,6 +36,7 @@ struct SERIAL_WORKER_PARAMS : WorkerParams {
     unsigned counter = 1;
     int thread_option = 0;
     bool patient = false;
+    int silence_clears = 2;  // the driver's m_nSilenceClears
     // What the driver knew at the start: the kind of worker and the held PC drive (the worker
     // releases it before OnTransferFinished runs).
     bool receive = true;
@@ -99,9 +100,13 @@ public:
                          const std::string& end_mark);
     static bool ReceiveLine(platform::SerialPort& port, const std::string& end_mark,
                             std::string& line, bool* cancelled, platform::Event* cancel,
-                            bool patient, bool* complete = nullptr);
+                            bool patient, bool* complete = nullptr, int silence_clears = 2);
     // Clears the driver's own line `count` times.
     void ClearLine(int count);
+    // A transfer that a command without an answer stopped before it ran: such a command shows
+    // no box, so the main window's time-out box tells the user. A drop starts by forgetting.
+    void ForgetUnanswered() { m_bUnanswered = false; }
+    void ReportUnanswered();
 
     // Start a transfer the caller has prepared (file open, command, follow-up, kind, title and
     // labels set, OpenAndWake done). True when the worker started.
@@ -208,6 +213,8 @@ protected:
     // The exchanges on the driver's own port show a failure's box before they clear the line
     // (the LVQ's order, ExchangeOptions::box_before_clearing).
     bool m_bBoxBeforeClearing = false;
+    // How often a data line cut off by silence clears the line (the LVQ clears it once).
+    int m_nSilenceClears = 2;
     std::unique_ptr<SerialProgressWindow> m_pProgress;
     std::string m_reply;  // the last exchange's reply on this thread
     int m_nOperation = kReceive;
@@ -222,6 +229,11 @@ protected:
     int m_nThreadOption = 0;
     // A worker ended successfully and left the re-read and the close to the idle pass.
     std::atomic<bool> m_bFinishPending{false};
+    // A worker failed, maybe on a line cut in the middle of a line: the next open ends that
+    // half line first, so that the instrument reads the wake-up as a line of its own.
+    std::atomic<bool> m_bEndHalfLine{false};
+    // A command of the user-interface thread got no answer and showed no box.
+    bool m_bUnanswered = false;
     int m_nDriveIndex = -1;         // the PC drive of the running transfer
     DownloadTarget m_target;        // the PC file of the running download
     std::string m_strCodeDatabase;  // the code-list database a code download goes into

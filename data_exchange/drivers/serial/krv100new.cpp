@@ -75,19 +75,22 @@ bool CKRV100new::CheckInstrument() {
 // ---- lists
 
 bool CKRV100new::ReadJobList() {
-    m_jobs.clear();
+    // A list that cannot be read keeps the jobs known before: the tree still shows them, and
+    // a drop on one of them must find it.
     std::vector<ListEntry> entries;
     if (!ReadInstrumentList(m_port, m_strEndMark, serial_command::kJobList, true, entries))
         return ClosePortHandle();
+    std::vector<SerialJobEntry> jobs;
     for (const ListEntry& entry : entries) {
         if (entry.numbers.size() < 3) return ClosePortHandle();
-        m_jobs.push_back(SerialJobEntry{entry.name_empty ? Text(IDS_EMPTY_PORT) : entry.name,
-                                        entry.numbers[0], entry.numbers[1], entry.numbers[2]});
+        jobs.push_back(SerialJobEntry{entry.name_empty ? Text(IDS_EMPTY_PORT) : entry.name,
+                                      entry.numbers[0], entry.numbers[1], entry.numbers[2]});
     }
     // Free slots go behind the named jobs, which keep their order.
-    std::stable_partition(m_jobs.begin(), m_jobs.end(), [](const SerialJobEntry& job) {
+    std::stable_partition(jobs.begin(), jobs.end(), [](const SerialJobEntry& job) {
         return job.name != Text(IDS_EMPTY_PORT);
     });
+    m_jobs = std::move(jobs);
     return true;
 }
 

@@ -299,6 +299,10 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
     const std::string sent = std::string(command) + std::string(end_mark);
     const uint32_t bound = options.cancel && !options.bounded ? 0 : kPatientBoundMs;
     int error_replies = 0;
+    const auto unanswered = [&] {
+        if (options.unanswered) *options.unanswered = true;
+        return false;
+    };
     // A failure's box and the clearing twice that goes with it, in the instrument's order.
     auto clear_and_show = [&](unsigned second_id) {
         if (options.box_before_clearing) ShowCommError(second_id);
@@ -307,10 +311,9 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
         return false;
     };
     auto fail_timeout = [&] {
-        if (!options.patient) {
-            ClearSerialLine(2, port, end_mark);
-            ShowCommError(IDS_COMM_TIMEOUT_REPLY);
-        }
+        if (options.patient) return unanswered();
+        ClearSerialLine(2, port, end_mark);
+        ShowCommError(IDS_COMM_TIMEOUT_REPLY);
         return false;
     };
     for (;;) {
@@ -321,9 +324,9 @@ bool ExchangeCommand(platform::SerialPort& port, std::string_view end_mark,
             if (options.cancelled) *options.cancelled = true;
             return false;
         }
-        if (read.end == LineRead::Silence) return false;
+        if (read.end == LineRead::Silence) return unanswered();
         if (StartsWith(read.bytes, sent)) {  // the line came back
-            if (options.patient) return false;
+            if (options.patient) return unanswered();
             return clear_and_show(IDS_COMM_TIMEOUT_REPLY);
         }
         if (read.end == LineRead::ReadFailed) return fail_timeout();
@@ -382,7 +385,8 @@ bool SendLine(platform::SerialPort& port, std::string_view text, std::string_vie
 }
 
 bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::string& line,
-                 bool patient, platform::Event* cancel, bool* cancelled, bool* complete) {
+                 bool patient, platform::Event* cancel, bool* cancelled, bool* complete,
+                 int silence_clears) {
     if (complete) *complete = false;
     line.clear();
     const LineRead read =
@@ -411,7 +415,7 @@ bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::str
     }
     // Silence, or a line no instrument sends (too long): what is left goes with the clearing,
     // and a line that long is no data, whatever it ends in.
-    ClearSerialLine(2, port, end_mark);
+    ClearSerialLine(read.end == LineRead::TooLong ? 2 : silence_clears, port, end_mark);
     if (read.end == LineRead::TooLong) line.clear();
     return false;
 }

@@ -69,6 +69,9 @@ struct ExchangeOptions {
     // A patient exchange gives up after kPatientBoundMs of silence when no cancel event is
     // given; `bounded` makes it give up then with one too.
     bool bounded = false;
+    // Set when the exchange failed for want of an answer without showing a box (a silent
+    // instrument, or a patient exchange on a failed line), so that the caller can tell.
+    bool* unanswered = nullptr;
     // The LVQ's order: the box of an echoed command and of the third low-battery reply comes
     // before the line is cleared twice (the older instruments clear first).
     bool box_before_clearing = false;
@@ -90,11 +93,13 @@ bool SendLine(platform::SerialPort& port, std::string_view text, std::string_vie
 // Reads one data line (end mark stripped into `line`) and acknowledges it with "?". A line cut
 // off by silence that begins with 0x1A is acknowledged too; `complete` tells a line that
 // arrived with its end mark from one cut off by silence. False on silence (after clearing the
-// line twice), on a failed read, on a line longer than any reply (cleared too) and on cancel;
-// `line` then holds what arrived. Patient reads wait through silence, but not longer than
-// kPatientBoundMs, and a line that has arrived up to a 0x1A ends on silence at once.
+// line `silence_clears` times: twice on most instruments, once on the LVQ), on a failed read, on a
+// line longer than any reply (cleared too) and on cancel; `line` then holds what arrived. Patient
+// reads wait through silence, but not longer than kPatientBoundMs, and a line that has arrived up
+// to a 0x1A ends on silence at once.
 bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::string& line,
-                 bool patient, platform::Event* cancel, bool* cancelled, bool* complete = nullptr);
+                 bool patient, platform::Event* cancel, bool* cancelled, bool* complete = nullptr,
+                 int silence_clears = 2);
 
 // --- parsers of replies ---
 

@@ -45,6 +45,7 @@ bool CKRV100new::Transfer(std::string source, unsigned source_flags, std::string
                           unsigned target_flags, intptr_t instrument_item, int move) {
     m_hInstrumentItem = reinterpret_cast<TreeItem>(instrument_item);
     m_nMove = move;
+    ForgetUnanswered();
     bool started = false;
     if (source_flags & DIF_INSTRUMENT) {
         m_nDriveIndex = DriveIndexOf(target);
@@ -96,6 +97,7 @@ bool CKRV100new::Transfer(std::string source, unsigned source_flags, std::string
     if (!started) {
         ReleaseDrive();
         m_nDriveIndex = -1;
+        ReportUnanswered();
     }
     return started;
 }

@@ -4,8 +4,6 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
 #include <cmath>
@@ -15,16 +13,11 @@
 #include "format_editor/app/frame/main_frame.h"
 #include "format_editor/app/preview/preview_pages.h"
 #include "format_editor/model/format_editor_strings.h"
-#include "hosting/active_bracket.h"
+#include "format_editor/views/print_commands.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/fixed_font.h"
 
 namespace {
-
-CROSMETViewFormatPreview::PrinterChooser& Chooser() {
-    static CROSMETViewFormatPreview::PrinterChooser chooser;
-    return chooser;
-}
 
 QString Text(unsigned id) {
     const std::string_view text = rosmet::Strings().Text(id);
@@ -79,20 +72,6 @@ CROSMETViewFormatPreview::CROSMETViewFormatPreview(CROSMETDocFormatPreview* docu
     AttachDocument(document);
 }
 
-QPrinter& CROSMETViewFormatPreview::PrinterSetup() {
-    // Never destroyed: a static printer would go after the application object it needs.
-    static QPrinter* const setup = [] {
-        auto* printer = new QPrinter(QPrinter::HighResolution);
-        printer->setPageSize(QPageSize(QPageSize::Letter));
-        return printer;
-    }();
-    return *setup;
-}
-
-void CROSMETViewFormatPreview::SetPrinterChooser(PrinterChooser chooser) {
-    Chooser() = std::move(chooser);
-}
-
 void CROSMETViewFormatPreview::OnInitialUpdate() {
     setReadOnly(true);
     QFont normal(QStringLiteral("Courier new"));
@@ -115,52 +94,17 @@ QFont CROSMETViewFormatPreview::PrintFont() const {
 }
 
 bool CROSMETViewFormatPreview::OnCmdMsg(int id) {
-    switch (id) {
-        case ID_FILE_PRINT:
-            OnFilePrint(true);
-            return true;
-        case ID_FILE_PRINT_DIRECT:
-            OnFilePrint(false);
-            return true;
-        case ID_FILE_PRINT_PREVIEW: {
-            QPrinter printer(QPrinter::HighResolution);
-            const ActiveBracket active;
-            QPrintPreviewDialog dialog(&printer, this);
-            connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                    [this](QPrinter* p) { Print(*p); });
-            dialog.exec();
-            return true;
-        }
-        default:
-            return false;
-    }
+    rosmet_print::PrintJob job;
+    job.title = GetDocument() ? GetDocument()->GetTitle() : "";
+    job.pages = [this](QPrinter& printer) { return std::max(1, PageCountFor(printer)); };
+    job.print = [this](QPrinter& printer) { Print(printer); };
+    return rosmet_print::RunPrintCommand(id, this, job);
 }
 
 bool CROSMETViewFormatPreview::OnUpdateCmdUI(platform::ui::CmdUI& ui) {
-    if (ui.id != ID_FILE_PRINT && ui.id != ID_FILE_PRINT_DIRECT && ui.id != ID_FILE_PRINT_PREVIEW)
-        return false;
+    if (!rosmet_print::IsPrintCommand(ui.id)) return false;
     ui.Enable();
     return true;
-}
-
-void CROSMETViewFormatPreview::OnFilePrint(bool with_dialog) {
-    QPrinter printer(QPrinter::HighResolution);
-    const QPrinter& setup = PrinterSetup();
-    if (!setup.printerName().isEmpty()) printer.setPrinterName(setup.printerName());
-    printer.setPageLayout(setup.pageLayout());
-    printer.setFullPage(true);
-    printer.setDocName(QString::fromStdString(GetDocument() ? GetDocument()->GetTitle() : ""));
-    {
-        const ActiveBracket active;  // the launcher waits while the printer is chosen
-        if (Chooser()) {
-            if (!Chooser()(printer)) return;
-        } else if (with_dialog) {
-            QPrintDialog dialog(&printer, this);
-            dialog.setMinMax(1, std::max(1, PageCountFor(printer)));
-            if (dialog.exec() != QDialog::Accepted) return;
-        }
-    }
-    Print(printer);
 }
 
 int CROSMETViewFormatPreview::PageCountFor(QPrinter& printer) {
@@ -185,6 +129,8 @@ int CROSMETViewFormatPreview::Print(QPrinter& printer) {
     }
     if (first > last) return 0;
 
+    // The layout's twips count from the paper's corner, in the preview as on paper.
+    printer.setFullPage(true);
     QPainter p;
     if (!p.begin(&printer)) return 0;
     const double scale = printer.resolution() / 1440.0;

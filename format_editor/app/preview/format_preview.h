@@ -5,7 +5,6 @@
 // its own tool bar, which stands in for the main tool bar while the preview is active.
 #include <QPointer>
 #include <QTextEdit>
-#include <functional>
 #include <string>
 
 #include "format_editor/model/command_states.h"
@@ -44,20 +43,11 @@ public:
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(platform::ui::CmdUI& ui) override;
 
-    // The print command: the printer dialog ("Active" 0 while it is up), then the job.
-    void OnFilePrint(bool with_dialog = true);
     // Prints the text to `printer`: its page range when it has one (from page 2 the job starts
     // at page 2), else every page. The number of pages printed.
     int Print(QPrinter& printer);
     // The pages the text takes on `printer`.
     int PageCountFor(QPrinter& printer);
-
-    // Chooses the printer for a print job (the printer dialog; tests set up a PDF file). False:
-    // the job is cancelled. Null: the printer dialog.
-    using PrinterChooser = std::function<bool(QPrinter&)>;
-    static void SetPrinterChooser(PrinterChooser chooser);
-    // What Printer setup chose (printer, paper, orientation): every print job starts from it.
-    static QPrinter& PrinterSetup();
 
 private:
     QFont PrintFont() const;

@@ -435,6 +435,9 @@ bool CROSMETVariableFlagsPage::OnKillActive() {
 bool CROSMETVariableFlagsPage::OnApply() {
     if (!m_pFlags || !m_pFlagsView) return true;
     if (!OnKillActive()) return false;
+    // A listed name without its flag stops the page before it changes anything.
+    rosmet::CROSMETVariableFlags chosen(*m_pFlags);
+    if (!ApplyItems(chosen)) return true;
     const uint8_t before = m_pFlags->GetBits();
     std::vector<int> old_values;
     for (int i = 0; i < m_pFlags->GetCount(); ++i)

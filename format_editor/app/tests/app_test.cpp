@@ -189,6 +189,30 @@ TEST(CROSMETApp, FileDialogsStartInFormatAndTheWorkingFolderStays) {
     EXPECT_TRUE(platform::ui::FileDialogStartFolder().empty());
 }
 
+// A recent-file entry that no longer reads: its message comes while "Active" is 0, as from
+// File Open, and the entry goes.
+TEST(CROSMETApp, ARecentFileOpensInsideTheActiveBracket) {
+    Installation in;
+    in.WriteFiles();
+    const std::string bad = in.FormatFolder() + "/bad.frt";
+    ASSERT_TRUE(platform::WriteFileAtomically(bad, "no format here\r\n"));
+    ASSERT_TRUE(
+        platform::WriteProfileString(DefaultProfileIni(), "Recent File List", "File1", bad));
+    ASSERT_TRUE(in.Start());
+    ASSERT_EQ(in.app->RecentFiles().Files(), std::vector<std::string>{bad});
+    std::optional<uint32_t> active_in_open;
+    in.boxes.WhileShown(
+        [&](const platform::MessageBoxRequest&) { active_in_open = kLauncher.GetDword("Active"); });
+    QAction* entry = in.app->MainFrame()->Command(platform::ui::kIdFileMruFirst);
+    ASSERT_NE(entry, nullptr);
+    QApplication::processEvents();  // the update pass enables the entry
+    entry->trigger();
+    EXPECT_EQ(BoxIds(in.boxes), std::vector<unsigned>{1203});
+    EXPECT_EQ(active_in_open, 0u);
+    EXPECT_EQ(kLauncher.GetDword("Active"), 1u);
+    EXPECT_TRUE(in.app->RecentFiles().Files().empty());
+}
+
 TEST(CROSMETApp, FileOpenBracketsActiveOpensOnceAndRemembersTheFile) {
     Installation in;
     in.WriteFiles();

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QFontInfo>
 #include <QMdiArea>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTest>
 #include <QToolBar>
@@ -14,8 +16,11 @@
 #include "format_editor/app/tests/app_fixture.h"
 #include "format_editor/model/doc_format.h"
 #include "format_editor/model/output_preview.h"
+#include "format_editor/views/view_pre.h"
 #include "hosting/active_flags.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/run_program.h"
+#include "platform/ui/print_dialog.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -72,18 +77,10 @@ TEST(PreviewPages, EveryPrintedLineCountsTowardItsPage) {
 // Every print job goes to a PDF file, read back as text.
 struct PrintCapture {
     explicit PrintCapture(std::string file) : pdf(std::move(file)) {
-        CROSMETViewFormatPreview::SetPrinterChooser([this](QPrinter& printer) {
-            active_while_choosing = kLauncher.GetDword("Active");
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString::fromStdString(pdf));
-            if (from > 0) printer.setFromTo(from, to);
-            if (from > 0) printer.setPrintRange(QPrinter::PageRange);
-            return true;
-        });
+        printers.WhileShown([this] { active_while_choosing = kLauncher.GetDword("Active"); });
     }
-    ~PrintCapture() { CROSMETViewFormatPreview::SetPrinterChooser({}); }
-    PrintCapture(const PrintCapture&) = delete;
-    PrintCapture& operator=(const PrintCapture&) = delete;
+    // The next print dialog answered with the PDF file (pages `from` to `to` when from > 0).
+    void Answer(int from = 0, int to = 0) { printers.AnswerPdf(pdf, from, to); }
 
     // The printed pages as pdftotext reads them back.
     std::vector<std::string> PrintedPages() {
@@ -103,7 +100,7 @@ struct PrintCapture {
     }
 
     std::string pdf;
-    int from = 0, to = 0;
+    platform::ui::ScriptedPrintDialogs printers;
     std::optional<uint32_t> active_while_choosing;
 };
 
@@ -156,6 +153,7 @@ TEST(CROSMETViewFormatPreview, PrintsFiftyLinesAPageWithHeaderAndFooter) {
     CROSMETViewFormatPreview* view = p.app->OpenPreviewDocument("Export Preview: a.frt");
     ASSERT_NE(view, nullptr);
     view->setPlainText(QString::fromStdU16String(Lines(120)));
+    p.Answer();
     p.app->MainFrame()->Command(CROSMETViewFormatPreview::ID_FILE_PRINT)->trigger();
     EXPECT_EQ(p.active_while_choosing, 0u);
     EXPECT_EQ(kLauncher.GetDword("Active"), 1u);
@@ -188,8 +186,9 @@ TEST(CROSMETViewFormatPreview, PrintingTakesThePaperOfPrinterSetup) {
     ASSERT_NE(view, nullptr);
     view->setPlainText(QStringLiteral("one line\n"));
     // What the page setup dialog of Printer setup leaves behind.
-    QPrinter& setup = CROSMETViewFormatPreview::PrinterSetup();
+    QPrinter& setup = platform::ui::PrinterSetup();
     setup.setPageOrientation(QPageLayout::Landscape);
+    p.Answer();
     p.app->MainFrame()->Command(CROSMETViewFormatPreview::ID_FILE_PRINT)->trigger();
     setup.setPageOrientation(QPageLayout::Portrait);
     const auto info = platform::testing::RunProgram({"pdfinfo", p.pdf});
@@ -209,8 +208,7 @@ TEST(CROSMETViewFormatPreview, AJobFromPageTwoStartsWithThatPageAndLongLinesAreK
     probe.setOutputFormat(QPrinter::PdfFormat);
     EXPECT_EQ(view->PageCountFor(probe), 2);
 
-    p.from = 2;
-    p.to = 3;
+    p.Answer(2, 3);
     p.app->MainFrame()->Command(CROSMETViewFormatPreview::ID_FILE_PRINT)->trigger();
     const auto pages = p.PrintedPages();
     ASSERT_EQ(pages.size(), 1u);
@@ -228,6 +226,125 @@ TEST(CROSMETViewFormatPreview, AnEmptyTextPrintsNothing) {
     printer.setOutputFileName(QString::fromStdString(p.pdf));
     EXPECT_EQ(view->Print(printer), 0);
     EXPECT_FALSE(std::filesystem::exists(p.pdf));
+}
+
+// The PDF's text as pdftotext lays it out, each run of blanks one blank.
+std::string PdfText(const std::string& pdf) {
+    const auto result = platform::testing::RunProgram({"pdftotext", "-layout", pdf, "-"});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    std::string text;
+    for (char c : result.output)
+        if (c != ' ' || text.empty() || text.back() != ' ') text += c;
+    return text;
+}
+
+// Looks at the print preview that comes next (a picture of it in the snapshot folder) and
+// closes it; `pages` gets the number of pages it shows.
+QPointer<QTimer> LookAtPrintPreview(const QString& picture, int* pages) {
+    return platform::testing::OnModal<QPrintPreviewDialog>([=](QPrintPreviewDialog& dialog) {
+        dialog.resize(900, 700);
+        QApplication::processEvents();
+        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) *pages = widget->pageCount();
+        platform::ui::SaveSnapshot(&dialog, picture);
+        dialog.reject();
+    });
+}
+
+struct FormatPrinting : Editor, PrintCapture {
+    FormatPrinting() : PrintCapture(dir.path() + "/string.pdf") {
+        Select(kMeasure1);
+        QTest::keyClicks(edit, "P=");
+        InsertVariable(QStringLiteral("PointId"));
+        QTest::keyClicks(edit, " end");
+        pane = dynamic_cast<CROSMETViewPre*>(doc->GetPreView());
+    }
+    // A click into `view`, as the user gives it the focus, then Ctrl+P.
+    void CtrlP(QAbstractScrollArea* view) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(20);  // the update pass that follows the click
+        QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+    }
+    CROSMETViewPre* pane = nullptr;
+};
+
+TEST(FormatViewsPrinting, CtrlPPrintsTheEditorOrThePaneWhicheverHasTheFocus) {
+    FormatPrinting f;
+    ASSERT_NE(f.pane, nullptr);
+    f.app->MainFrame()->activateWindow();
+    // The editor: its string as it shows it, the variable's name between its glyphs.
+    f.Answer();
+    f.CtrlP(f.edit);
+    ASSERT_EQ(f.printers.Shown().size(), 1u);
+    EXPECT_EQ(f.active_while_choosing, 0u);
+    EXPECT_EQ(kLauncher.GetDword("Active"), 1u);
+    EXPECT_EQ(f.printers.LastDocument(), f.doc->GetTitle());
+    std::string text = PdfText(f.pdf);
+    EXPECT_NE(text.find("P=\u00abPointId\u00bb\u00b7end"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PT1001"), std::string::npos) << text;
+
+    // The pane: the sample output.
+    std::filesystem::remove(f.pdf);
+    f.Answer();
+    f.CtrlP(f.pane);
+    ASSERT_EQ(f.printers.Shown().size(), 2u);
+    text = PdfText(f.pdf);
+    EXPECT_NE(text.find("P=PT1001 end"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PointId"), std::string::npos) << text;
+
+    // The tree prints nothing; a cancelled dialog prints nothing either.
+    std::filesystem::remove(f.pdf);
+    f.CtrlP(f.tree);
+    EXPECT_EQ(f.printers.Shown().size(), 2u);
+    f.printers.AnswerCancel();
+    f.CtrlP(f.edit);
+    EXPECT_EQ(f.printers.Shown().size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(f.pdf));
+    EXPECT_TRUE(f.boxes.Shown().empty());
+}
+
+TEST(FormatViewsPrinting, PrintDirectGoesToTheSetUpPrinterAndPreviewShowsThePages) {
+    FormatPrinting f;
+    ASSERT_NE(f.pane, nullptr);
+    // Print Direct: no dialog, the printer Print Setup chose (here a PDF file).
+    QPrinter& setup = platform::ui::PrinterSetup();
+    setup.setOutputFormat(QPrinter::PdfFormat);
+    setup.setOutputFileName(QString::fromStdString(f.pdf));
+    EXPECT_TRUE(f.edit->OnCmdMsg(rosmet::ID_FILE_PRINT_DIRECT));
+    EXPECT_TRUE(f.pane->OnCmdMsg(rosmet::ID_FILE_PRINT_DIRECT));  // the pane's over it
+    setup.setOutputFileName(QString());
+    setup.setOutputFormat(QPrinter::NativeFormat);
+    EXPECT_TRUE(f.printers.Shown().empty());
+    EXPECT_NE(PdfText(f.pdf).find("P=PT1001 end"), std::string::npos);
+
+    // Print Preview of each, looked at.
+    for (QTextEdit* view : {static_cast<QTextEdit*>(f.edit), static_cast<QTextEdit*>(f.pane)}) {
+        int pages = 0;
+        std::optional<uint32_t> active;
+        const QPointer<QTimer> watch =
+            LookAtPrintPreview(view == f.edit ? QStringLiteral("rosmet_print_preview_editor")
+                                              : QStringLiteral("rosmet_print_preview_pane"),
+                               &pages);
+        QTimer::singleShot(0, [&] { active = kLauncher.GetDword("Active"); });
+        EXPECT_TRUE(
+            dynamic_cast<platform::ui::View*>(view)->OnCmdMsg(rosmet::ID_FILE_PRINT_PREVIEW));
+        delete watch.data();
+        EXPECT_EQ(pages, 1);
+        EXPECT_EQ(active, 0u);
+    }
+    EXPECT_EQ(kLauncher.GetDword("Active"), 1u);
+}
+
+TEST(CROSMETViewFormatPreview, PrintPreviewShowsThePrintedPages) {
+    Preview p;
+    CROSMETViewFormatPreview* view = p.app->OpenPreviewDocument("Export Preview: a.frt");
+    ASSERT_NE(view, nullptr);
+    view->setPlainText(QString::fromStdU16String(Lines(120)));
+    int pages = 0;
+    const QPointer<QTimer> watch =
+        LookAtPrintPreview(QStringLiteral("rosmet_print_preview_output_preview"), &pages);
+    EXPECT_TRUE(view->OnCmdMsg(CROSMETViewFormatPreview::ID_FILE_PRINT_PREVIEW));
+    delete watch.data();
+    EXPECT_EQ(pages, 3);
 }
 
 struct PreviewCommand : Editor, PrintCapture {
@@ -264,6 +381,7 @@ TEST(OutputPreviewCommand, ShowsTheFormatWithTheStringBeingEditedAndPrintsIt) {
     EXPECT_TRUE(c.boxes.Shown().empty());
     platform::ui::SaveSnapshot(c.app->MainFrame(), QStringLiteral("rosmet_output_preview"));
 
+    c.Answer();
     c.app->MainFrame()->Command(CROSMETViewFormatPreview::ID_FILE_PRINT)->trigger();
     const auto pages = c.PrintedPages();
     ASSERT_EQ(pages.size(), 1u);

@@ -383,6 +383,56 @@ TEST(DefaultSettings, FlagsChangeOnOkAndACombinationAboveNineIsRefused) {
     EXPECT_EQ(s.Ini(), expected);
 }
 
+TEST(DefaultSettings, AFlagsListWithANameTheProfileLacksChangesNothingOnOk) {
+    Settings s;
+    ASSERT_NE(s.doc, nullptr);
+    rosmet::CROSMETVariableFlags* flags = s.app->m_pProfile->GetVariableFlags();
+    const uint8_t bits = flags->GetBits();
+    const std::string before = s.Ini();
+    s.DefaultSettings([&](PropertySheet& sheet) {
+        Tab(sheet, 1);
+        auto* view = dynamic_cast<CROSMETVariableFlagsPage*>(sheet.Page(1))->FlagsView();
+        ASSERT_NE(view, nullptr);
+        view->topLevelItem(0)->setCheckState(0, Qt::Unchecked);  // Scale off, listed first
+        // The profile's last flag renamed while the page lists it: "Negative" has no flag now.
+        flags->FindFlag(u"Negative")->name = u"Rounded";
+        On<QCheckBox>(sheet, 1, CRosmetPage::IDC_APPLY_TO_ALL)->click();
+        Ok(sheet);
+    });
+    EXPECT_EQ(flags->GetBits(), bits);
+    EXPECT_EQ(flags->GetFlagValue(u"Scale"), 1);
+    EXPECT_EQ(s.Ini(), before);  // nothing written either
+    EXPECT_TRUE(s.boxes.Shown().empty());
+}
+
+TEST(VariableSheet, CancelAfterARefusedFlagCombinationAsksNothingMore) {
+    Settings s;
+    ASSERT_NE(s.doc, nullptr);
+    s.doc->GetDocFormat().SetFormatString(kMeasure1, u"H=%12.3f", u"100108031", u"101");
+    s.Select(kMeasure1);
+    s.doc->SetModifiedFlag(false);
+    bool closed = false;
+    OnModal<CRosmetPropertySheet>([&](CRosmetPropertySheet& sheet) {
+        Tab(sheet, 1);
+        auto* view = dynamic_cast<CROSMETVariableFlagsPage*>(sheet.Page(1))->FlagsView();
+        ASSERT_NE(view, nullptr);
+        view->topLevelItem(1)->setCheckState(0, Qt::Checked);  // Scale, Truncate, Negative: 11
+        view->topLevelItem(3)->setCheckState(0, Qt::Checked);
+        Ok(sheet);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(BoxIds(s.boxes), std::vector<unsigned>{1260});
+        Cancel(sheet);
+        closed = !sheet.isVisible();
+    });
+    s.DoubleClickAt(3);
+    EXPECT_TRUE(closed);
+    // The refusal came once, while the sheet was up; its going asked nothing again.
+    EXPECT_EQ(BoxIds(s.boxes), std::vector<unsigned>{1260});
+    EXPECT_FALSE(s.doc->IsModified());
+    s.Select(kMeasure2);
+    EXPECT_EQ(s.Stored(kMeasure1)[1], u"100108031");
+}
+
 TEST(VariableSheet, OptionsOfAFloatingVariableAndItsUnitFromTheFormat) {
     Settings s;
     ASSERT_NE(s.doc, nullptr);

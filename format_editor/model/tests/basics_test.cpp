@@ -11,10 +11,12 @@
 #include "format_editor/model/ini.h"
 #include "format_editor/model/tests/test_support.h"
 #include "format_editor/model/utility.h"
+#include "hosting/active_flags.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/text.h"
+#include "platform/unique_fd.h"
 
 namespace rosmet {
 namespace {
@@ -89,6 +91,52 @@ TEST(RosmetUtility, ItemCodesStatusTextsAndComboItems) {
     EXPECT_FALSE(CUtility::StatusText(100).empty());
     EXPECT_EQ(CUtility::ComboItems(522), (std::vector<WString>{u"Only negative", u" Always"}));
     EXPECT_EQ(CUtility::ComboItems(516), (std::vector<WString>{u"right", u"left"}));
+}
+
+TEST(RosmetUtility, GuardedFileHelpersWriteTextLinesAndBoxEveryFailure) {
+    platform::ScriptedMessageBoxes boxes;
+    std::vector<uint32_t> active;
+    boxes.WhileShown([&](const auto&) { active.push_back(GetActiveFlag()); });
+    platform::testing::ScopedTempDir dir;
+    const std::string path = dir.File("lines.txt");
+    {
+        platform::UniqueFile file(std::fopen(path.c_str(), "wb"));
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(CUtility::WriteLine(file.get(), u"P=1"));
+        EXPECT_TRUE(CUtility::WriteString(file.get(), u"B\u00e4ume\nlast"));
+    }
+    EXPECT_EQ(platform::ReadFile(path), "P=1\r\nB\xe4ume\r\nlast");
+    {
+        platform::UniqueFile file(std::fopen(path.c_str(), "rb"));
+        WString line;
+        int error = -1;
+        std::vector<WString> lines;
+        while (CUtility::ReadString(file.get(), line, error)) lines.push_back(line);
+        EXPECT_EQ(lines, (std::vector<WString>{u"P=1", u"B\u00e4ume", u"last"}));
+        EXPECT_EQ(error, 0);  // the end, no failure
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // A file open only for reading, a character the code page lacks, a full device.
+    platform::UniqueFile reading(std::fopen(path.c_str(), "rb"));
+    EXPECT_FALSE(CUtility::WriteLine(reading.get(), u"x"));
+    platform::UniqueFile writing(std::fopen(dir.File("other.txt").c_str(), "wb"));
+    EXPECT_FALSE(CUtility::WriteString(writing.get(), u"\u7a7a"));
+    platform::UniqueFile full(std::fopen("/dev/full", "wb"));
+    ASSERT_TRUE(full);
+    EXPECT_FALSE(CUtility::WriteLine(full.get(), u"lost"));
+    // A file open only for writing cannot be read.
+    WString line = u"kept";
+    int error = 0;
+    EXPECT_FALSE(CUtility::ReadString(writing.get(), line, error));
+    EXPECT_EQ(error, 1);
+    EXPECT_EQ(line, u"kept");
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.Shown()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"error writing to file", "error writing to file",
+                                               "error writing to file", "error read from file"}));
+    EXPECT_EQ(active, (std::vector<uint32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
 TEST(RosmetErrorMessage, BoxesAndDetails) {

@@ -196,7 +196,8 @@ TEST_F(RosmetDoc, NewFormatSaveAndReopen) {
     EXPECT_EQ(again, *platform::ReadFile(path));
     // A failed save keeps the old file and says why.
     d.GetFormat().SetAuthor(u"\u4e2d");
-    EXPECT_FALSE(d.SaveFormat(path));
+    EXPECT_FALSE(d.SaveFormat(dir.File("other.frt")));
+    EXPECT_EQ(f.GetName(), u"road");  // still the name of the file it came from
     EXPECT_EQ(boxes.Shown().back().string_id, 1113u);
     EXPECT_EQ(boxes.Shown().back().text,
               "format file cannot be saved.\n error:  cannot save format file at (line:0)");

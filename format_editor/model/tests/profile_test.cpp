@@ -166,6 +166,25 @@ TEST_F(RosmetProfileTest, ReadOnlyBetweenRuns) {
     EXPECT_TRUE(profile->Load());
 }
 
+TEST_F(RosmetProfileTest, OnlyTheOwnersWriteBitIsTheReadOnlyAttribute) {
+    // The file's mode before a run, and after it: group and others keep what they had.
+    const std::pair<mode_t, mode_t> cases[] = {
+        {0644, 0444}, {0664, 0464}, {0666, 0466}, {0600, 0400}, {0460, 0460}};
+    WriteIni();
+    for (const auto& [start, between] : cases) {
+        profile.reset();
+        ASSERT_EQ(::chmod(App().profile_path.c_str(), start), 0);
+        profile = std::make_unique<CROSMETProfile>();
+        struct stat st {};
+        ASSERT_EQ(::stat(App().profile_path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, start | S_IWUSR) << std::oct << start;
+        EXPECT_TRUE(profile->Load()) << std::oct << start;
+        profile.reset();
+        ASSERT_EQ(::stat(App().profile_path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, between) << std::oct << start;
+    }
+}
+
 TEST(RosmetVariableFlags, BitsAndCopies) {
     CROSMETVariableFlags flags;
     EXPECT_EQ(flags.GetBits(), 0);

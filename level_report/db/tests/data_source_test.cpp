@@ -92,14 +92,26 @@ TEST(LevelDataSource, RefusesTheSystemFilesAndValuesThatWouldBreakTheIni) {
     EXPECT_FALSE(platform::FileExists(ini));
 }
 
+// The user's odbc.ini as the driver manager's own installer names it ("odbcinst -j"), also with
+// a HOME other than the account's home folder.
+std::string InstallersUserFile() {
+    const auto listed = platform::testing::RunProgram({"odbcinst", "-j"});
+    const std::string key = "USER DATA SOURCES..: ";
+    const auto at = listed.output.find(key);
+    if (at == std::string::npos) return "? " + listed.output;
+    const auto end = listed.output.find('\n', at);
+    return listed.output.substr(at + key.size(), end - at - key.size());
+}
+
 TEST(LevelDataSource, UserFilesFollowTheEnvironment) {
     {
         const ScopedEnv ini("ODBCINI", "/tmp/x/odbc.ini");
         EXPECT_EQ(UserOdbcIni(), "/tmp/x/odbc.ini");
+        EXPECT_EQ(UserOdbcIni(), InstallersUserFile());
     }
     const ScopedEnv no_ini("ODBCINI", std::nullopt);
     const ScopedEnv home("HOME", "/home/u");
-    EXPECT_EQ(UserOdbcIni(), "/home/u/.odbc.ini");
+    EXPECT_EQ(UserOdbcIni(), InstallersUserFile());
     const ScopedEnv data("XDG_DATA_HOME", "/d");
     EXPECT_EQ(DefaultLevelDatabase(), "/d/tervik/lunmark/LVQ.db");
 }

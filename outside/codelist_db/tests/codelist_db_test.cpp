@@ -8,6 +8,7 @@
 
 #include "outside/codelist_db/dbm.h"
 #include "platform/files.h"
+#include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -334,6 +335,66 @@ TEST_F(CodelistDb, EachThreadKeepsItsWorkingFolder) {
         _DBM_CODELIST t = List("Here");
         EXPECT_EQ(DBM_Find(&t, DBM_KEY_LIST_NAME, DBM_COMP_EQUAL), DBM_ERR_FOLDER);
     }).join();
+}
+
+// The texts are UTF-8 in the file, so that any SQLite tool shows them, and the suite's
+// single-byte text at the calls; a file written before with Windows-1252 bytes still reads and
+// finds by its names.
+TEST_F(CodelistDb, TextsAreUtf8InTheFileAndOlderSingleByteFilesStillRead) {
+    int16_t h = -1;
+    ASSERT_EQ(CreateAndOpen("B\xe4ume", &h), DBM_OK);  // "Bäume" in the suite's text
+    const uint16_t layer = AddLayer(h, "Geb\xfcsch");
+    const uint16_t code = AddCode(h, layer, "EICHE\xdf");
+    AddAttr(h, code, "F\xe4rbung", "gr\xfcn\x01rot", DBM_ATTR_CHOICE);
+    ASSERT_EQ(DBM_Close(h), DBM_OK);
+    const std::string file = (dir_ / "B\xe4ume.crf").string();
+    ASSERT_TRUE(fs::exists(file));
+
+    const auto shell = [&](const std::string& sql) {
+        const auto r = platform::testing::RunProgram({"sqlite3", file, sql});
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        return r.output;
+    };
+    EXPECT_EQ(shell("SELECT name FROM codelist"), "B\u00e4ume\n");
+    EXPECT_EQ(shell("SELECT name FROM layer"), "Geb\u00fcsch\n");
+    EXPECT_EQ(shell("SELECT code FROM code"), "EICHE\u00df\n");
+    EXPECT_EQ(shell("SELECT name FROM attribute"), "F\u00e4rbung\n");
+    EXPECT_EQ(shell("SELECT text FROM attribute_item ORDER BY position"), "gr\u00fcn\nrot\n");
+
+    // Read and found back as the suite's text.
+    _DBM_CODELIST list = List("B\xe4ume");
+    ASSERT_EQ(DBM_Find(&list, DBM_KEY_LIST_NAME, DBM_COMP_EQUAL), DBM_OK);
+    ASSERT_EQ(DBM_Open(&list, &h, DBM_OPEN_READ), DBM_OK);
+    _DBM_LAYER l{};
+    std::strcpy(l.name, "Geb\xfcsch");
+    ASSERT_EQ(DBM_Find(h, &l, DBM_KEY_LAYER_NAME, DBM_COMP_EQUAL), DBM_OK);
+    EXPECT_EQ(l.number, layer);
+    _DBM_THEMCODE c{};
+    std::strcpy(c.code, "EICHE\xdf");
+    ASSERT_EQ(DBM_Find(h, &c, DBM_KEY_CODE_TEXT, DBM_COMP_EQUAL), DBM_OK);
+    _DBM_ATTRIB a{};
+    a.code = code;
+    ASSERT_EQ(DBM_Find(h, &a, DBM_KEY_OF_CODE, DBM_COMP_EQUAL), DBM_OK);
+    EXPECT_STREQ(a.name, "F\xe4rbung");
+    EXPECT_STREQ(a.text, "gr\xfcn\x01rot");
+    ASSERT_EQ(DBM_Close(h), DBM_OK);
+
+    // A file written before: Windows-1252 bytes in its TEXT columns.
+    shell(
+        "UPDATE layer SET name = CAST(X'476562FC736368' AS TEXT);"
+        "UPDATE code SET description = CAST(X'4DFC6C6C6572' AS TEXT);"
+        "UPDATE code SET code = CAST(X'4F4C44DF' AS TEXT)");
+    ASSERT_EQ(DBM_Open(&list, &h, DBM_OPEN_READ), DBM_OK);
+    l = {};
+    ASSERT_EQ(DBM_Read(h, &l, DBM_SEQ_FIRST), DBM_OK);
+    EXPECT_STREQ(l.name, "Geb\xfcsch");
+    std::strcpy(l.name, "Geb\xfcsch");
+    EXPECT_EQ(DBM_Find(h, &l, DBM_KEY_LAYER_NAME, DBM_COMP_EQUAL), DBM_OK);
+    c = {};
+    std::strcpy(c.code, "OLD\xdf");
+    ASSERT_EQ(DBM_Find(h, &c, DBM_KEY_CODE_TEXT, DBM_COMP_EQUAL), DBM_OK);
+    EXPECT_STREQ(c.description, "M\xfcller");
+    ASSERT_EQ(DBM_Close(h), DBM_OK);
 }
 
 TEST(CodelistDbDates, ModifiedJulianDates) {

@@ -129,6 +129,29 @@ TEST_F(GridTest, LimitsAndReadOnlyCells) {
     EXPECT_FALSE(grid_.EditCell(0, 1, 'a'));  // the header row
 }
 
+TEST_F(GridTest, KeysTypedIntoACellThatRefusesThemReachNoOtherCell) {
+    grid_.SetItemText(1, 1, "K1");
+    grid_.SetItemEditable(2, 1, false);  // an entry row the owner holds shut
+    grid_.SetFocusCell(2, 1);
+    // A name typed there: its first letter finds no other cell to jump to, so the rest cannot
+    // go into that one.
+    for (const char* typed : {"K2", "k", "2"}) {
+        QTest::keyClicks(&grid_, typed);
+
+        EXPECT_EQ(grid_.Editor(), nullptr) << typed;
+        EXPECT_EQ(grid_.GetFocusCell().row, 2) << typed;
+        EXPECT_EQ(grid_.GetFocusCell().col, 1) << typed;
+    }
+    QTest::keyClick(&grid_, Qt::Key_Backspace);
+    QTest::keyClick(&grid_, Qt::Key_Return);
+    EXPECT_EQ(grid_.Editor(), nullptr);
+    EXPECT_EQ(grid_.GetItemText(1, 1), "K1");
+    EXPECT_EQ(grid_.GetItemText(2, 1), "");
+    // Moving still moves.
+    QTest::keyClick(&grid_, Qt::Key_Up);
+    EXPECT_EQ(grid_.GetFocusCell().row, 1);
+}
+
 TEST_F(GridTest, ChangedCellTypeStartsWithDefaults) {
     grid_.SetItemMaxLength(1, 1, 2);
     grid_.SetItemValueType(1, 1, 1);

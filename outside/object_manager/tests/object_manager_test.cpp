@@ -221,6 +221,44 @@ TEST_F(ObjectManager, TransactionsOfTheTaskLibraryRunOnTheCurrentDatabase) {
     EXPECT_EQ(o.Find(KeyObj(0, dropped)), om::S_NOTFOUND);
 }
 
+// A database opened after the file being written (another task's) does not take the
+// transaction away from it: an abort discards what the scope wrote, an end keeps it, and a
+// file another process holds writes nothing.
+TEST_F(ObjectManager, ATransactionCoversTheFileItWritesNotTheOneOpenedLast) {
+    StoreDb* other_default = nullptr;
+    StoreDb other{&other_default, Dict()};
+    bool created = false;
+    ASSERT_TRUE(other.OpenFile(dir.File("Other.db"), true, &created));
+    ASSERT_EQ(CTransAction::Database(), &other);
+    ASSERT_EQ(g_default, &db);
+    {
+        CTransAction t;
+        ASSERT_EQ(Add(MakeItem("dropped", 0, 0)), om::S_OKAY);
+        t.Abort();
+    }
+    {
+        CTransAction t;
+        ASSERT_EQ(Add(MakeItem("kept", 0, 0)), om::S_OKAY);
+    }
+    EXPECT_FALSE(CTransAction::IsActive());
+    ItemObj o;
+    char kept[11] = "kept", dropped[11] = "dropped", blocked[11] = "blocked";
+    EXPECT_EQ(o.Find(KeyObj(0, kept)), om::S_OKAY);
+    EXPECT_EQ(o.Find(KeyObj(0, dropped)), om::S_NOTFOUND);
+
+    db.SetBusyWaitMs(50);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        CTransAction t;
+        EXPECT_EQ(Add(MakeItem("blocked", 0, 0)), om::S_BUSY);
+    }
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(o.Find(KeyObj(0, blocked)), om::S_NOTFOUND);
+}
+
 // Another process holds the file for writing past the wait: the transaction writes nothing,
 // not even piecemeal.
 TEST_F(ObjectManager, ATransactionThatCannotStartWritesNothing) {

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QToolBar>
+#include <filesystem>
 #include <fstream>
 
+#include "hosting/active_flags.h"
 #include "level_report/db/tests/odbc_fixture.h"
 #include "outside/report_engine/report.h"
 #include "outside/report_engine/report_viewer.h"
 #include "outside/report_engine/table_source.h"
+#include "platform/message_box.h"
 #include "platform/testing/qt_app.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/print_dialog.h"
 
 namespace report_engine {
 namespace {
@@ -115,6 +122,57 @@ TEST_F(Engine, TheViewerShowsPagesOrRaisesAndShowsNothing) {
     EXPECT_EQ(viewer.ReportSource(), nullptr);
     EXPECT_EQ(viewer.PageCount(), 0);
     EXPECT_THROW(CReportViewer().ViewReport(), ReportError);
+}
+
+// With the zoom buttons switched off (251), the viewer still prints through the print dialog
+// and saves a PDF through the save dialog, "Active" 0 while each is up.
+TEST_F(Engine, TheViewerPrintsAndSavesAsPdfWithItsToolBarSwitchedOff) {
+    CReportViewer viewer;
+    auto report = Items();
+    report->SetFieldValue("sTitle", "Items list");
+    viewer.SetReportSource(report.get());
+    viewer.SetDisplayToolbar(false);
+    viewer.SetDisplayStatusBar(false);
+    viewer.ViewReport();
+    viewer.show();
+    QAction* print = viewer.findChild<QAction*>(QStringLiteral("print"));
+    QAction* save = viewer.findChild<QAction*>(QStringLiteral("save_pdf"));
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(save, nullptr);
+    auto* bar = viewer.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(viewer.findChild<QToolBar*>(QStringLiteral("zoom"))->isVisible());
+
+    SetLauncherActiveFlag(1);
+    platform::ScriptedMessageBoxes boxes;
+    platform::ui::ScriptedPrintDialogs printers;
+    std::optional<uint32_t> active;
+    printers.WhileShown([&] { active = GetActiveFlag(); });
+    const std::string printed = dir_.File("printed.pdf");
+    printers.AnswerPdf(printed);
+    print->trigger();
+    EXPECT_EQ(active, 0u);
+    EXPECT_EQ(GetActiveFlag(), 1u);
+    const auto text = platform::testing::RunProgram({"pdftotext", printed, "-"});
+    EXPECT_NE(text.output.find("Items list"), std::string::npos) << text.output;
+    printers.AnswerCancel();
+    print->trigger();
+    EXPECT_EQ(printers.Shown().size(), 2u);
+
+    platform::ui::ScriptedFileDialogs files;
+    const std::string saved = dir_.File("saved.pdf");
+    files.Answer(saved);
+    save->trigger();
+    ASSERT_EQ(files.Shown().size(), 1u);
+    EXPECT_FALSE(files.Shown()[0].open);
+    EXPECT_NE(platform::testing::RunProgram({"pdftotext", saved, "-"}).output.find("third"),
+              std::string::npos);
+    // A file that cannot be written is named in a box; nothing is left behind.
+    files.Answer(dir_.File("missing/folder/x.pdf"));
+    save->trigger();
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("missing")));
 }
 
 }  // namespace

@@ -323,6 +323,23 @@ TEST_F(CommandFrameTest, TheBarTogglesOnBothFrames) {
     }
 }
 
+// A bar of the program's own (a plain widget row of buttons) is toggled the same way.
+TEST_F(CommandFrameTest, TheToolBarToggleTakesABarOfTheProgramsOwn) {
+    ui::DocumentFrame frame;
+    frame.AddCommands(kCommands, Strings());
+    auto* bar = new QWidget(&frame);
+    frame.setMenuWidget(bar);
+    frame.CreateStatusBar();
+    frame.AddBarToggles(bar);
+    frame.show();
+    for (const bool shown : {false, true}) {
+        frame.Command(ui::kIdViewToolBar)->trigger();
+        frame.UpdateCommandUI();
+        EXPECT_EQ(bar->isVisible(), shown);
+        EXPECT_EQ(frame.Command(ui::kIdViewToolBar)->isChecked(), shown);
+    }
+}
+
 TEST_F(CommandFrameTest, AContextMenuFromIdsIsUpToDateWhenItOpens) {
     SdiFrame frame;
     frame.show();

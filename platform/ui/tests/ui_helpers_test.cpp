@@ -39,12 +39,15 @@ public:
         ++activations;
         return true;
     }
-    bool OnKillActive() override { return allow_leave; }
+    bool OnKillActive() override {
+        ++leaves;
+        return allow_leave;
+    }
     bool OnApply() override {
         ++applies;
         return allow_apply;
     }
-    int inits = 0, activations = 0, applies = 0;
+    int inits = 0, activations = 0, leaves = 0, applies = 0;
     bool allow_leave = true, allow_apply = true;
 };
 
@@ -113,6 +116,29 @@ TEST(PropertySheet, PageThatRefusesToLeaveKeepsItsTab) {
         sheet.reject();
     });
     EXPECT_EQ(sheet.DoModal(), platform::IDCANCEL);
+    EXPECT_EQ(first.applies + second.applies, 0);
+}
+
+TEST(PropertySheet, CancelAndTheSheetGoingAskNoPageAgain) {
+    App();
+    ProbePage first("First"), second("Second");
+    {
+        ui::PropertySheet sheet("Sheet");
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        Soon([&] {
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            second.allow_leave = false;  // as a page whose value is refused
+            sheet.Button(ui::PropertySheet::kOk)->click();
+            EXPECT_EQ(second.leaves, 1);
+            sheet.Button(ui::PropertySheet::kCancel)->click();
+        });
+        EXPECT_EQ(sheet.DoModal(), platform::IDCANCEL);
+    }
+    // Taking the pages out of the closed sheet is no change of tabs: nobody is asked to leave.
+    EXPECT_EQ(second.leaves, 1);
+    EXPECT_EQ(first.leaves, 1);  // left once, for the second tab
+    EXPECT_EQ(first.activations, 1);
     EXPECT_EQ(first.applies + second.applies, 0);
 }
 
@@ -303,4 +329,24 @@ TEST(QtMessageBoxes, AnswersWithTheClickedButton) {
     EXPECT_EQ(platform::MessageBox("Save changes?", "Tool",
                                    platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION),
               platform::IDNO);
+}
+
+// A short text under a long caption: the box is wide enough to show the caption whole.
+TEST(QtMessageBoxes, CaptionLongerThanTheTextIsShownWhole) {
+    App();
+    ui::QtMessageBoxes backend;
+    const QString caption = "Changed codes won't be saved.";
+    int width = 0, needed = 0;
+    Soon([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), caption);
+        width = box->width();
+        needed = box->fontMetrics().horizontalAdvance(caption);
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(platform::MessageBox("Exit Code", caption.toStdString(),
+                                   platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION),
+              platform::IDOK);
+    EXPECT_GT(width, needed + 100) << "room for the title bar's buttons";
 }

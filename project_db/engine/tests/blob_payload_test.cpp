@@ -375,20 +375,29 @@ TEST_F(BlobPayload, JoinsTheActiveTransaction) {
     EXPECT_EQ(Read(again), old_payload);
 }
 
-TEST_F(BlobPayload, RefusedWhenTheActiveTransactionDoesNotRunOnItsFile) {
+// A transaction that began while the blob's file was closed takes the file in when the blob is
+// written: its abort discards the new payload, its end keeps it whole.
+TEST_F(BlobPayload, ATransactionOpenedWhileTheFileWasClosedTakesItInWhenWritten) {
     const std::string old_payload = Bytes(1000, 17), new_payload = Bytes(3000, 18);
     ASSERT_TRUE(WriteBlobData(blob, old_payload.data(), 1000));
     store.Close();
     {
-        CTransAction opened_while_closed;  // runs on no file
+        CTransAction opened_while_closed;  // runs on no file yet
         ASSERT_TRUE(store.Reopen());
-        EXPECT_FALSE(WriteBlobData(blob, new_payload.data(), 3000));
-        EXPECT_EQ(Field(blob.m_record.ULDBBLOBSIZE), 1000u);
-        EXPECT_NE(EraseBlob(blob), 0);
+        EXPECT_TRUE(WriteBlobData(blob, new_payload.data(), 3000));
+        EXPECT_TRUE(CTransAction::Includes(store.db()));
+        opened_while_closed.Abort();
     }
     CBlobRecordObj again(store.db());
     ASSERT_EQ(FindBlobRecord(again, 0, "projectSETTINGS", 1), 0);
     EXPECT_EQ(Read(again), old_payload);
+    {
+        CTransAction scope;
+        EXPECT_TRUE(WriteBlobData(again, new_payload.data(), 3000));
+    }
+    CBlobRecordObj kept(store.db());
+    ASSERT_EQ(FindBlobRecord(kept, 0, "projectSETTINGS", 1), 0);
+    EXPECT_EQ(Read(kept), new_payload);
 }
 
 TEST_F(BlobPayload, CreateFindListAndErase) {

@@ -332,9 +332,10 @@ TEST_F(ProjectSheetTest, RefusedSystemChangeMakesTheProjectFollowItsPoints) {
               (std::vector<std::string>{"add Lambert North Harbour", "add Gauss Zone 3 Harbour"}));
 }
 
-// The settings blob cannot be written (the transaction runs on the database the
-// coordinate-system task made current when it opened it): the edit is reported, not done.
-TEST_F(ProjectSheetTest, EditWhoseSettingsCannotBeWrittenFails) {
+// The coordinate-system task made its own database current when it opened it: the edit's
+// transaction takes in the project database when the settings blob is written there, and the
+// edit is stored.
+TEST_F(ProjectSheetTest, AnEditAfterAnotherTaskOpenedItsDatabaseIsStored) {
     Start();
     db_.AddProject("Dune", db_.Path("jobs/Dune"), 1);
     TaskDatabase systems_database;
@@ -342,15 +343,14 @@ TEST_F(ProjectSheetTest, EditWhoseSettingsCannotBeWrittenFails) {
     platform::ScriptedMessageBoxes boxes;
     ManagementWindow window = OpenManagement();
     ASSERT_TRUE(window);
-    const std::string stored = db_.Blob("Dune", kSettingsBlob, kSettingsBlobType);
     OnNextModal([&](QWidget* modal) {
         TypeInto(Page(modal, 1), IDC_HEIGHT_LIMIT, "1.5");
         Press(modal, platform::IDOK);
     });
-    EXPECT_FALSE(window.list->EditProject(0, 1));
-    EXPECT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(db_.Blob("Dune", kSettingsBlob, kSettingsBlobType), stored);
-    EXPECT_EQ(Cell(window.list, 0, kColLimitPos), "0.075");
+    EXPECT_TRUE(window.list->EditProject(0, 1));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_DOUBLE_EQ(At<double>(db_.Blob("Dune", kSettingsBlob, kSettingsBlobType), 41), 1.5);
+    EXPECT_FALSE(CTransAction::IsActive());
 }
 
 // Without the coordinate-system task the sheet offers the default system only, and the

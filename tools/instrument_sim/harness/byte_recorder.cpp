@@ -5,13 +5,16 @@ namespace instrument_sim {
 ByteRecorder::ByteRecorder() : start_(std::chrono::steady_clock::now()) {}
 
 void ByteRecorder::Record(Direction direction, std::string_view bytes) {
+    Record(direction, bytes, std::chrono::steady_clock::now());
+}
+
+void ByteRecorder::Record(Direction direction, std::string_view bytes,
+                          std::chrono::steady_clock::time_point arrived) {
     if (bytes.empty()) return;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start_)
-                        .count();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(arrived - start_).count();
     {
         std::lock_guard lock(mutex_);
-        chunks_.push_back({direction, int64_t(ms), std::string(bytes)});
+        chunks_.push_back({direction, int64_t(us / 1000), std::string(bytes), int64_t(us)});
         if (direction == Direction::FromPc) from_pc_count_ += bytes.size();
     }
     changed_.notify_all();
@@ -20,6 +23,11 @@ void ByteRecorder::Record(Direction direction, std::string_view bytes) {
 std::vector<RecordedChunk> ByteRecorder::Chunks() const {
     std::lock_guard lock(mutex_);
     return chunks_;
+}
+
+size_t ByteRecorder::Count() const {
+    std::lock_guard lock(mutex_);
+    return chunks_.size();
 }
 
 std::string ByteRecorder::Bytes(Direction direction) const {

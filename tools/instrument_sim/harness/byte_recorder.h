@@ -17,6 +17,7 @@ struct RecordedChunk {
     Direction direction;
     int64_t ms;  // since the recorder was made
     std::string bytes;
+    int64_t us = 0;  // the same moment in microseconds
 };
 
 class ByteRecorder {
@@ -24,8 +25,14 @@ public:
     ByteRecorder();
 
     void Record(Direction direction, std::string_view bytes);
+    // Bytes stamped with the moment they arrived (a paced line's arrival, not the moment the
+    // runner got round to them).
+    void Record(Direction direction, std::string_view bytes,
+                std::chrono::steady_clock::time_point arrived);
 
     std::vector<RecordedChunk> Chunks() const;
+    // How many chunks there are so far.
+    size_t Count() const;
     // All bytes of one direction, in order.
     std::string FromPc() const { return Bytes(Direction::FromPc); }
     std::string ToPc() const { return Bytes(Direction::ToPc); }

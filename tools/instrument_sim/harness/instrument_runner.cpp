@@ -2,12 +2,31 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <ctime>
 
 namespace instrument_sim {
+namespace {
+
+// A far moment that still leaves room for arithmetic.
+constexpr std::chrono::hours kFarAway(24 * 365);
+// How many bytes of a paced answer the PC gets at a time before its last byte, as a serial
+// port's receive buffer hands them on at its trigger level.
+constexpr int64_t kBurstBytes = 14;
+
+timespec ToTimespec(std::chrono::nanoseconds d) {
+    if (d.count() < 0) d = std::chrono::nanoseconds(0);
+    timespec t{};
+    t.tv_sec = time_t(d.count() / 1000000000);
+    t.tv_nsec = long(d.count() % 1000000000);
+    return t;
+}
+
+}  // namespace
 
 InstrumentRunner::InstrumentRunner(PtyPair& pty, Instrument& instrument, int idle_tick_ms)
     : pty_(pty), instrument_(instrument), idle_tick_ms_(idle_tick_ms > 0 ? idle_tick_ms : 20) {}
@@ -22,6 +41,8 @@ bool InstrumentRunner::Start() {
     wake_fd_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake_fd_) return false;
     stop_ = false;
+    loop_ended_ = false;
+    last_activity_ = Steady::now();
     thread_ = std::thread([this] { Loop(); });
     return true;
 }
@@ -35,55 +56,256 @@ void InstrumentRunner::Stop() {
     wake_fd_.reset();
 }
 
-void InstrumentRunner::Send(std::string_view bytes) {
-    WriteAll(bytes);
+void InstrumentRunner::Wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_fd_.get(), &one, sizeof one);
 }
 
-void InstrumentRunner::WriteAll(std::string_view bytes) {
+void InstrumentRunner::Send(std::string_view bytes) {
     if (bytes.empty()) return;
-    std::lock_guard lock(write_mutex_);
-    size_t done = 0;
-    while (done < bytes.size() && !stop_) {
-        const ssize_t n = ::write(pty_.MasterFd(), bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-        // The PC has not read yet: wait until there is room (or we are told to stop).
-        pollfd p[2] = {{pty_.MasterFd(), POLLOUT, 0}, {wake_fd_.get(), POLLIN, 0}};
-        ::poll(p, wake_fd_ ? 2 : 1, idle_tick_ms_);
+    if (std::this_thread::get_id() == loop_thread_) {
+        // From the instrument's own handler: ahead of the answer it is making.
+        QueueForPc(std::string(bytes), Steady::now());
+        return;
     }
-    recorder_.Record(Direction::ToPc, bytes.substr(0, done));
+    std::unique_lock lock(out_mutex_);
+    injected_.emplace_back(bytes);
+    const uint64_t mine = ++injected_count_;
+    if (!thread_.joinable() || loop_ended_) return;  // they go once the runner starts
+    Wake();
+    written_.wait(lock, [&] { return injected_done_ >= mine || loop_ended_; });
+}
+
+void InstrumentRunner::CutAt(uint64_t byte, LineCut how) {
+    {
+        std::lock_guard lock(fault_mutex_);
+        cut_at_ = byte;
+        cut_how_ = how;
+    }
+    if (thread_.joinable()) Wake();
+}
+
+void InstrumentRunner::Restore() {
+    std::lock_guard lock(fault_mutex_);
+    if (cut_off_) return;
+    // What the PC sent into the silence is lost, even where this runner's thread had not yet
+    // read it (on a loaded machine) before the cable went back in.
+    char buf[4096];
+    for (pollfd p{pty_.MasterFd(), POLLIN, 0}; ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);)
+        if (::read(pty_.MasterFd(), buf, sizeof buf) <= 0) break;
+    cut_at_ = UINT64_MAX;
+    cut_done_ = false;
+    silent_ = false;
+}
+
+void InstrumentRunner::AtByte(uint64_t byte, std::function<void()> hook) {
+    {
+        std::lock_guard lock(fault_mutex_);
+        hook_at_ = byte;
+        hook_ = std::move(hook);
+    }
+    if (thread_.joinable()) Wake();
+}
+
+size_t InstrumentRunner::Allowed(size_t count) const {
+    if (Dead()) return 0;
+    std::lock_guard lock(fault_mutex_);
+    if (cut_at_ == UINT64_MAX) return count;
+    const uint64_t before = crossed_;
+    return size_t(std::min<uint64_t>(count, cut_at_ > before ? cut_at_ - before : 0));
+}
+
+void InstrumentRunner::Crossed(size_t count) {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(fault_mutex_);
+        crossed_ += count;
+        if (crossed_ >= hook_at_ && hook_) {
+            hook = std::move(hook_);
+            hook_ = nullptr;
+            hook_at_ = UINT64_MAX;
+        }
+        if (crossed_ >= cut_at_ && !cut_done_) {
+            cut_done_ = true;
+            if (cut_how_ == LineCut::HangUp)
+                cut_off_ = true;
+            else
+                silent_ = true;
+        }
+    }
+    if (hook) hook();
+}
+
+void InstrumentRunner::QueueForPc(std::string bytes, Steady::time_point now) {
+    if (bytes.empty() || Dead() || closing_) return;  // the line carries nothing more
+    Outbound out;
+    out.byte_time =
+        pacing_.on ? ByteTime(pty_.Line(), pacing_.data_bits) : std::chrono::nanoseconds(0);
+    out.start = std::max(now, to_pc_free_);
+    to_pc_free_ = out.start + out.byte_time * int64_t(bytes.size());
+    out.bytes = std::move(bytes);
+    std::lock_guard lock(out_mutex_);
+    outbound_.push_back(std::move(out));
+}
+
+bool InstrumentRunner::WriteDue(Steady::time_point now) {
+    std::lock_guard lock(out_mutex_);
+    while (!outbound_.empty()) {
+        if (Dead()) {
+            outbound_.clear();
+            break;
+        }
+        Outbound& out = outbound_.front();
+        size_t due = out.bytes.size() - out.done;
+        if (out.byte_time.count() > 0) {
+            const int64_t arrived = (now - out.start) / out.byte_time;
+            due = size_t(std::clamp<int64_t>(arrived - int64_t(out.done), 0, int64_t(due)));
+        }
+        if (due == 0) break;
+        // The cut decides how far the bytes get.
+        const size_t allowed = Allowed(due);
+        size_t written = 0;
+        while (written < allowed) {
+            const ssize_t n =
+                ::write(pty_.MasterFd(), out.bytes.data() + out.done + written, allowed - written);
+            if (n > 0) {
+                written += size_t(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            break;  // full (EAGAIN): the rest waits for room
+        }
+        recorder_.Record(Direction::ToPc, std::string_view(out.bytes).substr(out.done, written));
+        out.done += written;
+        Crossed(written);
+        if (written < allowed) return false;
+        if (out.done < out.bytes.size() && !Dead()) break;  // the rest is not due yet
+        outbound_.pop_front();
+    }
+    return true;
+}
+
+InstrumentRunner::Steady::time_point InstrumentRunner::NextOutboundDue() const {
+    std::lock_guard lock(out_mutex_);
+    if (outbound_.empty()) return Steady::now() + kFarAway;
+    const Outbound& out = outbound_.front();
+    if (out.byte_time.count() == 0) return out.start;
+    // Bytes go out a few at a time, and the last byte of an answer exactly when it has
+    // arrived; never one before its time.
+    const int64_t next =
+        std::min<int64_t>(int64_t(out.done) + kBurstBytes, int64_t(out.bytes.size()));
+    return out.start + out.byte_time * next;
+}
+
+void InstrumentRunner::ReadFromPc() {
+    char buf[4096];
+    const ssize_t n = ::read(pty_.MasterFd(), buf, sizeof buf);
+    if (n <= 0) return;
+    const auto now = Steady::now();
+    last_activity_ = now;
+    if (Dead() || closing_) return;  // lost on the cut line, or unheard by a leaving instrument
+    std::string bytes(buf, size_t(n));
+    if (!pacing_.on) {
+        DeliverToInstrument(bytes, now);
+        return;
+    }
+    // The bytes left the PC about now; they arrive one byte time apart behind what is still on
+    // its way.
+    const auto byte_time = ByteTime(pty_.Line(), pacing_.data_bits);
+    const auto start = std::max(now, from_pc_free_);
+    from_pc_free_ = start + byte_time * int64_t(bytes.size());
+    inbound_.push_back({from_pc_free_, std::move(bytes)});
+}
+
+void InstrumentRunner::DeliverToInstrument(std::string_view bytes, Steady::time_point arrived) {
+    const size_t allowed = Allowed(bytes.size());
+    if (allowed == 0) return;
+    const std::string_view got = bytes.substr(0, allowed);
+    recorder_.Record(Direction::FromPc, got, arrived);
+    Crossed(allowed);
+    // The answer starts when the bytes arrived on the line, however late this thread woke.
+    AnswerFromInstrument(instrument_.OnBytes(got, pty_.Line()), arrived);
+}
+
+void InstrumentRunner::AnswerFromInstrument(std::string bytes, Steady::time_point at) {
+    QueueForPc(std::move(bytes), at);
+    if (instrument_.HangUpNow()) closing_ = true;
 }
 
 void InstrumentRunner::Loop() {
-    char buf[4096];
-    bool hang_up = false;
-    while (!stop_ && !hang_up) {
-        pollfd p[2] = {{pty_.MasterFd(), POLLIN, 0}, {wake_fd_.get(), POLLIN, 0}};
-        const int r = ::poll(p, 2, idle_tick_ms_);
+    loop_thread_ = std::this_thread::get_id();
+    // A paced byte is due every few tens of microseconds at the higher rates: wake on time.
+    if (pacing_.on) ::prctl(PR_SET_TIMERSLACK, 1UL);
+    const auto tick = std::chrono::milliseconds(idle_tick_ms_);
+    while (!stop_) {
+        // A cut or hook set at a count already reached takes effect now.
+        Crossed(0);
+        {
+            std::unique_lock lock(out_mutex_);
+            std::deque<std::string> injected;
+            injected.swap(injected_);
+            const uint64_t count = injected_count_;
+            lock.unlock();
+            for (std::string& bytes : injected) QueueForPc(std::move(bytes), Steady::now());
+            if (!pacing_.on) WriteDue(Steady::now());
+            lock.lock();
+            injected_done_ = count;
+            written_.notify_all();
+        }
+        auto now = Steady::now();
+        while (!inbound_.empty() && inbound_.front().due <= now && !Dead()) {
+            DeliverToInstrument(inbound_.front().bytes, inbound_.front().due);
+            inbound_.pop_front();
+        }
+        if (Dead()) inbound_.clear();
+        const bool room = WriteDue(now);
+        const Steady::time_point next_out = NextOutboundDue();
+        if (cut_off_) break;
+        if (closing_ && next_out - now > kFarAway / 2) break;  // its last answer went
+        // Sleep until the next byte falls due, input comes, or the line has been idle a tick.
+        Steady::time_point wake = last_activity_ + tick;
+        if (!inbound_.empty()) wake = std::min(wake, inbound_.front().due);
+        if (room) wake = std::min(wake, next_out);
+        now = Steady::now();
+        const timespec timeout = ToTimespec(wake - now);
+        pollfd p[2] = {{pty_.MasterFd(), short(POLLIN | (room ? 0 : POLLOUT)), 0},
+                       {wake_fd_.get(), POLLIN, 0}};
+        const int r = ::ppoll(p, 2, &timeout, nullptr);
         if (stop_) break;
-        if (r == 0) {
-            WriteAll(instrument_.OnIdle(pty_.Line()));
-            hang_up = instrument_.HangUpNow();
+        if (r < 0) continue;
+        if (p[1].revents & POLLIN) {
+            uint64_t count;
+            [[maybe_unused]] const ssize_t n = ::read(wake_fd_.get(), &count, sizeof count);
+        }
+        if (p[0].revents & POLLIN) {
+            ReadFromPc();
             continue;
         }
-        if (r < 0) continue;
-        if (!(p[0].revents & POLLIN)) {
+        if (p[0].revents & ~(POLLIN | POLLOUT)) {
             // A hang-up without data (cannot happen while the pair holds its slave): pause
             // for a tick instead of spinning on it.
-            if (p[0].revents) ::poll(&p[1], 1, idle_tick_ms_);
+            pollfd w{wake_fd_.get(), POLLIN, 0};
+            ::poll(&w, 1, idle_tick_ms_);
             continue;
         }
-        const ssize_t n = ::read(pty_.MasterFd(), buf, sizeof buf);
-        if (n <= 0) continue;
-        const std::string_view got(buf, size_t(n));
-        recorder_.Record(Direction::FromPc, got);
-        WriteAll(instrument_.OnBytes(got, pty_.Line()));
-        hang_up = instrument_.HangUpNow();
+        now = Steady::now();
+        if (now - last_activity_ >= tick && inbound_.empty()) {
+            last_activity_ = now;
+            AnswerFromInstrument(instrument_.OnIdle(pty_.Line()), now);
+        }
     }
-    if (!hang_up) return;
+    {
+        // Bytes a Send still waits for are lost with the line.
+        std::lock_guard lock(out_mutex_);
+        injected_.clear();
+        injected_done_ = injected_count_;
+        loop_ended_ = true;
+        written_.notify_all();
+    }
+    if ((cut_off_ || closing_) && !stop_) FinishHangUp();
+}
+
+void InstrumentRunner::FinishHangUp() {
     // What went out reaches the PC before the line drops, as on a wire: wait (a few seconds at
     // most) until the PC has read it. The tty hands written bytes to the PC's side a moment
     // later, so the queue must stay empty for two ticks in a row.

@@ -86,6 +86,8 @@ bool PtyPair::SlaveOpenElsewhere() const {
             const fs::path target = fs::read_symlink(fd.path(), link_ec);
             if (link_ec || target != slave_path_) continue;
             if (pid == own_pid && fd.path().filename() == keeper) continue;
+            // Once hung up, the number is free: another process's terminal may carry it now.
+            if (hung_up_ && pid != own_pid) continue;
             return true;
         }
     }
@@ -99,8 +101,10 @@ size_t PtyPair::PendingForPc() const {
 }
 
 void PtyPair::HangUp() {
-    master_.reset();
+    // The keeper first: once the PC sees the hang-up, no descriptor of the pair holds its side.
     slave_keeper_.reset();
+    master_.reset();
+    hung_up_ = true;
 }
 
 }  // namespace instrument_sim

@@ -1,6 +1,7 @@
 #pragma once
 // A pseudo-terminal pair for link tests: the code under test opens the slave path as its serial
 // device; the simulated instrument reads and writes the master.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -35,7 +36,7 @@ public:
     // What the PC side set last (tcgetattr on the master).
     MasterLine Line() const;
     // Whether a descriptor other than the pair's own holds the slave open (any process of the
-    // user): the PC side's device is open.
+    // user; after a hang-up, of this process only): the PC side's device is open.
     bool SlaveOpenElsewhere() const;
     // Bytes sent to the PC that it has not read yet.
     size_t PendingForPc() const;
@@ -48,6 +49,7 @@ private:
     // Held open so that the master never sees a hang-up while the PC closes and reopens.
     platform::UniqueFd slave_keeper_;
     std::string slave_path_;
+    std::atomic<bool> hung_up_{false};
     std::string error_;
 };
 

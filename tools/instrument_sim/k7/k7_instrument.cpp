@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/clock.h"
+
 namespace instrument_sim {
 namespace {
 
@@ -18,6 +20,9 @@ constexpr int kHeaderError = 29956;
 constexpr int kChecksumError = 29955;
 constexpr int kIdError = 29957;
 constexpr int kRestartImage = 29959;
+// The quiet on the line after which a frame that stopped halfway is given up: well within the
+// PC's 10 s for a block reply.
+constexpr uint64_t kFrameGapMs = 2000;
 
 bool IsPrefixOf(std::string_view part, std::string_view whole) {
     return part.size() < whole.size() && whole.substr(0, part.size()) == part;
@@ -72,6 +77,13 @@ std::string K7Instrument::OnIdle(const MasterLine&) {
 std::string K7Instrument::OnBytes(std::string_view from_pc, const MasterLine&) {
     std::lock_guard lock(mutex_);
     if (echo_) return std::string(from_pc);
+    // A frame the PC stopped sending halfway is given up once the line has been quiet for a
+    // while, as the instrument's receiver does: else the next request would be taken for the
+    // rest of its block.
+    const uint64_t now = platform::CurrentClock().NowMs();
+    if (in_frame_ && now - last_bytes_ms_ > kFrameGapMs) pending_.clear();
+    last_bytes_ms_ = now;
+    in_frame_ = false;
     pending_.append(from_pc);
     std::string out;
     while (!pending_.empty()) {
@@ -122,7 +134,10 @@ std::string K7Instrument::OnBytes(std::string_view from_pc, const MasterLine&) {
 
         if (const size_t header = FrameHeaderSize(request); header > 0) {
             const size_t fields = pos + 3;  // ",0:"
-            if (pending_.size() < fields + header) break;
+            if (pending_.size() < fields + header) {
+                in_frame_ = true;
+                break;
+            }
             const std::string_view h = std::string_view(pending_).substr(fields, header);
             const bool crc = header == 31;
             uint64_t id = 0, size = 0, crc_value = 0;
@@ -145,7 +160,10 @@ std::string K7Instrument::OnBytes(std::string_view from_pc, const MasterLine&) {
                           nullptr);
                 break;
             }
-            if (pending_.size() < fields + header + size) break;
+            if (pending_.size() < fields + header + size) {
+                in_frame_ = true;
+                break;
+            }
             std::string block = pending_.substr(fields + header, size);
             const char flag = h[id_width + 10];
             pending_.erase(0, fields + header + size);
@@ -154,7 +172,15 @@ std::string K7Instrument::OnBytes(std::string_view from_pc, const MasterLine&) {
             continue;
         }
 
-        // A request line ends with the PC's end mark: CR LF or CR alone.
+        // A request line ends with the PC's end mark: CR LF or CR alone. One that a new request
+        // follows before its end was cut short on the line (no argument holds the tag).
+        if (!state_.command_mode) {
+            const size_t next = pending_.find(kRequestTag, 1);
+            if (next != std::string::npos && next < pending_.find('\r')) {
+                pending_.erase(0, next);
+                continue;
+            }
+        }
         std::string bytes;
         if (!TakeLine(pending_, &bytes)) {
             if (pending_.size() > kMaxLine) pending_.clear();

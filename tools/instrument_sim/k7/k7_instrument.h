@@ -136,6 +136,8 @@ private:
 
     mutable std::mutex mutex_;
     std::string pending_;
+    bool in_frame_ = false;       // pending_ ends in a frame that has not all come
+    uint64_t last_bytes_ms_ = 0;  // when bytes last came, on the process's clock
     State state_;
     int expected_block_ = 0;
     int frame_count_ = 0;

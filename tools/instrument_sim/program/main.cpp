@@ -1,8 +1,8 @@
 // instrument-sim: a simulated instrument on a pseudo-terminal, for trying the suite by hand.
 //
 //   instrument-sim [--protocol rpc|k7|stakeout|serial|echo] [--folder DIR] [--port COMn]
-//                  [--baud N] [--parity] [remote-call options] [stake-out options]
-//                  [serial options]
+//                  [--baud N] [--parity] [--paced [--data-bits 7|8]] [remote-call options]
+//                  [stake-out options] [serial options]
 //
 // It opens a pseudo-terminal pair, runs the chosen instrument on the master side, prints the
 // device that the suite opens, and (with --port) maps that port to it in ports.ini of the
@@ -50,6 +50,8 @@ struct Options {
     std::string port;
     uint32_t baud = 9600;
     bool parity = false;
+    bool paced = false;
+    uint8_t data_bits = 8;
     // stake-out
     std::string download;
     std::string marker = "&";
@@ -71,6 +73,7 @@ int Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--protocol rpc|k7|stakeout|serial|echo] [--folder DIR] [--port COMn] "
                  "[--baud N] [--parity]\n"
+                 "          [--paced [--data-bits 7|8]]\n"
                  "          [--download FILE] [--marker C] [--upload] [--delay MS] [--silent]\n"
                  "          [--package N] [--hang-up-after N]\n"
                  "  --folder  where the remote-call instrument keeps its state and memory card,\n"
@@ -79,6 +82,8 @@ int Usage(const char* self) {
                  "            temporary folder)\n"
                  "  --port    map this port to the simulator in ports.ini while it runs\n"
                  "            (stake-out: USB unless given)\n"
+                 "  --paced   every byte takes its time on the wire both ways, at the baud rate,\n"
+                 "            stop bits and parity the PC set and --data-bits (default 8)\n"
                  "remote-call instrument (--protocol rpc):\n"
                  "  --name NAME   the instrument's name (KRV1000, KRV1100 or WMC1100; kept)\n"
                  "  --no-card     start with the memory card taken out\n"
@@ -109,7 +114,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         if (a == "--protocol" || a == "--folder" || a == "--port" || a == "--baud" ||
             a == "--download" || a == "--marker" || a == "--delay" || a == "--package" ||
             a == "--hang-up-after" || a == "--model" || a == "--end-mark" || a == "--stop-bits" ||
-            a == "--name") {
+            a == "--name" || a == "--data-bits") {
             const char* v = value();
             if (!v) return std::nullopt;
             if (a == "--protocol") o.protocol = v;
@@ -122,6 +127,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             if (a == "--name") {
                 o.name = v;
                 if (o.name.empty()) return std::nullopt;
+            }
+            if (a == "--data-bits") {
+                if (std::string(v) != "7" && std::string(v) != "8") return std::nullopt;
+                o.data_bits = uint8_t(std::string(v) == "7" ? 7 : 8);
             }
             if (a == "--stop-bits") {
                 if (std::string(v) != "1" && std::string(v) != "2") return std::nullopt;
@@ -137,6 +146,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             }
         } else if (a == "--parity") {
             o.parity = true;
+        } else if (a == "--paced") {
+            o.paced = true;
         } else if (a == "--no-card") {
             o.no_card = true;
         } else if (a == "--upload") {
@@ -243,6 +254,7 @@ int main(int argc, char** argv) {
     }
 
     instrument_sim::InstrumentRunner runner(pty, *instrument);
+    runner.SetPacing({options->paced, options->data_bits});
     if (!runner.Start()) {
         std::fprintf(stderr, "instrument-sim: cannot start the instrument\n");
         return 1;
@@ -258,8 +270,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "instrument-sim: cannot write ports.ini\n");
         return 1;
     }
-    std::printf("%s instrument on %s%s%s\n", options->protocol.c_str(), pty.SlavePath().c_str(),
-                options->port.empty() ? "" : " as ", options->port.c_str());
+    std::printf("%s instrument on %s%s%s%s\n", options->protocol.c_str(), pty.SlavePath().c_str(),
+                options->port.empty() ? "" : " as ", options->port.c_str(),
+                options->paced ? ", paced" : "");
     std::fflush(stdout);
 
     std::signal(SIGINT, OnSignal);

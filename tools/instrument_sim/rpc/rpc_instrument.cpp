@@ -115,6 +115,16 @@ std::vector<Request> RpcInstrument::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
 }
+
+size_t RpcInstrument::RequestCount() const {
+    std::lock_guard lock(mutex_);
+    return requests_.size();
+}
+
+uint16_t RpcInstrument::RequestNumber(size_t index) const {
+    std::lock_guard lock(mutex_);
+    return index < requests_.size() ? requests_[index].number : 0;
+}
 int RpcInstrument::State() const {
     std::lock_guard lock(mutex_);
     return state_;

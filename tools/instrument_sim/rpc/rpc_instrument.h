@@ -88,6 +88,9 @@ public:
     // What happened (any thread).
     std::vector<ReceivedLine> Lines() const;
     std::vector<Request> Requests() const;
+    // The count of requests so far and the procedure of one, without copying the log.
+    size_t RequestCount() const;
+    uint16_t RequestNumber(size_t index) const;
     int State() const;
     bool SignOff() const;
     // Switched to local mode ("%R1Q,1:"): it answers no request until it restarts.

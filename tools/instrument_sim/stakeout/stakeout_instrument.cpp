@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace instrument_sim {
@@ -12,6 +13,8 @@ constexpr std::string_view kDownloadFinish = "Download Finish";
 constexpr std::string_view kUploadStart = "Upload Start\r\n";
 constexpr std::string_view kUploadFinish = "Upload Finish\r\n";
 constexpr size_t kReplyKept = 64;  // bytes of the PC's reply to "Download Finish" kept
+// The quiet on the line after which a line that stopped halfway is given up.
+constexpr uint64_t kLineGapMs = 2000;
 
 // A plain name in the folder: no folder part, nothing that climbs out of it.
 bool PlainName(std::string_view name) {
@@ -27,6 +30,11 @@ std::string StakeoutInstrument::OnBytes(std::string_view from_pc, const MasterLi
     std::lock_guard lock(mutex_);
     if (state_.download_complete && state_.finish_reply.size() < kReplyKept)
         state_.finish_reply.append(from_pc.substr(0, kReplyKept - state_.finish_reply.size()));
+    // A line the PC stopped sending halfway (a cable pulled) is given up once the line has
+    // been quiet a while, as the instrument's receiver does: else it would begin the next one.
+    const uint64_t now = platform::CurrentClock().NowMs();
+    if (now - last_bytes_ms_ > kLineGapMs) pending_.clear();
+    last_bytes_ms_ = now;
     pending_.append(from_pc);
     std::string answer;
     for (;;) {
@@ -192,6 +200,14 @@ void StakeoutInstrument::HangUpAfterDownloadBytes(size_t bytes) {
 void StakeoutInstrument::HangUpAfterUploadLines(size_t lines) {
     std::lock_guard lock(mutex_);
     hang_up_lines_ = lines;
+}
+
+void StakeoutInstrument::EndTransfer() {
+    std::lock_guard lock(mutex_);
+    downloading_ = false;
+    stream_.clear();
+    uploading_ = false;
+    after_probe_ = After::kNothing;
 }
 
 StakeoutInstrument::State StakeoutInstrument::Snapshot() const {

@@ -6,6 +6,7 @@
 // and can hang up in the middle of a transfer.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ public:
     // an upload arrived.
     void HangUpAfterDownloadBytes(size_t bytes);
     void HangUpAfterUploadLines(size_t lines);
+    // The user at the instrument breaks off the transfer under way: nothing more goes out.
+    void EndTransfer();
 
     // --- what happened ---
     struct State {
@@ -78,7 +81,8 @@ private:
     const std::string folder_;
     mutable std::mutex mutex_;
     State state_;
-    std::string pending_;  // bytes of an incomplete line from the PC
+    std::string pending_;         // bytes of an incomplete line from the PC
+    uint64_t last_bytes_ms_ = 0;  // when bytes last came, on the process's clock
     bool silent_ = false;
 
     std::string stream_;  // the download still to send

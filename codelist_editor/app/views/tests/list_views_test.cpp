@@ -223,6 +223,22 @@ TEST_F(ListViews, BlankEntryRowStaysEmptyAndSingleModeTakesNoSecondList) {
     EXPECT_EQ(Column1(Grid()), (std::vector<std::string>{"ROADS", ""}));
 }
 
+// Single-list mode with the list "K1": "K2" typed into the entry row goes nowhere. No key may
+// reach the held list's cell (its first letter would find it, the next would rename it).
+TEST_F(ListViews, TypingIntoTheEntryRowOfASingleListReachesNoOtherCell) {
+    Start(true);
+    TypeInto(Grid(), 1, 1, "K1");
+    ASSERT_EQ(Column1(Grid()), (std::vector<std::string>{"K1", ""}));
+    Grid().SetFocusCell(2, 1);
+    QTest::keyClicks(&Grid(), "K2");
+    EXPECT_FALSE(Grid().IsEditing());
+    EXPECT_EQ(Grid().GetFocusCell().row, 2);
+    QTest::keyClick(&Grid(), Qt::Key_Return);
+    EXPECT_EQ(Column1(Grid()), (std::vector<std::string>{"K1", ""}));
+    EXPECT_EQ(Om()->GetCodelistName(0), "K1");
+    EXPECT_EQ(Om()->GetCodelistName(1), "");
+}
+
 TEST_F(ListViews, DeleteAsksInsideTheActiveBracket) {
     Start();
     TypeTwoLists();

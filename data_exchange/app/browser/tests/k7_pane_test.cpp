@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/ui/prompt_service.h"
 #include "platform/ui/snapshot.h"
@@ -139,26 +141,26 @@ TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
 
     // The download dialog: TPC, the proposed name kept; a picture of it and of the progress.
     bool dialog_seen = false;
-    QTimer::singleShot(200, [&] {
-        auto* dialog = dynamic_cast<CDataFmtDnLoadDlg*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        dialog_seen = true;
-        auto* format =
-            dialog->findChild<QComboBox*>(QString::number(CDataFmtDnLoadDlg::IDC_FORMAT));
-        ASSERT_NE(format, nullptr);
-        format->setCurrentIndex(format->findText("TPC"));
-        emit format->activated(format->currentIndex());
-        platform::ui::SaveSnapshot(dialog, "vk70_download_dialog");
-        auto* ok = dialog->findChild<QPushButton*>("1");
-        ASSERT_NE(ok, nullptr);
-        ok->click();
-    });
+    const QPointer<QTimer> download_watch =
+        platform::testing::OnModal<CDataFmtDnLoadDlg>([&](CDataFmtDnLoadDlg& dialog) {
+            dialog_seen = true;
+            auto* format =
+                dialog.findChild<QComboBox*>(QString::number(CDataFmtDnLoadDlg::IDC_FORMAT));
+            ASSERT_NE(format, nullptr);
+            format->setCurrentIndex(format->findText("TPC"));
+            emit format->activated(format->currentIndex());
+            platform::ui::SaveSnapshot(&dialog, "vk70_download_dialog");
+            auto* ok = dialog.findChild<QPushButton*>("1");
+            ASSERT_NE(ok, nullptr);
+            ok->click();
+        });
     QTreeWidgetItem* target = Jobs();
     ASSERT_NE(target, nullptr);
     QTreeWidgetItem* fixed = ChildStarting(road, "Fixed/known points");
     ASSERT_NE(fixed, nullptr);
     Drag(*ports_, fixed, *pcs_, target);
     ASSERT_TRUE(Idle());
+    delete download_watch;
     EXPECT_TRUE(dialog_seen);
 
     const std::string destination = pc_.home + "/Jobs/ROAD1.crd";
@@ -184,11 +186,9 @@ TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
     platform::WriteFileAtomically(pc_.home + "/Jobs/back.qxf", qxf);
     Close(*pcs_, target);
     Open(*pcs_, target);
-    QTimer::singleShot(200, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            platform::ui::SaveSnapshot(dialog, "vk70_upload_dialog");
-            if (auto* ok = dialog->findChild<QPushButton*>("1")) ok->click();
-        }
+    const QPointer<QTimer> upload_watch = platform::testing::OnNextModal([](QWidget* dialog) {
+        platform::ui::SaveSnapshot(dialog, "vk70_upload_dialog");
+        if (auto* ok = dialog->findChild<QPushButton*>("1")) ok->click();
     });
     boxes_.Answer(platform::IDYES);  // the job holds points: overwrite them
     fixed = ChildStarting(ChildStarting(ChildStarting(Port(), "Job group"), "Jobs 1"),
@@ -196,6 +196,7 @@ TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
     ASSERT_NE(fixed, nullptr);
     Drag(*pcs_, Child(target, "back.qxf"), *ports_, fixed);
     ASSERT_TRUE(Idle());
+    delete upload_watch;
     const auto commands = sim_.Snapshot().commands;
     const auto form = std::find(commands.rbegin(), commands.rend(), "FORM/SET/0");
     ASSERT_NE(form, commands.rend());
@@ -223,25 +224,26 @@ TEST_F(K7PaneTest, TheProgressWindowCountsLinesAndItsCancelKeepsTheOldFile) {
     // Mid-download the instrument falls silent: a picture, then the user cancels.
     int counted = 0;
     bool cancelled = false;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = dynamic_cast<CDataFmtDnLoadDlg*>(QApplication::activeModalWidget())) {
+    const QPointer<QTimer> download_watch =
+        platform::testing::OnModal<CDataFmtDnLoadDlg>([](CDataFmtDnLoadDlg& dialog) {
             auto* format =
-                dialog->findChild<QComboBox*>(QString::number(CDataFmtDnLoadDlg::IDC_FORMAT));
+                dialog.findChild<QComboBox*>(QString::number(CDataFmtDnLoadDlg::IDC_FORMAT));
             format->setCurrentIndex(format->findText("TPC"));
             emit format->activated(format->currentIndex());
-            dialog->findChild<QPushButton*>("1")->click();
-            return;
-        }
-        if (auto* question = dynamic_cast<COverwriteAppend*>(QApplication::activeModalWidget())) {
-            if (auto* overwrite = question->findChild<QPushButton*>(
+            dialog.findChild<QPushButton*>("1")->click();
+        });
+    const QPointer<QTimer> overwrite_watch =
+        platform::testing::OnModal<COverwriteAppend>([](COverwriteAppend& question) {
+            if (auto* overwrite = question.findChild<QPushButton*>(
                     QString::number(COverwriteAppend::ID_OVERWRITE)))
                 overwrite->click();
             else
-                question->done(COverwriteAppend::ID_OVERWRITE);
-            return;
-        }
+                question.done(COverwriteAppend::ID_OVERWRITE);
+        });
+    // The progress window is modeless: it is looked for among the windows.
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         if (cancelled) return;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* progress = dynamic_cast<CProgressKRV100*>(widget);
@@ -262,6 +264,8 @@ TEST_F(K7PaneTest, TheProgressWindowCountsLinesAndItsCancelKeepsTheOldFile) {
     Drag(*ports_, ChildStarting(site, "Fixed/known points"), *pcs_, target);
     ASSERT_TRUE(Idle());
     poll.stop();
+    delete download_watch;
+    delete overwrite_watch;
     EXPECT_TRUE(cancelled);
     EXPECT_GE(counted, 20);
     EXPECT_EQ(platform::ReadFile(destination).value_or(""), "the user's points\r\n");

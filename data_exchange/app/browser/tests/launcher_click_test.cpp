@@ -8,16 +8,15 @@
 #include <QWidget>
 
 #include "data_exchange/app/browser/travan_view.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "platform/message_box.h"
+#include "platform/testing/qt_app.h"
 
 namespace {
 
+// The test program's one application, the test kit's.
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_browser_x11_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_browser_x11_tests");
 }
 
 // The launcher's window as far as the click goes: it counts the presses it gets.
@@ -43,9 +42,11 @@ bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
 TEST(LauncherClick, LeftClicksReachTheLauncherWindowAndStillSelect) {
     App();
     platform::ScriptedMessageBoxes boxes;
+    CTravanDoc document;
+    document.Instruments().SetPorts({});
     CTravanView view;
     view.SetViewFlags(0x70);
-    view.SetPortList({});
+    view.AttachDocument(&document);
     view.OnInitialUpdate();
     auto* item = new QTreeWidgetItem(QStringList{"COM1"});
     view.addTopLevelItem(item);

@@ -1,12 +1,13 @@
 #pragma once
-// The program's two panes in a shown window, as the main frame holds them: the instrument pane
-// offering COM3 (always free to open), the PC pane over a FakePc, the driver host; and what the
-// user does between them with the mouse.
+// The program's two panes in a shown window over one document, as the main frame holds them: the
+// instrument pane offering COM3 (always free to open), the PC pane over a FakePc, the driver
+// host; and what the user does between them with the mouse.
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "data_exchange/app/browser/travan_view.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 #include "data_exchange/app/tree/tests/dnd_fixture.h"
 #include "data_exchange/drivers/krv.h"
@@ -16,19 +17,22 @@ namespace tree_test {
 class ProgramPanes {
 public:
     explicit ProgramPanes(const FakePc& pc) {
-        auto* layout = new QVBoxLayout(&window);
+        auto* layout = new QVBoxLayout(window.client);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* splitter = new QSplitter;
         layout->addWidget(splitter);
+        document.Instruments().SetPorts({"COM3"});
+        window.SetDocument(&document);
         ports = new CTravanView;
         ports->SetViewFlags(0x70);
         ports->SetDriveSources(pc.sources);
-        ports->SetPortList({"COM3"});
+        ports->AttachDocument(&document);
         ports->SetPortProbe([] { return std::vector<std::string>{"COM3"}; });
         ports->SetPortOpenCheck([](const std::string&) { return true; });
         pcs = new CTravanView;
         pcs->SetViewFlags(0x2F);
         pcs->SetDriveSources(pc.sources);
+        pcs->AttachDocument(&document);
         splitter->addWidget(ports);
         splitter->addWidget(pcs);
         window.resize(760, 460);
@@ -78,6 +82,7 @@ public:
             ms);
     }
 
+    CTravanDoc document;  // the panes' instrument side
     Mailbox window;
     CTravanView* ports = nullptr;
     CTravanView* pcs = nullptr;

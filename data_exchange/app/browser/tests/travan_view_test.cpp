@@ -2,10 +2,13 @@
 #include "data_exchange/app/browser/travan_view.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 
 #include "data_exchange/app/browser/instrument_factory.h"
+#include "data_exchange/app/core/command_ids.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 #include "data_exchange/app/tree/tree_edit.h"
 #include "data_exchange/app/windows/file_info_dlg.h"
@@ -13,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/ui/posted_message.h"
 #include "settings/af_ini.h"
 #include "settings/tests/install_store.h"
@@ -93,7 +97,8 @@ protected:
         auto view = std::make_unique<CTravanView>();
         view->SetViewFlags(0x70);
         view->SetDriveSources(pc_.sources);
-        view->SetPortList(ports_);
+        doc_.Instruments().SetPorts(ports_);
+        view->AttachDocument(&doc_);
         view->SetPortProbe([this] { return ports_; });
         view->SetPortOpenCheck([](const std::string&) { return true; });
         view->OnInitialUpdate();
@@ -120,6 +125,8 @@ protected:
     }
 
     FakePc pc_;
+    // The document of the instrument pane: its ports and drivers.
+    CTravanDoc doc_;
     std::vector<std::string> ports_{"COM1", "COM2", "COM3", "USB"};
     const std::string install_ = pc_.dir.File("suite");
     platform::ScriptedMessageBoxes boxes_;
@@ -152,7 +159,7 @@ TEST_F(TravanViewTest, EachPortGetsTheDriverOfItsOwnInstrumentOpenedOnlyOnceAske
     // "Update" with no instrument item selected re-probes but reopens nothing.
     view->setCurrentItem(nullptr);
     view->Refresh(2, 1, 0);
-    EXPECT_FALSE(view->DeferredOpen());
+    EXPECT_FALSE(doc_.Instruments().DeferredOpen());
     EXPECT_TRUE(g_made[0]->Calls().empty());
 
     // The first expansion of the port: removed, inserted again, its driver opened and filling.
@@ -437,11 +444,11 @@ TEST_F(PcCopyTest, MoveAndCopyCommandsAskTheOtherPaneAndCopyThere) {
     a_->setCurrentItem(locked);
     b_->setCurrentItem(PcItem(*b_, pc_.home, {"dst"}));
     // Not deletable: copy only.
-    EXPECT_EQ(a_->OnUpdateCommandUI(V::ID_MOVE), false);
-    EXPECT_EQ(a_->OnUpdateCommandUI(V::ID_COPY), true);
-    EXPECT_EQ(a_->OnUpdateCommandUI(CTravanView::ID_VIEW_FILE), true);
-    EXPECT_EQ(b_->OnUpdateCommandUI(CTravanView::ID_VIEW_FILE), false);  // a folder
-    EXPECT_TRUE(a_->OnCommand(V::ID_COPY));
+    EXPECT_EQ(EnabledOf(*a_, travan::ID_MOVE), false);
+    EXPECT_EQ(EnabledOf(*a_, travan::ID_COPY), true);
+    EXPECT_EQ(EnabledOf(*a_, travan::ID_VIEW_FILE), true);
+    EXPECT_EQ(EnabledOf(*b_, travan::ID_VIEW_FILE), false);  // a folder
+    EXPECT_TRUE(a_->OnCmdMsg(travan::ID_COPY));
     EXPECT_TRUE(b_->CopyRunning());  // the other pane runs the drop
     WaitForCopy();
     EXPECT_TRUE(fs::exists(pc_.home + "/dst/locked.txt"));
@@ -468,19 +475,20 @@ TEST_F(PcCopyTest, FileInformationNamesTypeAndFormatByKind) {
     for (const Case& c : cases) {
         pc_.Write(pc_.home + "/src/" + c.name, c.bytes);
         a_->setCurrentItem(PcItem(*a_, pc_.home, {"src", c.name}));
-        ASSERT_TRUE(a_->CanShowFileInformation()) << c.name;
+        ASSERT_EQ(EnabledOf(*a_, travan::ID_FILE_INFO), true) << c.name;
         CFileInfoDlg* seen = nullptr;
         std::string type, format, caption, size;
-        QTimer::singleShot(0, [&] {
-            seen = dynamic_cast<CFileInfoDlg*>(QApplication::activeModalWidget());
-            if (!seen) return;
-            type = seen->m_strType;
-            format = seen->m_strFormat;
-            caption = seen->m_strCaption;
-            size = seen->m_strSize;
-            seen->reject();
-        });
+        const QPointer<QTimer> watch =
+            platform::testing::OnModal<CFileInfoDlg>([&](CFileInfoDlg& dialog) {
+                seen = &dialog;
+                type = dialog.m_strType;
+                format = dialog.m_strFormat;
+                caption = dialog.m_strCaption;
+                size = dialog.m_strSize;
+                dialog.reject();
+            });
         a_->OnFileInformation();
+        delete watch;
         ASSERT_TRUE(seen) << c.name;
         EXPECT_EQ(type, c.type) << c.name;
         EXPECT_EQ(format, c.format) << c.name;

@@ -18,6 +18,7 @@
 #include "data_exchange/drivers/tests/test_driver.h"
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
+#include "platform/testing/qt_app.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/qt_message_box.h"
@@ -26,12 +27,9 @@ namespace {
 
 using travan::testing::CTestDriver;
 
+// The test program's one application, the test kit's.
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_driver_link_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_driver_link_tests");
 }
 
 // Records the posted messages it receives, as the main frame would handle them.

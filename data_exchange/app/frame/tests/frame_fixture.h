@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/frame/main_frame.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "hosting/active_flags.h"
@@ -22,17 +23,13 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
 
-// Kept until the process ends: destroyed among the exit handlers, the application would delete
-// its input devices after Qt's own device list has gone.
+// The test program's one application, the test kit's.
 inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_frame_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_frame_tests");
 }
 
 // A real pane that notes each Refresh the frame asks for.
@@ -95,14 +92,14 @@ protected:
         return profile_.GetString("Settings", "FileFilter", "<missing>");
     }
     // The frame as the application makes it: the panes set up through the factory. The PC's drives
-    // are the test's home folder and "/"; the ports are COM1 and USB.
+    // are the test's home folder and "/"; the document's ports are COM1 and USB.
     CMainFrame& MakeFrame(int width = 800, int height = 500) {
         const platform::DriveSources sources{mounts_, dir_.File("block"), home_};
+        document_.Instruments().SetPorts({"COM1", "USB"});
         frame_ =
             std::make_unique<CMainFrame>(&document_, "Travan Class", [sources](QWidget* parent) {
                 auto* pane = new RecordingPane(parent);
                 pane->SetDriveSources(sources);
-                pane->SetPortList({"COM1", "USB"});
                 return pane;
             });
         frame_->resize(width, height);
@@ -132,6 +129,6 @@ protected:
     const std::string mounts_ = dir_.Write("mounts", "rootfs / rootfs rw 0 0\n");
     const platform::AppProfile profile_{platform::keys::kWizardProfile, "Travan"};
     platform::ScriptedMessageBoxes boxes_;
-    platform::ui::Document document_;
+    CTravanDoc document_;
     std::unique_ptr<CMainFrame> frame_;
 };

@@ -12,7 +12,6 @@
 #include "data_exchange/app/frame/tool_tip_button.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/snapshot.h"
-#include "settings/ui/about_dlg.h"
 
 using platform::ui::WM_USER;
 
@@ -79,7 +78,8 @@ TEST_F(MainFrameTest, BarsButtonsAndPanesAreWhereTheUserExpectsThem) {
         int command, left;
         const char* tip;
     };
-    const int top = frame_->ToolBar()->Button(0)->y();
+    ASSERT_EQ(frame_->ToolBar()->Buttons().size(), 4u);
+    const int top = frame_->ToolBar()->Buttons().front()->y();
     EXPECT_GE(top, 0);
     for (const Button& b :
          {Button{32778, 10, "Move file "}, Button{32777, 36, "Copy file"},
@@ -336,32 +336,6 @@ TEST_F(MainFrameTest, WorkersAtTheirEndMakeTheFrameActive) {
         EXPECT_TRUE(WaitUntil([&] { return frame_->isActiveWindow(); }));
     }
     EXPECT_TRUE(boxes_.Shown().empty());
-}
-
-TEST_F(MainFrameTest, AboutShowsTheProgramIcon) {
-    MakeFrame();
-    QPixmap red(32, 32);
-    red.fill(Qt::red);
-    frame_->SetProgramIcon(QIcon(red));
-    QColor shown;
-    bool seen = false;
-    QTimer::singleShot(0, frame_.get(), [&] {
-        auto* about = dynamic_cast<CHalvoAboutDlg*>(QApplication::activeModalWidget());
-        if (!about) return;
-        seen = true;
-        const auto* icon = platform::ui::Control<QLabel>(about, CHalvoAboutDlg::IDC_ICON);
-        if (icon && !icon->pixmap().isNull()) shown = icon->pixmap().toImage().pixelColor(16, 16);
-        about->reject();
-    });
-    QTimer watchdog;  // the box never stays up, whatever went wrong
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    watchdog.start(10000);
-    frame_->Command(57664)->trigger();
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(shown, QColor(Qt::red));
 }
 
 TEST_F(MainFrameTest, ClosingTheFrameEndsTheProgramOnceTheDocumentAllows) {

@@ -4,12 +4,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "data_exchange/app/frame/tests/frame_fixture.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/unique_fd.h"
@@ -63,23 +66,20 @@ protected:
                                                   std::string("[Ports]\nCOM1=") + name + "\n"));
         ASSERT_TRUE(platform::WriteFileAtomically(install_ + "/Global/af.ini", ini));
     }
-    // Chooses port settings from the menu; `during` runs with the sheet up and closes it.
-    // False when the sheet did not come up (the watchdog then ends any modal loop).
+    // Chooses port settings from the menu; `during` runs with the sheet up and closes it (a
+    // sheet it left open is closed, and the test fails). False when the sheet did not come up.
     bool RunPortSettings(const std::function<void(CMySheet&)>& during) {
         bool seen = false;
-        QTimer::singleShot(0, frame_.get(), [&] {
-            auto* sheet = dynamic_cast<CMySheet*>(QApplication::activeModalWidget());
-            if (!sheet) return;
+        const QPointer<QTimer> watch = platform::testing::OnModal<CMySheet>([&](CMySheet& sheet) {
             seen = true;
-            during(*sheet);
+            during(sheet);
+            if (sheet.isVisible()) {
+                ADD_FAILURE() << "the sheet was left open";
+                sheet.close();
+            }
         });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-        });
-        watchdog.start(10000);
         frame_->Command(32788)->trigger();
+        delete watch;
         return seen;
     }
     static void Click(CMySheet& sheet, PropertySheet::ButtonId id) {

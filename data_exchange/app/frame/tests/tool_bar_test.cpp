@@ -7,8 +7,11 @@
 #include "data_exchange/app/frame/button_bitmaps.h"
 #include "data_exchange/app/frame/my_tool_bar.h"
 #include "data_exchange/app/frame/tests/frame_fixture.h"
+#include "data_exchange/app/frame/tool_bar_glyphs.h"
 #include "data_exchange/app/frame/tool_tip_button.h"
+#include "data_exchange/drivers/tests/test_driver.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/stock_glyphs.h"
 
 namespace {
 
@@ -29,10 +32,17 @@ int ShownCell(CToolTipRessourceButton& button) {
     return -1;
 }
 
+// The glyphs of the tool bar's commands: Move, Copy, Delete, Update.
+std::vector<QIcon> ToolBarGlyphs() {
+    return {travan::MoveGlyph(), platform::ui::stock::Copy(), travan::DeleteGlyph(),
+            travan::UpdateGlyph()};
+}
+
 TEST(ButtonBitmaps, EachHoldsFourDistinctCellsOfOneButton) {
     App();
-    for (int id : {travan::IDB_MOVE, travan::IDB_COPY, travan::IDB_DELETE, travan::IDB_UPDATE}) {
-        const QPixmap bitmap = travan::LoadButtonBitmap(id);
+    const std::vector<QIcon> glyphs = ToolBarGlyphs();
+    for (size_t id = 0; id < glyphs.size(); ++id) {
+        const QPixmap bitmap = travan::LoadButtonBitmap(glyphs[id]);
         ASSERT_EQ(bitmap.size(), QSize(96, 24)) << id;
         for (int a = 0; a < 4; ++a)
             for (int b = a + 1; b < 4; ++b)
@@ -40,7 +50,7 @@ TEST(ButtonBitmaps, EachHoldsFourDistinctCellsOfOneButton) {
                           Pixels(bitmap.copy(b * 24, 0, 24, 24)))
                     << id << " cells " << a << " and " << b;
     }
-    EXPECT_TRUE(travan::LoadButtonBitmap(100).isNull());
+    EXPECT_TRUE(travan::LoadButtonBitmap(QIcon()).isNull());
 }
 
 TEST(ButtonBitmaps, NormalAndDisabledFacesTakeTheDesktopsButtonColours) {
@@ -51,7 +61,7 @@ TEST(ButtonBitmaps, NormalAndDisabledFacesTakeTheDesktopsButtonColours) {
     desktop.setColor(QPalette::Light, QColor(0x90, 0xc0, 0x90));
     desktop.setColor(QPalette::Dark, QColor(0x10, 0x20, 0x10));
     QApplication::setPalette(desktop);
-    const QImage bitmap = Pixels(travan::LoadButtonBitmap(travan::IDB_MOVE));
+    const QImage bitmap = Pixels(travan::LoadButtonBitmap(travan::MoveGlyph()));
     QApplication::setPalette(saved);
     for (int cell : {Cell::kNormal, Cell::kDisabled}) {
         const int x = cell * 24;
@@ -155,14 +165,17 @@ TEST_F(ToolBarTest, UpdateGoesToTheActivePane) {
 
 TEST_F(ToolBarTest, BusyDriverDisablesPortSettingsAndUpdate) {
     MakeFrame();
-    bool busy = true;
-    frame_->SetDriverBusyCheck([&] { return busy; });
+    // A driver of the document's instrument side runs a transfer.
+    auto made = std::make_unique<travan::testing::CTestDriver>();
+    travan::testing::CTestDriver* driver = made.get();
+    document_.Instruments().StoreDriver("COM1", std::move(made));
+    driver->SetBusy(true);
     frame_->UpdateCommandUI();
     EXPECT_FALSE(frame_->Command(32788)->isEnabled());
     EXPECT_FALSE(frame_->Command(32776)->isEnabled());
     EXPECT_FALSE(Button(32776).isEnabled());
     EXPECT_EQ(ShownCell(Button(32776)), Cell::kDisabled);
-    busy = false;
+    driver->SetBusy(false);
     frame_->UpdateCommandUI();
     EXPECT_TRUE(frame_->Command(32788)->isEnabled());
     EXPECT_TRUE(Button(32776).isEnabled());
@@ -174,11 +187,11 @@ TEST_F(ToolBarTest, SnapshotOfTheButtonsInTheirFourStates) {
     QWidget sheet;
     sheet.setAutoFillBackground(true);
     auto* grid = new QGridLayout(&sheet);
-    const int ids[] = {travan::IDB_MOVE, travan::IDB_COPY, travan::IDB_DELETE, travan::IDB_UPDATE};
+    const std::vector<QIcon> glyphs = ToolBarGlyphs();
     for (int row = 0; row < 4; ++row) {
         for (int state = 0; state < 4; ++state) {
             auto* button = new CToolTipRessourceButton(&sheet);
-            button->SetBitmap(ids[row]);
+            button->SetBitmap(glyphs[size_t(row)]);
             button->setFixedSize(button->CellWidth(), button->CellHeight());
             if (state == Cell::kPressed) button->setDown(true);
             if (state == Cell::kHover) button->SetHover(true);

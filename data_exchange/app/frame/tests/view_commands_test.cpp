@@ -29,11 +29,9 @@ TEST_F(ViewCommandsTest, TheMenuBarsFileCommandsActOnTheActivePaneAndFollowItsSe
     EXPECT_TRUE(frame_->Command(32774)->isEnabled());
     EXPECT_FALSE(frame_->Command(32771)->isEnabled());
     // The tool bar's Delete button follows.
-    const CMyToolBar& bar = *frame_->ToolBar();
-    bool button_enabled = false;
-    for (int i = 0; i < CMyToolBar::kButtonCount; ++i)
-        if (CMyToolBar::CommandOf(i) == 32775) button_enabled = bar.Button(i)->isEnabled();
-    EXPECT_TRUE(button_enabled);
+    const CToolTipRessourceButton* button = frame_->ToolBar()->ButtonOf(32775);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
 
     boxes_.Answer(platform::IDYES);
     frame_->Command(32775)->trigger();

@@ -1,20 +1,26 @@
 #pragma once
-// What the command and drag tests share: a shown window that records the drive operation
-// messages its panes post, one or two panes in a splitter, and the user's mouse and keys.
+// What the command and drag tests share: a shown frame that records the drive operation
+// messages its panes post, one or two panes in a splitter over one document, and the user's
+// mouse and keys.
 #include <QSplitter>
 #include <QTest>
 #include <QVBoxLayout>
 #include <utility>
 #include <vector>
 
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
+#include "platform/ui/document.h"
 #include "platform/ui/posted_message.h"
 
 namespace tree_test {
 
-// The main frame's stand-in: it hears WM_USER+11 and +12 with their drive index.
-class Mailbox : public QWidget {
+// The main frame's stand-in, a frame of the kit without commands of its own (the panes' context
+// menus route through it): it hears WM_USER+11 and +12 with their drive index.
+class Mailbox : public platform::ui::DocumentFrame {
 public:
+    Mailbox() { setCentralWidget(client); }
+    QWidget* client = new QWidget;
     std::vector<std::pair<unsigned, int>> posted;
     std::vector<std::pair<unsigned, int>> Brackets() const { return posted; }
 
@@ -24,26 +30,29 @@ protected:
             posted.emplace_back(message->message() - platform::ui::WM_USER, int(message->wparam()));
             return true;
         }
-        return QWidget::event(event);
+        return DocumentFrame::event(event);
     }
 };
 
-// Panes of type View side by side in a splitter of a shown window.
+// Panes of type View side by side in a splitter of a shown window, over one document.
 template <typename View = CDriveViewEx>
 struct Panes {
     QApplication& app = App();
+    CTravanDoc document;
     Mailbox window;
     QSplitter* splitter = new QSplitter;
     std::vector<View*> views;
 
     Panes(const FakePc& pc, std::vector<uint32_t> flags) {
-        auto* layout = new QVBoxLayout(&window);
+        auto* layout = new QVBoxLayout(window.client);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(splitter);
+        window.SetDocument(&document);
         for (uint32_t f : flags) {
             auto* view = new View;
             view->SetViewFlags(f);
             view->SetDriveSources(pc.sources);
+            view->AttachDocument(&document);
             splitter->addWidget(view);
             views.push_back(view);
         }

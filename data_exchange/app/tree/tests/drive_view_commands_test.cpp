@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "data_exchange/app/core/command_ids.h"
 #include "data_exchange/app/tree/tests/dnd_fixture.h"
 #include "data_exchange/app/tree/tree_edit.h"
 #include "platform/files.h"
@@ -204,10 +205,10 @@ TEST(DriveViewCommands, AReadOnlyFileCannotBeDeletedByKeyOrCommand) {
     QTest::keyClick(&view, Qt::Key_Delete);
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_TRUE(platform::FileExists(pc.home + "/ro.txt"));
-    EXPECT_EQ(view.OnUpdateCommandUI(V::ID_DELETE), false);
-    EXPECT_EQ(view.OnUpdateCommandUI(V::ID_RENAME), false);
+    EXPECT_EQ(EnabledOf(view, travan::ID_DELETE), false);
+    EXPECT_EQ(EnabledOf(view, travan::ID_RENAME), false);
     view.setCurrentItem(nullptr);
-    EXPECT_EQ(view.OnUpdateCommandUI(V::ID_NEW_FOLDER), false);
+    EXPECT_EQ(EnabledOf(view, travan::ID_NEW_FOLDER), false);
 }
 
 TEST(DriveViewCommands, AFolderThatCannotBeMadeIsReported) {
@@ -236,14 +237,7 @@ TEST(DriveViewCommands, ContextMenusShowTheirItemsWithTheMenuBarsEnabling) {
     pc.Write(pc.home + "/a.txt");
     Panes panes(pc, {0x70, 0x2F});
     V& files = panes[1];
-    // The frame enables Update and Port settings; nothing handles Copy, Move, View.
-    for (V* view : panes.views)
-        view->SetFrameCommands(
-            [](int id) -> std::optional<bool> {
-                if (id == V::ID_UPDATE || id == V::ID_PORT_SETTINGS) return true;
-                return std::nullopt;
-            },
-            [](int) { return false; });
+    // The frame leaves Update and Port settings on; no pane here handles Copy, Move, View.
     QTreeWidgetItem* home = files.topLevelItem(kHome);
     Open(files, home);
     QTreeWidgetItem* file = Child(home, "a.txt");
@@ -270,7 +264,7 @@ TEST(DriveViewCommands, ContextMenusShowTheirItemsWithTheMenuBarsEnabling) {
     // A command of the menu reaches the view.
     platform::ScriptedMessageBoxes boxes;
     boxes.Answer(platform::IDYES);
-    RightClick(files, At(files, file), V::ID_DELETE);
+    RightClick(files, At(files, file), travan::ID_DELETE);
     EXPECT_FALSE(platform::FileExists(pc.home + "/a.txt"));
 
     // The pane that lists ports.

@@ -188,7 +188,7 @@ TEST(DriveViewDrag, LeavingTheWindowShowsTheCursorAndAReleaseThereDropsNothing) 
     MoveTo(view.viewport(), home["b.txt"]);
     ASSERT_EQ(view.DragMode(), 2);
     // The window's margin lies outside the splitter the image is locked to.
-    panes.window.layout()->setContentsMargins(0, 0, 0, 40);
+    panes.window.client->layout()->setContentsMargins(0, 0, 0, 40);
     Pump(20);
     const QPoint outside(10, panes.window.height() - 10);
     QTest::mouseMove(WindowOf(&view), outside);

@@ -1,5 +1,6 @@
 #include <QLabel>
 
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 
@@ -16,7 +17,7 @@ int CountNamed(const QTreeWidgetItem* item, const std::string& name) {
 
 // The two panes of the main window over one document.
 struct TwoPanes {
-    platform::ui::Document document;
+    CTravanDoc document;
     std::unique_ptr<V> left, right;
     explicit TwoPanes(const FakePc& pc) {
         App();

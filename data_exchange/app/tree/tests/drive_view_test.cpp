@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "data_exchange/app/core/port_list.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 #include "data_exchange/app/tree/tree_edit.h"
@@ -322,9 +323,11 @@ TEST(DriveView, PortsOpenTheirDeviceAndThoseThatCannotBeOpenedAreLeftOut) {
 
     FakePc pc;
     App();
+    CTravanDoc document;
+    document.Instruments().SetPorts({"COM3", "COM4", "COM7", "USB"});
     V view;
     view.SetViewFlags(0x70);
-    view.SetPortList({"COM3", "COM4", "COM7", "USB"});
+    view.AttachDocument(&document);
     view.OnInitialUpdate();
     ASSERT_EQ(view.topLevelItemCount(), 2);
     EXPECT_EQ(Name(view.topLevelItem(0)), "COM3");
@@ -337,11 +340,13 @@ TEST(DriveView, PortsOpenTheirDeviceAndThoseThatCannotBeOpenedAreLeftOut) {
     EXPECT_TRUE(again.Open("COM3"));
     again.Close();
 
-    // Without a list of its own, a view lists the application's.
+    // A document starts with the application's list.
     const travan::PortList* list = nullptr;
     ASSERT_EQ(travan::BuildPortList(&list, true), 2);
+    CTravanDoc app_document;
     V app_ports;
     app_ports.SetViewFlags(0x70);
+    app_ports.AttachDocument(&app_document);
     app_ports.OnInitialUpdate();
     ASSERT_EQ(app_ports.topLevelItemCount(), 2);
     EXPECT_EQ(Name(app_ports.topLevelItem(0)), "COM3");
@@ -375,9 +380,11 @@ TEST(DriveView, APortAsksForItsRefreshAtItsFirstExpansionOnlyAndUsbShares99) {
     platform::WriteProfileString(map, "Ports", "COM99", com99.slave());
     platform::WriteProfileString(map, "Ports", "USB", usb.slave());
     App();
+    CTravanDoc document;
+    document.Instruments().SetPorts({"COM3", "COM99", "USB"});
     PortView view;
     view.SetViewFlags(0x70);
-    view.SetPortList({"COM3", "COM99", "USB"});
+    view.AttachDocument(&document);
     view.OnInitialUpdate();
     ASSERT_EQ(view.topLevelItemCount(), 3);
     QTreeWidgetItem* com3_item = view.topLevelItem(0);
@@ -397,6 +404,7 @@ TEST(DriveView, APortAsksForItsRefreshAtItsFirstExpansionOnlyAndUsbShares99) {
     EXPECT_EQ(view.calls, (std::vector<std::array<int, 3>>{{2, 1, 3}, {2, 1, 99}}));
     EXPECT_FALSE(view.PortNeedsRefresh(99));
     EXPECT_TRUE(view.PortNeedsRefresh(1));
+    EXPECT_FALSE(document.Instruments().PortNeedsRefresh(99));  // the document keeps them
     view.OnUpdateCommand();
     EXPECT_FALSE(view.PortNeedsRefresh(1));
 }
@@ -404,7 +412,7 @@ TEST(DriveView, APortAsksForItsRefreshAtItsFirstExpansionOnlyAndUsbShares99) {
 TEST(DriveView, TabMovesTheFocusToTheOtherPaneOfTheDocument) {
     FakePc pc;
     App();
-    platform::ui::Document document;
+    CTravanDoc document;
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* left = new V;

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/testing/ordinary_user.h"
 #include "platform/testing/pty.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/unique_fd.h"
 
@@ -26,14 +28,9 @@ namespace tree_test {
 
 using platform::testing::Pty;
 
+// The test program's one application, the test kit's.
 inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_tree_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the Gui library's own statics (the icon theme's loader) go at exit
-    // before a static application would, and its clean-up would reach them.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_tree_tests");
 }
 
 // Runs the event loop until `done` holds or `ms` pass; the result of `done`.
@@ -94,6 +91,15 @@ inline std::unique_ptr<CDriveViewEx> MakeView(const FakePc& pc, uint32_t flags =
     view->SetDriveSources(pc.sources);
     view->OnInitialUpdate();
     return view;
+}
+
+// The state the view gives command `id` in the frame's update pass; nothing when it leaves the
+// command to others.
+inline std::optional<bool> EnabledOf(CDriveViewEx& view, int id) {
+    platform::ui::CmdUI ui;
+    ui.id = id;
+    if (!view.OnUpdateCmdUI(ui)) return std::nullopt;
+    return ui.enabled;
 }
 
 inline std::string Name(const QTreeWidgetItem* item) {

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "platform/app_profile.h"
 #include "platform/message_box.h"
 #include "platform/registry_keys.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/prompt_service.h"
 #include "platform/ui/snapshot.h"
@@ -341,18 +343,16 @@ TEST_F(TransferDialogTest, AnOverwriteQuestionFromAWorkerRunsItsDialogOnTheGuiTh
     std::atomic<int> answer = 0;
     unsigned active_while_shown = 9;
     bool on_gui_thread = false;
-    QTimer clicker;
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        auto* dialog = dynamic_cast<COverwriteAppend*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        on_gui_thread = dialog->thread() == App().thread();
-        active_while_shown = GetActiveFlag();
-        Button(*dialog, 32772)->click();
-    });
-    clicker.start(5);
+    const QPointer<QTimer> watch =
+        platform::testing::OnModal<COverwriteAppend>([&](COverwriteAppend& dialog) {
+            on_gui_thread = dialog.thread() == App().thread();
+            active_while_shown = GetActiveFlag();
+            Button(dialog, 32772)->click();
+        });
     std::thread worker([&] { answer = travan::ui::AskOverwriteAppend(nullptr); });
     for (int i = 0; i < 1000 && answer == 0; ++i) QTest::qWait(10);
     worker.join();
+    delete watch;
     EXPECT_EQ(answer, COverwriteAppend::ID_OVERWRITE);
     EXPECT_TRUE(on_gui_thread);
     EXPECT_EQ(active_while_shown, 0u);

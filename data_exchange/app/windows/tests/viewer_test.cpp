@@ -17,6 +17,7 @@
 #include "data_exchange/app/windows/viewer.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
+#include "platform/testing/qt_modal.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
@@ -262,9 +263,7 @@ TEST_F(ViewerTest, ACancelledDialogPrintsNothing) {
 TEST_F(ViewerTest, ThePrintDialogHoldsTheLauncherOffAndOffersAPdfFile) {
     OpenOn("one line\n");
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_TRUE(dialog);
+    const QPointer<QTimer> watch = platform::testing::OnNextModal([&](QWidget* dialog) {
         shown = true;
         EXPECT_EQ(GetActiveFlag(), 0u);
         EXPECT_EQ(dialog->parentWidget(), viewer_.data());
@@ -277,6 +276,7 @@ TEST_F(ViewerTest, ThePrintDialogHoldsTheLauncherOffAndOffersAPdfFile) {
         static_cast<QDialog*>(dialog)->reject();
     });
     Control<QAction>(viewer_.data(), CViewer::ID_FILE_PRINT)->trigger();
+    delete watch;
     EXPECT_TRUE(shown);
     EXPECT_EQ(GetActiveFlag(), 1u);
 }

@@ -9,21 +9,19 @@
 #include <functional>
 
 #include "hosting/active_flags.h"
+#include "platform/testing/qt_app.h"
+#include "platform/testing/qt_modal.h"
 
+// The test program's one application, the test kit's.
 inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_windows_tests";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: the input devices that QTest makes are the
-    // application's and cannot outlive it in the exit handlers.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_windows_tests");
 }
 
-// Runs `action` once the modal loop that follows is running; a dialog the action left open is
-// rejected, so a failed expectation never leaves the test waiting.
+// Runs `action` once `dialog` is up in the modal loop that follows; a dialog the action left
+// open is rejected, so a failed expectation never leaves the test waiting.
 inline void Soon(QDialog& dialog, std::function<void()> action) {
-    QTimer::singleShot(0, &dialog, [&dialog, action = std::move(action)] {
+    platform::testing::OnNextModal([&dialog, action = std::move(action)](QWidget* shown) {
+        EXPECT_EQ(shown, &dialog) << "another window came up first";
         action();
         if (dialog.isVisible()) {
             ADD_FAILURE() << "the dialog was left open";

@@ -201,19 +201,23 @@ TEST_P(K7Worker, AMoveUploadDeletesItsSourceOnlyWhenTheEndMarkWasAnswered) {
     }
 }
 
-TEST_P(K7Worker, ACancelledUploadStillSendsTheEndMarkAndKeepsTheSource) {
+TEST_P(K7Worker, ACancelledUploadEndsWithoutTheEndMarkSoNothingIsStored) {
     const std::string source = Path("move.qxf");
     Write(source, "P1\r\n");
+    const std::string job = Read(Memory() + "/jobs/1/coords.qxf");
     sim_.ReplyToDataLine(0, "");  // no answer: the line waits
     driver_.PrepareSend(kK7FixedPoints, "JOB/SND/COORD/1", "P1\r\n", source);
     ASSERT_TRUE(driver_.StartSendWorker());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     driver_.CancelWorkerAndWait();
     EXPECT_EQ(driver_.WaitFinished(), 1);
-    // The mark went out before "done"; the instrument may still be reading it.
-    for (int i = 0; i < 100 && sim_.Snapshot().commands.back() != "\x1A"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(sim_.Snapshot().commands.back(), "\x1A");
+    // The end mark would store the lines sent so far as the whole job (the completion's clear
+    // command drops them).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "\x1A"), 0);
+    EXPECT_TRUE(sim_.Snapshot().uploads.empty());
+    EXPECT_EQ(Read(Memory() + "/jobs/1/coords.qxf"), job);
     EXPECT_TRUE(std::filesystem::exists(source));
 }
 

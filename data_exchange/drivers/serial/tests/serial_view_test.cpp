@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "data_exchange/app/browser/travan_view.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "data_exchange/app/driver_link/qt_driver_link.h"
 #include "data_exchange/app/tree/tests/tree_fixture.h"
 #include "data_exchange/drivers/serial/krv100old.h"
@@ -74,10 +75,12 @@ TEST(SerialView, MeasurementsDroppedOnAPcFolderArriveByteForByte) {
 
     QWidget frame;
     travan::ui::QtDriverHost host(&frame, &frame);
+    CTravanDoc document;  // the instrument side: the port and its driver
+    document.Instruments().SetPorts({"COM3"});
     CTravanView instrument;
     instrument.SetViewFlags(0x70);
     instrument.SetDriveSources(pc.sources);
-    instrument.SetPortList({"COM3"});
+    instrument.AttachDocument(&document);
     instrument.SetPortProbe([] { return std::vector<std::string>{"COM3"}; });
     instrument.SetPortOpenCheck([](const std::string&) { return true; });
     instrument.OnInitialUpdate();

@@ -3,7 +3,9 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/serial_port.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
@@ -142,6 +144,155 @@ TEST(Harness, HangUpDeliversWhatWentOutThenDropsTheLine) {
     EXPECT_TRUE(p.revents & POLLHUP);
     port.Close();
     EXPECT_FALSE(pty.SlaveOpenElsewhere());
+}
+
+using Steady = std::chrono::steady_clock;
+
+double MsSince(Steady::time_point start) {
+    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+}
+
+// Reads until `count` bytes came or the reads time out.
+std::string ReadUpTo(SerialPort& port, size_t count) {
+    std::string got;
+    char buf[256];
+    while (got.size() < count) {
+        const long n = port.Read(buf, std::min(sizeof buf, count - got.size()));
+        if (n <= 0) break;
+        got.append(buf, size_t(n));
+    }
+    return got;
+}
+
+TEST(Harness, PacedBytesTakeTheirWireTimeEachWay) {
+    struct Case {
+        const char* framing;
+        uint8_t data_bits;
+        platform::Parity parity;
+        platform::StopBits stop;
+        int bits;
+    };
+    const Case cases[] = {
+        {"8N1", 8, platform::Parity::None, platform::StopBits::One, 10},
+        {"7E2", 7, platform::Parity::Even, platform::StopBits::Two, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framing);
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ok()) << pty.Error();
+        EchoInstrument echo;
+        InstrumentRunner runner(pty, echo, 5);
+        runner.SetPacing({true, c.data_bits});
+        ASSERT_TRUE(runner.Start());
+        SerialPort port;
+        ASSERT_TRUE(port.Open(pty.SlavePath()));
+        platform::SerialLineSettings line;
+        line.baud = 9600;
+        line.data_bits = c.data_bits;
+        line.parity = c.parity;
+        line.parity_check = c.parity != platform::Parity::None;
+        line.stop_bits = c.stop;
+        ASSERT_TRUE(port.SetLine(line));
+        SerialTimeouts t;
+        t.read_interval_ms = 500;
+        t.read_total_constant_ms = 3000;
+        port.SetTimeouts(t);
+
+        // 96 bytes take 100 ms at 10 bits a byte, 110 ms at 11; the echo waits until the last
+        // one has arrived and comes back as slowly.
+        const std::string bytes(96, 'x');
+        const double wire_ms = 96.0 * c.bits * 1000 / 9600;
+        const auto start = Steady::now();
+        ASSERT_EQ(port.Write(bytes), long(bytes.size()));
+        const std::string back = ReadUpTo(port, bytes.size());
+        const double took = MsSince(start);
+        EXPECT_EQ(back, bytes);
+        EXPECT_GE(took, 2 * wire_ms - 2);
+        // The answer trickles in: the bytes to the PC are spread over their own wire time.
+        const auto chunks = runner.Recorder().Chunks();
+        int64_t first = -1, last = -1;
+        for (const auto& chunk : chunks) {
+            if (chunk.direction != Direction::ToPc) continue;
+            if (first < 0) first = chunk.ms;
+            last = chunk.ms;
+        }
+        EXPECT_GE(double(last - first), wire_ms - 12);
+    }
+}
+
+// The PC writes `ask` and reads what the echo sends back within the reads' time-outs.
+std::string Exchange(SerialPort& port, const std::string& ask, size_t expect) {
+    if (port.Write(ask) != long(ask.size())) return "<write failed>";
+    return ReadUpTo(port, expect);
+}
+
+TEST(Harness, ASilentCutLetsTheBytesUpToItThroughAndNoneAfterUntilRestored) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok()) << pty.Error();
+    EchoInstrument echo;
+    InstrumentRunner runner(pty, echo, 5);
+    ASSERT_TRUE(runner.Start());
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    port.SetTimeouts(ShortReads());
+    ASSERT_EQ(Exchange(port, "abcd", 4), "abcd");
+    // The runner counts a byte a moment after the PC may have read it.
+    for (int i = 0; i < 200 && runner.BytesCrossed() < 8; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(runner.BytesCrossed(), 8u);
+
+    // Four bytes more: "efgh" reaches the instrument, two of its echo reach the PC.
+    runner.CutAt(runner.BytesCrossed() + 6, LineCut::Silence);
+    EXPECT_EQ(Exchange(port, "efgh", 4), "ef");
+    EXPECT_TRUE(runner.IsCut());
+    EXPECT_EQ(Exchange(port, "ijkl", 4), "");
+    EXPECT_EQ(runner.Recorder().FromPc(), "abcdefgh");
+
+    runner.Restore();
+    EXPECT_EQ(Exchange(port, "mnop", 4), "mnop");
+}
+
+TEST(Harness, AHangUpCutDropsTheDeviceOnceThePcReadWhatArrived) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok()) << pty.Error();
+    EchoInstrument echo;
+    InstrumentRunner runner(pty, echo, 5);
+    ASSERT_TRUE(runner.Start());
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    port.SetTimeouts(ShortReads());
+    runner.CutAt(7, LineCut::HangUp);
+    EXPECT_EQ(Exchange(port, "abcd", 4), "abc");
+    pollfd p{port.NativeHandle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);
+    EXPECT_TRUE(p.revents & POLLHUP);
+    EXPECT_TRUE(port.HungUp());
+}
+
+TEST(Harness, AHookRunsOnceWhenItsByteHasCrossed) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok()) << pty.Error();
+    EchoInstrument echo;
+    InstrumentRunner runner(pty, echo, 5);
+    ASSERT_TRUE(runner.Start());
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    port.SetTimeouts(ShortReads());
+    std::atomic<int> calls{0};
+    std::atomic<uint64_t> seen{0};
+    runner.AtByte(3, [&] {
+        ++calls;
+        seen = runner.BytesCrossed();
+    });
+    EXPECT_EQ(Exchange(port, "ab", 2), "ab");
+    EXPECT_EQ(Exchange(port, "cd", 2), "cd");
+    EXPECT_EQ(calls, 1);
+    EXPECT_GE(seen, 3u);
+    // A hook for a byte already passed runs at once.
+    runner.AtByte(1, [&] { ++calls; });
+    for (int i = 0; i < 100 && calls < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
-#include "data_exchange/app/travan_doc.h"
+#include "data_exchange/app/document/travan_doc.h"
 
+#include "data_exchange/app/core/command_ids.h"
+#include "data_exchange/app/core/port_list.h"
 #include "data_exchange/app/travan_strings.h"
 #include "hosting/save_prompt.h"
 
-CTravanDoc::CTravanDoc() = default;
+CTravanDoc::CTravanDoc() {
+    const travan::PortList* ports = nullptr;
+    const int count = travan::BuildPortList(&ports, false);
+    if (ports) instruments_.SetPorts({ports->begin(), ports->begin() + count});
+}
 
 CTravanDoc::~CTravanDoc() = default;
 
@@ -19,6 +25,12 @@ std::string CTravanDoc::GetDocString(DocStringIndex index) {
 
 bool CTravanDoc::OnNewDocument() {
     return Document::OnNewDocument();
+}
+
+bool CTravanDoc::OnCmdMsg(int id) {
+    if (id != travan::ID_FILE_SAVE) return false;
+    DoFileSave();
+    return true;
 }
 
 bool CTravanDoc::SaveModified() {

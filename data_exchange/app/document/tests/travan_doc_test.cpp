@@ -3,7 +3,7 @@
 #include <optional>
 #include <ostream>
 
-#include "data_exchange/app/travan_doc.h"
+#include "data_exchange/app/document/travan_doc.h"
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
@@ -12,6 +12,7 @@
 namespace {
 
 using platform::RegistryKey;
+using Template = platform::ui::DocTemplate;
 using platform::RegRoot;
 
 const RegistryKey kLauncher(RegRoot::LocalMachine, platform::keys::kBrevant);
@@ -64,13 +65,13 @@ TEST(TravanDoc, ARefusedDiscardWritesBeClosedZeroAndTheLauncherWaitsMeanwhile) {
 }
 
 TEST(TravanDoc, DocumentStringParts) {
-    EXPECT_EQ(CTravanDoc::GetDocString(CTravanDoc::windowTitle), "Travan");
-    EXPECT_EQ(CTravanDoc::GetDocString(CTravanDoc::docName), "");
-    EXPECT_EQ(CTravanDoc::GetDocString(CTravanDoc::fileNewName), "Travan");
-    EXPECT_EQ(CTravanDoc::GetDocString(CTravanDoc::filterName), "");
-    EXPECT_EQ(CTravanDoc::GetDocString(CTravanDoc::filterExt), "");
-    EXPECT_EQ(CTravanDoc::GetDocString(CTravanDoc::regFileTypeId), "Travan.Document");
-    EXPECT_EQ(CTravanDoc::GetDocString(CTravanDoc::regFileTypeName), "Travan.Document");
+    EXPECT_EQ(CTravanDoc::GetDocString(Template::windowTitle), "Travan");
+    EXPECT_EQ(CTravanDoc::GetDocString(Template::docName), "");
+    EXPECT_EQ(CTravanDoc::GetDocString(Template::fileNewName), "Travan");
+    EXPECT_EQ(CTravanDoc::GetDocString(Template::filterName), "");
+    EXPECT_EQ(CTravanDoc::GetDocString(Template::filterExt), "");
+    EXPECT_EQ(CTravanDoc::GetDocString(Template::regFileTypeId), "Travan.Document");
+    EXPECT_EQ(CTravanDoc::GetDocString(Template::regFileTypeName), "Travan.Document");
 }
 
 }  // namespace
