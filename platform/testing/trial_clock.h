@@ -8,6 +8,11 @@
 // Time moves only as the clock is looked at, and one look counts at most 5 ms of real time
 // since the one before: a machine so loaded that the process got no processor for a while
 // must not turn that while, times the factor, into time-outs the transfer never waited.
+//
+// A fixed wait is the far end's time to take in what was sent (a change of line settings
+// follows one): a wait that costs nothing must not end before a starved simulator has read the
+// bytes, or it reads them under the settings that came after. With a far end set, a fixed wait
+// lasts until the far end has caught up, at most the wait's own length in real time.
 #include <poll.h>
 #include <time.h>
 
@@ -15,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -51,15 +57,28 @@ public:
         std::lock_guard lock(mutex_);
         slept_ += ms;
     }
-    // A fixed wait lets the far end work a moment (real time scaled down, at most 20 ms).
+    // Whether the far end has taken in all that was sent; empty for none.
+    void SetFarEnd(std::function<bool()> caught_up) {
+        std::lock_guard lock(mutex_);
+        far_end_ = std::move(caught_up);
+    }
+    // A fixed wait lets the far end work a moment (real time scaled down, at most 20 ms), and
+    // ends once it has caught up.
     void SleepMs(uint32_t ms) override {
         int factor;
+        std::function<bool()> caught_up;
         {
             std::lock_guard lock(mutex_);
             slept_ += ms;
             factor = factor_;
+            caught_up = far_end_;
         }
+        const Steady::time_point start = Steady::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(ms / factor, 20)));
+        if (!caught_up) return;
+        const Steady::time_point end = start + std::chrono::milliseconds(ms);
+        while (!caught_up() && Steady::now() < end)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     // A bounded wait on a descriptor lasts its time-out on this clock, in real slices shorter
     // than one look may count.
@@ -97,6 +116,7 @@ private:
     uint64_t clock_us_ = 0;  // the clock's time counted from real time, fixed waits left out
     Steady::time_point last_look_ = Steady::now();
     uint64_t slept_ = 0;
+    std::function<bool()> far_end_;
 };
 
 }  // namespace platform::testing

@@ -197,7 +197,20 @@ InstrumentRunner::Steady::time_point InstrumentRunner::NextOutboundDue() const {
     return out.start + out.byte_time * next;
 }
 
+bool InstrumentRunner::TookAllFromPc() const {
+    if (!Running() || LineGone()) return true;
+    // Unread first, then the flag: bytes read after the first look were flagged before.
+    if (pty_.PendingFromPc() > 0) return false;
+    return !taking_;
+}
+
 void InstrumentRunner::ReadFromPc() {
+    taking_ = true;
+    TakeFromPc();
+    taking_ = !inbound_.empty();
+}
+
+void InstrumentRunner::TakeFromPc() {
     char buf[4096];
     const ssize_t n = ::read(pty_.MasterFd(), buf, sizeof buf);
     if (n <= 0) return;
@@ -258,6 +271,7 @@ void InstrumentRunner::Loop() {
             inbound_.pop_front();
         }
         if (Dead()) inbound_.clear();
+        taking_ = !inbound_.empty();
         const bool room = WriteDue(now);
         const Steady::time_point next_out = NextOutboundDue();
         if (cut_off_) break;

@@ -69,6 +69,10 @@ public:
     // left it, and what the PC sent meanwhile is dropped. Nothing to do after a hang-up: that
     // line is gone.
     void Restore();
+    // Whether the instrument has taken in every byte the PC wrote so far, under the line
+    // settings of the moment (none unread, none still on the wire), or the line is gone. Any
+    // thread.
+    bool TookAllFromPc() const;
     // Runs `hook` once, on the runner's thread, when `byte` bytes have crossed. It must not wait
     // for the PC: the line stands still while it runs.
     void AtByte(uint64_t byte, std::function<void()> hook);
@@ -94,6 +98,7 @@ private:
     void Loop();
     void Wake();
     void ReadFromPc();
+    void TakeFromPc();
     void DeliverToInstrument(std::string_view bytes, Steady::time_point arrived);
     void AnswerFromInstrument(std::string bytes, Steady::time_point at);
     // Queues bytes that the instrument starts to send at `at` (paced: behind what is still on
@@ -145,6 +150,7 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<bool> cut_off_{false};  // cut by a hang-up: nothing crosses any more
     std::atomic<bool> closing_{false};  // the instrument hangs up once its answer went
+    std::atomic<bool> taking_{false};   // read from the PC and not yet all delivered
 };
 
 }  // namespace instrument_sim

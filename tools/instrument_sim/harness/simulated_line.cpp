@@ -17,12 +17,16 @@ SimulatedLine::SimulatedLine(Instrument& instrument, std::vector<std::string> po
 }
 
 SimulatedLine::~SimulatedLine() {
-    if (runner_) runner_->Stop();
+    {
+        const std::lock_guard lock(runner_mutex_);
+        if (runner_) runner_->Stop();
+    }
     for (const std::string& name : port_names_)
         platform::WriteProfileString("ports.ini", "Ports", name, std::nullopt);
 }
 
 bool SimulatedLine::Plug() {
+    const std::lock_guard lock(runner_mutex_);
     if (runner_) runner_->Stop();
     runner_.reset();
     pty_ = std::make_unique<PtyPair>();
@@ -47,6 +51,11 @@ bool SimulatedLine::Mend() {
     if (runner_->LineGone()) return ok_ = Plug();
     runner_->Restore();
     return ok_;
+}
+
+bool SimulatedLine::FarEndCaughtUp() const {
+    const std::lock_guard lock(runner_mutex_);
+    return !runner_ || runner_->TookAllFromPc();
 }
 
 }  // namespace instrument_sim
