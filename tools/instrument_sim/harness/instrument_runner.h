@@ -70,8 +70,8 @@ public:
     // line is gone.
     void Restore();
     // Whether the instrument has taken in every byte the PC wrote so far, under the line
-    // settings of the moment (none unread, none still on the wire), or the line is gone. Any
-    // thread.
+    // settings they were sent at (none unread, none read and not yet handled; paced bytes on
+    // their way count as taken), or the line is gone. Any thread.
     bool TookAllFromPc() const;
     // Runs `hook` once, on the runner's thread, when `byte` bytes have crossed. It must not wait
     // for the PC: the line stands still while it runs.
@@ -85,6 +85,7 @@ private:
     // Bytes read from the PC, handed to the instrument once they would have arrived.
     struct Inbound {
         Steady::time_point due;
+        MasterLine line;  // the settings the bytes left the PC at
         std::string bytes;
     };
     // Bytes for the PC: byte i of `bytes` has arrived at `start` + (i + 1) * `byte_time`.
@@ -99,7 +100,8 @@ private:
     void Wake();
     void ReadFromPc();
     void TakeFromPc();
-    void DeliverToInstrument(std::string_view bytes, Steady::time_point arrived);
+    void DeliverToInstrument(std::string_view bytes, Steady::time_point arrived,
+                             const MasterLine& line);
     void AnswerFromInstrument(std::string bytes, Steady::time_point at);
     // Queues bytes that the instrument starts to send at `at` (paced: behind what is still on
     // its way).

@@ -42,6 +42,7 @@ public:
 
 private:
     bool Plug();
+    void Unplug();
 
     Instrument& instrument_;
     const std::vector<std::string> port_names_;

@@ -47,8 +47,8 @@ struct TrialKind {
     int fast_factor = 500;
 };
 
-// For its lifetime, the clock's fixed waits wait for the line's instrument to take in what the
-// PC sent (TrialClock::SetFarEnd). Declared after both.
+// For its lifetime, the clock waits for the line's instrument to take in what the PC sent
+// (TrialClock::SetFarEnd). Declared after both.
 class FarEndOfClock {
 public:
     FarEndOfClock(platform::testing::TrialClock& clock, const SimulatedLine& line) : clock_(clock) {
