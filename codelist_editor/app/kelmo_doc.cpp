@@ -7,6 +7,7 @@
 #include "codelist_editor/model/cl_exception.h"
 #include "codelist_editor/model/cl_object_manager.h"
 #include "hosting/save_prompt.h"
+#include "outside/grid/grid_ctrl.h"
 #include "platform/message_box.h"
 
 namespace kelmo {
@@ -73,6 +74,8 @@ bool CKELMOulvDoc::OnOpenDocument(const std::string& path) {
 
 bool CKELMOulvDoc::SaveModified() {
     CKELMOTreeView* tree = GetTreeView();
+    // A text still being typed into a grid counts as a change to save.
+    if (!close_answered_) grid::CGridCtrl::EndEditsIn(GetMainView());
     if (close_answered_ || !tree || !om_->IsModified()) return true;
     return SaveModifiedHook([tree] {
         switch (tree->AskSaveChanges()) {

@@ -6,6 +6,7 @@
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/cl_storage.h"
 #include "codelist_editor/model/codelist_helpers.h"
+#include "codelist_editor/model/kelmo_strings.h"
 #include "outside/database_tasks/database_task.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -105,7 +106,15 @@ void CCLObjectManager::BeginStorage() {
 
 void CCLObjectManager::TakeTemplateOf(const CCLCodelist& codelist) {
     if (!codelists_.empty() || template_.GetNumber() != 0) return;
-    template_.Load(codelist.GetTemplateId());
+    // A list of a class the file lacks is no fault of the installation: the message says which
+    // class and which file.
+    const uint16_t number = codelist.GetTemplateId();
+    if (!template_.Lists(number))
+        RaiseObjectError(E::kCodelist, E::kPlainText,
+                         kelmo::FormatText(kelmo::Strings().Text(kelmo::IDS_TEMPLATE_CLASS_MISSING),
+                                           {template_.GetFilePath(), std::to_string(number)}) +
+                             "\n" + kelmo::Strings().Load(kelmo::IDS_ADD_CLASS_TEMPLATE));
+    template_.Load(number);
     settings_.layersShown = template_.LayerOn().GetValue() != 0 ? 1 : 0;
 }
 

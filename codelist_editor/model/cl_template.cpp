@@ -201,7 +201,20 @@ uint16_t CCLTemplate::Load(uint16_t number) {
     return number;
 }
 
+bool CCLTemplate::Lists(uint16_t number) const {
+    std::string section;
+    ReadString(kTemplateIds, std::to_string(number), {}, section);
+    return !section.empty();
+}
+
 uint16_t CCLTemplate::LoadDefault() {
     const std::string section = kelmo::Strings().Load(kelmo::IDS_DEFAULT_TEMPLATE);
-    return Load(uint16_t(ReadInt(path_, section, "ID", 0)));
+    const uint16_t number = uint16_t(ReadInt(path_, section, "ID", 0));
+    // Without its section the number reads as 0, which names the class-0 template: that one
+    // must not stand in for the default.
+    std::string listed;
+    ReadString(kTemplateIds, std::to_string(number), {}, listed);
+    if (!platform::EqualsNoCase(listed, section))
+        throw CCLTemplateException(CCLTemplateException::kUnknownNumber, path_, {});
+    return Load(number);
 }

@@ -129,6 +129,8 @@ public:
     uint16_t Load(uint16_t number);
     // Loads the template whose section is "KRV700_basis".
     uint16_t LoadDefault();
+    // "Template_IDs" names a section for this number (code 6 when the file is missing).
+    bool Lists(uint16_t number) const;
 
     // The path; CCLTemplateException code 6 when no file is there.
     const std::string& GetFilePath() const;

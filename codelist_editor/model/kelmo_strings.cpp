@@ -89,6 +89,8 @@ const platform::StringTable& Strings() {
         {IDS_CANNOT_SAVE_FILE, "cannnot save the file. %1"},
         {IDS_READ_ONLY_OR_LOCKED, "Maybe file is read-only or locked by another application."},
         {IDS_DEFAULT_TEMPLATE, "KRV700_basis"},
+        {IDS_TEMPLATE_CLASS_MISSING, "Template file %1 has no template for code-list class %2."},
+        {IDS_ADD_CLASS_TEMPLATE, "Add a template of that class to the file to open the list."},
         {IDS_APP_TITLE, "Kelmo"},
         {IDS_DOC_TEMPLATE, "\nNoName\nNoName\n\n\nKELMO.Document\nKELMO Document"},
         {IDS_SAVE_QUESTION, "Do you want to save?"},

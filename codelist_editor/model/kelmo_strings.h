@@ -100,6 +100,8 @@ enum StringId : unsigned {
     IDS_CANNOT_SAVE_FILE = 61472,
     IDS_READ_ONLY_OR_LOCKED = 61473,
     IDS_DEFAULT_TEMPLATE = 61486,
+    IDS_TEMPLATE_CLASS_MISSING = 61487,
+    IDS_ADD_CLASS_TEMPLATE = 61488,
     // The windows: title, document, questions, captions.
     IDS_APP_TITLE = 128,
     IDS_DOC_TEMPLATE = 129,

@@ -824,6 +824,12 @@ QModelIndex CGridCtrl::IndexOf(int row, int col) const {
     return model_->index(row - fixed_rows_, col - fixed_cols_);
 }
 
+void CGridCtrl::EndEditsIn(QWidget* root) {
+    if (!root) return;
+    for (CGridCtrl* grid : root->findChildren<CGridCtrl*>())
+        if (grid->editor_) grid->editor_->EndEdit();
+}
+
 void CGridCtrl::SetFocusCell(int row, int col) {
     // An edit elsewhere ends first, so its callback still sees the cell before it stores.
     if (editor_ && (editor_->Row() != row || editor_->Column() != col)) editor_->EndEdit();

@@ -182,6 +182,9 @@ public:
     bool EditCell(int row, int col, unsigned ch, bool typed = false);
     CInPlaceEdit* Editor() const { return editor_; }
     bool IsEditing() const { return editor_ != nullptr; }
+    // Ends the open edit of every grid below `root` as Enter would, so that a command that
+    // saves or closes finds what is being typed stored (and the list marked changed).
+    static void EndEditsIn(QWidget* root);
 
     void SetEndLabelEditHandler(EndLabelEditFn handler) { end_label_edit_ = std::move(handler); }
     // After the cell has stored the edited text: the owner may now rewrite the cell.

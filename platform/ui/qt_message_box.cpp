@@ -1,6 +1,7 @@
 #include "platform/ui/qt_message_box.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -10,6 +11,9 @@
 
 namespace platform::ui {
 namespace {
+
+// What a window manager's title bar takes beside the caption: the icon and three buttons.
+constexpr int kTitleBarButtons = 120;
 
 QMessageBox::Icon IconOf(unsigned type) {
     switch (type & 0xF0) {
@@ -58,6 +62,12 @@ int QtMessageBoxes::ShowHere(const MessageBoxRequest& request) {
     if (caption.isEmpty()) caption = QApplication::applicationDisplayName();
     QMessageBox box(IconOf(request.type), caption, FromUtf8(request.text), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // The title bar shows the caption whole: the box is made wide enough for it, with room for
+    // the title bar's own buttons (a short text beside a long caption would cut it).
+    const int caption_width = box.fontMetrics().horizontalAdvance(caption) + kTitleBarButtons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(caption_width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const auto buttons = ButtonsOf(request.type);
     for (const auto& [button, id] : buttons) box.addButton(button);
     const size_t def = (request.type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;

@@ -35,7 +35,6 @@ const platform::StringTable& ProgramTexts() {
          "delete them?\n"},
         {IDS_DELETE_FONT, "Delete Font"},
         {IDS_NO_GROUP_CHOSEN, "No group was chosen: nothing was uploaded."},
-        {IDS_NOTHING_UPLOADED, "Nothing was uploaded: the instrument took no file."},
         {IDS_CLOSE_DURING_TRANSFER, "A transfer is in progress.\nCancel it and close the program?"},
         {IDS_ARABIC, "ARABIC"},
         {IDS_ARABIC_INDIAN_NUMBERS, "ARABIC (indian numbers)"},

@@ -27,9 +27,9 @@ enum StringId : unsigned {
     // follow, one a line), and its caption: the program's own texts, kept here.
     IDS_DELETE_FONT_LANGUAGES = 62101,
     IDS_DELETE_FONT = 62102,
-    // The end of an upload sequence that chose no group, or whose groups sent nothing.
+    // The end of an upload sequence that chose no group (one whose groups sent nothing ends
+    // with the engine's IDS_NOTHING_UPLOADED).
     IDS_NO_GROUP_CHOSEN = 62103,
-    IDS_NOTHING_UPLOADED = 62104,
     // The question when the main frame is closed while a transfer runs.
     IDS_CLOSE_DURING_TRANSFER = 62105,
     // The language keys of the install wizard.

@@ -7,6 +7,7 @@ namespace ulmar {
 const platform::StringTable& EngineStrings() {
     static const platform::StringTable table{
         {IDS_ALL_FILES_UPLOADED, "all files uploaded successfully"},
+        {IDS_NOTHING_UPLOADED, "Nothing was uploaded: the instrument took no file."},
         {IDS_APP_TITLE, "onboard software update"},
         {IDS_INITIALIZE_COMMUNICATIONS, "Initialize communications"},
         {IDS_PLEASE_WAIT, "Please wait..."},

@@ -12,6 +12,8 @@ enum EngineStringId : unsigned {
     // The program's title, the caption of the engines' boxes.
     IDS_APP_TITLE = 57344,
     IDS_ALL_FILES_UPLOADED = 61209,
+    // In its place when the instrument took no file (the checks kept every one out).
+    IDS_NOTHING_UPLOADED = 62104,
 
     // The engines, the instrument models and their windows.
     IDS_INITIALIZE_COMMUNICATIONS = 327,

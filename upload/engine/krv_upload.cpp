@@ -210,7 +210,9 @@ int CKRVDownload::RunGroups(CDlFileList& list, int interpreter, int report_succe
     if (!m_bSkipReinit && reinit) {
         platform::Sleep(500);
         CTL_ReInitSystem(INIT_MODE(3));
-        if (report_success) EngineBox(IDS_ALL_FILES_UPLOADED);
+        // Success only when the instrument took a file: the checks may have kept all out.
+        if (report_success)
+            EngineBox(m_nFilesSent > 0 ? IDS_ALL_FILES_UPLOADED : IDS_NOTHING_UPLOADED);
     }
     return 0;
 }

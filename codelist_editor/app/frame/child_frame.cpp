@@ -9,6 +9,7 @@
 #include "codelist_editor/app/views/main_view.h"
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/kelmo_strings.h"
+#include "outside/grid/grid_ctrl.h"
 #include "platform/message_box.h"
 #include "platform/ui/qt_text.h"
 
@@ -58,6 +59,8 @@ bool CChildFrame::CloseAskingToSave(bool ask) {
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
+    // A text still being typed into a grid is a change of the list like any other.
+    grid::CGridCtrl::EndEditsIn(this);
     // Any changed list is asked about, not only the current one: a menu dismissed on the empty
     // area leaves no current list, and the changes would go without a question.
     const CCLObjectManager* om = GetObjectManager();

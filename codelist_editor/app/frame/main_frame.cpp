@@ -8,9 +8,11 @@
 #include "codelist_editor/app/core/kelmo_ids.h"
 #include "codelist_editor/app/core/startup.h"
 #include "codelist_editor/app/kelmo_doc.h"
+#include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/kelmo_strings.h"
 #include "hosting/active_flags.h"
 #include "hosting/ui/hosted_frame.h"
+#include "outside/grid/grid_ctrl.h"
 #include "platform/app_profile.h"
 #include "platform/message_box.h"
 #include "platform/ui/file_dialog.h"
@@ -77,12 +79,24 @@ void CMainFrame::OnFileOpen(bool /*own_frame*/) {
     GetDocTemplates().front()->OpenDocumentFile(*chosen);
 }
 
+bool CMainFrame::AnyListChanged() const {
+    for (const auto& doc_template : GetDocTemplates())
+        for (platform::ui::Document* document : doc_template->GetDocuments())
+            if (auto* doc = dynamic_cast<CKELMOulvDoc*>(document);
+                doc && doc->GetObjectManager().IsModified())
+                return true;
+    return false;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     const std::string text = Strings().Load(IDS_EXIT_CODE);
     const std::string caption = Strings().Load(IDS_CODES_NOT_SAVED);
+    // What is being typed into a grid is a change like any other.
+    grid::CGridCtrl::EndEditsIn(this);
     SetLauncherActiveFlag(0);
     bool closed = false;
-    if (!MDIGetActive()) {
+    // "Changed codes won't be saved." is asked only where some list has changed.
+    if (!MDIGetActive() || !AnyListChanged()) {
         closed = CloseAllAndExit();
     } else if (platform::MessageBox({text, caption,
                                      platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION,

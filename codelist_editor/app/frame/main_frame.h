@@ -30,6 +30,8 @@ protected:
 private:
     // The commands, the two menus, the tool bar and the status bar.
     void CreateCommands();
+    // Some document holds a list changed since it was read or saved.
+    bool AnyListChanged() const;
 
     std::function<void()> on_closed_;
     bool last_closed_ = false;

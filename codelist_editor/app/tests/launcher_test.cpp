@@ -1,7 +1,7 @@
 // The real launcher hosts the real KELMO under an X server: started with the launch argument on
 // its tab, "Active" 2 then 1 at start-up and 0 while the first sheet is up, a second start ends
-// while the first stays, and a tab switch closes it through its handshake, the box answered
-// through the X server.
+// while the first stays, and a tab switch closes it through its handshake, without a question
+// when nothing changed.
 #include <gtest/gtest.h>
 
 #include <QTabBar>
@@ -188,17 +188,43 @@ TEST_F(KelmoUnderTheLauncher, StartsOnItsTabAndClosesThroughItsHandshake) {
     ASSERT_TRUE(WaitUntil([&] { return GetActiveFlag() == 1 && Others(pid).empty(); }))
         << "Active " << GetActiveFlag() << " windows " << Others(pid).size();
 
-    // The other tab: the close request brings the handshake's box, which the user answers
-    // with OK through the X server while the launcher waits; KELMO ends.
+    // The other tab: nothing was changed, so the close request ends KELMO through its
+    // handshake without a question (a box would be answered with OK through the X server).
     {
         const brevant::testing::BoxAnswerer ok(pid, host.Window(), XK_Return);
         ClickTab(*dialog_, 1);
         ASSERT_TRUE(WaitUntil([&] { return !Alive(pid); })) << "KELMO did not end";
-        EXPECT_TRUE(ok.Answered());
-        EXPECT_EQ(ok.ActiveSeen(), 0) << "the box is up with \"Active\" 0";
+        EXPECT_FALSE(ok.Answered()) << "asked although nothing changed";
     }
     EXPECT_TRUE(IsBeClosedFlagSet());
     EXPECT_TRUE(WaitUntil([&] { return host.HasTool() && IsCopyOf(host.Pid(), "Ostrin"); }));
+}
+
+// Under a window manager the launcher keeps the frame above other windows; the start's sheet
+// and the windows the program opens from its menu and keys stand above the frame with the
+// keyboard focus.
+TEST_F(KelmoUnderTheLauncher, ItsWindowsOpenAboveItsFrame) {
+    using brevant::testing::Keys;
+    dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, brevant::ToolHost::Timing{});
+    brevant::testing::ShowLauncher(*dialog_);
+    long pid = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (pid = HostedKelmo()) != 0; }));
+    const WindowId frame = dialog_->Host().Window();
+    ASSERT_TRUE(WaitUntil([&] { return !Others(pid).empty(); })) << "no sheet at the start";
+    const WindowId sheet = Others(pid).front();
+    EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, sheet, frame));
+    PressKey(x11_, sheet, XK_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return Others(pid).empty(); }));
+
+    const brevant::testing::ToolWindow windows[] = {
+        {"open", Keys({{XK_o, XK_Control_L}})},
+        {"about", Keys({{XK_f, XK_Alt_L}, {XK_Left}, {XK_Return}})},
+    };
+    for (const auto& window : windows)
+        EXPECT_TRUE(brevant::testing::OpensAboveTheTool(x11_, pid, frame, window,
+                                                        QString("kelmo_hosted_") + window.name));
+    brevant::testing::KillRunningFrom(tools_, "KELMO");
+    dialog_->close();
 }
 
 // Back on its tab after another tool ran, the program's frame is on the screen, hosted and
@@ -208,8 +234,8 @@ TEST_F(KelmoUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     brevant::testing::ShowLauncher(*dialog_);
     long pid = 0;
     ASSERT_TRUE(WaitUntil([&] { return (pid = HostedKelmo()) != 0; }));
-    // The first sheet goes, so that the launcher takes the click on the other tab; the close
-    // handshake's box is answered with OK.
+    // The first sheet goes, so that the launcher takes the click on the other tab; a close
+    // question, were one asked, is answered with OK.
     ASSERT_TRUE(WaitUntil([&] { return !Others(pid).empty(); }));
     PressKey(x11_, Others(pid).front(), XK_Escape);
     ASSERT_TRUE(WaitUntil([&] { return GetActiveFlag() == 1 && Others(pid).empty(); }));

@@ -12,6 +12,7 @@
 #include "codelist_editor/model/cl_object_manager.h"
 #include "codelist_editor/model/kelmo_strings.h"
 #include "hosting/active_bracket.h"
+#include "outside/grid/grid_ctrl.h"
 #include "platform/message_box.h"
 
 namespace kelmo {
@@ -48,6 +49,8 @@ bool FileCommands::OnUpdateCmdUI(platform::ui::CmdUI& ui) const {
 }
 
 void FileCommands::Run(int id) {
+    // What is being typed into a grid belongs to the list that is saved or closed.
+    grid::CGridCtrl::EndEditsIn(widget_ ? widget_->window() : nullptr);
     try {
         switch (id) {
             case ID_FILE_SAVE:

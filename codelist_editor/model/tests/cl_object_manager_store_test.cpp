@@ -540,9 +540,11 @@ TEST_F(StoreTest, ListOfAnUnknownTemplateIsNotOpenedAndTheTemplateStays) {
     CCLObjectManager m;  // the first list read decides the template
     EXPECT_FALSE(m.OpenCodelistFile(PathOf("ODD")));
     ASSERT_EQ(boxes_.Shown().size(), 1u);
-    EXPECT_EQ(boxes_.Shown()[0].text, "Template file " + Folder() +
-                                          "/Templates/Codelist/KELMO.tpl inconsistent!\n"
-                                          "Check your installation");
+    // The class and the file are named; the installation is not blamed.
+    EXPECT_EQ(boxes_.Shown()[0].text,
+              "Template file " + Folder() +
+                  "/Templates/Codelist/KELMO.tpl has no template for code-list class 9.\n"
+                  "Add a template of that class to the file to open the list.");
     EXPECT_EQ(m.GetCodelistName(0), "");
     EXPECT_EQ(m.GetTemplate().GetNumber(), 0);
 }

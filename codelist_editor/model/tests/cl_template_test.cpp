@@ -162,6 +162,24 @@ TEST_F(TemplateFile, FailedLoadKeepsTheTemplateInForce) {
     EXPECT_EQ(t.AttrDefNameList().GetValue(), "");
 }
 
+// Without its section the default's number reads as 0; the class-0 template listed under 0 must
+// not be taken for it.
+TEST_F(TemplateFile, DefaultWithoutItsSectionIsNotTheClassZeroTemplate) {
+    Write(std::string(kGoodHeader) + "[Template_IDs]\r\n0=Zero\r\n[Zero]\r\nID=0\r\n");
+    CCLTemplate t;
+    EXPECT_EQ(CodeOf(t, 0), 0) << "class 0 itself loads";
+    CCLTemplate fresh;
+    try {
+        fresh.LoadDefault();
+        FAIL();
+    } catch (const CCLTemplateException& e) {
+        EXPECT_EQ(e.GetTemplateCode(), 5);
+    }
+    EXPECT_EQ(fresh.GetSectionName(), "");
+    EXPECT_TRUE(t.Lists(0));
+    EXPECT_FALSE(t.Lists(1));
+}
+
 TEST_F(TemplateFile, ShippedFileLoadsWithEveryValueAtItsDefault) {
     Write(*platform::ReadFile(
         platform::testing::SourcePath("codelist_editor/model/defaults/KELMO.tpl")));

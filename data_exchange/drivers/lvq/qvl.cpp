@@ -9,6 +9,7 @@ CQVL::CQVL() {
     // read total 2/4000, write total 1/4000 ms).
     m_portTimeouts = platform::SerialTimeouts{100, 2, 4000, 1, 4000};
     m_bBoxBeforeClearing = true;
+    m_nSilenceClears = 1;
 }
 
 CQVL::~CQVL() {

@@ -252,8 +252,9 @@ bool CKRV100::SendLine(platform::SerialPort& port, const std::string& text,
 
 bool CKRV100::ReceiveLine(platform::SerialPort& port, const std::string& end_mark,
                           std::string& line, bool* cancelled, platform::Event* cancel, bool patient,
-                          bool* complete) {
-    return travan::ReceiveLine(port, end_mark, line, patient, cancel, cancelled, complete);
+                          bool* complete, int silence_clears) {
+    return travan::ReceiveLine(port, end_mark, line, patient, cancel, cancelled, complete,
+                               silence_clears);
 }
 
 void CKRV100::ReportUnanswered() {
@@ -309,6 +310,7 @@ bool CKRV100::StartSerialWorker(bool receive) {
     block->counter = m_nStartCount;
     block->thread_option = GetThreadOption();
     block->patient = GetReceiveFlag();
+    block->silence_clears = m_nSilenceClears;
     block->receive = receive;
     block->refresh_index = m_nRefreshIndex.load();
     const bool started = StartWorker(std::move(block), [receive](WorkerParams& params) {
@@ -332,7 +334,8 @@ int CKRV100::ReceiveWorker(SERIAL_WORKER_PARAMS& block) {
             break;
         }
         bool cancelled = false;
-        if (ReceiveLine(port, block.end_mark, line, &cancelled, block.cancel, block.patient)) {
+        if (ReceiveLine(port, block.end_mark, line, &cancelled, block.cancel, block.patient,
+                        nullptr, block.silence_clears)) {
             if (!line.empty() && line.front() == kFiller) continue;
             // An error or warning in place of data ends the stream as a failure: what came
             // before it is not all there is, and the user is told.

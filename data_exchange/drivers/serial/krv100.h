@@ -36,6 +36,7 @@ struct SERIAL_WORKER_PARAMS : WorkerParams {
     unsigned counter = 1;
     int thread_option = 0;
     bool patient = false;
+    int silence_clears = 2;  // the driver's m_nSilenceClears
     // What the driver knew at the start: the kind of worker and the held PC drive (the worker
     // releases it before OnTransferFinished runs).
     bool receive = true;
@@ -99,7 +100,7 @@ public:
                          const std::string& end_mark);
     static bool ReceiveLine(platform::SerialPort& port, const std::string& end_mark,
                             std::string& line, bool* cancelled, platform::Event* cancel,
-                            bool patient, bool* complete = nullptr);
+                            bool patient, bool* complete = nullptr, int silence_clears = 2);
     // Clears the driver's own line `count` times.
     void ClearLine(int count);
     // A transfer that a command without an answer stopped before it ran: such a command shows
@@ -212,6 +213,8 @@ protected:
     // The exchanges on the driver's own port show a failure's box before they clear the line
     // (the LVQ's order, ExchangeOptions::box_before_clearing).
     bool m_bBoxBeforeClearing = false;
+    // How often a data line cut off by silence clears the line (the LVQ clears it once).
+    int m_nSilenceClears = 2;
     std::unique_ptr<SerialProgressWindow> m_pProgress;
     std::string m_reply;  // the last exchange's reply on this thread
     int m_nOperation = kReceive;

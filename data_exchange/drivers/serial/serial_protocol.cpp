@@ -385,7 +385,8 @@ bool SendLine(platform::SerialPort& port, std::string_view text, std::string_vie
 }
 
 bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::string& line,
-                 bool patient, platform::Event* cancel, bool* cancelled, bool* complete) {
+                 bool patient, platform::Event* cancel, bool* cancelled, bool* complete,
+                 int silence_clears) {
     if (complete) *complete = false;
     line.clear();
     const LineRead read =
@@ -414,7 +415,7 @@ bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::str
     }
     // Silence, or a line no instrument sends (too long): what is left goes with the clearing,
     // and a line that long is no data, whatever it ends in.
-    ClearSerialLine(2, port, end_mark);
+    ClearSerialLine(read.end == LineRead::TooLong ? 2 : silence_clears, port, end_mark);
     if (read.end == LineRead::TooLong) line.clear();
     return false;
 }

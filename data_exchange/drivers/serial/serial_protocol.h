@@ -93,11 +93,13 @@ bool SendLine(platform::SerialPort& port, std::string_view text, std::string_vie
 // Reads one data line (end mark stripped into `line`) and acknowledges it with "?". A line cut
 // off by silence that begins with 0x1A is acknowledged too; `complete` tells a line that
 // arrived with its end mark from one cut off by silence. False on silence (after clearing the
-// line twice), on a failed read, on a line longer than any reply (cleared too) and on cancel;
-// `line` then holds what arrived. Patient reads wait through silence, but not longer than
-// kPatientBoundMs, and a line that has arrived up to a 0x1A ends on silence at once.
+// line `silence_clears` times: twice on most instruments, once on the LVQ), on a failed read, on a
+// line longer than any reply (cleared too) and on cancel; `line` then holds what arrived. Patient
+// reads wait through silence, but not longer than kPatientBoundMs, and a line that has arrived up
+// to a 0x1A ends on silence at once.
 bool ReceiveLine(platform::SerialPort& port, std::string_view end_mark, std::string& line,
-                 bool patient, platform::Event* cancel, bool* cancelled, bool* complete = nullptr);
+                 bool patient, platform::Event* cancel, bool* cancelled, bool* complete = nullptr,
+                 int silence_clears = 2);
 
 // --- parsers of replies ---
 

@@ -330,3 +330,23 @@ TEST(QtMessageBoxes, AnswersWithTheClickedButton) {
                                    platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION),
               platform::IDNO);
 }
+
+// A short text under a long caption: the box is wide enough to show the caption whole.
+TEST(QtMessageBoxes, CaptionLongerThanTheTextIsShownWhole) {
+    App();
+    ui::QtMessageBoxes backend;
+    const QString caption = "Changed codes won't be saved.";
+    int width = 0, needed = 0;
+    Soon([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), caption);
+        width = box->width();
+        needed = box->fontMetrics().horizontalAdvance(caption);
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(platform::MessageBox("Exit Code", caption.toStdString(),
+                                   platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION),
+              platform::IDOK);
+    EXPECT_GT(width, needed + 100) << "room for the title bar's buttons";
+}

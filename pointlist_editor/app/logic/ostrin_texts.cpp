@@ -58,6 +58,10 @@ const platform::StringTable& Strings() {
         {IDS_WRONG_COORDINATES, text::kWrongCoordinates},
         {IDS_DELETE_LINES, "Are you sure to delete the selected lines?"},
         {IDS_TEMPLATE_EXISTS, "template name already exists. \n Do you want to overwrite it?"},
+        {IDS_TEMPLATE_NOT_STORED, "The template cannot be stored in %s."},
+        {IDS_TEMPLATE_FOLDER_MISSING,
+         "The template cannot be stored: the folder %s is missing.\nRun install-data to lay it "
+         "out."},
         {IDS_ERROR_DELIMITER, "Error delimiter \"%s\""},
         {IDS_TEMPLATE_LABEL, "Template"},
     };

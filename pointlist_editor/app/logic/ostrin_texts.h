@@ -53,6 +53,8 @@ enum StringId : unsigned {
     IDS_TEMPLATE_EXISTS = 61539,
     IDS_ERROR_DELIMITER = 61667,
     IDS_TEMPLATE_LABEL = 61668,
+    IDS_TEMPLATE_NOT_STORED = 61669,
+    IDS_TEMPLATE_FOLDER_MISSING = 61670,
 };
 
 const platform::StringTable& Strings();

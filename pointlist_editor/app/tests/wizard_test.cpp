@@ -17,14 +17,17 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <filesystem>
 
 #include "hosting/active_flags.h"
 #include "platform/c_locale.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/snapshot.h"
+#include "pointlist_editor/app/logic/ostrin_texts.h"
 #include "pointlist_editor/app/tests/app_fixture.h"
 #include "pointlist_editor/app/wizard/user_ascii_wizard.h"
 
@@ -657,7 +660,11 @@ TEST(OstrinImportWizard, AnOverwriteAsksAndAFailedWriteKeepsStepFour) {
         s.Button(PropertySheet::kFinish)->click();
     });
     EXPECT_EQ(sheet.DoModal(), ostrin::kWizardFinish);
-    EXPECT_EQ(t.BoxIds(), (std::vector<unsigned>{61539, 61539, 61539}));
+    // The failed write says so, naming the file.
+    EXPECT_EQ(t.BoxIds(),
+              (std::vector<unsigned>{61539, 61539, ostrin::IDS_TEMPLATE_NOT_STORED, 61539}));
+    EXPECT_EQ(t.boxes.Shown()[2].text,
+              "The template cannot be stored in " + t.app->TemplateFilePath() + ".");
     const ostrin::TemplateList after = ostrin::LoadTemplateList(t.app->TemplateFilePath());
     EXPECT_EQ(after.names, std::vector<std::string>{"survey"});
     ostrin::UserAsciiFile back;
@@ -665,6 +672,37 @@ TEST(OstrinImportWizard, AnOverwriteAsksAndAFailedWriteKeepsStepFour) {
     EXPECT_EQ(back.separators, ",;");
     EXPECT_EQ(back.columns.size(), 5u);
     EXPECT_EQ(back.columns[2].type, ostrin::kColHeight);
+}
+
+// Without the template folder (an installation install-data has not completed) Finish with a
+// name says which folder is missing and stays on step 4; once the folder is there it stores.
+TEST(OstrinImportWizard, FinishWithoutTheTemplateFolderNamesIt) {
+    ostrin_test::Editor t;
+    ASSERT_TRUE(t.Start());
+    const std::string folder = platform::DirName(t.app->TemplateFilePath());
+    ASSERT_TRUE(std::filesystem::remove(folder));
+    const std::string file = t.Write("survey.txt", kDelimited);
+    ostrin::UserAsciiFile d;
+    CUserAsciiWizardSheet sheet(nullptr, &d, t.app->TemplateFilePath());
+    ASSERT_TRUE(sheet.LoadFile(file));
+    OnModal<CUserAsciiWizardSheet>([&](CUserAsciiWizardSheet& sh) {
+        Steps s(&sh);
+        s.Next();
+        s.Next();
+        s.Choose(2, CListWizardMenu::ID_H);
+        s.Next();
+        s.Type(CUserAsciiWizardPage4::IDC_NAME, "Survey");
+        s.Button(PropertySheet::kFinish)->click();
+        EXPECT_EQ(sh.ActiveIndex(), 3);
+        ASSERT_TRUE(platform::MakeDirs(folder));
+        s.Button(PropertySheet::kFinish)->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), ostrin::kWizardFinish);
+    ASSERT_EQ(t.boxes.Shown().size(), 1u);
+    EXPECT_EQ(t.boxes.Shown()[0].text, "The template cannot be stored: the folder " + folder +
+                                           " is missing.\nRun install-data to lay it out.");
+    EXPECT_EQ(ostrin::LoadTemplateList(t.app->TemplateFilePath()).names,
+              std::vector<std::string>{"Survey"});
 }
 
 TEST(OstrinImportWizard, StepsFollowWhatTheUserChanges) {

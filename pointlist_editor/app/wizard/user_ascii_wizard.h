@@ -171,6 +171,9 @@ public:
     QWidget* PreviewArea() const { return m_previewArea; }
 
 private:
+    // A store that failed says so, naming the missing folder or the file; false.
+    bool Stored(bool written);
+
     CUserAsciiWizardSheet& m_sheet;
     CUserAsciiWizardPage3& m_step3;
     QLineEdit* m_name;

@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <filesystem>
 
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/qt_text.h"
@@ -85,10 +87,26 @@ bool CUserAsciiWizardPage4::OnWizardFinish() {
     // box keeps empty fields.
     d.keep_empty_fields = d.layout == 1 && !d.separators.empty();
     if (d.name.empty()) return true;  // imported without storing a template
-    if (!ostrin::TemplateExists(m_templates, d.name)) return ostrin::WriteTemplate(m_templates, d);
+    if (!ostrin::TemplateExists(m_templates, d.name))
+        return Stored(ostrin::WriteTemplate(m_templates, d));
     if (m_sheet.Box(ostrin::IDS_TEMPLATE_EXISTS,
                     platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) != platform::IDOK)
         return false;
     // The old template goes and the new one comes in one write of the file.
-    return ostrin::ReplaceTemplate(m_templates, d);
+    return Stored(ostrin::ReplaceTemplate(m_templates, d));
+}
+
+bool CUserAsciiWizardPage4::Stored(bool written) {
+    if (written) return true;
+    const std::string& file = m_sheet.TemplateFile();
+    const std::string folder = platform::DirName(file);
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        m_sheet.Box(ostrin::IDS_TEMPLATE_FOLDER_MISSING,
+                    platform::MB_OK | platform::MB_ICONEXCLAMATION,
+                    platform::ui::FromBytes(folder));
+    else
+        m_sheet.Box(ostrin::IDS_TEMPLATE_NOT_STORED, platform::MB_OK | platform::MB_ICONEXCLAMATION,
+                    platform::ui::FromBytes(file));
+    return false;
 }

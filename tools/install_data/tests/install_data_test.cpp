@@ -142,6 +142,23 @@ TEST_F(InstallData, AnEmptyDefaultFolderIsMadeOnceAndKeepsWhatUsersPutThere) {
     EXPECT_EQ(platform::ReadFile(folder_ + "/Format/mine.frt"), "x");
 }
 
+// The suite's own defaults (beside the program) lay out every folder and file the tools look
+// for below the shared folder: the templates of the three editors, the point-list editor's
+// template folder (its import wizard writes "ostrin.tpl" there), Rosmet's profile and format
+// folder, and the shared settings file.
+TEST_F(InstallData, TheSuitesDefaultsHoldWhatEachToolLooksFor) {
+    // The level tool's data source goes into files of the test's own.
+    const platform::testing::ScopedEnv odbc("ODBCINI", root_ + "/odbc.ini");
+    const platform::testing::ScopedEnv data("XDG_DATA_HOME", root_ + "/data");
+    const auto result = platform::testing::RunProgram({INSTALL_DATA, folder_});
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    for (const char* file : {"Templates/Codelist/KELMO.tpl", "Templates/Rosmet/ROSMET.tpl",
+                             "Global/ROSMET.ini", "Global/af.ini"})
+        EXPECT_TRUE(fs::is_regular_file(folder_ + "/" + file)) << file;
+    for (const char* folder : {"Templates/ostrin", "Format"})
+        EXPECT_TRUE(fs::is_directory(folder_ + "/" + folder)) << folder;
+}
+
 TEST_F(InstallData, RegistryValuesThatExistAreKeptAndNameWhereTheDataGoes) {
     ASSERT_TRUE(kShared.SetString(platform::keys::kSharedPath, root_ + "/shared"));
     ASSERT_TRUE(kApp.SetString(platform::keys::kApplicationPath, root_ + "/app"));

@@ -741,6 +741,18 @@ TEST_F(KrvUploadTest, ACharacterSetOfThe1100SeriesJoinsTheTable) {
     EXPECT_TRUE(Find("ROADS"));
 }
 
+// A run whose files the checks all keep out (here a character set the instrument holds) sent
+// nothing: its end says so, not that all files were uploaded.
+TEST_F(KrvUploadTest, ARunThatSentNothingDoesNotReportSuccess) {
+    model_.Set("family", "1100");
+    programs_.SetCharSets({{0, "STANDARD"}, {5, "CYRILLIC"}});
+    Write("font.bin", File1100({101, 2, 20, 0, "CYRILLIC"}, CharSetRecord1100(5), Bytes(700, 'f')));
+    EXPECT_EQ(Upload(kKindKRV1100, {"font.bin"}), 0);
+    EXPECT_TRUE(loader_.Transfers().empty());
+    EXPECT_EQ(engine_.m_nFilesSent, 0);
+    EXPECT_EQ(BoxIds(), std::vector<unsigned>{IDS_NOTHING_UPLOADED});
+}
+
 TEST_F(KrvUploadTest, ALoaderFileOfASerialInstrumentGoesThroughTheSystemLoaderOnAGoodBattery) {
     const std::string body = SRecordBody(Bytes(2000, 'p'), 0x4000);
     Write("loader.bin", SystemLoaderFile(211, 1, 4, "PROG", body));

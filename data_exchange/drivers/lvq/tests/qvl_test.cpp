@@ -314,6 +314,29 @@ TEST_F(QvlTest, AReceptionEndingOnSilenceOrAnErrorLineImportsAndErasesNothing) {
     }
 }
 
+// A data line cut off by silence clears the line once, the level's way, before the level is
+// woken again with "b".
+TEST_F(QvlTest, ADataLineCutOffBySilenceClearsTheLineOnceBeforeTheWaking) {
+    FastClock fast;
+    const platform::ScopedClock clock(fast);
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    host_.download_name = "m.mdt";
+    level_->Serial().SilenceAfterDataLines(1);
+    Node* source = Child(Child(Group(1), 0), 1);
+    const size_t from = Lines().size();
+    ASSERT_TRUE(driver_->Transfer(PathOf(source), source->data, dir_.File("pc"), DIF_FOLDER,
+                                  intptr_t(H(source)), 0));
+    ASSERT_NO_FATAL_FAILURE(WaitForWorker());
+    level_->Serial().SilenceAfterDataLines(std::nullopt);
+    EXPECT_NE(driver_->LastResult(), 0);
+    const auto lines = Lines();
+    const auto b = std::find(lines.begin() + long(from), lines.end(), "b");
+    ASSERT_NE(b, lines.end()) << "the level was not woken";
+    const auto request = std::find(std::make_reverse_iterator(b), lines.rend(), "?");
+    ASSERT_NE(request, lines.rend());
+    EXPECT_EQ(std::vector<std::string>(request.base(), b), std::vector<std::string>{"c"});
+}
+
 TEST_F(QvlTest, AFormatFileIntoSlotTwoWaitsForTheLateAnswerToItsEnd) {
     ASSERT_NO_FATAL_FAILURE(OpenAndList());
     level_->SetFormatEndDelay(1500);
