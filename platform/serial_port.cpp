@@ -322,6 +322,27 @@ long SerialPort::Write(const void* buffer, size_t size) {
     return long(done);
 }
 
+long SerialPort::ReadQueued(void* buffer, size_t size) {
+    if (!fd_) return -1;
+    if (size == 0) return 0;
+    for (;;) {
+        const ssize_t n = ::read(fd_.get(), buffer, size);
+        if (n >= 0) return long(n);
+        if (errno == EAGAIN) return 0;
+        if (errno != EINTR) return -1;
+    }
+}
+
+InputWait SerialPort::WaitForInput(const Deadline& deadline) const {
+    if (!fd_) return InputWait::HungUp;
+    pollfd p{fd_.get(), POLLIN, 0};
+    if (PollUntil(p, deadline) <= 0) return InputWait::Quiet;
+    // A hung-up line polls as ready: what it still holds is read first.
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) && QueuedInput() == 0)
+        return InputWait::HungUp;
+    return InputWait::Readable;
+}
+
 size_t SerialPort::QueuedInput() const {
     if (!fd_) return 0;
     int n = 0;

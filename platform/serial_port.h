@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/deadline.h"
 #include "platform/export.h"
 #include "platform/unique_fd.h"
 
@@ -30,6 +31,9 @@ struct SerialLineSettings {
     StopBits stop_bits = StopBits::One;
     bool parity_check = false;  // INPCK
 };
+
+// What a wait for input found (`SerialPort::WaitForInput`).
+enum class InputWait { Readable, Quiet, HungUp };
 
 // The Windows COMMTIMEOUTS fields that the suite sets.
 struct SerialTimeouts {
@@ -75,6 +79,15 @@ public:
     // Writes all bytes (under the write time-outs); returns the count written, -1 on error.
     long Write(const void* buffer, size_t size);
     long Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Takes what is queued, at most `size` bytes, in one read(2) and without waiting: the count,
+    // 0 when nothing is queued (or the line has hung up), -1 on a device error (also a
+    // pseudo-terminal whose far end closed). For a reader that waits with WaitForInput between
+    // reads, so that a wake costs one poll and one read, not a look at the queue first.
+    long ReadQueued(void* buffer, size_t size);
+    // Waits in one poll(2) until a byte can be read or the line goes away, at most until
+    // `deadline`: Readable, Quiet when the deadline passed, HungUp when the line has gone with
+    // nothing left to read (as HungUp() tells it).
+    InputWait WaitForInput(const Deadline& deadline) const;
     // Bytes queued for reading (FIONREAD).
     size_t QueuedInput() const;
     bool Purge(bool input, bool output);

@@ -37,6 +37,11 @@ const platform::StringTable& ProgramTexts() {
         {IDS_COMMAND_MOVE, "\nMove file "},
         {IDS_OLE_INIT_FAILED,
          "OLE initialization failed. Please ensure the correct version of the OLE library "},
+        {IDS_DRAG_NOT_DRAGGABLE, "\"%s\" cannot be dragged."},
+        {IDS_DRAG_ITEMS_BELOW,
+         "\"%s\" cannot be dragged as a whole: drag the items below it one at a time."},
+        {IDS_DROP_NOT_TAKEN, "\"%s\" cannot take \"%s\"."},
+        {IDS_DROP_COPY_ONLY, "\"%s\" can be copied there, not moved."},
         {IDS_ATTRIBUTE, "Attribute"},
         {IDS_COUNTER, "%d"},
         // The browser view.

@@ -44,6 +44,11 @@ enum StringId : unsigned {
     IDS_COPY = 426,
     IDS_MOVE = 431,
     IDS_CODELIST_PLOTBASE = 433,
+    // Drops that cannot run, and why.
+    IDS_DRAG_NOT_DRAGGABLE = 62400,
+    IDS_DRAG_ITEMS_BELOW = 62401,
+    IDS_DROP_NOT_TAKEN = 62402,
+    IDS_DROP_COPY_ONLY = 62403,
 };
 
 const platform::StringTable& Strings();

@@ -116,6 +116,8 @@ const platform::StringTable& DriverStrings() {
         {IDS_K7_WRITE_FAILED, "The destination file could not be written:"},
         {IDS_K7_SDR_MISFIT,
          "The %s of point %s does not fit its columns of the SDR records; no file was written."},
+        {IDS_K7_NO_LINES, "The format %s has no lines for the %s; no file was written."},
+        {IDS_K7_LEFT_OUT, "Points without coordinates were left out of this file:"},
         {IDS_MEMORY_FULL, "Memory is full, upload terminates"},
         {IDS_LOW_BATTERY, "Low battery power!"},
         {IDS_COMM_TIMEOUT_REPLY, "Communication timeout!"},

@@ -124,6 +124,8 @@ enum DriverStringId : unsigned {
     IDS_K7_BAD_NAME = 62230,
     IDS_K7_WRITE_FAILED = 62231,
     IDS_K7_SDR_MISFIT = 62235,
+    IDS_K7_NO_LINES = 62236,
+    IDS_K7_LEFT_OUT = 62237,
     // The VK70 link: its line exchanges, connection and workers.
     IDS_MEMORY_FULL = 230,
     IDS_LOW_BATTERY = 232,

@@ -129,6 +129,9 @@ public:
     static bool AskYesNoWithName(unsigned question_id, unsigned subject_id, const std::string& name,
                                  unsigned caption_id);
     static int AskOverwriteAppend(const std::string& path);
+    // Before an upload replaces what an instrument item holds: `item` (its path), then "Data
+    // will be overwritten, do you want to proceed？"; true for Yes.
+    static bool AskReplaceData(const std::string& item);
     // `in_use`: the names the new one must not repeat.
     static bool AskNewName(std::string& name, unsigned prompt_id,
                            const std::vector<std::string>& in_use = {});

@@ -81,6 +81,11 @@ bool CKRV::AskYesNoWithName(unsigned question_id, unsigned subject_id, const std
     return Box(text, caption, MB_YESNO | MB_ICONQUESTION, subject_id) == platform::IDYES;
 }
 
+bool CKRV::AskReplaceData(const std::string& item) {
+    return Box(item + "\n" + Text(IDS_K7_OVERWRITE_JOB), Caption(IDS_WARNING),
+               MB_YESNO | MB_ICONQUESTION, IDS_K7_OVERWRITE_JOB) == platform::IDYES;
+}
+
 int CKRV::AskOverwriteAppend(const std::string& path) {
     DriverHost* host = CurrentDriverHost();
     return host ? host->AskOverwriteAppend(path) : platform::IDCANCEL;

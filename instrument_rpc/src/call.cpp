@@ -104,10 +104,7 @@ short RpcCallEx(uint16_t n, Coder arg_coder, void* args, Coder res_coder, void* 
             char header[32];
             short header_length = 0;
             EncodeHeader(header, kRequest, n, data, data_length, header_length);
-            if (short r = SendData(header, header_length)) return r;
-            if (data_length)
-                if (short r = SendData(data, data_length)) return r;
-            if (short r = SendTerminator()) return r;
+            if (short r = SendFrame(header, header_length, data, data_length)) return r;
             send = false;
         }
         if (n == 115) c.sign_off = special ? TRUE : FALSE;

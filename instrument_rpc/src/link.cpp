@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "instrument_rpc/src/instrument_rpc_strings.h"
 #include "instrument_rpc/src/records.h"
@@ -60,9 +61,7 @@ int NextByte() {
     LinkState& l = Link();
     if (l.pending_begin < l.pending_end) return l.pending[l.pending_begin++];
     if (!l.port.IsOpen()) return -1;
-    size_t queued = l.port.QueuedInput();
-    if (queued == 0) return -1;
-    long n = l.port.Read(l.pending, std::min(queued, sizeof l.pending));
+    const long n = l.port.ReadQueued(l.pending, sizeof l.pending);
     if (n <= 0) return -1;
     l.pending_begin = 0;
     l.pending_end = static_cast<int>(n);
@@ -118,33 +117,64 @@ void WaitForInput(uint32_t ms) {
         platform::Sleep(slice);
 }
 
+namespace {
+
+// Bytes on their way to the port, gathered so that a frame goes out in one write; in the binary
+// form a CR or 0xDD in a header or data is sent as 0xDD and a partner byte.
+class Outgoing {
+public:
+    short Add(const uint8_t* bytes, int count, bool stuffed) {
+        for (int i = 0; i < count; ++i) {
+            if (n_ + 2 > static_cast<int>(sizeof bytes_))
+                if (short r = Flush()) return r;
+            const uint8_t b = bytes[i];
+            if (stuffed && (b == 0x0D || b == 0xDD)) {
+                bytes_[n_++] = 0xDD;
+                bytes_[n_++] = b == 0x0D ? 0x02 : 0xDD;
+            } else {
+                bytes_[n_++] = b;
+            }
+        }
+        return 0;
+    }
+    short Flush() {
+        const auto n = static_cast<unsigned short>(std::exchange(n_, 0));
+        return IOS_SendV24Block({}, bytes_, n, 0);
+    }
+
+private:
+    uint8_t bytes_[2 * 2048];
+    int n_ = 0;
+};
+
+bool Stuffed() {
+    return Framing().format == COM_BINARY;
+}
+
+}  // namespace
+
 short SendData(const void* bytes, short count) {
     if (count <= 0) return 0;
-    const auto* b = static_cast<const uint8_t*>(bytes);
-    if (Framing().format != COM_BINARY) return IOS_SendV24Block({}, b, count, 0);
-    uint8_t stuffed[2 * 2048];
-    int n = 0;
-    for (int i = 0; i < count; ++i) {
-        if (n + 2 > static_cast<int>(sizeof stuffed)) {
-            if (short r = IOS_SendV24Block({}, stuffed, static_cast<unsigned short>(n), 0))
-                return r;
-            n = 0;
-        }
-        if (b[i] == 0x0D) {
-            stuffed[n++] = 0xDD;
-            stuffed[n++] = 0x02;
-        } else if (b[i] == 0xDD) {
-            stuffed[n++] = 0xDD;
-            stuffed[n++] = 0xDD;
-        } else {
-            stuffed[n++] = b[i];
-        }
-    }
-    return IOS_SendV24Block({}, stuffed, static_cast<unsigned short>(n), 0);
+    if (!Stuffed()) return IOS_SendV24Block({}, bytes, static_cast<unsigned short>(count), 0);
+    Outgoing out;
+    if (short r = out.Add(static_cast<const uint8_t*>(bytes), count, true)) return r;
+    return out.Flush();
 }
 
 short SendTerminator() {
     return IOS_SendV24Block({}, "\r\n", 2, 0);
+}
+
+short SendFrame(const void* header, short header_length, const void* data, short data_length) {
+    Outgoing out;
+    const bool stuffed = Stuffed();
+    if (header_length > 0)
+        if (short r = out.Add(static_cast<const uint8_t*>(header), header_length, stuffed))
+            return r;
+    if (data_length > 0)
+        if (short r = out.Add(static_cast<const uint8_t*>(data), data_length, stuffed)) return r;
+    if (short r = out.Add(reinterpret_cast<const uint8_t*>("\r\n"), 2, false)) return r;
+    return out.Flush();
 }
 
 BOOLE GetChars(char* buffer, short& length, short size) {
@@ -487,15 +517,23 @@ short COM_Input(char* buffer, short size, short& length) {
     const long timeout = static_cast<long>(Link().timeout_s) * 1000;
     const platform::Deadline deadline =
         timeout < 0 ? platform::Deadline::Never() : platform::Deadline(uint64_t(timeout));
+    platform::SerialPort& port = Link().port;
     for (;;) {
         BOOLE complete = GetChars(buffer, length, size);
         if (length >= size) return 3100;
         if (complete) return 0;
-        // The device has gone (unplugged, far end closed): no byte will ever come, and waiting
-        // on it would spin; the time-out may be endless.
-        if (Link().port.IsOpen() && Link().port.HungUp()) return 3076;
-        if (deadline.Expired()) return 3077;
-        WaitForInput(deadline.SliceMs(20));
+        const bool expired = deadline.Expired();
+        if (!port.IsOpen()) {
+            if (expired) return 3077;
+            platform::Sleep(deadline.SliceMs(20));
+            continue;
+        }
+        // One poll both waits and tells a gone device (unplugged, far end closed), on which no
+        // byte will ever come and waiting would spin; the time-out may be endless. A reply that
+        // comes a few bytes at a time costs a poll and a read for each piece.
+        const platform::Deadline slice(expired ? 0 : deadline.SliceMs(20));
+        if (port.WaitForInput(slice) == platform::InputWait::HungUp) return 3076;
+        if (expired) return 3077;
     }
 }
 

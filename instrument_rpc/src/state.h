@@ -76,6 +76,8 @@ CODE_STREAM& Stream();
 short InitHardware();
 short SendData(const void* bytes, short count);
 short SendTerminator();
+// A header, its data and the terminator in one write: the bytes of the three sent one by one.
+short SendFrame(const void* header, short header_length, const void* data, short data_length);
 BOOLE GetChars(char* buffer, short& length, short size);
 void Pause(long ms);
 void ShowError(unsigned text_id);

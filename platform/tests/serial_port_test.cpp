@@ -348,5 +348,30 @@ TEST(SerialPortHangUp, AGoneLineIsToldFromAnEmptyOneInEveryReadMode) {
     }
 }
 
+// The reader that waits between reads: a wait ends on a byte, on the deadline or on a gone line
+// (an endless wait too).
+TEST(SerialPortWaitAndTake, WaitsForInputAndTakesWhatIsQueued) {
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.slave()));
+    char buf[8];
+    EXPECT_EQ(port.ReadQueued(buf, sizeof buf), 0) << "an empty line";
+    {
+        FakeClock fake(0);
+        ScopedClock scope(fake);
+        EXPECT_EQ(port.WaitForInput(Deadline(300)), InputWait::Quiet);
+        EXPECT_EQ(fake.NowMs(), 300u);
+    }
+    pty.SendLater(20, "abc");
+    EXPECT_EQ(port.WaitForInput(Deadline(2000)), InputWait::Readable);
+    EXPECT_EQ(port.ReadQueued(buf, 2), 2);
+    EXPECT_EQ(port.ReadQueued(buf, sizeof buf), 1);
+    EXPECT_EQ(buf[0], 'c');
+
+    pty.CloseMaster();
+    EXPECT_EQ(port.WaitForInput(Deadline::Never()), InputWait::HungUp);
+    EXPECT_LE(port.ReadQueued(buf, sizeof buf), 0);
+}
+
 }  // namespace
 }  // namespace platform

@@ -131,6 +131,7 @@ protected:
     const platform::ScopedClock clock_scope_{clock_};
     instrument_sim::StakeoutInstrument sim_{folder_.path()};
     instrument_sim::SimulatedLine line_{sim_, {"USB"}};
+    const instrument_sim::FarEndOfClock far_end_{clock_, line_};
     testing::Collector collector_;
     StakeoutLink link_;
     Strings frames_;

@@ -18,14 +18,15 @@ using Area = instrument_sim::SerialMemory::Area;
 
 class SerialRoad : public MainRoad {
 protected:
-    void SetUp() override {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(SetUpModel("VKS600")); }
+    void SetUpModel(const std::string& model) {
         ASSERT_NO_FATAL_FAILURE(MainRoad::SetUp());
         ASSERT_TRUE(pty_.Ok());
         SETTINGS settings;  // the instrument's line: 9600 baud, no parity, one stop bit
         settings.dataBits = "8";
-        ASSERT_NO_FATAL_FAILURE(Install(brevant::testing::OneInstrumentIni("VKS600"), "VKS600",
-                                        settings, pty_.SlavePath()));
-        sim_.emplace(instrument_sim::SerialModel::VKS600, memory_);
+        ASSERT_NO_FATAL_FAILURE(
+            Install(brevant::testing::OneInstrumentIni(model), model, settings, pty_.SlavePath()));
+        sim_.emplace(instrument_sim::SerialModelFromName(model).value(), memory_);
         sim_->Memory().SeedSample();
         runner_.emplace(pty_, *sim_);
         ASSERT_TRUE(runner_->Start());
@@ -103,6 +104,68 @@ TEST_F(SerialRoad, MeasurementsDraggedOntoAPcFolderArriveByteForByte) {
         },
         60000))
         << "arrived: " << arrived.size() << " bytes";
+    EXPECT_EQ(TemporaryFilesLeft(), "");
+}
+
+class KxRoad : public SerialRoad {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(SetUpModel("KX600/800")); }
+};
+
+// The KX600/800's fixed points go to a PC folder under the name the user types, extension and
+// all, show there without a command, and go back onto the instrument after its question.
+TEST_F(KxRoad, FixedPointsGoToAPcFolderAndBackOntoTheInstrument) {
+    const std::string fixed = sim_->Memory().Read(Area::Jobs, 1, "fixed");
+    ASSERT_FALSE(fixed.empty());
+    ASSERT_NO_FATAL_FAILURE(StartTravan());
+    ASSERT_TRUE(OpenFirst(kInstruments)) << "no selection in the instrument pane";
+    ASSERT_TRUE(WaitUntil([&] { return Sent("CONF/FORM/3"); }, 60000)) << "the driver did not list";
+    ASSERT_TRUE(OpenFirst(kInstruments));
+    const auto home = OpenFirst(kPc);
+    ASSERT_TRUE(home);
+    const auto jobs = Select(kPc, "jobs");
+    ASSERT_TRUE(jobs);
+    const auto source = Select(kInstruments, "fixed/known points");
+    ASSERT_TRUE(source);
+    Drag(*source, *jobs);
+
+    const WindowId download = WaitForWindow("Data download");
+    ASSERT_NE(download, 0u) << "no download dialog";
+    ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, download); }));
+    Key(XK_a, XK_Control_L);
+    brevant::testing::TypeText(x11_, "kxfixed.qxf");
+    Key(XK_Return);
+    ASSERT_TRUE(WaitForWindowGone("Data download"));
+    const std::string pc_file = home_ + "/Jobs/kxfixed.qxf";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return platform::ReadFile(pc_file).value_or("") == platform::ToCrLf(fixed) &&
+                   GetActiveFlag() == 1;
+        },
+        60000))
+        << "no " << pc_file << ShownWindows();
+
+    // The instrument's points change meanwhile; the PC's go back over them.
+    ASSERT_TRUE(sim_->Memory().Write(Area::Jobs, 1, "fixed", "FPX\n"));
+    ASSERT_TRUE(Select(kPc, "jobs"));
+    OpenSelected();
+    const auto file = Select(kPc, "kxfixed", 5000);
+    ASSERT_TRUE(file) << "the download does not show in the PC pane";
+    const auto target = Select(kInstruments, "fixed/known points");
+    ASSERT_TRUE(target);
+    Drag(*file, *target);
+    const WindowId question = WaitForWindow("Warning");
+    ASSERT_NE(question, 0u) << "no question before the points are replaced" << ShownWindows();
+    ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, question); }));
+    Key(XK_Return);  // Yes
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return sim_->Memory().Read(Area::Jobs, 1, "fixed") == fixed && GetActiveFlag() == 1;
+        },
+        60000))
+        << "the instrument holds: " << sim_->Memory().Read(Area::Jobs, 1, "fixed")
+        << ShownWindows();
+    EXPECT_TRUE(Sent("SND/COORDS"));
     EXPECT_EQ(TemporaryFilesLeft(), "");
 }
 

@@ -248,6 +248,9 @@ protected:
     void OnBeginDrag(QTreeWidgetItem* item);
     void OnDragMouseMove(QMouseEvent* event);
     void OnDragDrop(QMouseEvent* event);
+    // A drop onto `target` of this pane that cannot run: the reason in a box. Within one pane
+    // the cursor alone says it.
+    void ShowDropRefusal(CDriveViewEx* source, QTreeWidgetItem* dragged, QTreeWidgetItem* target);
     void OnRightClick(const QPoint& global_point);
 
     // TVN_ITEMEXPANDING (both halves), TVN_ITEMEXPANDED and TVN_SELCHANGED.
@@ -279,6 +282,12 @@ protected:
     // Per drive: CaughtUpChanges when the drive was armed. A change made inside the bracket
     // whose notice the watcher has not posted yet still counts at the end.
     std::array<uint64_t, kMaxDrives> m_armedChanges{};
+    // Per drive: changed while no operation ran (another program, a file a transfer made);
+    // the drive is read again once the burst of changes is over.
+    std::array<bool, kMaxDrives> m_changedWhileIdle{};
+    bool m_idleRefreshDue = false;
+    static constexpr int kIdleRefreshMs = 1000;
+    void RefreshChangedDrives();
 
     // Drag and drop.
     // Owned by the view that owns the drag; they go over with it.
@@ -341,6 +350,8 @@ private:
     // Drag and drop: where the left button went down, and the item there.
     QPoint m_pressPoint;
     QPersistentModelIndex m_pressIndex;
+    // An item that cannot be dragged, pulled anyway: its release over the other pane says why.
+    QPersistentModelIndex m_refusedDragIndex;
     QPersistentModelIndex m_dropHighlight;
     QPersistentModelIndex m_dragIndex;  // m_hDragItem, which its pane may delete meanwhile
     // The dragged item while it still exists in its view.

@@ -6,8 +6,15 @@
 #include <QPainter>
 #include <QSplitter>
 
+#include <utility>
+
+#include "data_exchange/app/travan_strings.h"
 #include "data_exchange/app/tree/drive_view.h"
 #include "data_exchange/app/tree/image_drag.h"
+#include "hosting/active_bracket.h"
+#include "platform/c_locale.h"
+#include "platform/message_box.h"
+#include "platform/ui/qt_text.h"
 
 using namespace travan::tree;
 
@@ -265,6 +272,8 @@ void CDriveViewEx::OnDragDrop(QMouseEvent* event) {
     if (target && dragged && (QueryDropEffect(source, dragged, target) & m_nDragMode)) {
         setCurrentItem(target);
         DropItem(source, dragged, target, m_nDragMode);
+    } else if (target && dragged) {
+        ShowDropRefusal(source, dragged, target);
     }
 }
 
@@ -298,6 +307,8 @@ void CDriveViewEx::mouseMoveEvent(QMouseEvent* event) {
         QTreeWidgetItem* item = itemFromIndex(m_pressIndex);
         m_pressIndex = QPersistentModelIndex();
         OnBeginDrag(item);
+        if (!m_bDragging && item && m_bDragEnabled && !(GetItemFlags(item) & DIF_DRAG))
+            m_refusedDragIndex = indexFromItem(item);
         if (m_bDragging) {
             OnDragMouseMove(event);
             return;
@@ -314,7 +325,40 @@ void CDriveViewEx::mouseReleaseEvent(QMouseEvent* event) {
         OnDragDrop(event);
         return;
     }
+    if (const QPersistentModelIndex refused = std::exchange(m_refusedDragIndex, {});
+        refused.isValid() && event->button() == Qt::LeftButton) {
+        const QPoint global = event->globalPosition().toPoint();
+        if (CDriveViewEx* other = FindViewAtPoint(global); other && other != this)
+            if (QTreeWidgetItem* target = other->itemAt(other->viewport()->mapFromGlobal(global)))
+                other->ShowDropRefusal(this, itemFromIndex(refused), target);
+    }
     QTreeWidget::mouseReleaseEvent(event);
+}
+
+void CDriveViewEx::ShowDropRefusal(CDriveViewEx* source, QTreeWidgetItem* dragged,
+                                   QTreeWidgetItem* target) {
+    if (!source || source == this || !dragged || !target) return;
+    const platform::StringTable& texts = travan::Strings();
+    const std::string name = platform::ui::ToUtf8(dragged->text(0));
+    std::string text;
+    if (!(GetItemFlags(dragged) & DIF_DRAG)) {
+        // A job, a group, a port: what lies below it goes one item at a time.
+        text =
+            platform::CFormat(texts
+                                  .Load(dragged->childCount() > 0 ? travan::IDS_DRAG_ITEMS_BELOW
+                                                                  : travan::IDS_DRAG_NOT_DRAGGABLE)
+                                  .c_str(),
+                              name.c_str());
+    } else if (!(GetItemFlags(target) & DIF_DROP) ||
+               QueryDropEffect(source, dragged, target) == 0) {
+        text = platform::CFormat(texts.Load(travan::IDS_DROP_NOT_TAKEN).c_str(),
+                                 platform::ui::ToUtf8(target->text(0)).c_str(), name.c_str());
+    } else {
+        text = platform::CFormat(texts.Load(travan::IDS_DROP_COPY_ONLY).c_str(), name.c_str());
+    }
+    const ActiveBracket active;
+    platform::MessageBox(platform::MessageBoxRequest{
+        text, texts.Load(travan::IDS_WARNING), platform::MB_OK | platform::MB_ICONINFORMATION, 0});
 }
 
 void CDriveViewEx::keyPressEvent(QKeyEvent* event) {

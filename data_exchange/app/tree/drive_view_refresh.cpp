@@ -2,6 +2,9 @@
 // the Update command.
 #include <unistd.h>
 
+#include <functional>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -190,8 +193,26 @@ int CDriveViewEx::Refresh(int /*mode*/, int /*reopen*/, int /*port*/) {
 }
 
 void CDriveViewEx::OnUpdateCommand() {
+    // The ports' branches are built anew: what the user had open there opens again.
+    std::set<std::string> open;
+    const std::function<void(QTreeWidgetItem*)> collect = [&](QTreeWidgetItem* item) {
+        if (!item->isExpanded()) return;
+        open.insert(GetItemPath(item));
+        for (int i = 0; i < item->childCount(); ++i) collect(item->child(i));
+    };
+    const std::function<void(QTreeWidgetItem*)> reopen = [&](QTreeWidgetItem* item) {
+        if (item->childCount() == 0 || !open.count(GetItemPath(item))) return;
+        SetExpandedQuietly(item, true);
+        for (int i = 0; i < item->childCount(); ++i) reopen(item->child(i));
+    };
+    const auto each_port = [&](const std::function<void(QTreeWidgetItem*)>& visit) {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            if (!IsDrivePath(ItemName(topLevelItem(i)))) visit(topLevelItem(i));
+    };
+    each_port(collect);
     Refresh(2, 1, 0);
     ClearPortRefreshFlags();
+    each_port(reopen);
 }
 
 void CDriveViewEx::OnItemExpanded(QTreeWidgetItem* item) {

@@ -1,8 +1,11 @@
 // The drive views' change watchers and the drive brackets: a change seen while an operation on
 // its drive runs makes the drive be read again when the operation ends.
+#include <QTimer>
 #include <map>
+#include <utility>
 
 #include "data_exchange/app/tree/drive_view.h"
+#include "data_exchange/app/tree/tree_edit.h"
 #include "data_exchange/app/tree/tree_names.h"
 #include "data_exchange/app/tree/watcher/drive_watcher.h"
 #include "platform/ui/posted_message.h"
@@ -83,7 +86,40 @@ uint64_t CDriveViewEx::CaughtUpChanges(int drive_index) {
 void CDriveViewEx::OnDriveChanged(int drive_index) {
     if (drive_index < 0 || drive_index >= kMaxDrives) return;
     int& state = m_nDriveState[size_t(drive_index)];
-    if (state != 0) state = 2;
+    if (state != 0) {
+        state = 2;
+        return;
+    }
+    // No operation of this program announced it: the drive is read again a little later, once
+    // for a whole burst (a download writing, another program copying).
+    m_changedWhileIdle[size_t(drive_index)] = true;
+    if (m_idleRefreshDue) return;
+    m_idleRefreshDue = true;
+    QTimer::singleShot(kIdleRefreshMs, this, [this] { RefreshChangedDrives(); });
+}
+
+void CDriveViewEx::RefreshChangedDrives() {
+    m_idleRefreshDue = false;
+    // A drag or a label edit keeps its items: the re-read waits for its end.
+    if (m_bDragging || state() == QAbstractItemView::EditingState ||
+        (m_pTreeEdit && m_pTreeEdit->isVisible())) {
+        m_idleRefreshDue = true;
+        QTimer::singleShot(kIdleRefreshMs, this, [this] { RefreshChangedDrives(); });
+        return;
+    }
+    bool refreshed = false;
+    for (int drive = 0; drive < kMaxDrives; ++drive) {
+        if (!std::exchange(m_changedWhileIdle[size_t(drive)], false)) continue;
+        // An operation began meanwhile: its end reads the drive.
+        int& state = m_nDriveState[size_t(drive)];
+        if (state != 0) {
+            state = 2;
+            continue;
+        }
+        RefreshDrive(drive);
+        refreshed = true;
+    }
+    if (refreshed) viewport()->update();
 }
 
 void BeginDriveOperation(CDriveViewEx* view, int drive_index) {

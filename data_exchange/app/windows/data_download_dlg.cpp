@@ -149,11 +149,14 @@ bool CDataDnLoadDlg::OnInitDialog() {
 }
 
 void CDataDnLoadDlg::NormalizeName() {
+    const QString extension = FromTable(travan::IDS_EXT_CRF);
     QString name = CutAtLastDot(m_editFilename->text());
+    // A name typed with its extension in front of the proposed one keeps one.
+    if (name.endsWith(extension, Qt::CaseInsensitive)) name.chop(extension.size());
     Selection selection = SelectionOf(m_editFilename);
     if (!name.isEmpty()) {
         if (name.size() > kMaxTitle && selection.start == selection.end) name.truncate(kMaxTitle);
-        name += FromTable(travan::IDS_EXT_CRF);
+        name += extension;
     }
     const int title = int(CutAtLastDot(name).size());
     selection.start = std::min(selection.start, title);
@@ -219,11 +222,9 @@ CDataFmtDnLoadDlg::CDataFmtDnLoadDlg(QWidget* parent) : HookedDialog(parent) {
     layout->addLayout(form);
     ok_ = AddButtons(this, layout, &cancel_);
     connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(name_, &QLineEdit::textEdited, this, [this] {
-        NormalizeName();
-        SetButtons();
-    });
+    connect(name_, &QLineEdit::textEdited, this, [this] { OnNameEdited(); });
     connect(format_, &QComboBox::activated, this, [this] {
+        own_extension_ = false;
         NormalizeName();
         SetButtons();
         name_->setFocus();
@@ -274,6 +275,32 @@ void CDataFmtDnLoadDlg::NormalizeName() {
     if (!name.isEmpty() && !extension.empty())
         name += (extension.front() == '.' ? "" : ".") + FromBytes(extension);
     ShowWithSelection(name_, name, selection);
+}
+
+void CDataFmtDnLoadDlg::OnNameEdited() {
+    const QString text = name_->text();
+    const qsizetype dot = text.lastIndexOf('.');
+    if (dot < 0) own_extension_ = false;
+    if (!own_extension_ && dot >= 0) {
+        const std::string bytes = ProposedExtension();
+        const QString proposed =
+            bytes.empty() ? QString() : (bytes.front() == '.' ? "" : ".") + FromBytes(bytes);
+        // Without a proposal every name "ends" in it. Keys typed behind the proposed extension
+        // still go, as the dot of the extension keeps it.
+        const bool ends_proposed =
+            proposed.isEmpty() || text.endsWith(proposed, Qt::CaseInsensitive);
+        const QString stem = ends_proposed ? text.chopped(proposed.size()) : text;
+        if (ends_proposed && stem.endsWith('.')) {
+            // A dot typed in front of the proposal starts the user's own extension.
+            own_extension_ = true;
+            ShowWithSelection(name_, stem, SelectionOf(name_));
+        } else if (ends_proposed && !proposed.isEmpty() &&
+                   stem.endsWith(proposed, Qt::CaseInsensitive)) {
+            ShowWithSelection(name_, stem, SelectionOf(name_));  // typed with its extension
+        }
+    }
+    if (!own_extension_) NormalizeName();
+    SetButtons();
 }
 
 void CDataFmtDnLoadDlg::SetButtons() {

@@ -85,9 +85,13 @@ protected:
 
 private:
     void NormalizeName();
+    void OnNameEdited();
     void SetButtons();
     void OnOK();
 
+    // The user writes an extension of their own (a dot typed in front of the proposed one);
+    // the proposal comes back with a new format or no dot left.
+    bool own_extension_ = false;
     QComboBox* format_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* source_ = nullptr;

@@ -23,6 +23,35 @@ namespace {
 using k7::Text;
 
 constexpr int kJobListError = 5001;
+constexpr size_t kNamesShown = 20;
+
+const char* TargetFormatName(int target_format) {
+    switch (target_format) {
+        case kK7Tpc:
+            return "TPC";
+        case kK7South:
+            return "SOUTH";
+        case kK7Tervik:
+            return "TERVIK";
+        case kK7Txt:
+            return "TXT";
+        default:
+            return "";
+    }
+}
+
+unsigned JobPartText(int job_part) {
+    return job_part == kK7PartFixedPoints ? IDS_FIXED_POINTS : IDS_MEASUREMENTS_DATA;
+}
+
+// The names, the first few of a long list.
+std::string NameList(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i)
+        out += (i ? ", " : "") + (names[i].empty() ? std::string("\"\"") : names[i]);
+    if (names.size() > kNamesShown) out += ", ...";
+    return out;
+}
 
 // Window work of the completion runs on the user-interface thread; while that thread waits for
 // this worker (a cancel, a port close) it is left out.
@@ -86,10 +115,13 @@ void CleanJobForOutput(formats::LandXmlJob& job) {
 
 std::optional<std::string> ConvertReceivedJob(const std::string& received, int target_format,
                                               int job_part, const std::string& destination,
-                                              bool& lists_matched, formats::SdrMisfit* misfit) {
+                                              bool& lists_matched, JobConversionNotes* notes) {
     using formats::K7JobPart;
     using formats::K7TargetFormat;
     lists_matched = true;
+    JobConversionNotes unused;
+    JobConversionNotes& said = notes ? *notes : unused;
+    said = JobConversionNotes{};
     // The received lines as a text-mode file holds them: each ends in CR LF.
     if (target_format == kK7Qxf || target_format == kK7Xml) {
         const std::optional<std::string> bytes = platform::ReadFile(received);
@@ -106,10 +138,11 @@ std::optional<std::string> ConvertReceivedJob(const std::string& received, int t
         case kK7Tpc:
         case kK7South:
         case kK7Tervik:
-            bytes = formats::FormatJobPointList(job, part, K7TargetFormat(target_format));
+            bytes = formats::FormatJobPointList(job, part, K7TargetFormat(target_format),
+                                                &said.left_out);
             break;
         case kK7DxfEnh:
-            bytes = formats::FormatJobDxf(job);
+            bytes = formats::FormatJobDxf(job, &said.left_out);
             break;
         case kK7Txt:
             if (const auto qxf = formats::FormatJobQxf(job, part))
@@ -119,25 +152,33 @@ std::optional<std::string> ConvertReceivedJob(const std::string& received, int t
             const std::time_t now = std::time(nullptr);
             std::tm local{};
             localtime_r(&now, &local);
-            bytes = formats::FormatJobSdr(job, part, destination, local, misfit);
+            bytes = formats::FormatJobSdr(job, part, destination, local, &said.misfit);
             break;
         }
         default:
             break;
     }
     lists_matched = formats::FreeJobLists(job) != 0;
-    return bytes;
+    // A table without a line is no file the user could use (fixed points hold no
+    // measurement for the TXT table).
+    const bool table = target_format != kK7DxfEnh && target_format != kK7Asc;
+    said.no_lines = table && bytes && bytes->empty();
+    return said.no_lines ? std::nullopt : bytes;
 }
 
 bool CK7::WriteDestination(int target_format) {
     bool lists_matched = true;
-    formats::SdrMisfit misfit;
+    JobConversionNotes notes;
     const std::optional<std::string> bytes = ConvertReceivedJob(
-        m_temporaryPath, target_format, m_jobPart, m_destinationPath, lists_matched, &misfit);
+        m_temporaryPath, target_format, m_jobPart, m_destinationPath, lists_matched, &notes);
     // Records a value would run together in are refused whole: the user learns which one.
-    if (!misfit.field.empty())
-        k7::Box(platform::CFormat(Text(IDS_K7_SDR_MISFIT).c_str(), misfit.field.c_str(),
-                                  misfit.point.c_str()),
+    if (!notes.misfit.field.empty())
+        k7::Box(platform::CFormat(Text(IDS_K7_SDR_MISFIT).c_str(), notes.misfit.field.c_str(),
+                                  notes.misfit.point.c_str()),
+                Text(IDS_ERROR), platform::MB_OK | platform::MB_ICONERROR);
+    if (notes.no_lines)
+        k7::Box(platform::CFormat(Text(IDS_K7_NO_LINES).c_str(), TargetFormatName(target_format),
+                                  Text(JobPartText(m_jobPart)).c_str()),
                 Text(IDS_ERROR), platform::MB_OK | platform::MB_ICONERROR);
     bool written = true;
     if (bytes) {
@@ -150,6 +191,10 @@ bool CK7::WriteDestination(int target_format) {
         if (!written)
             k7::Box(Text(IDS_K7_WRITE_FAILED) + "\n" + m_destinationPath, Text(IDS_ERROR),
                     platform::MB_OK | platform::MB_ICONERROR);
+        else if (!notes.left_out.empty())
+            k7::Box(
+                Text(IDS_K7_LEFT_OUT) + "\n" + m_destinationPath + "\n" + NameList(notes.left_out),
+                Text(IDS_WARNING), platform::MB_OK | platform::MB_ICONWARNING);
     }
     if (!lists_matched)
         k7::Box(platform::CFormat(Text(IDS_FILE_ERROR_CODE).c_str(), kJobListError), std::string(),

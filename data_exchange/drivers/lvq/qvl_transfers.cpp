@@ -149,6 +149,9 @@ bool CQVLnew::SendCodes(std::string source, int number, int file_kind, int) {
     if (!host || !host->AskUpload(request)) return false;
     const QvlEntry* entry = Find(m_codes, request.selection);
     if (!entry) return false;
+    if (!entry->unnamed() && entry->first > 0 &&
+        !AskReplaceData(InstrumentLabel() + "\\" + Text(IDS_CODELISTS) + "\\" + entry->name))
+        return false;
     std::string name;
     GetBaseName(source, name);
     if (!CommandName(name, IDS_NEW_CODE_NAME, entry->unnamed(), NamesInUse(m_codes))) return false;
@@ -198,6 +201,9 @@ bool CQVLnew::SendCoordinates(std::string source, int number, int file_kind, int
     if (!host || !host->AskJobUpload(request)) return false;
     const QvlEntry* entry = Find(m_jobs, request.job);
     if (!entry) return false;
+    if (entry->first > 0 && !AskReplaceData(InstrumentLabel() + "\\" + Text(IDS_JOBS) + "\\" +
+                                            ShownName(*entry) + "\\" + Text(IDS_FIXED_POINTS)))
+        return false;
     m_nFormat = request.format;
     // The job is named before its points go: a free one as the user says, a named one keeps
     // its name (asked anew only when the level's command cannot carry it).

@@ -174,7 +174,10 @@ bool CKRV100old::Transfer(std::string source, unsigned source_flags, std::string
     } else {
         int kind = 0;
         int content = 0;
-        if (DetectFileKind(source.c_str(), &kind, &content) != 0) {
+        // A download of this instrument keeps its words under the name the download dialog
+        // gave it (".crd" for fixed points): it goes back as what it holds.
+        if (DetectFileKind(source.c_str(), &kind, &content) != 0 ||
+            (kind == file_kind::kUnknown && DetectQxfWords(source.c_str(), &kind, &content) != 0)) {
             ShowError(0, IDS_ERROR, IDS_CANNOT_OPEN_FILE);
             return false;
         }
@@ -383,6 +386,8 @@ bool CKRV100old::SendCodes(std::string source, int, int file_kind, int content) 
         ShowError(0, IDS_ERROR, IDS_WRONG_FILE_TYPE);
         return false;
     }
+    // The instrument holds one code list and tells nothing of it: the upload replaces it.
+    if (!AskReplaceData(GetPortLabel() + "\\" + Text(IDS_CODE))) return false;
     std::string to_send;
     if (!PrepareSendFile(source, file_kind, true, to_send)) return false;
     m_strSourceLabel = source;
@@ -399,6 +404,8 @@ bool CKRV100old::SendCoordinates(std::string source, int, int file_kind, int con
         ShowError(0, IDS_ERROR, IDS_WRONG_FILE_TYPE);
         return false;
     }
+    // Its one set of fixed points, likewise.
+    if (!AskReplaceData(GetPortLabel() + "\\" + Text(IDS_FIXED_POINTS))) return false;
     std::string to_send;
     if (!PrepareSendFile(source, file_kind, false, to_send)) return false;
     m_strSourceLabel = source;

@@ -186,6 +186,11 @@ bool CKRV100new::SendCodes(std::string source, int number, int file_kind, int) {
         return false;
     }
     if (!SelectCodeTarget(source, number)) return false;
+    const auto code = std::find_if(m_codes.begin(), m_codes.end(),
+                                   [&](const SerialCodeEntry& e) { return e.number == number; });
+    if (code != m_codes.end() && code->name != Text(IDS_EMPTY_PORT) && code->value > 0 &&
+        !AskReplaceData(GetPortLabel() + "\\" + Text(IDS_CODELISTS) + "\\" + code->name))
+        return false;
     std::string to_send, temp;
     int format = 1;
     if (!PrepareCodeFile(source, file_kind, to_send, temp, format)) return false;
@@ -293,6 +298,12 @@ bool CKRV100new::PrepareCoordinateUpload(const std::string& source, int job) {
 bool CKRV100new::SendCoordinates(std::string source, int number, int file_kind, int) {
     if (!CheckSourceAndIdle(source, *this)) return false;
     if (!SelectJobTarget(source, number, file_kind)) return false;
+    const auto job = std::find_if(m_jobs.begin(), m_jobs.end(),
+                                  [&](const SerialJobEntry& e) { return e.number == number; });
+    if (job != m_jobs.end() && job->fixed_blocks > 0 &&
+        !AskReplaceData(GetPortLabel() + "\\" + Text(IDS_JOB_GROUP) + "\\" + job->name + "\\" +
+                        Text(IDS_FIXED_POINTS)))
+        return false;
     if (!PrepareCoordinateUpload(source, number)) return false;
     return StartFileUpload(source, std::string());
 }

@@ -72,6 +72,30 @@ int TypeDetectionCallback(int recordType, void* /*record*/) {
     return 0;
 }
 
+int DetectQxfWords(const char* path, int* kind, int* content) {
+    if (!path || !kind || !content) return conversion::kNullPath;
+    *kind = file_kind::kUnknown;
+    *content = 0;
+    std::string head;
+    bool closeFailed = false;
+    if (!ReadHead(path, 30, &head, &closeFailed)) return conversion::kDone;
+    const auto at = [&](size_t i) { return i < head.size() ? head[i] : '\0'; };
+    const auto word = [&](size_t i) {
+        return i + 2 <= head.size() ? std::string_view(head).substr(i, 2) : "";
+    };
+    std::string_view number;
+    if (at(0) == '*' && IsQxfWord(word(1)) && at(7) == '+' && at(24) == ' ') {
+        *kind = file_kind::kQxf16;
+        number = word(1);
+    } else if (IsQxfWord(word(0)) && at(6) == '+' && at(15) == ' ') {
+        *kind = file_kind::kQxf8;
+        number = word(0);
+    }
+    if (number == "11") *content = file_kind::kContentData;
+    if (number == "41") *content = file_kind::kContentCodelist;
+    return closeFailed ? conversion::kCloseFailed : conversion::kDone;
+}
+
 int DetectFileKind(const char* path, int* kind, int* content) {
     if (!path || !kind || !content) return conversion::kNullPath;
     *kind = file_kind::kUnknown;
@@ -106,25 +130,11 @@ int DetectFileKind(const char* path, int* kind, int* content) {
         return std::remove(errors.c_str()) == 0 ? conversion::kDone : conversion::kCloseFailed;
     }
 
+    if (platform::EqualsNoCase(ext, ".qxf")) return DetectQxfWords(path, kind, content);
+
     std::string head;
     bool closeFailed = false;
-    if (platform::EqualsNoCase(ext, ".qxf")) {
-        if (!ReadHead(path, 30, &head, &closeFailed)) return conversion::kDone;
-        const auto at = [&](size_t i) { return i < head.size() ? head[i] : '\0'; };
-        const auto word = [&](size_t i) {
-            return i + 2 <= head.size() ? std::string_view(head).substr(i, 2) : "";
-        };
-        std::string_view number;
-        if (at(0) == '*' && IsQxfWord(word(1)) && at(7) == '+' && at(24) == ' ') {
-            *kind = file_kind::kQxf16;
-            number = word(1);
-        } else if (IsQxfWord(word(0)) && at(6) == '+' && at(15) == ' ') {
-            *kind = file_kind::kQxf8;
-            number = word(0);
-        }
-        if (number == "11") *content = file_kind::kContentData;
-        if (number == "41") *content = file_kind::kContentCodelist;
-    } else if (platform::EqualsNoCase(ext, ".cde")) {
+    if (platform::EqualsNoCase(ext, ".cde")) {
         if (!ReadHead(path, 15, &head, &closeFailed)) return conversion::kDone;
         if (head.rfind("@new_lst_orig", 0) == 0) {
             *kind = file_kind::kCodelistText;

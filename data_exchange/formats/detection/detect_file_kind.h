@@ -26,6 +26,10 @@ constexpr int kContentFormatByTag = 8;
 // test, 2 when closing or deleting failed, 7 for a null path (outputs untouched).
 int DetectFileKind(const char* path, int* kind, int* content);
 
+// The QXF test of DetectFileKind on a file's first bytes, whatever its name: a download keeps
+// the instrument's words under the extension of its data kind (".crd", ".mdt"). Same results.
+int DetectQxfWords(const char* path, int* kind, int* content);
+
 // "/a/b/c.crf" gives "/a/b/", "c" and ".crf"; the extension is empty when the name has no dot.
 void SplitDirAndName(std::string_view path, std::string* folder, std::string* name,
                      std::string* extension);

@@ -11,6 +11,9 @@ namespace {
 struct Drawing {
     std::vector<DxfPoint> points;
     std::vector<DxfText> texts;
+    std::vector<std::string> left_out;
+
+    void LeaveOut(const std::string& label) { left_out.push_back(label); }
 
     // A point without plane coordinates is not drawn; one without a height lies at 0 and
     // gets no height label.
@@ -18,6 +21,7 @@ struct Drawing {
              double elevation) {
         if (IsNoValue(easting) || IsNoValue(northing) || !std::isfinite(easting) ||
             !std::isfinite(northing)) {
+            LeaveOut(label);
             return;
         }
         const bool hasHeight = !IsNoValue(elevation) && std::isfinite(elevation);
@@ -40,6 +44,13 @@ Drawing MakeDrawing(const LandXmlJob& job) {
     for (const auto& s : job.setups) {
         for (const auto& o : s.observations) {
             if (o.purpose != kPurposeNormal) continue;
+            // The reader copies a target's coordinates from the job point of its name: a
+            // target that is none (the measurements of a job come without their points) has
+            // none, whatever its fields hold.
+            if (o.target.id.empty()) {
+                d.LeaveOut(CutAtMark(o.target.name));
+                continue;
+            }
             d.Add(CutAtMark(o.target.name), o.target.code, o.target.easting, o.target.northing,
                   o.target.elevation);
         }
@@ -49,8 +60,9 @@ Drawing MakeDrawing(const LandXmlJob& job) {
 
 }  // namespace
 
-std::string FormatJobDxf(const LandXmlJob& job) {
+std::string FormatJobDxf(const LandXmlJob& job, std::vector<std::string>* left_out) {
     const Drawing d = MakeDrawing(job);
+    if (left_out) *left_out = d.left_out;
     return FormatDxf(d.points, d.texts, {});
 }
 

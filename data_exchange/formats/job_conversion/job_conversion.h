@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data_exchange/formats/landxml/landxml_job.h"
 
@@ -27,9 +28,12 @@ enum class K7TargetFormat : int {
     Asc = 9,
 };
 
-// TPC, SOUTH and TERVIK point lists: one comma-separated line per point.
+// TPC, SOUTH and TERVIK point lists: one comma-separated line per point. A normal observation
+// whose target is no point of the job has no coordinates: it is left out, and its name goes
+// to `left_out` when given.
 std::optional<std::string> FormatJobPointList(const LandXmlJob& job, K7JobPart part,
-                                              K7TargetFormat format);
+                                              K7TargetFormat format,
+                                              std::vector<std::string>* left_out = nullptr);
 bool WriteJobPointList(const LandXmlJob& job, K7JobPart part, K7TargetFormat format,
                        const std::string& path);
 
@@ -63,8 +67,10 @@ std::optional<std::string> FormatJobSdr(const LandXmlJob& job, K7JobPart part,
 bool WriteJobSdrFile(const LandXmlJob& job, K7JobPart part, const std::string& destination,
                      const std::tm& now, SdrMisfit* misfit = nullptr);
 
-// DXF drawing of the known points and normally observed targets, for every job part.
-std::string FormatJobDxf(const LandXmlJob& job);
+// DXF drawing of the known points and normally observed targets, for every job part. A point
+// without plane coordinates (a target that is no point of the job among them) is not drawn;
+// its label goes to `left_out` when given.
+std::string FormatJobDxf(const LandXmlJob& job, std::vector<std::string>* left_out = nullptr);
 bool WriteJobDxfDrawing(const LandXmlJob& job, const std::string& path);
 
 }  // namespace formats

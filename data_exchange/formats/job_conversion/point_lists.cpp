@@ -36,7 +36,8 @@ void AppendPoint(std::string& out, K7TargetFormat format, const LandXmlPoint& p)
 }  // namespace
 
 std::optional<std::string> FormatJobPointList(const LandXmlJob& job, K7JobPart part,
-                                              K7TargetFormat format) {
+                                              K7TargetFormat format,
+                                              std::vector<std::string>* left_out) {
     if (part == K7JobPart::None) return std::nullopt;
     if (format != K7TargetFormat::Tpc && format != K7TargetFormat::South &&
         format != K7TargetFormat::Tervik) {
@@ -57,7 +58,11 @@ std::optional<std::string> FormatJobPointList(const LandXmlJob& job, K7JobPart p
                        station.elevation);
         }
         for (const auto& o : s.observations) {
-            if (o.purpose != kPurposeNormal || o.target.id.empty()) continue;
+            if (o.purpose != kPurposeNormal) continue;
+            if (o.target.id.empty()) {
+                if (left_out) left_out->push_back(CutAtMark(o.target.name));
+                continue;
+            }
             AppendLine(out, format, o.target.id, o.target.code, o.target.northing, o.target.easting,
                        o.target.elevation);
         }

@@ -69,6 +69,10 @@ public:
     // left it, and what the PC sent meanwhile is dropped. Nothing to do after a hang-up: that
     // line is gone.
     void Restore();
+    // Whether the instrument has taken in every byte the PC wrote so far, under the line
+    // settings they were sent at (none unread, none read and not yet handled; paced bytes on
+    // their way count as taken), or the line is gone. Any thread.
+    bool TookAllFromPc() const;
     // Runs `hook` once, on the runner's thread, when `byte` bytes have crossed. It must not wait
     // for the PC: the line stands still while it runs.
     void AtByte(uint64_t byte, std::function<void()> hook);
@@ -81,6 +85,7 @@ private:
     // Bytes read from the PC, handed to the instrument once they would have arrived.
     struct Inbound {
         Steady::time_point due;
+        MasterLine line;  // the settings the bytes left the PC at
         std::string bytes;
     };
     // Bytes for the PC: byte i of `bytes` has arrived at `start` + (i + 1) * `byte_time`.
@@ -94,7 +99,9 @@ private:
     void Loop();
     void Wake();
     void ReadFromPc();
-    void DeliverToInstrument(std::string_view bytes, Steady::time_point arrived);
+    void TakeFromPc();
+    void DeliverToInstrument(std::string_view bytes, Steady::time_point arrived,
+                             const MasterLine& line);
     void AnswerFromInstrument(std::string bytes, Steady::time_point at);
     // Queues bytes that the instrument starts to send at `at` (paced: behind what is still on
     // its way).
@@ -145,6 +152,7 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<bool> cut_off_{false};  // cut by a hang-up: nothing crosses any more
     std::atomic<bool> closing_{false};  // the instrument hangs up once its answer went
+    std::atomic<bool> taking_{false};   // read from the PC and not yet all delivered
 };
 
 }  // namespace instrument_sim

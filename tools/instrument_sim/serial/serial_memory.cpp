@@ -98,7 +98,12 @@ void SerialMemory::SeedSample() {
     Write(Area::Codes, 1, "data", "1 TREE\n2 FENCE\n3 WALL\n");
     SetName(Area::Codes, 2, "");
     SetName(Area::Jobs, 1, "DEFAULT");
-    Write(Area::Jobs, 1, "fixed", "FP1 1000.000 2000.000 100.000\nFP2 1050.000 2010.000 101.500\n");
+    // Fixed points in the words the instruments take back (easting, northing, height in 0.01 mm).
+    Write(Area::Jobs, 1, "fixed",
+          "*11....+0000000000000FP1 81...8+0000000100000000 82...8+0000000200000000 "
+          "83...8+0000000010000000 \n"
+          "*11....+0000000000000FP2 81...8+0000000105000000 82...8+0000000201000000 "
+          "83...8+0000000010150000 \n");
     Write(Area::Jobs, 1, "measurements",
           "ST FP1 1.550\nBS FP2 12.3456 90.1234 50.987\nPT 100 45.6789 89.9876 23.456\n");
     SetName(Area::Jobs, 2, "SITE2");

@@ -177,6 +177,29 @@ TEST_F(TravanViewTest, EachPortGetsTheDriverOfItsOwnInstrumentOpenedOnlyOnceAske
     EXPECT_EQ(g_made[1]->Calls().back(), "refresh 0 1");
 }
 
+// Update opens the selected port's driver anew and keeps its branch open as it was.
+TEST_F(TravanViewTest, UpdateKeepsTheInstrumentTreeOpen) {
+    auto view = MakePortView();
+    view->Refresh(2, 1, 1);
+    QTreeWidgetItem* com1 = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(com1);
+    ASSERT_EQ(ChildNames(com1), std::vector<std::string>{"JOB1"});
+    com1->setExpanded(true);  // the first expansion builds the branch anew, closed
+    com1 = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(com1);
+    com1->setExpanded(true);
+    ASSERT_TRUE(com1->isExpanded());
+    view->setCurrentItem(com1);
+    const size_t made = g_made.size();
+    view->OnUpdateCommand();
+    EXPECT_GT(g_made.size(), made);  // a new driver filled the branch
+    com1 = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(com1);
+    EXPECT_EQ(ChildNames(com1), std::vector<std::string>{"JOB1"});
+    EXPECT_TRUE(com1->isExpanded());
+    EXPECT_FALSE(view->FindRootItem("COM3", 4)->isExpanded());
+}
+
 TEST_F(TravanViewTest, APortThatDoesNotOpenShowsNotDetectedAndGoneDevicesDisappear) {
     auto view = MakePortView();
     g_opens = false;
@@ -267,13 +290,16 @@ TEST_F(TravanViewTest, AnInstrumentsItemKeepsItsLabelAndGetsNoNewFolder) {
     auto view = MakePortView();
     view->Refresh(2, 1, 1);
     ASSERT_EQ(g_made.size(), 2u);
-    CTestDriver* driver = g_made[1];
     view->resize(300, 300);
     view->show();
     QTreeWidgetItem* port = view->FindRootItem("COM1", 4);
     ASSERT_TRUE(port);
     port->setExpanded(true);
     Pump(10);
+    // The first expanding reads the port anew: its item and its driver are new ones.
+    port = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(port);
+    CTestDriver* driver = g_made.back();
     // A card file as the card drivers list it: its data carries the rename bit.
     auto* file = new QTreeWidgetItem(port, QStringList{"README.TXT"});
     V::SetItemFlags(file, 0x487);
@@ -309,8 +335,9 @@ TEST_F(TravanViewTest, ARefusedSecondDropKeepsTheRunningTransferBusy) {
     CTestDriver* driver = g_made[1];
     pc_.Write(pc_.home + "/job.txt", "data");
     pc_.Write(pc_.home + "/other.txt", "data");
+    // Both from one reading of the folder: each reading makes its items anew.
     QTreeWidgetItem* first = PcItem(*right, pc_.home, {"job.txt"});
-    QTreeWidgetItem* second = PcItem(*right, pc_.home, {"other.txt"});
+    QTreeWidgetItem* second = first ? Child(first->parent(), "other.txt") : nullptr;
     ASSERT_TRUE(first && second);
     QTreeWidgetItem* port = left->FindRootItem("COM1", 4);
     driver->SetGateOpen(false);

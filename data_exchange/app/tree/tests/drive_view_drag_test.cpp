@@ -4,6 +4,7 @@
 
 #include "data_exchange/app/tree/image_drag.h"
 #include "data_exchange/app/tree/tests/dnd_fixture.h"
+#include "platform/message_box.h"
 #include "platform/ui/posted_message.h"
 
 using namespace tree_test;
@@ -215,6 +216,53 @@ TEST(DriveViewDrag, RootsAndItemsWithoutTheDragBitStayPut) {
         EXPECT_FALSE(view.IsDragging());
         Release(view.viewport(), from);
     }
+}
+
+// A drop onto the other pane that cannot run says why; one within a pane shows only its
+// cursor.
+TEST(DriveViewDrag, RefusedDropsOntoTheOtherPaneSayWhy) {
+    Pc pc;
+    Panes<DropPane> panes(pc, {0x2F, 0x2F});
+    DropPane& left = panes[0];
+    DropPane& right = panes[1];
+    const Home left_home(left);
+    const Home right_home(right);
+    platform::ScriptedMessageBoxes boxes;
+    V::SetItemFlags(Child(left_home.root, "b.txt"), 0x85);  // no drag bit
+    right.effect = [](QTreeWidgetItem* target) { return (V::GetItemFlags(target) & 0x40) ? 3 : 0; };
+    const QPoint jobs = right_home["Jobs"];
+    const auto pull = [&](QPoint from, QPoint to) {
+        BeginDrag(left, from);
+        MoveTo(right.viewport(), to);
+        MoveTo(right.viewport(), to + QPoint(1, 0));
+        Release(right.viewport(), to);
+    };
+    const auto last_box = [&] {
+        const auto shown = boxes.Shown();
+        return shown.empty() ? std::string("<none>") : shown.back().text;
+    };
+
+    pull(left_home["b.txt"], jobs);
+    EXPECT_EQ(last_box(), "\"b.txt\" cannot be dragged.");
+    pull(At(left, left_home.root), jobs);
+    EXPECT_NE(last_box().find("cannot be dragged as a whole: drag the items below it one at a "
+                              "time."),
+              std::string::npos);
+    pull(left_home["a.txt"], right_home["c.txt"]);  // a file takes no drop
+    EXPECT_EQ(last_box(), "\"c.txt\" cannot take \"a.txt\".");
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Warning");
+    EXPECT_TRUE(left.drops.empty() && right.drops.empty());
+
+    // Within the left pane: no box.
+    BeginDrag(left, left_home["a.txt"]);
+    MoveTo(left.viewport(), left_home["c.txt"]);
+    Release(left.viewport(), left_home["c.txt"]);
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+    // A drop that runs shows none either.
+    pull(left_home["a.txt"], jobs);
+    EXPECT_EQ(right.drops.size(), 1u);
+    EXPECT_EQ(boxes.Shown().size(), 3u);
 }
 
 TEST(DriveViewDrag, NoDragWhileACopyIntoThePaneRunsAndAgainAfterItsEnd) {

@@ -66,7 +66,7 @@ TEST(DriveBrackets, AFileMadeInsideABracketAppearsOnceAtItsEndAndOneMadeOutsideW
     Pump(100);  // its late notice finds the drive idle
     EXPECT_EQ(view.DriveState(FakePc::kHome), 0);
 
-    // Outside a bracket the notice is dropped.
+    // Outside a bracket nothing is read at once (the idle re-read comes later, below).
     pc.Write(pc.home + "/outside.txt");
     Pump(300);
     EXPECT_EQ(view.DriveState(FakePc::kHome), 0);
@@ -87,6 +87,31 @@ TEST(DriveBrackets, AFileMadeInsideABracketAppearsOnceAtItsEndAndOneMadeOutsideW
     BeginDriveOperation(&view, 30);
     EndDriveOperation(&view, -1);
     view.OnDriveChanged(99);
+}
+
+// Another program makes and removes files in shown folders: the pane follows within two
+// seconds, without a command, and what was open stays open.
+TEST(DriveRefresh, FilesMadeOrRemovedByAnotherProgramShowWithinTwoSeconds) {
+    FakePc pc;
+    FakePc::Mkdir(pc.home + "/Jobs");
+    pc.Write(pc.home + "/Jobs/old.txt");
+    TwoPanes panes(pc);
+    V& view = *panes.right;
+    QTreeWidgetItem* home = view.topLevelItem(FakePc::kHome);
+    Open(view, home);
+    QTreeWidgetItem* jobs = Child(home, "Jobs");
+    Open(view, jobs);
+    Pump(50);
+
+    pc.Write(pc.home + "/Jobs/kxfixed.crd");
+    pc.Write(pc.home + "/top.txt");
+    EXPECT_TRUE(WaitUntil([&] { return CountNamed(jobs, "kxfixed.crd") == 1; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return CountNamed(home, "top.txt") == 1; }, 2000));
+    ::unlink((pc.home + "/Jobs/old.txt").c_str());
+    EXPECT_TRUE(WaitUntil([&] { return CountNamed(jobs, "old.txt") == 0; }, 2000));
+    EXPECT_TRUE(home->isExpanded());
+    EXPECT_TRUE(Child(home, "Jobs")->isExpanded());
+    EXPECT_EQ(view.DriveState(FakePc::kHome), 0);
 }
 
 TEST(DriveRefresh, SyncFolderFollowsTheDiskAndKeepsOpenFoldersOpen) {

@@ -93,6 +93,17 @@ TEST_F(DownloadNameTest, TypedNamesKeepEightCharactersBeforeTheProtectedDotOfCrf
     EXPECT_TRUE(Button(dialog_, 2)->isDefault());
 }
 
+// A name typed with its extension ends in one ".crf".
+TEST_F(DownloadNameTest, NameTypedWithItsExtensionGetsNoSecond) {
+    for (const char* typed : {"list.crf", "ROADWORK.crf", "Site.CRF"}) {
+        SCOPED_TRACE(typed);
+        dialog_.m_strFileName.clear();
+        dialog_.OnInitDialog();
+        QTest::keyClicks(Edit(), typed);
+        EXPECT_EQ(Edit()->text(), QString(typed).chopped(4) + ".crf");
+    }
+}
+
 // The name is joined to a PC folder: one that leaves it, or holds control characters, is
 // never taken.
 TEST_F(DownloadNameTest, NamesThatAreNoSafeFileNameKeepOkDisabled) {
@@ -184,6 +195,45 @@ TEST_F(FormatDownloadTest, OffersDownloadFormatsAndProposesTheirExtension) {
     Init(unknown, 99, 0, "job1");  // no such format: nothing chosen
     EXPECT_EQ(Formats(unknown)->currentIndex(), -1);
     EXPECT_FALSE(Button(unknown, 1)->isEnabled());
+}
+
+// Typed in full, a name keeps the extension the user wrote, the proposed one or another; a
+// format chosen afterwards proposes its own again.
+TEST_F(FormatDownloadTest, NameTypedWithAnExtensionKeepsItAlone) {
+    const struct {
+        int format;
+        unsigned kind;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {6, travan::IDS_FIXED_POINTS, "kxfixed.qxf", "kxfixed.qxf"},
+        {6, travan::IDS_FIXED_POINTS, "kxfixed.crd", "kxfixed.crd"},
+        {2, 0, "job1.mdt", "job1.mdt"},
+        {6, 0, "job1.xyz", "job1.xyz"},  // no proposal at all
+        {2, 0, "job1", "job1.mdt"},
+        {2, 0, "a.b", "a.b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CDataFmtDnLoadDlg dialog;
+        Init(dialog, c.format, c.kind, "");
+        Soon(dialog, [&] {
+            QTest::keyClicks(Name(dialog), c.typed);
+            EXPECT_EQ(Name(dialog)->text(), c.shown);
+            EXPECT_TRUE(Button(dialog, 1)->isEnabled());
+            Button(dialog, 1)->click();
+        });
+        ASSERT_EQ(dialog.DoModal(), platform::IDOK);
+        EXPECT_EQ(dialog.m_strFileName, c.shown);
+    }
+    CDataFmtDnLoadDlg dialog;
+    Init(dialog, 6, travan::IDS_FIXED_POINTS, "");
+    QTest::keyClicks(Name(dialog), "pts.qxf");
+    Choose(Formats(dialog), 1);  // TERVIK MDT
+    EXPECT_EQ(Name(dialog)->text(), "pts.mdt");
+    Name(dialog)->setCursorPosition(3);
+    QTest::keyClicks(Name(dialog), "2");
+    EXPECT_EQ(Name(dialog)->text(), "pts2.mdt");
 }
 
 TEST_F(FormatDownloadTest, AnExtensionSavedForAFormatIsProposedNextTimeUnlessTheKindSaysOtherwise) {

@@ -111,6 +111,7 @@ protected:
     instrument_sim::rpc::RpcInstrument instrument_;
     instrument_sim::rpc::RpcModel model_{fs::path(dir_.path()) / "instrument"};
     instrument_sim::SimulatedLine line_{instrument_, {"COM3"}};
+    const instrument_sim::FarEndOfClock far_end_{clock_, line_};
     std::unique_ptr<CKRV1000> driver_;
     TreeItem port_ = nullptr;
     testing::CardTrialDriver trial_;

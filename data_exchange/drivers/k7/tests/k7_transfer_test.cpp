@@ -98,6 +98,32 @@ TEST_F(K7Transfer, EveryTargetFormatOfMeasurements) {
     EXPECT_TRUE(TempIsEmpty());
 }
 
+// The instrument's measurements come without their target points: the drawing leaves the
+// targets out and says so, and never places them at 0,0,0.
+TEST_F(K7Transfer, MeasurementsDrawnWithoutTargetsThatHaveNoCoordinatesSaySo) {
+    ASSERT_TRUE(Download({"Job group", "Jobs 1", "Measurements"}, "observ.dxf", kK7DxfEnh));
+    const std::string destination = Pc() + "/observ.dxf";
+    const std::string drawing = platform::ReadFile(destination).value_or("");
+    ASSERT_FALSE(drawing.empty());
+    EXPECT_EQ(drawing.find("0.000 0.000"), std::string::npos);
+    EXPECT_NE(drawing.find("1100.000 5100.000"), std::string::npos);  // the station is drawn
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"Points without coordinates were left out of this file:\n" +
+                                        destination + "\n1, 2"}));
+}
+
+// A part with no line for the chosen table writes no file, says which part and format, and a
+// move keeps the part on the instrument.
+TEST_F(K7Transfer, AJobPartWithNoLineForTheTableWritesNoFileAndSaysSo) {
+    ASSERT_TRUE(Download({"Job group", "Jobs 1", "Fixed"}, "road.txt", kK7Txt, 1));
+    EXPECT_TRUE(Sent("JOB/RCV/COORDS/1"));
+    EXPECT_FALSE(Sent("JOB/ERASE/COORDS/1"));
+    EXPECT_FALSE(std::filesystem::exists(Pc() + "/road.txt"));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"The format TXT has no lines for the Fixed/known "
+                                                 "points; no file was written."}));
+    EXPECT_TRUE(TempIsEmpty());
+}
+
 TEST_F(K7Transfer, AJobIsDownloadedPartByPartFromTheQueue) {
     // ROAD1 holds both parts: two downloads, two dialogs.
     host_.downloads.push_back({"road-fixed.crd", kK7Tpc});

@@ -441,6 +441,26 @@ TEST_F(QvlTest, PointsIntoAJobNameTheJobBeforeTheyGo) {
     }
 }
 
+// Points onto a job that holds fixed points ask first; No sends nothing.
+TEST_F(QvlTest, PointsOntoAJobWithPointsAskBeforeReplacingThem) {
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    const std::string before = Memory(Area::Jobs, 1, "fixed");
+    ASSERT_FALSE(before.empty());
+    dir_.Write("pc/Road9.txt", "FP20 100.000 200.000 10.000\r\n");
+    host_.upload_choice = 1;
+    Node* points = Child(Child(Group(1), 2), 0);
+    ASSERT_TRUE(points);
+    boxes_.Answer(platform::IDNO);
+    const size_t sent = level_->Serial().Snapshot().lines.size();
+    EXPECT_FALSE(driver_->Transfer(dir_.File("pc/Road9.txt"), 0, PathOf(points), points->data,
+                                   intptr_t(H(points)), 0));
+    EXPECT_EQ(level_->Serial().Snapshot().lines.size(), sent);
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_NE(boxes_.Shown()[0].text.find("\nData will be overwritten, do you want to proceed？"),
+              std::string::npos);
+    EXPECT_EQ(Memory(Area::Jobs, 1, "fixed"), before);
+}
+
 TEST_F(QvlTest, ErasesFollowTheLevelsRules) {
     struct Case {
         const char* what;

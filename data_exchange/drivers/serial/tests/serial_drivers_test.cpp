@@ -499,6 +499,56 @@ TEST_F(SerialDriverTest, CoordinatesOnAFreeJobAskANameAndGoIntoTheNewJob) {
     EXPECT_FALSE(Memory(Area::Jobs, 3, "fixed").empty());
 }
 
+// An upload onto an item that holds data asks first: No leaves the instrument untouched,
+// Yes replaces what it held. An item without data is not asked about.
+TEST_F(SerialDriverTest, UploadsOntoDataAskBeforeReplacingIt) {
+    struct Case {
+        SerialModel model;
+        const char* target;
+        uint32_t data;
+        int job;
+        const char* item;  // the first line of the question; nullptr: none is asked
+    };
+    const Case cases[] = {
+        {SerialModel::KX600_800, "COM3: KX600\\Fixed/known points", 0x443, 1,
+         "COM3: KX600\\Fixed/known points"},
+        {SerialModel::VKS600, "COM3: VKS601\\Job group\\Jobs 1: DEFAULT", 0x00010441, 1,
+         "COM3: VKS601\\Job group\\DEFAULT\\Fixed/known points"},
+        {SerialModel::VKS600, "COM3: VKS601\\Job group\\Jobs 2: SITE2", 0x00020441, 2, nullptr},
+    };
+    const std::string points = "110001+00000PT1 81..10+00001000 82..10+00002000 \n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        TearDown();
+        driver_.reset();
+        tree_.root.children.clear();
+        std::filesystem::remove_all(dir_.File("memory"));
+        Start(c.model);
+        ASSERT_NO_FATAL_FAILURE(OpenAndList());
+        const std::string file = dir_.Write("pc/p.qxf", points);
+        const std::string before = Memory(Area::Jobs, c.job, "fixed");
+        host_.upload_choice = c.job;
+        boxes_.Clear();
+        if (c.item) {
+            boxes_.Answer(platform::IDNO);
+            const int wake_ups = sim_->Snapshot().wake_ups;
+            EXPECT_FALSE(driver_->Transfer(file, 0, c.target, c.data, 0, 0));
+            EXPECT_EQ(sim_->Snapshot().wake_ups, wake_ups);
+            ASSERT_EQ(boxes_.Shown().size(), 1u);
+            EXPECT_EQ(boxes_.Shown()[0].text,
+                      std::string(c.item) + "\nData will be overwritten, do you want to proceed？");
+            EXPECT_EQ(boxes_.Shown()[0].caption, "Warning");
+            EXPECT_EQ(Memory(Area::Jobs, c.job, "fixed"), before);
+            boxes_.Answer(platform::IDYES);
+        }
+        ASSERT_TRUE(driver_->Transfer(file, 0, c.target, c.data, 0, 0));
+        WaitForWorker();
+        EXPECT_EQ(driver_->LastResult(), 0);
+        EXPECT_EQ(Memory(Area::Jobs, c.job, "fixed"), points);
+        EXPECT_EQ(boxes_.Shown().size(), c.item ? 2u : 0u);
+    }
+}
+
 TEST_F(SerialDriverTest, CodeFileOnAFormatItemIsRefused) {
     Start(SerialModel::VKS600);
     ASSERT_NO_FATAL_FAILURE(OpenAndList());
@@ -929,6 +979,27 @@ TEST_F(SerialDriverTest, MovedUploadKeepsItsSourceUntilTheEndWasAnswered) {
     EXPECT_TRUE(Sent("SND/COORDS"));
     EXPECT_FALSE(std::filesystem::exists(points));
     EXPECT_EQ(Memory(Area::Jobs, 1, "fixed"), "110001+00000PT1 81..10+00001000 82..10+00002000 \n");
+}
+
+// The fixed points go back as they came, under the name the download dialog gave them.
+TEST_F(SerialDriverTest, KxFixedPointsDownloadedUploadBackToTheInstrument) {
+    Start(SerialModel::KX600_800);
+    ASSERT_NO_FATAL_FAILURE(OpenAndList());
+    const std::string fixed = Memory(Area::Jobs, 1, "fixed");
+    host_.download_name = "kxfixed.crd";
+    ASSERT_TRUE(driver_->Transfer("COM3: KX600\\Fixed/known points", 0x443, dir_.File("pc"),
+                                  DIF_FOLDER, 0, 0));
+    WaitForWorker();
+    ASSERT_EQ(driver_->LastResult(), 0);
+    ASSERT_EQ(PcFile("kxfixed.crd"), platform::ToCrLf(fixed));
+
+    sim_->Memory().Write(Area::Jobs, 1, "fixed", "FPX\n");
+    ASSERT_TRUE(driver_->Transfer(dir_.File("pc/kxfixed.crd"), 0, "COM3: KX600\\Fixed/known points",
+                                  0x443, 0, 0))
+        << (boxes_.Shown().empty() ? "" : boxes_.Shown().back().text);
+    WaitForWorker();
+    EXPECT_EQ(driver_->LastResult(), 0);
+    EXPECT_EQ(Memory(Area::Jobs, 1, "fixed"), fixed);
 }
 
 TEST_F(SerialDriverTest, FreeJobsAreListedBehindTheNamedOnes) {

@@ -329,6 +329,36 @@ TEST_F(JobConversionTest, DxfDrawingOpensInEzdxf) {
               "TEXT HEIGHT 1010.250 5010.500 11.500 [11.500]\n");
 }
 
+// Measurements whose targets are no point of the job: the reader has no coordinates to give
+// them, so the drawing and the point lists leave them out and name them.
+TEST_F(JobConversionTest, TargetsThatAreNoPointOfTheJobAreLeftOutAndNamed) {
+    LandXmlJob job;
+    job.points.resize(1);
+    job.points[0].data.name = job.points[0].oID = "S1";
+    job.points[0].data.northing = 5100;
+    job.points[0].data.easting = 1100;
+    job.points[0].data.elevation = 10;
+    job.setups.resize(1);
+    for (const char* name : {"1@x", "2"}) {
+        LandXmlObservation o;
+        o.target.name = name;
+        job.setups[0].observations.push_back(o);
+    }
+    std::vector<std::string> left_out;
+    ASSERT_TRUE(platform::WriteFileAtomically(Path("targets.dxf"), FormatJobDxf(job, &left_out)));
+    EXPECT_EQ(left_out, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(dx_test::EzdxfEntities(Path("targets.dxf")),
+              "POINT POINT 1100.000 5100.000 10.000\n"
+              "TEXT PT_ID 1100.000 5100.000 10.000 [S1]\n"
+              "TEXT CODE 1100.000 5100.000 10.000 []\n"
+              "TEXT CO_ORDS 1100.000 5100.000 10.000 [1100.000 5100.000]\n"
+              "TEXT HEIGHT 1100.000 5100.000 10.000 [10.000]\n");
+    left_out.clear();
+    EXPECT_EQ(FormatJobPointList(job, K7JobPart::Measurements, K7TargetFormat::Tpc, &left_out),
+              "S1,5100.000,1100.000,10.000\r\n");
+    EXPECT_EQ(left_out, (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(JobConversionTest, DxfLeavesOutMissingCoordinates) {
     LandXmlJob job;
     job.points.resize(3);
@@ -342,6 +372,9 @@ TEST_F(JobConversionTest, DxfLeavesOutMissingCoordinates) {
     job.points[1].data.easting = kNoValue;
     job.points[1].data.elevation = 4;
     job.points[2].role = kRoleMeasured;
+    std::vector<std::string> left_out;
+    FormatJobDxf(job, &left_out);
+    EXPECT_EQ(left_out, (std::vector<std::string>{"heightonly"}));
     ASSERT_TRUE(WriteJobDxfDrawing(job, Path("gaps.dxf")));
     EXPECT_EQ(dx_test::EzdxfEntities(Path("gaps.dxf")),
               "POINT POINT 1000.500 5000.250 0.000\n"
