@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include "hosting/active_flags.h"
 #include "launcher/launcher_strings.h"
 #include "launcher/modules.h"
+#include "launcher/window_size.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/ui/control_id.h"
@@ -23,8 +25,6 @@ using platform::ui::FromUtf8;
 namespace {
 
 // Template 102 is 592 by 336 dialog units of an 8-point font.
-constexpr int kWidth = 888;
-constexpr int kHeight = 546;
 
 void Exclamation(unsigned id) {
     platform::MessageBox(brevant::Strings(), id, {},
@@ -80,14 +80,19 @@ CBrevantDlg::CBrevantDlg(std::string folder, QWidget* parent, brevant::ToolHost:
     setWindowTitle("Brevant");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kWidth, kHeight);
+    // Sizable, so that a tool's whole form shows; the size the user leaves stays.
+    setMinimumSize(brevant::kSmallestWindow.width, brevant::kSmallestWindow.height);
+    const brevant::WindowSize size = brevant::LoadWindowSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(size.width, size.height);
+    resize(QSize(size.width, size.height).boundedTo(room).expandedTo(minimumSize()));
     setWindowIcon(ProgramIcon());
 
     tabs_ = platform::ui::WithId(new QTabBar(this), 1000);
     tabs_->setMovable(true);
     tabs_->setExpanding(false);
     tabs_->setUsesScrollButtons(true);
-    tabs_->setGeometry(0, 0, kWidth, kTabStripHeight);
+    tabs_->setGeometry(0, 0, width(), kTabStripHeight);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
         if (quiet_) return;
         // Dragging tabs moves the index of the running tool's tab: that selects nothing new.
@@ -314,6 +319,7 @@ void CBrevantDlg::closeEvent(QCloseEvent* event) {
     std::vector<int> order;
     for (int i = 0; i < tabs_->count(); ++i) order.push_back(tabs_->tabData(i).toInt());
     brevant::StoreSequence(order);
+    brevant::StoreWindowSize({width(), height()});
     timer_.stop();
     event->accept();
     QDialog::done(QDialog::Accepted);
@@ -327,6 +333,7 @@ void CBrevantDlg::moveEvent(QMoveEvent* event) {
 void CBrevantDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     tabs_->setGeometry(0, 0, width(), kTabStripHeight);
+    if (host_.HasTool() && GetActiveFlag() != 2) host_.Place(ToolRect());
 }
 
 void CBrevantDlg::mousePressEvent(QMouseEvent* event) {

@@ -24,6 +24,7 @@ public:
         start_.MakeApplication(nullptr, hosting::ui::ProgramStart::Quit::WithLastWindow);
         // 5.
         CBrevantDlg dialog(platform::ProgramDir());
+        start_.SetMainFrame(dialog);  // it owns the boxes
         QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnInitDialog(); });
         dialog.exec();
         return 0;

@@ -10,7 +10,7 @@ packages=(
   unixodbc unixodbc-dev odbcinst libsqliteodbc
   libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils openbox
   clang-14 clang-format-14 libclang-rt-14-dev
   python3 python3-ezdxf srecord
   fonts-dejavu-core poppler-utils

@@ -76,6 +76,7 @@ bool CDorvekApp::InitInstance(int& argc, char** argv, dorvek::LinkIo* io) {
 
     // 5. Shown normally.
     frame_->show();
+    start_.SetMainFrame(*frame_);  // it owns the boxes and dialogs
     return true;
 }
 

@@ -16,10 +16,11 @@
 #include "platform/message_box.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/scrolling_form.h"
 
 CMainFrame::CMainFrame(CDorvekDoc* document) : m_doc(document) {
     SetDocument(document);
-    // Before creation: no maximise box, no sizing frame, 900 x 700 in the screen's centre.
+    // Before creation: no maximise box, 900 x 700 in the screen's centre.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->geometry() : QRect(0, 0, kWidth, kHeight);
     setGeometry(desk.x() + (desk.width() - kWidth) / 2, desk.y() + (desk.height() - kHeight) / 2,
@@ -37,9 +38,10 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::OnCreate() {
     hosting::ui::SetHostedFrameStyle(*this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setFixedSize(kWidth, kHeight);
+    // 900 x 700 at first; hosted, the launcher's size, the forms scrolling within it.
+    resize(kWidth, kHeight);
     m_forms = new QStackedWidget;
-    setCentralWidget(m_forms);
+    setCentralWidget(platform::ui::ScrollingForm(m_forms));
     CreateCommands();
     CreateMenus();
     CreateToolBar();

@@ -1,7 +1,7 @@
 #pragma once
-// CMainFrame, the program's window: 900 x 700 pixels, centred, a caption-less tool window of
-// fixed size, with the menu, the tool bar, the status bar and the two forms over the document,
-// of which one is shown.
+// CMainFrame, the program's window: 900 x 700 pixels at first, centred, a caption-less tool
+// window that takes the size the launcher gives it (the forms scroll within it), with the menu,
+// the tool bar, the status bar and the two forms over the document, of which one is shown.
 //
 // The frame makes the program's commands from its table (main_commands.cpp) on the frame kit:
 // a command goes to the shown form first (Print), then to the document, then to the frame (the

@@ -106,6 +106,7 @@ bool CROSMETApp::InitInstance(int& argc, char** argv) {
 
     // 10.
     m_pMainWnd->show();
+    m_start.SetMainFrame(*m_pMainWnd);  // it owns the boxes and dialogs
 
     // 11. No change of the working folder: the file dialogs start in "Format" instead.
     platform::ui::SetFileDialogStartFolder(FormatFolder());

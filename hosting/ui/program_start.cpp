@@ -9,12 +9,14 @@
 #include "platform/desktop/raise_window.h"
 #include "platform/single_instance.h"
 #include "platform/ui/qt_message_box.h"
+#include "platform/ui/window_owners.h"
 
 namespace hosting::ui {
 
 ProgramStart::ProgramStart() = default;
 
 ProgramStart::~ProgramStart() {
+    owners_.reset();
     boxes_.reset();
     app_.reset();
 }
@@ -34,6 +36,7 @@ void ProgramStart::MakeApplication(IconMaker icon, Quit quit) {
         boxes_ = std::make_unique<platform::ui::QtMessageBoxes>();
     }
     SetProcessLocale();
+    if (!owners_) owners_ = std::make_unique<platform::ui::WindowOwners>();
     if (icon) QApplication::setWindowIcon(icon());
     QApplication::setQuitOnLastWindowClosed(quit == Quit::WithLastWindow);
 }
@@ -47,6 +50,11 @@ bool ProgramStart::RunGuard(const platform::StringTable& strings, unsigned title
 void ProgramStart::RegisterFrame(QWidget& frame) const {
     const std::string name = guard_.GetWindowClassName();
     if (!name.empty()) platform::RegisterWindowClass(name, frame.winId());
+    SetMainFrame(frame);
+}
+
+void ProgramStart::SetMainFrame(QWidget& frame) const {
+    if (owners_) owners_->SetMainFrame(&frame);
 }
 
 int ProgramStart::RunEventLoop(bool started) {

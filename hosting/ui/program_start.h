@@ -1,7 +1,8 @@
 #pragma once
 // The start-up every program of the suite shares: the launch argument, the QApplication with
 // the Qt platform chosen before it and the message boxes after it, the process locale, the
-// program icon, the quit rule, the single-instance guard and the frame a second start raises.
+// program icon, the quit rule, the owners of its windows, the single-instance guard and the
+// frame a second start raises and every window without another owner is owned by.
 // Each program's InitInstance calls the steps in the order of its own start-up; the object
 // owns the guard, the application and the boxes, and lets them go in the reverse order (the
 // boxes, the application, then the guard's mutex).
@@ -12,7 +13,7 @@
 //         if (!start_.RunGuard(my::Strings(), my::IDR_MAINFRAME)) return false;
 //         ... the profile, the document and the frame ...
 //         frame_->show();
-//         start_.RegisterFrame(*frame_);                           // a second start raises it
+//         start_.RegisterFrame(*frame_);     // a second start raises it; it owns the boxes
 //         return true;
 //     }
 //     int CMyApp::Run(int argc, char** argv) {
@@ -35,7 +36,8 @@ class QWidget;
 
 namespace platform::ui {
 class QtMessageBoxes;
-}
+class WindowOwners;
+}  // namespace platform::ui
 
 namespace hosting::ui {
 
@@ -78,8 +80,13 @@ public:
                   CSingleInstanceGuard::BoxBracket bracket =
                       CSingleInstanceGuard::BoxBracket::WithActiveFlag);
     const CSingleInstanceGuard& Guard() const { return guard_; }
-    // Registers the shown `frame` under the guard's class, so that a second start raises it.
+    // Registers the shown `frame` under the guard's class, so that a second start raises it,
+    // and makes it the program's main frame (SetMainFrame).
     void RegisterFrame(QWidget& frame) const;
+    // The window that owns every window of the program that has no other owner
+    // (platform/ui/window_owners.h, in force from MakeApplication on): a program whose frame
+    // keeps no class calls this in place of RegisterFrame.
+    void SetMainFrame(QWidget& frame) const;
 
     // The end of every program's Run: 1 when the start-up failed, else the event loop until
     // the program quits, then 0.
@@ -93,6 +100,7 @@ private:
     CSingleInstanceGuard guard_;
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<platform::ui::QtMessageBoxes> boxes_;
+    std::unique_ptr<platform::ui::WindowOwners> owners_;
 };
 
 }  // namespace hosting::ui

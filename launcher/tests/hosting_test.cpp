@@ -161,6 +161,31 @@ TEST_F(LauncherTest, TabsForPresentFilesToolPlacedUnderTheStripAndSequenceWritte
     EXPECT_TRUE(Logged("Ostrin", "closed"));
 }
 
+// The window first opens at the size that shows the largest tool's form (900 x 700 below the
+// strip); the user's size carries the tool along and is the next run's size.
+TEST_F(LauncherTest, OpensAtTheLargestToolsSizeAndKeepsTheUsersSize) {
+    Install("Ostrin");
+    Sequence("3,");
+    CBrevantDlg& dialog = Launch();
+    EXPECT_EQ(dialog.size(), QSize(900, 730));
+    EXPECT_EQ(dialog.minimumSize(), QSize(888, 546));
+    ASSERT_TRUE(WaitUntil([&] { return dialog.Host().HasTool(); }));
+    EXPECT_TRUE(WaitUntil([&] { return HostedGeometry() == dialog.ToolRect(); }));
+
+    dialog.resize(1000, 800);
+    EXPECT_TRUE(WaitUntil([&] { return dialog.size() == QSize(1000, 800); }));
+    EXPECT_TRUE(WaitUntil([&] { return HostedGeometry() == dialog.ToolRect(); }))
+        << brevant::testing::Describe(HostedGeometry());
+    EXPECT_EQ(HostedGeometry().height, 770);
+    dialog.close();
+    EXPECT_EQ(platform::GetProfileString("Brevant.INI", "LastUserData", "WindowSize", ""),
+              "1000,800");
+
+    CBrevantDlg& again = Launch();
+    EXPECT_EQ(again.size(), QSize(1000, 800));
+    again.close();
+}
+
 TEST_F(LauncherTest, SwitchingTabsClosesTheToolAndStartsTheNext) {
     Install("travan");
     Install("Ostrin");

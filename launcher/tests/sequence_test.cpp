@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "launcher/modules.h"
+#include "launcher/window_size.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -48,4 +49,30 @@ TEST(Sequence, LoadsTheDefaultWithoutAnIniFileAndStoresInTheWindowsFolder) {
     long_text += "2,4,";
     platform::WriteProfileString("Brevant.INI", "LastUserData", "LastSequence", "1," + long_text);
     EXPECT_EQ(brevant::LoadSequence(), (std::vector<int>{1, 2}));
+}
+
+// The window's size between runs: the first size shows the largest tool's form, a stored size
+// comes back grown to the smallest window, a broken entry gives the first size again.
+TEST(WindowSize, FirstSizeStoredSizeAndTheSmallestWindow) {
+    const platform::testing::ScopedTempDir tmp("launcher-size");
+    const platform::testing::ScopedEnv windows("SUITE_WINDOWS_DIR", tmp.path());
+    EXPECT_EQ(brevant::LoadWindowSize(), brevant::kFirstWindow);
+    const struct {
+        const char* stored;
+        brevant::WindowSize loaded;
+    } cases[] = {
+        {"1000,800", {1000, 800}},           {"300,200", brevant::kSmallestWindow},
+        {"1000,200", {1000, 546}},           {"1000", brevant::kFirstWindow},
+        {"10x0,800", brevant::kFirstWindow}, {"-5,800", brevant::kFirstWindow},
+        {"", brevant::kFirstWindow},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::WriteProfileString(brevant::kIniFile, brevant::kSection,
+                                                 brevant::kWindowSizeKey, c.stored));
+        EXPECT_EQ(brevant::LoadWindowSize(), c.loaded) << c.stored;
+    }
+    ASSERT_TRUE(brevant::StoreWindowSize({1024, 768}));
+    EXPECT_EQ(platform::GetProfileString(brevant::kIniFile, brevant::kSection,
+                                         brevant::kWindowSizeKey, ""),
+              "1024,768");
 }

@@ -36,21 +36,27 @@ void CopyProgram(const std::string& from, const std::string& to) {
 }
 
 int StackIndex(const X11Display& x, WindowId w) {
-    Window root = 0, parent = 0;
-    Window* kids = nullptr;
-    unsigned n = 0;
-    int index = -1;
-    if (XQueryTree(D(x), x.Root(), &root, &parent, &kids, &n) && kids) {
-        const auto at = std::find(kids, kids + n, w);
-        if (at != kids + n) index = int(at - kids);
-        XFree(kids);
-    }
-    return index;
+    const std::vector<WindowId> order = x.StackingOrder();
+    const auto at = std::find(order.begin(), order.end(), w);
+    return at == order.end() ? -1 : int(at - order.begin());
 }
 
 void Lower(const X11Display& x, WindowId w) {
-    XLowerWindow(D(x), w);
+    // A window manager keeps a window that asked to stay above over the others: it drops that
+    // first, then lowers the frame as a user's click on another window would.
+    const int before = StackIndex(x, w);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(D(x), "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 0;  // remove
+    e.xclient.data.l[1] = long(XInternAtom(D(x), "_NET_WM_STATE_ABOVE", False));
+    e.xclient.data.l[3] = 1;
+    XSendEvent(D(x), x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XLowerWindow(D(x), x.FrameOf(w));
     XSync(D(x), False);
+    WaitUntil([&] { return StackIndex(x, w) < before; }, 2000);  // the manager's own time
 }
 
 std::vector<long> Property(const X11Display& x, WindowId w, const char* name) {
@@ -85,6 +91,108 @@ WindowId WindowTitled(const X11Display& x, long pid, const std::string& title) {
     for (WindowId w : x.FindByProcess(pid))
         if (x.Title(w) == title) return w;
     return 0;
+}
+
+bool HasTheFocus(const X11Display& x, WindowId w) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(D(x), &focus, &revert);
+    while (focus && focus != PointerRoot) {
+        if (focus == w) return true;
+        Window root = 0, parent = 0;
+        Window* kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(D(x), focus, &root, &parent, &kids, &n)) return false;
+        if (kids) XFree(kids);
+        if (parent == root) return false;
+        focus = parent;
+    }
+    return false;
+}
+
+::testing::AssertionResult StandsAboveTheTool(const X11Display& x, WindowId w, WindowId tool) {
+    if (!x.IsShown(w)) return ::testing::AssertionFailure() << "the window is not mapped";
+    platform::desktop::Rect r{};
+    XWindowAttributes root{};
+    if (!x.Geometry(w, r) || !XGetWindowAttributes(D(x), x.Root(), &root) || r.width <= 0 ||
+        r.height <= 0 || r.x + r.width <= 0 || r.y + r.height <= 0 || r.x >= root.width ||
+        r.y >= root.height)
+        return ::testing::AssertionFailure() << "the window lies off the screen at " << Describe(r);
+    const std::vector<WindowId> order = x.StackingOrder();
+    const auto at = std::find(order.begin(), order.end(), w);
+    const auto tool_at = std::find(order.begin(), order.end(), tool);
+    if (at != order.end() && tool_at != order.end() && at > tool_at)
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << "window 0x" << std::hex << w << " is not above the tool's 0x" << tool
+            << "; from the bottom:";
+    for (WindowId each : order)
+        if (x.IsShown(each))
+            failure << " 0x" << each << (each == w ? "*" : each == tool ? "T" : "");
+    return failure;
+}
+
+::testing::AssertionResult ComesAboveTheTool(const X11Display& x, WindowId w, WindowId tool,
+                                             int ms) {
+    ::testing::AssertionResult above = ::testing::AssertionSuccess();
+    WaitUntil([&] { return bool(above = StandsAboveTheTool(x, w, tool)); }, ms);
+    if (!above) return above;
+    // The focus is in the window, or in a later one of its program above it (a box it opened).
+    const auto focused = [&] {
+        if (HasTheFocus(x, w)) return true;
+        const std::vector<WindowId> order = x.StackingOrder();
+        const auto at = std::find(order.begin(), order.end(), w);
+        for (auto later = at; later != order.end(); ++later)
+            if (later != at && x.IsShown(*later) && x.ProcessId(*later) == x.ProcessId(w) &&
+                HasTheFocus(x, *later))
+                return true;
+        return false;
+    };
+    if (!WaitUntil(focused, ms))
+        return ::testing::AssertionFailure() << "the window above the tool has no focus";
+    return ::testing::AssertionSuccess();
+}
+
+std::function<void(const X11Display&)> Keys(std::vector<Key> keys) {
+    return [keys](const X11Display& x) {
+        for (const Key& key : keys) {
+            TapKey(x, key.sym, key.held);
+            platform::Sleep(200);  // a menu opens, as a hand waits for it
+        }
+    };
+}
+
+::testing::AssertionResult OpensAboveTheTool(const X11Display& x, long pid, WindowId frame,
+                                             const ToolWindow& what, const QString& picture) {
+    if (!WaitUntil([&] { return GiveFocus(x, frame); }, 5000))
+        return ::testing::AssertionFailure() << what.name << ": the frame takes no focus";
+    const std::vector<WindowId> before = OtherShown(x, pid, frame);
+    what.open(x);
+    WindowId opened = 0;
+    WaitUntil(
+        [&] {
+            for (WindowId w : OtherShown(x, pid, frame))
+                if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
+            return opened != 0;
+        },
+        10000);
+    if (!opened) return ::testing::AssertionFailure() << what.name << ": no window opened";
+
+    const ::testing::AssertionResult above = ComesAboveTheTool(x, opened, frame);
+    if (!picture.isEmpty()) {
+        WaitUntil([] { return false; }, 300);  // drawn
+        XWindowAttributes root{};
+        XGetWindowAttributes(D(x), x.Root(), &root);
+        SaveScreenPicture({0, 0, root.width, root.height}, picture);
+    }
+
+    TapKey(x, XK_Escape);
+    if (!WaitUntil([&] { return !x.IsShown(opened); }, 3000)) x.RequestClose(opened);
+    const bool closed = WaitUntil([&] { return !x.IsShown(opened); }, 5000);
+
+    if (!above) return ::testing::AssertionFailure() << what.name << ": " << above.message();
+    if (!closed) return ::testing::AssertionFailure() << what.name << ": did not close";
+    return ::testing::AssertionSuccess();
 }
 
 bool SaveScreenPicture(const platform::desktop::Rect& r, const QString& name) {

@@ -147,10 +147,10 @@ inline platform::desktop::Rect BelowTabStrip(const platform::desktop::Rect& clie
 // Qt's names).
 using platform::desktop::WindowId;
 using platform::desktop::X11Display;
-// The place of a top-level window in the stacking order (higher is nearer the front), -1 when
-// it is not a child of the root.
+// The place of a top-level window in the stacking order (higher is nearer the front; a window
+// manager's frame counts for its client), -1 when it is not a top-level window.
 int StackIndex(const X11Display& x, WindowId w);
-// Puts a window at the bottom of the stacking order, at once.
+// Puts a window (its manager's frame) at the bottom of the stacking order, at once.
 void Lower(const X11Display& x, WindowId w);
 // The 32-bit items of a window property.
 std::vector<long> Property(const X11Display& x, WindowId w, const char* name);
@@ -197,6 +197,17 @@ inline ::testing::AssertionResult LiesCaptionlessBelowTheTabStrip(const X11Displ
         return ::testing::AssertionFailure() << "the frame is no tool window";
     return ::testing::AssertionSuccess();
 }
+
+// Whether the keyboard focus is in `w` (on it or on one of its children).
+bool HasTheFocus(const X11Display& x, WindowId w);
+// Whether window `w` is mapped on the screen (viewable and within the screen's bounds) and
+// stands above the hosted `tool` frame in the stacking order, with or without a window manager;
+// the failure tells the order seen.
+::testing::AssertionResult StandsAboveTheTool(const X11Display& x, WindowId w, WindowId tool);
+// The check of every window a hosted tool opens: within `ms` milliseconds of its showing, it
+// stands above the tool (StandsAboveTheTool) and has the keyboard focus.
+::testing::AssertionResult ComesAboveTheTool(const X11Display& x, WindowId w, WindowId tool,
+                                             int ms = 10000);
 
 // A picture of a piece of the screen as the X server shows it, with the windows of every
 // process in it, written as the snapshots of the suite are; false when nothing was written.
@@ -269,6 +280,29 @@ private:
     std::atomic<int> active_{-1};
     std::thread thread_;
 };
+
+// What a test opens in a hosted tool: a name for messages and pictures, and the user's way to
+// it (keys typed into the tool's frame, a click).
+struct ToolWindow {
+    const char* name;
+    std::function<void(const X11Display&)> open;
+};
+// A key as the user types it: `sym` with `held` (a modifier's keysym, 0 for none) held down.
+struct Key {
+    unsigned long sym;
+    unsigned long held = 0;
+};
+// The user's way to a window through keys: a shortcut ({{XK_o, XK_Control_L}}) or a menu
+// command through the menus' letters and arrows ({{XK_f, XK_Alt_L}, {XK_Left}, {XK_Return}}:
+// the menu after File's, wrapped round to the last, and its first entry).
+std::function<void(const X11Display&)> Keys(std::vector<Key> keys);
+
+// Opens `what` in the hosted tool of process `pid` (its frame `frame` gets the focus first) and
+// checks that the new window comes above the frame (ComesAboveTheTool); a picture of the screen
+// `picture` is saved when named. Then the window is closed as the user would (Escape, else a close
+// request) and the check waits until it has gone.
+::testing::AssertionResult OpensAboveTheTool(const X11Display& x, long pid, WindowId frame,
+                                             const ToolWindow& what, const QString& picture = {});
 
 // The rows of a window where the item views' selection highlight lies, in window coordinates:
 // the highlight's first and last row and its leftmost column.

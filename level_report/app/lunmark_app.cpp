@@ -63,6 +63,7 @@ bool CLunmarkApp::InitInstance(int& argc, char** argv) {
     frame_->SetCommandHandler(lunmark::ID_FILE_OPEN, [this] { OnFileOpen(); });
     frame_->SetCommandHandler(lunmark::ID_APP_ABOUT, [this] { OnAppAbout(); });
     frame_->show();
+    start_.SetMainFrame(*frame_);  // it owns the boxes and dialogs
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "level_report/app/lunmark_strings.h"
 #include "level_report/app/lunmark_view.h"
 #include "platform/ui/command_table.h"
+#include "platform/ui/scrolling_form.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ CMainFrame::CMainFrame(CLunmarkDoc* document) {
     setWindowTitle(QStringLiteral("Lunmark"));
     AddCommands(kCommands, lunmark::Strings());
     view_ = new CLunmarkView(*document, this);
-    setCentralWidget(view_);
+    setCentralWidget(platform::ui::ScrollingForm(view_));  // the frame takes its tab's size
     SetActiveView(view_);
     view_->OnInitialUpdate();
-    adjustSize();
+    resize(view_->sizeHint());  // the form's own size at first; hosted, the launcher's
 }
 
 CMainFrame::~CMainFrame() = default;

@@ -36,6 +36,28 @@ std::vector<Window> Children(Display* d, Window w) {
     return out;
 }
 
+bool HasWmState(Display* d, Window w) {
+    ::Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "WM_STATE", False), 0, 1, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success)
+        return false;
+    if (data) XFree(data);
+    return type != None;
+}
+
+// The client a window manager's frame holds, a few levels down as managers nest them; 0 for
+// none.
+Window ClientIn(Display* d, Window frame, int depth) {
+    if (HasWmState(d, frame)) return frame;
+    if (depth == 0) return 0;
+    for (Window child : Children(d, frame))
+        if (const Window client = ClientIn(d, child, depth - 1)) return client;
+    return 0;
+}
+
 // Errors from windows that vanished between two calls are normal here, not fatal.
 int IgnoreErrors(Display*, XErrorEvent*) {
     return 0;
@@ -78,6 +100,27 @@ std::vector<WindowId> X11Display::TopLevelWindows() const {
         }
     }
     return out;
+}
+
+std::vector<WindowId> X11Display::StackingOrder() const {
+    std::vector<WindowId> out;
+    for (Window w : Children(D(display_), Root())) {
+        const Window client = ClientIn(D(display_), w, 3);
+        out.push_back(client ? client : w);
+    }
+    return out;
+}
+
+WindowId X11Display::FrameOf(WindowId w) const {
+    for (Window at = w;;) {
+        Window root = 0, parent = 0;
+        Window* kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(D(display_), at, &root, &parent, &kids, &n)) return 0;
+        if (kids) XFree(kids);
+        if (parent == root || parent == None) return at;
+        at = parent;
+    }
 }
 
 std::string X11Display::Title(WindowId w) const {

@@ -33,6 +33,13 @@ public:
     // Top-level windows: children of the root, and the client windows one level below
     // (a window manager's frames), mapped or not.
     std::vector<WindowId> TopLevelWindows() const;
+    // The children of the root from the bottom of the stacking order to the top, each window
+    // manager's frame replaced by the client window it holds (the first window below it with
+    // WM_STATE); a window the manager does not frame stands for itself.
+    std::vector<WindowId> StackingOrder() const;
+    // The child of the root that holds `w` (its manager's frame, else `w` itself); 0 when `w`
+    // is gone.
+    WindowId FrameOf(WindowId w) const;
     std::string Title(WindowId w) const;  // _NET_WM_NAME, else WM_NAME
     long ProcessId(WindowId w) const;     // _NET_WM_PID, 0 when not set
     bool IsShown(WindowId w) const;

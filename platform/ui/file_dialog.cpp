@@ -1,7 +1,11 @@
 #include "platform/ui/file_dialog.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "platform/ui/qt_text.h"
@@ -16,6 +20,17 @@ std::string& StartFolder() {
     return folder;
 }
 
+std::string& LastFolder() {
+    static std::string folder;
+    return folder;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && path.front() == '/' && ::stat(path.c_str(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
 std::optional<std::string> ShowQtDialog(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -26,7 +41,7 @@ std::optional<std::string> ShowQtDialog(QWidget* parent, const FileDialogRequest
     if (!filter.isEmpty()) dialog.setNameFilters(filter.split(QStringLiteral(";;")));
     if (!request.default_extension.empty())
         dialog.setDefaultSuffix(platform::ui::FromBytes(request.default_extension));
-    if (!StartFolder().empty()) dialog.setDirectory(platform::ui::FromPath(StartFolder()));
+    dialog.setDirectory(platform::ui::FromPath(FileDialogFolder()));
     // An initial name with a folder starts there (it wins over the start folder).
     std::string name = request.initial_name;
     if (const size_t slash = name.rfind('/'); slash != std::string::npos) {
@@ -49,6 +64,21 @@ const std::string& FileDialogStartFolder() {
     return StartFolder();
 }
 
+std::string FileDialogFolder() {
+    if (IsFolder(LastFolder())) return LastFolder();
+    if (IsFolder(StartFolder())) return StartFolder();
+    const std::string documents =
+        ToPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (IsFolder(documents)) return documents;
+    const std::string home = ToPath(QDir::homePath());
+    return IsFolder(home) ? home : std::string("/");
+}
+
+void RememberFileDialogChoice(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos) LastFolder() = slash == 0 ? "/" : path.substr(0, slash);
+}
+
 FileDialogBackend* SetFileDialogBackend(FileDialogBackend* backend) {
     FileDialogBackend* previous = g_backend;
     g_backend = backend;
@@ -59,6 +89,7 @@ std::optional<std::string> ShowFileDialog(QWidget* parent, const FileDialogReque
     std::optional<std::string> path =
         g_backend ? g_backend->Show(parent, request) : ShowQtDialog(parent, request);
     if (path && !request.open) *path = WithDefaultExtension(*path, request.default_extension);
+    if (path) RememberFileDialogChoice(*path);
     return path;
 }
 

@@ -38,10 +38,19 @@ PLATFORM_UI_API FileDialogBackend* SetFileDialogBackend(FileDialogBackend* backe
 PLATFORM_UI_API std::optional<std::string> ShowFileDialog(QWidget* parent,
                                                           const FileDialogRequest& request);
 
-// Where the program's file dialogs start (a program that keeps its files in one folder sets it
-// once, in place of changing its working folder); empty: where the dialog last was.
+// The folder of the program's files where it has one (a program that keeps its files in one
+// folder sets it once, in place of changing its working folder); empty: none.
 PLATFORM_UI_API void SetFileDialogStartFolder(const std::string& folder);
 PLATFORM_UI_API const std::string& FileDialogStartFolder();
+
+// Where every file dialog of the program starts, never in the folder the program was started
+// from: the folder of the last file chosen in one of its file dialogs, else the start folder
+// above, else the user's documents folder, else the home folder (each where it exists). An
+// initial name with a folder, or a folder the program remembers itself, wins over it.
+PLATFORM_UI_API std::string FileDialogFolder();
+// Remembers the folder of `path`, chosen in a file dialog of the program's own (ShowFileDialog
+// remembers its choices itself).
+PLATFORM_UI_API void RememberFileDialogChoice(const std::string& path);
 
 // "A (*.x)|*.x|B (*.y)|*.y||" as Qt's filter list "A (*.x);;B (*.y)".
 PLATFORM_UI_API QString QtFilter(std::string_view filter);

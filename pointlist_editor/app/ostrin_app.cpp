@@ -114,6 +114,7 @@ bool COstrinApp::InitInstance(int& argc, char** argv) {
     // 8. The frame keeps no window class of the guard's name: a second start finds nothing to
     // raise and simply ends.
     m_pMainWnd->show();
+    m_start.SetMainFrame(*m_pMainWnd);  // it owns the boxes and dialogs
     m_pMainWnd->UpdateCommandUI();
     return true;
 }

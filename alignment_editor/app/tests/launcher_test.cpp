@@ -21,11 +21,15 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 
+// Last: Xlib's macros would clash with Qt's names.
+#include <X11/keysym.h>
+
 namespace {
 
 using brevant::testing::Alive;
 using brevant::testing::WaitUntil;
 using platform::desktop::Rect;
+using platform::desktop::WindowId;
 
 // The arguments a process was started with, the program first.
 std::vector<std::string> CommandLine(long pid) {
@@ -101,6 +105,29 @@ TEST_F(DorvekUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
         0, [&] { return hosted("DORVEK"); }, "DORVEK");
     EXPECT_GE(ms, 0) << "DORVEK did not come back on its tab";
     EXPECT_LT(ms, 1000);
+    dialog_->close();
+}
+
+// Under a window manager the launcher keeps the frame above other windows; the windows the
+// program opens (the about box from its menu, the form's file dialog, the print dialog, a
+// save's file dialog) stand above the frame with the keyboard focus.
+TEST_F(DorvekUnderTheLauncher, ItsWindowsOpenAboveItsFrame) {
+    using brevant::testing::Keys;
+    dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, brevant::ToolHost::Timing{});
+    brevant::testing::ShowLauncher(*dialog_);
+    const auto& host = dialog_->Host();
+    ASSERT_TRUE(WaitUntil([&] { return host.HasTool() && IsCopyOf(host.Pid(), "DORVEK"); }));
+    const long pid = host.Pid();
+    const WindowId frame = host.Window();
+    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(frame); }));
+    const brevant::testing::ToolWindow windows[] = {
+        {"about", Keys({{XK_h, XK_Alt_L}, {XK_Return}})},
+        {"print", Keys({{XK_p, XK_Control_L}})},
+        {"save", Keys({{XK_s, XK_Control_L}})},
+    };
+    for (const auto& window : windows)
+        EXPECT_TRUE(brevant::testing::OpensAboveTheTool(x11_, pid, frame, window,
+                                                        QString("dorvek_hosted_") + window.name));
     dialog_->close();
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -60,11 +61,11 @@ protected:
     CDorvekDoc& document = *app.Document();
 };
 
-TEST_F(MainFrameTest, FixedSizeCentredCaptionlessToolWindow) {
+// 900 x 700 in the screen's centre at first; a smaller size (the launcher's tab area) is
+// taken, the form scrolling within it.
+TEST_F(MainFrameTest, CentredCaptionlessToolWindowThatTakesItsTabsSize) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(frame.size(), QSize(900, 700));
-    EXPECT_EQ(frame.minimumSize(), QSize(900, 700));
-    EXPECT_EQ(frame.maximumSize(), QSize(900, 700));
     EXPECT_EQ(frame.geometry().topLeft(),
               QPoint((screen.width() - 900) / 2, (screen.height() - 700) / 2));
     const Qt::WindowFlags flags = frame.windowFlags();
@@ -75,6 +76,16 @@ TEST_F(MainFrameTest, FixedSizeCentredCaptionlessToolWindow) {
     QApplication::processEvents();
     EXPECT_EQ(frame.size(), QSize(900, 700));
     EXPECT_EQ(document.GetTitle(), "DORVEK");
+
+    frame.resize(888, 516);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.size(), QSize(888, 516));
+    auto* form = qobject_cast<QScrollArea*>(frame.centralWidget());
+    ASSERT_NE(form, nullptr);
+    // The form keeps the room its controls need; what the frame lacks scrolls.
+    const QSize needed = form->widget()->minimumSizeHint();
+    EXPECT_GE(form->widget()->width(), needed.width());
+    EXPECT_GE(form->widget()->height(), needed.height());
 }
 
 TEST_F(MainFrameTest, MenusToolBarAndStatusBar) {

@@ -482,8 +482,8 @@ TEST_F(KelmoWindows, MenusToolBarAndStatusBarAsTheProgramHasThem) {
     const std::vector<Menu> with_document = {
         {"(&F)File",
          {"57600 (&N)New file Ctrl+N", "57601 (&O)Open\u2026 Ctrl+O", "57602 (&C)Close",
-          "57603 (S)Save Ctrl+S", "57604 Save as", "-", "57607 Print... Ctrl+P",
-          "57606 Print Setup...", "57605 Page Setup...", "-", "57616 Recent File"}},
+          "57603 (S)Save Ctrl+S", "57604 (&A)Save as", "-", "57607 Print... Ctrl+P",
+          "57606 Print Setup...", "57605 Page Setup", "-", "57616 Recent File"}},
         {"Edit", {"57635 Cut Ctrl+X", "57634 Copy Ctrl+C", "57637 Paste Ctrl+V"}},
         {"View", view},
         {"(&W)Windows", {"57650 Cascade", "57651 Tile", "57649 Arrange Icons"}},
@@ -552,14 +552,13 @@ TEST_F(KelmoWindows, MenusToolBarAndStatusBarAsTheProgramHasThem) {
     boxes_.Answer(platform::IDNO);  // the changed list is given up
     Child()->close();
     ASSERT_TRUE(WaitUntil([&] { return Child() == nullptr; }));
-    EXPECT_EQ(shown(),
-              (std::vector<Menu>{
-                  {"(&F)File",
-                   {"57600 (&N)New file Ctrl+N", "57601 (&O)Open\u2026 Ctrl+O",
-                    "57606 Print Setup...", "57605 Page Setup...", "-", "57616 Recent File"}},
-                  {"View", view},
-                  {"Help", help},
-              }));
+    EXPECT_EQ(shown(), (std::vector<Menu>{
+                           {"(&F)File",
+                            {"57600 (&N)New file Ctrl+N", "57601 (&O)Open\u2026 Ctrl+O",
+                             "57606 Print Setup...", "57605 Page Setup", "-", "57616 Recent File"}},
+                           {"View", view},
+                           {"Help", help},
+                       }));
 }
 
 // Print Setup opens the printer set-up dialog over the program's set-up printer, the launcher

@@ -200,6 +200,33 @@ TEST_F(KelmoUnderTheLauncher, StartsOnItsTabAndClosesThroughItsHandshake) {
     EXPECT_TRUE(WaitUntil([&] { return host.HasTool() && IsCopyOf(host.Pid(), "Ostrin"); }));
 }
 
+// Under a window manager the launcher keeps the frame above other windows; the start's sheet
+// and the windows the program opens from its menu and keys stand above the frame with the
+// keyboard focus.
+TEST_F(KelmoUnderTheLauncher, ItsWindowsOpenAboveItsFrame) {
+    using brevant::testing::Keys;
+    dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, brevant::ToolHost::Timing{});
+    brevant::testing::ShowLauncher(*dialog_);
+    long pid = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (pid = HostedKelmo()) != 0; }));
+    const WindowId frame = dialog_->Host().Window();
+    ASSERT_TRUE(WaitUntil([&] { return !Others(pid).empty(); })) << "no sheet at the start";
+    const WindowId sheet = Others(pid).front();
+    EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, sheet, frame));
+    PressKey(x11_, sheet, XK_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return Others(pid).empty(); }));
+
+    const brevant::testing::ToolWindow windows[] = {
+        {"open", Keys({{XK_o, XK_Control_L}})},
+        {"about", Keys({{XK_f, XK_Alt_L}, {XK_Left}, {XK_Return}})},
+    };
+    for (const auto& window : windows)
+        EXPECT_TRUE(brevant::testing::OpensAboveTheTool(x11_, pid, frame, window,
+                                                        QString("kelmo_hosted_") + window.name));
+    brevant::testing::KillRunningFrom(tools_, "KELMO");
+    dialog_->close();
+}
+
 // Back on its tab after another tool ran, the program's frame is on the screen, hosted and
 // placed, within a second of the click.
 TEST_F(KelmoUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {

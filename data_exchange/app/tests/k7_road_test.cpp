@@ -42,6 +42,18 @@ protected:
         MainRoad::TearDown();
         runner_.Stop();
     }
+    // Whether the program has sent the simulated instrument nothing new for a second.
+    bool Quiet() const {
+        size_t count = sim_.Snapshot().commands.size();
+        int still = 0;
+        return WaitUntil([&] {
+            platform::Sleep(100);
+            const size_t now = sim_.Snapshot().commands.size();
+            still = now == count ? still + 1 : 0;
+            count = now;
+            return still >= 10;
+        });
+    }
     bool Sent(const std::string& command) const {
         const auto commands = sim_.Snapshot().commands;
         return std::find(commands.begin(), commands.end(), command) != commands.end();
@@ -59,11 +71,13 @@ TEST_F(K7Road, JobsTravelBetweenThePanesUnderTheLauncher) {
     const auto port = OpenFirst(kInstruments);
     ASSERT_TRUE(port) << "no selection in the instrument pane";
     ASSERT_TRUE(WaitUntil([&] { return Sent("JOB/CONF/LIST"); })) << "the driver did not list";
+    // The pane fills again once the connection has ended: the instrument has gone quiet.
+    ASSERT_TRUE(Quiet());
     const auto port_again = OpenFirst(kInstruments);  // opened after the connection
     ASSERT_TRUE(port_again);
     for (const char* group : {"codelists", "format group", "job group"}) {
         SCOPED_TRACE(group);
-        ASSERT_TRUE(Select(kInstruments, group));
+        ASSERT_TRUE(Select(kInstruments, group)) << ShownWindows();
         EXPECT_TRUE(UnderParent(kInstruments, *port_again));
         ASSERT_TRUE(Select(kInstruments, group));
         OpenSelected();
@@ -187,6 +201,7 @@ TEST_F(K7Road, ACodeListGoesToAPcFolderAsDatabaseAndBackAsExchangeFile) {
     ASSERT_NO_FATAL_FAILURE(StartTravan());
     ASSERT_TRUE(OpenFirst(kInstruments));
     ASSERT_TRUE(WaitUntil([&] { return Sent("CODE/CONF/LIST"); })) << "the driver did not list";
+    ASSERT_TRUE(Quiet());
     ASSERT_TRUE(OpenFirst(kInstruments));
     ASSERT_TRUE(Select(kInstruments, "codelists"));
     OpenSelected();

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -266,6 +267,10 @@ TEST_F(UnderTheLauncher, PortSettingsSheetHoldsTheLauncherUntilItCloses) {
     WindowId sheet = 0;
     ASSERT_TRUE(WaitUntil([&] { return (sheet = WindowTitled(x11_, travan, caption)) != 0; }))
         << "the port settings sheet did not open";
+    // Above the frame, which the launcher keeps above the others, with the keyboard focus.
+    EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, sheet, frame));
+    QTest::qWait(300);  // drawn
+    brevant::testing::SaveScreenPicture({0, 0, 1600, 1200}, "travan_hosted_port_settings");
 
     // Meanwhile the launcher reads "Active" 0 and does not switch tabs.
     EXPECT_EQ(GetActiveFlag(), 0u);
@@ -289,6 +294,18 @@ TEST_F(UnderTheLauncher, PortSettingsSheetHoldsTheLauncherUntilItCloses) {
     EXPECT_FALSE(Alive(travan));
     dialog.close();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Under a window manager the about box opened from the Help menu stands above the frame with
+// the keyboard focus (the port settings sheet is checked above).
+TEST_F(UnderTheLauncher, ItsAboutBoxOpensAboveItsFrame) {
+    CBrevantDlg& dialog = LaunchOverCopies();
+    long travan = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (travan = HostedTravan()) != 0; })) << HostState();
+    EXPECT_TRUE(brevant::testing::OpensAboveTheTool(
+        x11_, travan, dialog.Host().Window(),
+        {"about", brevant::testing::Keys({{XK_h, XK_Alt_L}, {XK_a}})}, "travan_hosted_about"));
+    dialog.close();
 }
 
 // Travan's document never holds unsaved data: its save prompt allows the close and leaves

@@ -44,15 +44,6 @@ QIcon AttributeIcon() {
     });
 }
 
-QIcon AboutIcon() {
-    return GridIcon([](QPainter& p) {
-        p.setPen(QPen(Qt::black, 1.5));
-        p.setBrush(QColor(255, 250, 170));
-        p.drawEllipse(QRectF(4, 4, 24, 24));
-        Letter(p, QStringLiteral("?"), Qt::black);
-    });
-}
-
 QIcon CloseIcon() {
     return GridIcon([](QPainter& p) {
         p.setPen(QPen(Qt::darkRed, 4, Qt::SolidLine, Qt::RoundCap));

@@ -1,6 +1,6 @@
 #pragma once
 // The tool-bar glyphs of the program's own commands, drawn on the 32-unit grid; new, open,
-// save, print and the output preview's sheet are the suite's stock glyphs.
+// save, print, the output preview's sheet and about are the suite's stock glyphs.
 #include <QIcon>
 
 namespace rosmet_frames {
@@ -10,7 +10,6 @@ QIcon PoolLoadIcon();  // a format string from the pool
 QIcon FormatSettingsIcon();
 QIcon DefaultSettingsIcon();
 QIcon AttributeIcon();  // the format's properties
-QIcon AboutIcon();
 QIcon CloseIcon();
 
 }  // namespace rosmet_frames

@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/testing/qt_app.h"
+#include "platform/ui/stock_glyphs.h"
 
 namespace ui = platform::ui;
 
@@ -94,6 +95,9 @@ TEST(CMainFrame, EmptyFrameHasToolBarMenuAndNoCategory) {
     EXPECT_EQ(f.main->Command(57600)->statusTip(), "New format file ");
     EXPECT_EQ(f.main->Command(57600)->toolTip(), "new format");
     EXPECT_EQ(f.main->Command(57603)->shortcut(), QKeySequence("Ctrl+S"));
+    // The about button shows the suite's one about glyph.
+    EXPECT_EQ(f.main->Command(57664)->icon().pixmap(16, 16).toImage(),
+              ui::stock::About().pixmap(16, 16).toImage());
 
     EXPECT_EQ(f.MenuTitles(), (QStringList{"(&F)File", "View", "Help"}));
     EXPECT_EQ(f.main->CategoryText(), "no category selected");

@@ -145,6 +145,43 @@ TEST_F(RosmetUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEnds) {
     dialog.close();
 }
 
+// Under a window manager the launcher keeps the frame above other windows; each window the
+// program opens, with and without a format, stands above the frame with the keyboard focus.
+TEST_F(RosmetUnderTheLauncher, ItsWindowsOpenAboveItsFrame) {
+    using brevant::testing::Keys;
+    using brevant::testing::OpensAboveTheTool;
+    CBrevantDlg& dialog = Launch();
+    long rosmet = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (rosmet = HostedRosmet()) != 0; }));
+    const WindowId frame = dialog.Host().Window();
+    const brevant::testing::ToolWindow without_format[] = {
+        {"open", Keys({{XK_o, XK_Control_L}})},
+        {"printer_setup", Keys({{XK_f, XK_Alt_L}, {XK_Down}, {XK_Down}, {XK_Return}})},
+        {"about", Keys({{XK_f, XK_Alt_L}, {XK_Left}, {XK_Return}})},
+    };
+    for (const auto& window : without_format)
+        EXPECT_TRUE(OpensAboveTheTool(x11_, rosmet, frame, window,
+                                      QString("rosmet_hosted_") + window.name));
+
+    ASSERT_TRUE(WaitUntil([&] { return GiveFocus(x11_, frame); }));
+    TapKey(x11_, XK_n, XK_Control_L);  // a new format
+    WaitUntil([] { return false; }, 1000);
+    // The format's menus: File, View, Format, Option, Windows, Help.
+    const brevant::testing::ToolWindow with_format[] = {
+        {"save_as",
+         Keys({{XK_f, XK_Alt_L}, {XK_Down}, {XK_Down}, {XK_Down}, {XK_Down}, {XK_Return}})},
+        // Format's first entry is greyed without an assigned program: String pool comes first.
+        {"attribute",
+         Keys({{XK_f, XK_Alt_L}, {XK_Right}, {XK_Right}, {XK_Down}, {XK_Down}, {XK_Return}})},
+        {"format_settings", Keys({{XK_f, XK_Alt_L}, {XK_Left}, {XK_Left}, {XK_Left}, {XK_Return}})},
+    };
+    for (const auto& window : with_format)
+        EXPECT_TRUE(OpensAboveTheTool(x11_, rosmet, frame, window,
+                                      QString("rosmet_hosted_") + window.name));
+    brevant::testing::KillRunningFrom(tools_, "rosmet");
+    dialog.close();
+}
+
 // Back on its tab after another tool ran, the program's frame is on the screen, hosted and
 // placed, within a second of the click.
 TEST_F(RosmetUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {

@@ -25,6 +25,9 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/snapshot.h"
 
+// Last: Xlib's macros would clash with Qt's names.
+#include <X11/keysym.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,6 +118,7 @@ TEST_F(LunmarkUnderTheLauncher, PlacedUnderTheTabStripAndActiveAgainAfterEveryBo
             },
             20000))
             << "no box came";
+        for (WindowId w : others) EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, w, frame));
         for (WindowId w : others) x11_.RequestClose(w);
         x11_.Flush();
         EXPECT_TRUE(WaitUntil([&] { return GetActiveFlag() == 1 && Others().empty(); }))
@@ -176,6 +180,25 @@ TEST_F(LunmarkUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
         0, [&] { return HostsTheCopy(); }, "Lunmark");
     EXPECT_GE(ms, 0) << "Lunmark did not come back on its tab";
     EXPECT_LT(ms, 1000);
+    dialog_->close();
+}
+
+// Under a window manager the launcher keeps the frame above other windows; the windows the
+// program opens by its keys (the about box, the open dialog) stand above the frame with the
+// keyboard focus; the form's boxes are checked above.
+TEST_F(LunmarkUnderTheLauncher, ItsWindowsOpenAboveItsFrame) {
+    using brevant::testing::Keys;
+    dialog_ = std::make_unique<CBrevantDlg>(tools_);
+    brevant::testing::ShowLauncher(*dialog_);
+    ASSERT_TRUE(WaitUntil([&] { return HostsTheCopy(); }));
+    const brevant::testing::ToolWindow windows[] = {
+        {"about", Keys({{XK_F1}})},
+        {"open", Keys({{XK_o, XK_Control_L}})},
+    };
+    for (const auto& window : windows)
+        EXPECT_TRUE(brevant::testing::OpensAboveTheTool(x11_, dialog_->Host().Pid(),
+                                                        dialog_->Host().Window(), window,
+                                                        QString("lunmark_hosted_") + window.name));
     dialog_->close();
 }
 

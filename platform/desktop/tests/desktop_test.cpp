@@ -18,7 +18,24 @@ using namespace platform::desktop;
 
 namespace {
 
-// A plain X11 window of this process, titled and tagged with our pid, as a tool shows one.
+// Whether `done` holds within ten seconds (a window manager maps, moves and raises windows in
+// its own time; a loaded machine needs room).
+template <typename Done>
+bool Within(Done done) {
+    for (int i = 0; i < 1000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool Viewable(Display* d, Window w) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
+}
+
+// A plain X11 window of this process, titled and tagged with our pid, caption-less as a hosted
+// tool's frame is; it is on the screen when made.
 class TestWindow {
 public:
     TestWindow(Display* d, const char* title) : d_(d) {
@@ -29,9 +46,14 @@ public:
                         PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
         Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
         XSetWMProtocols(d, w_, &del, 1);
+        const long no_decorations[5] = {1L << 1, 0, 0, 0, 0};
+        const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+        XChangeProperty(d, w_, motif, motif, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(no_decorations), 5);
         XSelectInput(d, w_, StructureNotifyMask | ButtonPressMask);
         XMapWindow(d, w_);
         XSync(d, False);
+        Within([&] { return Viewable(d, w_); });
     }
     ~TestWindow() {
         XDestroyWindow(d_, w_);
@@ -75,8 +97,8 @@ TEST(X11Windows, FindMoveCloseAndClickAnotherClientsWindow) {
         launcher.MoveResize(w.id(), target);
         XSync(tool, False);
         Rect got;
-        ASSERT_TRUE(launcher.Geometry(w.id(), got));
-        EXPECT_EQ(got, target);
+        EXPECT_TRUE(Within([&] { return launcher.Geometry(w.id(), got) && got == target; }))
+            << got.x << "," << got.y << " " << got.width << "x" << got.height;
 
         ASSERT_TRUE(launcher.RequestClose(w.id()));
         XEvent e;
@@ -105,20 +127,15 @@ TEST(X11Windows, RegisteredWindowIsShownAndRaisedAboveTheOthers) {
         RaiseRegisteredWindow({long(::getpid()), 0});  // nothing to raise: no effect
         XSync(first, False);
 
-        XWindowAttributes attributes{};
-        ASSERT_TRUE(XGetWindowAttributes(first, registered.id(), &attributes));
-        EXPECT_EQ(attributes.map_state, IsViewable);
-        // Children of the root come bottom to top.
-        Window root = 0, parent = 0, *kids = nullptr;
-        unsigned n = 0;
-        ASSERT_TRUE(XQueryTree(first, DefaultRootWindow(first), &root, &parent, &kids, &n));
-        const std::vector<Window> order(kids, kids + n);
-        XFree(kids);
-        const auto above = std::find(order.begin(), order.end(), registered.id());
-        const auto below = std::find(order.begin(), order.end(), cover.id());
-        ASSERT_NE(above, order.end());
-        ASSERT_NE(below, order.end());
-        EXPECT_GT(above, below);
+        EXPECT_TRUE(Within([&] { return Viewable(first, registered.id()); }));
+        // The stacking order comes bottom to top, a window manager's frames as their clients.
+        const X11Display x;
+        EXPECT_TRUE(Within([&] {
+            const std::vector<WindowId> order = x.StackingOrder();
+            const auto above = std::find(order.begin(), order.end(), registered.id());
+            const auto below = std::find(order.begin(), order.end(), cover.id());
+            return above != order.end() && below != order.end() && above > below;
+        }));
     }
     XCloseDisplay(first);
 }

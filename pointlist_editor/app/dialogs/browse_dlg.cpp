@@ -122,8 +122,7 @@ COstrinBrowseDlg::COstrinBrowseDlg(const std::string& template_file, const std::
     setDefaultSuffix(QStringLiteral("qxf"));
     const QString filters = platform::ui::QtFilter(filter);
     if (!filters.isEmpty()) setNameFilters(filters.split(QStringLiteral(";;")));
-    if (!platform::ui::FileDialogStartFolder().empty())
-        setDirectory(FromBytes(platform::ui::FileDialogStartFolder()));
+    setDirectory(platform::ui::FromPath(platform::ui::FileDialogFolder()));
 
     // The child template: the "Template" label and the list, laid under the dialog's rows.
     m_pLabel = platform::ui::WithId(
@@ -159,6 +158,7 @@ void COstrinBrowseDlg::accept() {
     if (result() != QDialog::Accepted) return;  // the dialog refused the name
     const QStringList files = selectedFiles();
     m_strPath = files.isEmpty() ? std::string() : platform::ui::ToPath(files.front());
+    platform::ui::RememberFileDialogChoice(m_strPath);
     m_nFilterIndex = CurrentFilterIndex();
     m_strTemplate = m_pCombo->currentIndex() < 0 ? std::string() : ToBytes(m_pCombo->currentText());
 }

@@ -55,10 +55,8 @@ bool RunSaveAsDialog(const std::string& ini, std::string& path, int& file_kind) 
     dialog.setWindowTitle(FromBytes(ostrin::Text(ostrin::IDS_SAVE_AS_TITLE)));
     const std::string folder =
         platform::GetProfileString(ini, "LastUsedData", "LastUsedDirectory", "");
-    if (!folder.empty())
-        dialog.setDirectory(FromBytes(folder));
-    else if (!platform::ui::FileDialogStartFolder().empty())
-        dialog.setDirectory(FromBytes(platform::ui::FileDialogStartFolder()));
+    dialog.setDirectory(folder.empty() ? platform::ui::FromPath(platform::ui::FileDialogFolder())
+                                       : FromBytes(folder));
     int result = 0;
     {
         // The launcher waits while the user picks; inside a save prompt it waits already.
@@ -67,6 +65,7 @@ bool RunSaveAsDialog(const std::string& ini, std::string& path, int& file_kind) 
     }
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = platform::ui::ToPath(dialog.selectedFiles().front());
+    platform::ui::RememberFileDialogChoice(path);
     file_kind = ostrin::KindForFilter(mode, dialog.FilterIndex());
     return true;
 }

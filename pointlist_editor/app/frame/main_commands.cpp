@@ -46,7 +46,7 @@ constexpr CommandDef kCommands[] = {
     {ID_WINDOW_CASCADE, "(&D)Overlay"},
     {ID_WINDOW_TILE_HORZ, "(&T)Arrange"},
     {ID_WINDOW_ARRANGE, "(&R)Arrange icons"},
-    {ID_APP_ABOUT, "About...", nullptr, AboutIcon},
+    {ID_APP_ABOUT, "About...", nullptr, stock::About},
     {ID_NEXT_PANE, "", "F6"},
     {ID_PREV_PANE, "", "Shift+F6"},
 };

@@ -75,8 +75,4 @@ QIcon ColumnIcon() {
     });
 }
 
-QIcon AboutIcon() {
-    return GridIcon([](QPainter& p) { Letters(p, QStringLiteral("?"), 22); });
-}
-
 }  // namespace ostrin_app

@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "platform/ui/control_id.h"
+#include "platform/ui/stock_glyphs.h"
 #include "pointlist_editor/app/tests/app_fixture.h"
 
 namespace {
@@ -89,6 +90,9 @@ TEST(OstrinFrame, MenusToolBarAndPopUpAsTheResourcesHaveThem) {
         if (a->isSeparator()) continue;
         EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
     }
+    // The about button shows the suite's one about glyph.
+    EXPECT_EQ(frame->Command(ostrin::ID_APP_ABOUT)->icon().pixmap(16, 16).toImage(),
+              platform::ui::stock::About().pixmap(16, 16).toImage());
 
     std::vector<std::string> popup;
     for (QAction* a : frame->PopupMenu()->actions())

@@ -110,6 +110,50 @@ TEST_F(OstrinUnderTheLauncher, ItLiesOverTheTabAreaAndAsksBeforeItEndsWithEdits)
     dialog.close();
 }
 
+// Under a window manager the launcher keeps the frame above other windows; each window the
+// program opens, with and without a point list, stands above the frame with the keyboard focus.
+TEST_F(OstrinUnderTheLauncher, ItsWindowsOpenAboveItsFrame) {
+    using brevant::testing::Key;
+    using brevant::testing::Keys;
+    using brevant::testing::OpensAboveTheTool;
+    CBrevantDlg& dialog = LaunchOverCopies();
+    long ostrin = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (ostrin = HostedOstrin()) != 0; }));
+    const WindowId frame = dialog.Host().Window();
+    const brevant::testing::ToolWindow without_list[] = {
+        {"open", Keys({{XK_o, XK_Control_L}})},
+        {"print_setup", Keys({{XK_f, XK_Alt_L}, {XK_Down}, {XK_Down}, {XK_Return}})},
+        {"about", Keys({{XK_f, XK_Alt_L}, {XK_Left}, {XK_Return}})},
+    };
+    for (const auto& window : without_list)
+        EXPECT_TRUE(OpensAboveTheTool(x11_, ostrin, frame, window,
+                                      QString("ostrin_hosted_") + window.name));
+
+    ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, frame); }));
+    brevant::testing::TapKey(x11_, XK_n, XK_Control_L);  // a new point list
+    WaitUntil([] { return false; }, 1000);
+    // The list's menus: File, Edit, View, Option, Windows, Help.
+    const brevant::testing::ToolWindow with_list[] = {
+        {"save_as", Keys({{XK_f, XK_Alt_L}, {XK_a}})},
+        {"print", Keys({{XK_p, XK_Control_L}})},
+        {"settings",
+         Keys({{XK_f, XK_Alt_L}, {XK_Left}, {XK_Left}, {XK_Left}, {XK_Down}, {XK_Return}})},
+        {"columns", Keys({{XK_f, XK_Alt_L},
+                          {XK_Left},
+                          {XK_Left},
+                          {XK_Left},
+                          {XK_Down},
+                          {XK_Down},
+                          {XK_Return}})},
+    };
+    for (const auto& window : with_list)
+        EXPECT_TRUE(OpensAboveTheTool(x11_, ostrin, frame, window,
+                                      QString("ostrin_hosted_") + window.name));
+    SetBeClosedFlag(1);
+    brevant::testing::KillRunningFrom(tools_, "Ostrin");
+    dialog.close();
+}
+
 // Back on its tab after another tool ran, the program's frame is on the screen, hosted and
 // placed, within a second of the click.
 TEST_F(OstrinUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {

@@ -29,6 +29,9 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/snapshot.h"
 
+// Last: Xlib's macros would clash with Qt's names.
+#include <X11/keysym.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,6 +174,28 @@ TEST_F(UlmarUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
         0, [&] { return HostedUlmar() != 0; }, "ulmar");
     EXPECT_GE(ms, 0) << "ulmar did not come back on its tab";
     EXPECT_LT(ms, 1000);
+    dialog.close();
+}
+
+// Under a window manager the launcher keeps the frame above other windows; the windows the
+// program opens from its menus (no mnemonics there: Alt alone selects the menu bar) stand
+// above the frame with the keyboard focus. The install wizard, its folder chooser and boxes
+// are checked on the wizard's road.
+TEST_F(UlmarUnderTheLauncher, ItsWindowsOpenAboveItsFrame) {
+    using brevant::testing::Keys;
+    CBrevantDlg& dialog = LaunchOverCopies();
+    long ulmar = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (ulmar = HostedUlmar()) != 0; }));
+    const WindowId frame = dialog.Host().Window();
+    // The menus: Apply, View, instrument, Help. Without an installation the port settings
+    // end in a box.
+    const brevant::testing::ToolWindow windows[] = {
+        {"about", Keys({{XK_Alt_L}, {XK_Left}, {XK_Down}, {XK_Return}})},
+        {"port_settings_box", Keys({{XK_Alt_L}, {XK_Left}, {XK_Left}, {XK_Down}, {XK_Return}})},
+    };
+    for (const auto& window : windows)
+        EXPECT_TRUE(brevant::testing::OpensAboveTheTool(x11_, ulmar, frame, window,
+                                                        QString("ulmar_hosted_") + window.name));
     dialog.close();
 }
 

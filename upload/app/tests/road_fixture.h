@@ -107,6 +107,7 @@ protected:
         brevant::testing::TapKey(x11_, keysym, held);
         platform::Sleep(120);
     }
+    // Every window of the program the road meets stands above its frame, with the focus.
     WindowId WaitForWindow(const std::string& title, int ms = 20000) {
         WindowId w = 0;
         WaitUntil(
@@ -115,6 +116,9 @@ protected:
                 return w != 0 && x11_.IsShown(w);
             },
             ms);
+        if (w) {
+            EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, w, window_)) << title;
+        }
         return w;
     }
     bool WaitForWindowGone(const std::string& title) {
@@ -130,6 +134,9 @@ protected:
                     found = w;
             return found != 0;
         });
+        if (found) {
+            EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, found, window_));
+        }
         return found;
     }
     // A picture of window `w` once it has settled, the keyboard focus given to it.

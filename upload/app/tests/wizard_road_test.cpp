@@ -99,6 +99,7 @@ protected:
             return wizard != 0;
         });
         if (wizard) {
+            EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, wizard, window_));
             WaitUntil([&] { return brevant::testing::GiveFocus(x11_, wizard); });
             platform::Sleep(500);  // laid out
         }
@@ -196,6 +197,16 @@ TEST_F(WizardRoad, AKrv1000GetsItsFirmwareThenALanguageAndAnApplicationAndLosesI
     ClickAt(at::kSystemFirmware);
     Next();
     ASSERT_NO_FATAL_FAILURE(TypeFolder(firmware));
+    // The folder chooser behind "..." (next in the tab order) comes above the wizard and the
+    // frame; Escape leaves the folder as it was.
+    Key(XK_Tab);
+    Key(XK_space);
+    const WindowId chooser = WaitForWindow("Select Directory");
+    ASSERT_NE(chooser, 0u) << "no folder chooser";
+    EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, chooser, wizard_));
+    ASSERT_NO_FATAL_FAILURE(Look(chooser, "ulmar_wizard_road_select_directory"));
+    Key(XK_Escape);
+    ASSERT_TRUE(WaitForWindowGone("Select Directory"));
     ClickAt(at::kFirstLine);
     ASSERT_NO_FATAL_FAILURE(Look("ulmar_wizard_road_system_firmware"));
     Next();
