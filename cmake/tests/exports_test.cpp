@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -112,6 +113,37 @@ std::vector<Symbol> ExportedNames(const std::string& path, bool& ok) {
     return names;
 }
 
+// The classes whose typeinfo or vtable the libraries outside the program folder that `path`
+// loads define. Such a class without a home module for them (no key function, as a class with
+// only a pure virtual destructor has) gets a weak copy in each module that needs them, the
+// sanitizer build's type checks included, merged with the outside library's at load time.
+std::set<std::string> OutsideClasses(const std::string& path) {
+    static std::map<std::string, std::set<std::string>> by_dependency;
+    const auto ldd =
+        platform::testing::RunProgram({"ldd", path}, platform::testing::StandardError::Inherited);
+    EXPECT_EQ(ldd.exit_code, 0) << "ldd failed on " << path;
+    // "\tlibname.so.6 => /path/libname.so.6 (0x...)"
+    static const std::regex line(R"(=>\s+(/\S+)\s+\()");
+    static const std::regex version(R"(@@?[\w.]+$)");
+    std::set<std::string> classes;
+    for (auto it = std::sregex_iterator(ldd.output.begin(), ldd.output.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        const std::string dependency = (*it)[1].str();
+        if (dependency.rfind(BinDir() + "/", 0) == 0) continue;  // one of ours, checked itself
+        auto found = by_dependency.find(dependency);
+        if (found == by_dependency.end()) {
+            std::set<std::string> names;
+            bool ok = false;
+            for (const Symbol& symbol : ExportedNames(dependency, ok))
+                if (symbol.kin) names.insert(std::regex_replace(symbol.name, version, ""));
+            EXPECT_TRUE(ok) << "nm failed on " << dependency;
+            found = by_dependency.emplace(dependency, std::move(names)).first;
+        }
+        classes.insert(found->second.begin(), found->second.end());
+    }
+    return classes;
+}
+
 // Each library's interface pattern, compiled once.
 const std::vector<std::regex>& Interfaces() {
     static const std::vector<std::regex> interfaces = [] {
@@ -141,6 +173,7 @@ TEST(LibraryExports, EachLibraryExportsItsInterfaceOnly) {
         const std::vector<Symbol> symbols = ExportedNames(path, ok);
         ASSERT_TRUE(ok) << "nm failed on " << path;
         const std::regex& interface = Interfaces()[i];
+        const std::set<std::string> outside = OutsideClasses(path);
         bool sample_found = false;
         for (const Symbol& symbol : symbols) {
             const std::string& name = symbol.name;
@@ -149,6 +182,7 @@ TEST(LibraryExports, EachLibraryExportsItsInterfaceOnly) {
             // The sanitizer build adds an ODR indicator beside each exported global, which is
             // checked itself.
             if (name.rfind("__odr_asan", 0) == 0) continue;
+            if (symbol.kin && symbol.weak && outside.count(name)) continue;
             // A weak definition of a name of another library's interface is an inline member
             // of that library's class, emitted where it is used (the plug-ins' page bases, by
             // each build type its own set), and merged with the library's at load time.

@@ -401,9 +401,11 @@ void CCLDBStorage::ReadHeaderAt(int index, CCLCodelist& list) {
         const int16_t rc = DBM_Find(&record, DBM_KEY_LIST_FILE, DBM_COMP_EQUAL);
         if (IsNotFound(rc)) return;
         if (rc != DBM_OK) ThrowDBError(rc, "DBM_Find");
-        list.SetId(stored.LCODELISTID);
+        // A copy: the map takes its key by reference, and the packed field lies unaligned.
+        const int32_t id = stored.LCODELISTID;
+        list.SetId(id);
         list.SetFile(path);
-        files_[stored.LCODELISTID] = path;
+        files_[id] = path;
     }
     list.SetName(FieldText(record.name, sizeof record.name));
     list.SetAuthor(FieldText(record.description, sizeof record.description));

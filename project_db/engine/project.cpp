@@ -94,21 +94,24 @@ bool CProjectObj::TakesPartInTask(int n) const {
     return rec_.EPROJECTTYPE == 0 && (n == 5 || n == 6 || n == 7 || n == 9);
 }
 
-double CProjectObj::Touch(double _PROJECT::*field) {
+double CProjectObj::Touch(void (*stamp)(_PROJECT&, double)) {
     CutTexts();
-    rec_.*field = CTimeEx::CurrentTime();
+    const double now = CTimeEx::CurrentTime();
+    stamp(rec_, now);
     CTransAction transaction;
     UpperCase(rec_.SZPROJECTFILENAME);
     if (Write() != om::S_OKAY) transaction.Abort();
-    return rec_.*field;
+    return now;
 }
 
+// The time fields of the packed record are named, not pointed at: only a plain member access
+// reads and writes them where they lie unaligned.
 double CProjectObj::TouchLastInUse() {
-    return Touch(&_PROJECT::DLASTINUSE);
+    return Touch([](_PROJECT& record, double now) { record.DLASTINUSE = now; });
 }
 
 double CProjectObj::TouchLastArchived() {
-    return Touch(&_PROJECT::DLASTARCHIVED);
+    return Touch([](_PROJECT& record, double now) { record.DLASTARCHIVED = now; });
 }
 
 int CProjectObj::OnTaskRecord(const _PROJECT* source) {

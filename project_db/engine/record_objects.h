@@ -106,7 +106,8 @@ public:
     int OnTaskRecord(const _PROJECT* source);
 
 private:
-    double Touch(double _PROJECT::*field);
+    // Stamps one time field with the current time, writes the record and gives the time.
+    double Touch(void (*stamp)(_PROJECT&, double));
     void PutBack(const _PROJECT& old, bool renamed);
 };
 

@@ -21,6 +21,7 @@
 #include "outside/sqlite/sqlite_statement.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/testing/packed.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/text.h"
@@ -28,6 +29,8 @@
 
 namespace kelmo {
 namespace {
+
+using platform::testing::Field;
 
 using platform::testing::ScopedEnv;
 using platform::testing::ScopedTempDir;
@@ -180,8 +183,8 @@ TEST_F(StorageTest, SavedListReadsBackWholeWithItsLocationAndId) {
     const auto location = LocationNamed("ROADS");
     ASSERT_TRUE(location);
     EXPECT_STREQ(location->SZCODELISTPATH, path.c_str());
-    EXPECT_EQ(location->LCODELISTID, list->GetId());
-    EXPECT_GT(location->DLASTINUSE, 50000.0);
+    EXPECT_EQ(Field(location->LCODELISTID), list->GetId());
+    EXPECT_GT(Field(location->DLASTINUSE), 50000.0);
 
     const auto read = ReadListFile(owner, path);
     EXPECT_EQ(read->GetName(), "ROADS");
@@ -336,7 +339,7 @@ TEST_F(StorageTest, ASecondSaveReplacesTheFileAndTheLocationRowOfThatName) {
     const auto location = LocationNamed("ROADS");
     ASSERT_TRUE(location);
     EXPECT_EQ(std::string(location->SZCODELISTPATH), other + "/ROADS.crf");
-    EXPECT_EQ(location->LCODELISTID, list->GetId());
+    EXPECT_EQ(Field(location->LCODELISTID), list->GetId());
     EXPECT_NE(list->GetId(), first);
     EXPECT_EQ(ReadListFile(owner, other + "/ROADS.crf")->GetLayer(0)->GetName(), "Streets");
     EXPECT_EQ(ReadListFile(owner, path)->GetLayer(0)->GetName(), "Roads");
@@ -368,7 +371,7 @@ TEST_F(StorageTest, AFailedWriteKeepsTheOldFileAndTheList) {
     EXPECT_EQ(list->GetId(), id);
     EXPECT_EQ(list->GetModified(), modified);
     EXPECT_EQ(Describe(*ReadListFile(owner, path)), before);
-    EXPECT_EQ(LocationNamed("ROADS")->LCODELISTID, id);
+    EXPECT_EQ(Field(LocationNamed("ROADS")->LCODELISTID), id);
     EXPECT_TRUE(HiddenEntries(folder).empty());
 }
 

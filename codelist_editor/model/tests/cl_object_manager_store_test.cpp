@@ -13,6 +13,7 @@
 #include "hosting/active_flags.h"
 #include "outside/codelist_db/dbm.h"
 #include "platform/message_box.h"
+#include "platform/testing/packed.h"
 #include "platform/testing/run_program.h"
 #include "platform/testing/scoped_env.h"
 #include "project_db/engine/proj_db.h"
@@ -20,6 +21,8 @@
 
 namespace kelmo {
 namespace {
+
+using platform::testing::Field;
 
 using testing::ManagerTest;
 using testing::Raised;
@@ -141,9 +144,9 @@ TEST_F(StoreTest, SavedListReopensTheSameWithItsLocation) {
     const auto row = Location("SURVEY");
     ASSERT_TRUE(row);
     EXPECT_EQ(std::string(row->SZCODELISTPATH), PathOf("SURVEY"));
-    EXPECT_EQ(row->LCODELISTID, held->GetId());
+    EXPECT_EQ(Field(row->LCODELISTID), held->GetId());
     EXPECT_EQ(uint32_t(held->GetId()), ComputeCodelistId("SURVEY", Lists(), held->GetModified()));
-    EXPECT_GT(row->DLASTINUSE, 0.0);
+    EXPECT_GT(Field(row->DLASTINUSE), 0.0);
 
     // The same list again: refused, the held one stays.
     EXPECT_FALSE(m->OpenCodelistFile(PathOf("SURVEY")));

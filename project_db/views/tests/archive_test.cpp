@@ -13,6 +13,7 @@
 #include "outside/class_extensions/pic_edit.h"
 #include "outside/class_extensions/time_ex.h"
 #include "platform/message_box.h"
+#include "platform/testing/packed.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/snapshot.h"
@@ -26,6 +27,8 @@
 
 namespace merrow_views::testing {
 namespace {
+
+using platform::testing::Field;
 
 using Names = std::vector<std::string>;
 using platform::ui::Control;
@@ -147,7 +150,7 @@ TEST_F(ArchiveTest, NewArchivesAreStoredAndSeedTheFolderAndNoteOfTheNext) {
     ASSERT_TRUE(db_.Archive("North", &record));
     EXPECT_EQ(std::string(record.SZFILEARCHIVEPATH), north);
     EXPECT_EQ(std::string(record.SZFILEARCHIVENOTE), "Tapes of the north");
-    EXPECT_GT(record.DCREATED, 50000.0);
+    EXPECT_GT(Field(record.DCREATED), 50000.0);
     const std::string recent = db_.Blob("", kArchiveRecentValuesBlob, kRecentValuesBlobType);
     ASSERT_EQ(recent.size(), 512u);
     EXPECT_EQ(TextAt(recent, 0), db_.Path("survey/jobs/"));

@@ -11,6 +11,7 @@
 #include "outside/class_extensions/combo_box_ex.h"
 #include "outside/class_extensions/time_ex.h"
 #include "platform/message_box.h"
+#include "platform/testing/packed.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/snapshot.h"
@@ -25,6 +26,8 @@
 
 namespace merrow_views::testing {
 namespace {
+
+using platform::testing::Field;
 
 using Names = std::vector<std::string>;
 using platform::ui::Control;
@@ -239,7 +242,7 @@ TEST_F(AssignSheetTest, EachKindTakesItsRouteIntoAProjectAndACoordinateSet) {
         EXPECT_EQ(tasks.coord_sets()->objects_out, 0);
         _PROJECT stamped{};
         ASSERT_TRUE(db_.Record("Bridge", &stamped));
-        EXPECT_GE(stamped.DLASTINUSE, started) << c.kind << ": the project was used now";
+        EXPECT_GE(Field(stamped.DLASTINUSE), started) << c.kind << ": the project was used now";
         EXPECT_TRUE(tasks.AllReleased()) << c.kind;
     }
 }
@@ -379,7 +382,7 @@ TEST_F(AssignSheetTest, SettingsAreStoredAndARefusedImportChangesNothingElse) {
     EXPECT_TRUE(Tasks().patterns()->patterns.empty());
     _PROJECT canal{};
     ASSERT_TRUE(db_.Record("Canal", &canal));
-    EXPECT_EQ(canal.DLASTINUSE, 0.0);
+    EXPECT_EQ(Field(canal.DLASTINUSE), 0.0);
     EXPECT_EQ(Tasks().coord_sets()->Find("North")->ends, 1);
     EXPECT_TRUE(Tasks().AllReleased());
 

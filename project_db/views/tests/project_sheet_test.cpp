@@ -9,6 +9,7 @@
 #include "outside/class_extensions/pic_edit.h"
 #include "outside/database_tasks/trans_action.h"
 #include "platform/message_box.h"
+#include "platform/testing/packed.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/snapshot.h"
@@ -21,6 +22,8 @@
 
 namespace merrow_views::testing {
 namespace {
+
+using platform::testing::Field;
 
 using platform::ui::Control;
 using platform::ui::PropertySheet;
@@ -123,7 +126,7 @@ TEST_F(ProjectSheetTest, NewProjectsAreStoredWithTheirSettingsAndSeedTheNextShee
     ASSERT_TRUE(db_.Record("River", &record));
     EXPECT_EQ(std::string(record.SZPROJECTPATH), work + "/River/");
     EXPECT_EQ(std::string(record.SZMANAGER), "Ann");
-    EXPECT_EQ(record.EPROJECTTYPE, 0);
+    EXPECT_EQ(Field(record.EPROJECTTYPE), 0);
 
     const std::string settings = db_.Blob("River", kSettingsBlob, kSettingsBlobType);
     ASSERT_EQ(settings.size(), 217u);

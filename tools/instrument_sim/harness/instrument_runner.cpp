@@ -68,8 +68,17 @@ void InstrumentRunner::Send(std::string_view bytes) {
         QueueForPc(std::string(bytes), Steady::now());
         return;
     }
+    Inject(std::string(bytes));
+}
+
+// Empty, it queues nothing: the wait only marks the loop's turn.
+void InstrumentRunner::Flush() {
+    Inject({});
+}
+
+void InstrumentRunner::Inject(std::string bytes) {
     std::unique_lock lock(out_mutex_);
-    injected_.emplace_back(bytes);
+    injected_.push_back(std::move(bytes));
     const uint64_t mine = ++injected_count_;
     if (!thread_.joinable() || loop_ended_) return;  // they go once the runner starts
     Wake();
@@ -197,7 +206,20 @@ InstrumentRunner::Steady::time_point InstrumentRunner::NextOutboundDue() const {
     return out.start + out.byte_time * next;
 }
 
+bool InstrumentRunner::TookAllFromPc() const {
+    if (!Running() || LineGone()) return true;
+    // Unread first, then the flag: bytes read after the first look were flagged before.
+    if (pty_.PendingFromPc() > 0) return false;
+    return !taking_;
+}
+
 void InstrumentRunner::ReadFromPc() {
+    taking_ = true;
+    TakeFromPc();
+    taking_ = false;
+}
+
+void InstrumentRunner::TakeFromPc() {
     char buf[4096];
     const ssize_t n = ::read(pty_.MasterFd(), buf, sizeof buf);
     if (n <= 0) return;
@@ -206,25 +228,28 @@ void InstrumentRunner::ReadFromPc() {
     if (Dead() || closing_) return;  // lost on the cut line, or unheard by a leaving instrument
     std::string bytes(buf, size_t(n));
     if (!pacing_.on) {
-        DeliverToInstrument(bytes, now);
+        DeliverToInstrument(bytes, now, pty_.Line());
         return;
     }
     // The bytes left the PC about now; they arrive one byte time apart behind what is still on
     // its way.
-    const auto byte_time = ByteTime(pty_.Line(), pacing_.data_bits);
+    // They carry the settings they left at: the PC may change its port before they arrive.
+    const MasterLine line = pty_.Line();
+    const auto byte_time = ByteTime(line, pacing_.data_bits);
     const auto start = std::max(now, from_pc_free_);
     from_pc_free_ = start + byte_time * int64_t(bytes.size());
-    inbound_.push_back({from_pc_free_, std::move(bytes)});
+    inbound_.push_back({from_pc_free_, line, std::move(bytes)});
 }
 
-void InstrumentRunner::DeliverToInstrument(std::string_view bytes, Steady::time_point arrived) {
+void InstrumentRunner::DeliverToInstrument(std::string_view bytes, Steady::time_point arrived,
+                                           const MasterLine& line) {
     const size_t allowed = Allowed(bytes.size());
     if (allowed == 0) return;
     const std::string_view got = bytes.substr(0, allowed);
     recorder_.Record(Direction::FromPc, got, arrived);
     Crossed(allowed);
     // The answer starts when the bytes arrived on the line, however late this thread woke.
-    AnswerFromInstrument(instrument_.OnBytes(got, pty_.Line()), arrived);
+    AnswerFromInstrument(instrument_.OnBytes(got, line), arrived);
 }
 
 void InstrumentRunner::AnswerFromInstrument(std::string bytes, Steady::time_point at) {
@@ -254,7 +279,8 @@ void InstrumentRunner::Loop() {
         }
         auto now = Steady::now();
         while (!inbound_.empty() && inbound_.front().due <= now && !Dead()) {
-            DeliverToInstrument(inbound_.front().bytes, inbound_.front().due);
+            DeliverToInstrument(inbound_.front().bytes, inbound_.front().due,
+                                inbound_.front().line);
             inbound_.pop_front();
         }
         if (Dead()) inbound_.clear();

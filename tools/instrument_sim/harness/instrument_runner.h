@@ -55,6 +55,12 @@ public:
     // instrument they go ahead of its answer.
     void Send(std::string_view bytes);
 
+    // Returns once what the instrument answered before the call has gone the way of Send's
+    // bytes: an answer the runner took from the instrument just before the instrument stopped
+    // sending must not reach the PC after the PC has opened the line again. Not from a
+    // handler of the instrument.
+    void Flush();
+
     // Bytes that have crossed the line so far, both ways together.
     uint64_t BytesCrossed() const { return crossed_; }
     // Cuts the line once `byte` bytes have crossed (counted as BytesCrossed counts): the bytes
@@ -69,6 +75,10 @@ public:
     // left it, and what the PC sent meanwhile is dropped. Nothing to do after a hang-up: that
     // line is gone.
     void Restore();
+    // Whether the instrument has taken in every byte the PC wrote so far, under the line
+    // settings they were sent at (none unread, none read and not yet handled; paced bytes on
+    // their way count as taken), or the line is gone. Any thread.
+    bool TookAllFromPc() const;
     // Runs `hook` once, on the runner's thread, when `byte` bytes have crossed. It must not wait
     // for the PC: the line stands still while it runs.
     void AtByte(uint64_t byte, std::function<void()> hook);
@@ -81,6 +91,7 @@ private:
     // Bytes read from the PC, handed to the instrument once they would have arrived.
     struct Inbound {
         Steady::time_point due;
+        MasterLine line;  // the settings the bytes left the PC at
         std::string bytes;
     };
     // Bytes for the PC: byte i of `bytes` has arrived at `start` + (i + 1) * `byte_time`.
@@ -93,8 +104,12 @@ private:
 
     void Loop();
     void Wake();
+    // Hands bytes to the loop and waits until it has written them (Send from outside).
+    void Inject(std::string bytes);
     void ReadFromPc();
-    void DeliverToInstrument(std::string_view bytes, Steady::time_point arrived);
+    void TakeFromPc();
+    void DeliverToInstrument(std::string_view bytes, Steady::time_point arrived,
+                             const MasterLine& line);
     void AnswerFromInstrument(std::string bytes, Steady::time_point at);
     // Queues bytes that the instrument starts to send at `at` (paced: behind what is still on
     // its way).
@@ -145,6 +160,7 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<bool> cut_off_{false};  // cut by a hang-up: nothing crosses any more
     std::atomic<bool> closing_{false};  // the instrument hangs up once its answer went
+    std::atomic<bool> taking_{false};   // read from the PC and not yet all delivered
 };
 
 }  // namespace instrument_sim

@@ -100,6 +100,12 @@ size_t PtyPair::PendingForPc() const {
     return size_t(n);
 }
 
+size_t PtyPair::PendingFromPc() const {
+    int n = 0;
+    if (!master_ || ::ioctl(master_.get(), FIONREAD, &n) != 0 || n < 0) return 0;
+    return size_t(n);
+}
+
 void PtyPair::HangUp() {
     // The keeper first: once the PC sees the hang-up, no descriptor of the pair holds its side.
     slave_keeper_.reset();

@@ -40,6 +40,8 @@ public:
     bool SlaveOpenElsewhere() const;
     // Bytes sent to the PC that it has not read yet.
     size_t PendingForPc() const;
+    // Bytes the PC wrote that the simulator has not read yet (any thread, until HangUp).
+    size_t PendingFromPc() const;
     // Closes both ends held here: the PC side's reads and writes fail from now on, as with an
     // unplugged device. Only the runner calls it, from its thread.
     void HangUp();

@@ -17,22 +17,36 @@ SimulatedLine::SimulatedLine(Instrument& instrument, std::vector<std::string> po
 }
 
 SimulatedLine::~SimulatedLine() {
-    if (runner_) runner_->Stop();
+    Unplug();
     for (const std::string& name : port_names_)
         platform::WriteProfileString("ports.ini", "Ports", name, std::nullopt);
 }
 
+void SimulatedLine::Unplug() {
+    std::unique_ptr<InstrumentRunner> old;
+    {
+        const std::lock_guard lock(runner_mutex_);
+        old = std::move(runner_);
+    }
+    // Stopped outside the lock: the runner's thread may ask the clock, which asks the line.
+    if (old) old->Stop();
+}
+
 bool SimulatedLine::Plug() {
-    if (runner_) runner_->Stop();
-    runner_.reset();
+    Unplug();
     pty_ = std::make_unique<PtyPair>();
     if (!pty_->Ok()) return false;
-    runner_ = std::make_unique<InstrumentRunner>(*pty_, instrument_, idle_tick_ms_);
-    runner_->SetPacing(pacing_);
+    auto runner = std::make_unique<InstrumentRunner>(*pty_, instrument_, idle_tick_ms_);
+    runner->SetPacing(pacing_);
+    const bool started = runner->Start();
+    {
+        const std::lock_guard lock(runner_mutex_);
+        runner_ = std::move(runner);
+    }
     for (const std::string& name : port_names_)
         if (!platform::WriteProfileString("ports.ini", "Ports", name, pty_->SlavePath()))
             return false;
-    return runner_->Start();
+    return started;
 }
 
 void SimulatedLine::Arm(const TrialPlan& plan, std::function<void()> hook) {
@@ -47,6 +61,11 @@ bool SimulatedLine::Mend() {
     if (runner_->LineGone()) return ok_ = Plug();
     runner_->Restore();
     return ok_;
+}
+
+bool SimulatedLine::FarEndCaughtUp() const {
+    const std::lock_guard lock(runner_mutex_);
+    return !runner_ || runner_->TookAllFromPc();
 }
 
 }  // namespace instrument_sim

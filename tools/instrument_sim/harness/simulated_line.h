@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,20 @@ public:
     // Disarms what Arm left and mends the line: a silent one carries bytes again, a hung-up
     // one is plugged in anew. False when the new pair cannot be made.
     bool Mend();
+    // Whether the instrument has taken in all the PC wrote (InstrumentRunner::TookAllFromPc);
+    // any thread, also while the line is plugged in anew.
+    bool FarEndCaughtUp() const;
 
 private:
     bool Plug();
+    void Unplug();
 
     Instrument& instrument_;
     const std::vector<std::string> port_names_;
     const Pacing pacing_;
     const int idle_tick_ms_;
     std::unique_ptr<PtyPair> pty_;
+    mutable std::mutex runner_mutex_;  // the runner is replaced while other threads look at it
     std::unique_ptr<InstrumentRunner> runner_;
     bool ok_ = false;
 };

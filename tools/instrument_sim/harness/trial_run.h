@@ -47,6 +47,21 @@ struct TrialKind {
     int fast_factor = 500;
 };
 
+// For its lifetime, the clock waits for the line's instrument to take in what the PC sent
+// (TrialClock::SetFarEnd). Declared after both.
+class FarEndOfClock {
+public:
+    FarEndOfClock(platform::testing::TrialClock& clock, const SimulatedLine& line) : clock_(clock) {
+        clock_.SetFarEnd([&line] { return line.FarEndCaughtUp(); });
+    }
+    ~FarEndOfClock() { clock_.SetFarEnd(nullptr); }
+    FarEndOfClock(const FarEndOfClock&) = delete;
+    FarEndOfClock& operator=(const FarEndOfClock&) = delete;
+
+private:
+    platform::testing::TrialClock& clock_;
+};
+
 // Runs one plan; "" when it held, else what failed.
 std::string RunTrial(SimulatedLine& line, platform::testing::TrialClock& clock,
                      const TrialPlan& plan, const TrialKind& kind);

@@ -81,7 +81,8 @@ protected:
         if (before_start) before_start();
         Key(XK_Return);  // Start
         if (start_closes) {
-            ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); })) << "Start did nothing";
+            ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); }))
+                << "Start did nothing; shown:" << ShownTitles();
         }
     }
     // The settings sheet takes the selected slot as a place in the list of ports that open:
@@ -150,7 +151,7 @@ TEST_F(K7Road, TheLaunchersTimerClosesTheConnectionErrorBox) {
     // Start checks the instrument first: the connection fails with its box, before any
     // transfer.
     const WindowId box = WaitForWindow("OpenConnection");
-    ASSERT_NE(box, 0u) << "no connection error box";
+    ASSERT_NE(box, 0u) << "no connection error box; shown:" << ShownTitles();
     ASSERT_NO_FATAL_FAILURE(Look(box, "ulmar_road_k7_not_connected"));
     held.reset();
     // Closed without the user: the launcher's timer acts within its 500 ms.

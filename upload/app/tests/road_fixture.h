@@ -139,6 +139,13 @@ protected:
         }
         return found;
     }
+    // The titles of the program's shown windows, for a failure's message.
+    std::string ShownTitles() const {
+        std::string titles;
+        for (WindowId w : x11_.FindByProcess(pid_))
+            if (x11_.IsShown(w)) titles += " \"" + x11_.Title(w) + "\"";
+        return titles;
+    }
     // A picture of window `w` once it has settled, the keyboard focus given to it.
     void Look(WindowId w, const char* picture) {
         ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, w); }));

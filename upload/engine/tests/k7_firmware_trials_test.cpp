@@ -120,6 +120,7 @@ protected:
     K7EngineHost host_;
     instrument_sim::K7Instrument sim_;
     instrument_sim::SimulatedLine line_{sim_, {"COM3", "USB"}};
+    const instrument_sim::FarEndOfClock far_end_{clock_, line_};
     std::unique_ptr<CK7Download> engine_;
 };
 

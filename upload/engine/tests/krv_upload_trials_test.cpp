@@ -189,6 +189,7 @@ protected:
     instrument_sim::rpc::ProgramModel programs_{model_};
     instrument_sim::rpc::LoaderModel loader_{model_, programs_};
     instrument_sim::SimulatedLine line_{sim_, {"COM3"}};
+    const instrument_sim::FarEndOfClock far_end_{clock_, line_};
     CKRVDownload engine_;
     std::thread worker_;
     std::atomic<bool> cancel_{false};

@@ -290,13 +290,16 @@ TEST_F(TravanViewTest, AnInstrumentsItemKeepsItsLabelAndGetsNoNewFolder) {
     auto view = MakePortView();
     view->Refresh(2, 1, 1);
     ASSERT_EQ(g_made.size(), 2u);
-    CTestDriver* driver = g_made[1];
     view->resize(300, 300);
     view->show();
     QTreeWidgetItem* port = view->FindRootItem("COM1", 4);
     ASSERT_TRUE(port);
     port->setExpanded(true);
     Pump(10);
+    // The first expanding reads the port anew: its item and its driver are new ones.
+    port = view->FindRootItem("COM1", 4);
+    ASSERT_TRUE(port);
+    CTestDriver* driver = g_made.back();
     // A card file as the card drivers list it: its data carries the rename bit.
     auto* file = new QTreeWidgetItem(port, QStringList{"README.TXT"});
     V::SetItemFlags(file, 0x487);
@@ -332,8 +335,9 @@ TEST_F(TravanViewTest, ARefusedSecondDropKeepsTheRunningTransferBusy) {
     CTestDriver* driver = g_made[1];
     pc_.Write(pc_.home + "/job.txt", "data");
     pc_.Write(pc_.home + "/other.txt", "data");
+    // Both from one reading of the folder: each reading makes its items anew.
     QTreeWidgetItem* first = PcItem(*right, pc_.home, {"job.txt"});
-    QTreeWidgetItem* second = PcItem(*right, pc_.home, {"other.txt"});
+    QTreeWidgetItem* second = first ? Child(first->parent(), "other.txt") : nullptr;
     ASSERT_TRUE(first && second);
     QTreeWidgetItem* port = left->FindRootItem("COM1", 4);
     driver->SetGateOpen(false);

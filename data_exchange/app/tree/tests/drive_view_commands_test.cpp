@@ -282,8 +282,14 @@ TEST(DriveViewCommands, AnInstrumentItemKeepsItsLabelAndGetsNoNewFolder) {
     V& ports = panes[0];
     ASSERT_GT(ports.topLevelItemCount(), 0);
     QTreeWidgetItem* port = ports.topLevelItem(0);
+    const QString name = port->text(0);
     port->setExpanded(true);
     Pump(10);
+    // The first expanding reads the ports anew, each with a new item.
+    port = nullptr;
+    for (int i = 0; i < ports.topLevelItemCount() && !port; ++i)
+        if (ports.topLevelItem(i)->text(0) == name) port = ports.topLevelItem(i);
+    ASSERT_TRUE(port);
     // An item as a driver lists it below its port.
     auto* job = new QTreeWidgetItem(port, QStringList{"JOB1"});
     V::SetItemFlags(job, V::DIF_RENAME | V::DIF_NEWFOLDER | V::DIF_FOLDER | 0x400);

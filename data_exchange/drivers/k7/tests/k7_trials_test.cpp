@@ -139,6 +139,7 @@ protected:
     const platform::ScopedClock clock_scope_{clock_};
     instrument_sim::K7Instrument sim_;
     instrument_sim::SimulatedLine line_{sim_, {GetParam() ? "USB" : "COM3"}};
+    const instrument_sim::FarEndOfClock far_end_{clock_, line_};
     platform::ScriptedMessageBoxes boxes_;
     testing::CancellingHost<DialogHost> host_;
     testing::FakeTree tree_;

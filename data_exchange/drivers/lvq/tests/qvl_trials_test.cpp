@@ -247,6 +247,7 @@ protected:
     FakeTree tree_;
     instrument_sim::LevelInstrument level_{dir_.path() + "/level"};
     instrument_sim::SimulatedLine line_{level_, {"COM3"}};
+    const instrument_sim::FarEndOfClock far_end_{clock_, line_};
     CQVLnew driver_;
     TreeItem port_ = nullptr;
 };

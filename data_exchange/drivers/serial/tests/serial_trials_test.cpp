@@ -116,6 +116,7 @@ protected:
     instrument_sim::SerialCommandInstrument sim_{instrument_sim::SerialModel::VKS600,
                                                  dir_.path() + "/memory"};
     instrument_sim::SimulatedLine line_{sim_, {"COM3"}};
+    const instrument_sim::FarEndOfClock far_end_{clock_, line_};
     platform::ScriptedMessageBoxes boxes_;
     testing::CancellingHost<testing::DialogHost> host_;
     testing::FakeTree tree_;

@@ -4,10 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/serial_port.h"
+#include "platform/testing/trial_clock.h"
 #include "tools/instrument_sim/harness/instrument_runner.h"
 #include "tools/instrument_sim/harness/pty_pair.h"
 
@@ -293,6 +297,81 @@ TEST(Harness, AHookRunsOnceWhenItsByteHasCrossed) {
     for (int i = 0; i < 100 && calls < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(calls, 2);
+}
+
+// Records the rate each piece of the PC's bytes came at.
+class RateRecorder : public Instrument {
+public:
+    std::string OnBytes(std::string_view from_pc, const MasterLine& line) override {
+        std::lock_guard lock(mutex);
+        pieces.push_back({std::string(from_pc), line.baud});
+        return {};
+    }
+    std::mutex mutex;
+    std::vector<std::pair<std::string, uint32_t>> pieces;
+};
+
+// The runner's thread held in a hook, as a loaded machine holds it, until released.
+struct HeldRunner {
+    explicit HeldRunner(InstrumentRunner& runner) {
+        runner.AtByte(1, [this] {
+            held = true;
+            for (int i = 0; i < 5000 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    void WaitHeld() const {
+        for (int i = 0; i < 5000 && !held; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+};
+
+// A trial clock whose far end is a held simulator: its time stands still while the simulator
+// has not read what the PC sent, and the fixed wait before a change of rate lasts until it
+// has, so that the request goes at the rate it was sent at.
+TEST(Harness, TrialClockWaitsForAFarEndThatGotNoProcessor) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok()) << pty.Error();
+    RateRecorder recorder;
+    InstrumentRunner runner(pty, recorder, 5);
+    ASSERT_TRUE(runner.Start());
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    platform::SerialLineSettings slow;
+    slow.baud = 9600;
+    ASSERT_TRUE(port.SetLine(slow));
+    platform::testing::TrialClock clock(4);
+    clock.SetFarEnd([&runner] { return runner.TookAllFromPc(); });
+
+    HeldRunner hold(runner);
+    ASSERT_EQ(port.Write("a"), 1);
+    hold.WaitHeld();
+    ASSERT_TRUE(hold.held);
+    const uint64_t before = clock.NowMs();
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clock.NowMs();
+    }
+    EXPECT_EQ(clock.NowMs(), before);
+
+    ASSERT_EQ(port.Write("rate 19200\r"), 11);
+    std::thread releaser([&hold] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        hold.release = true;
+    });
+    clock.SleepMs(1000);
+    platform::SerialLineSettings fast = slow;
+    fast.baud = 19200;
+    ASSERT_TRUE(port.SetLine(fast));
+    releaser.join();
+    for (int i = 0; i < 2000 && !runner.TookAllFromPc(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::lock_guard lock(recorder.mutex);
+    ASSERT_FALSE(recorder.pieces.empty());
+    EXPECT_EQ(recorder.pieces.back(), (std::pair<std::string, uint32_t>{"rate 19200\r", 9600}));
+    EXPECT_GT(clock.NowMs(), before);
 }
 
 }  // namespace
