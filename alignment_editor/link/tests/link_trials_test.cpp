@@ -171,8 +171,10 @@ void LinkTrials::Downloads(const PlansFor& plans) {
         return {};
     };
     kind.next = [&]() -> std::string {
-        // The user at the instrument breaks off what went nowhere and starts again.
+        // The user at the instrument breaks off what went nowhere and starts again; what it had
+        // sent by then is on the line before the port opens again.
         sim_.EndTransfer();
+        line_.Runner().Flush();
         const size_t from = collector_.Entries().size();
         if (!StartDownload()) return "it did not open";
         const bool done =
@@ -223,6 +225,7 @@ void LinkTrials::Uploads(const PlansFor& plans) {
     };
     kind.next = [&]() -> std::string {
         sim_.EndTransfer();
+        line_.Runner().Flush();
         const size_t from = sim_.Snapshot().uploaded.size();
         if (!StartUpload()) return "it did not open";
         const bool done = testing::Eventually([&] { return sim_.Snapshot().upload_finished; }, 20);

@@ -262,7 +262,8 @@ void CardWalk::UploadSource() {
         std::string card_sub;
         if (!Below(card_folder, name, card_sub)) return;
         FIL_MkDir(card_sub.c_str());  // a folder that is there already is fine
-        if (SetDir(card_sub) != 0) {
+        if (const short code = SetDir(card_sub)) {
+            if (LineGone(code)) Report(code);  // else the folder is not entered, as below
             Fail();
             return;
         }
@@ -307,8 +308,9 @@ void CardWalk::UploadFolder(const std::string& pc_folder, const std::string& car
         std::string card_sub;
         if (!Below(card_folder, card_name, card_sub)) continue;
         FIL_MkDir(card_sub.c_str());
-        if (SetDir(card_sub) != 0) {
-            Fail();  // a folder that cannot be entered is skipped
+        if (const short code = SetDir(card_sub)) {
+            if (LineGone(code)) Report(code);  // which also stops the walk
+            Fail();                            // a folder that cannot be entered is skipped
             continue;
         }
         block_.targetLabel = CKRV::JoinPath(target_label, card_name);

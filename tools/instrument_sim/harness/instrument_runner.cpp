@@ -68,8 +68,17 @@ void InstrumentRunner::Send(std::string_view bytes) {
         QueueForPc(std::string(bytes), Steady::now());
         return;
     }
+    Inject(std::string(bytes));
+}
+
+// Empty, it queues nothing: the wait only marks the loop's turn.
+void InstrumentRunner::Flush() {
+    Inject({});
+}
+
+void InstrumentRunner::Inject(std::string bytes) {
     std::unique_lock lock(out_mutex_);
-    injected_.emplace_back(bytes);
+    injected_.push_back(std::move(bytes));
     const uint64_t mine = ++injected_count_;
     if (!thread_.joinable() || loop_ended_) return;  // they go once the runner starts
     Wake();

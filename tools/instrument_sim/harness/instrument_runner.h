@@ -55,6 +55,12 @@ public:
     // instrument they go ahead of its answer.
     void Send(std::string_view bytes);
 
+    // Returns once what the instrument answered before the call has gone the way of Send's
+    // bytes: an answer the runner took from the instrument just before the instrument stopped
+    // sending must not reach the PC after the PC has opened the line again. Not from a
+    // handler of the instrument.
+    void Flush();
+
     // Bytes that have crossed the line so far, both ways together.
     uint64_t BytesCrossed() const { return crossed_; }
     // Cuts the line once `byte` bytes have crossed (counted as BytesCrossed counts): the bytes
@@ -98,6 +104,8 @@ private:
 
     void Loop();
     void Wake();
+    // Hands bytes to the loop and waits until it has written them (Send from outside).
+    void Inject(std::string bytes);
     void ReadFromPc();
     void TakeFromPc();
     void DeliverToInstrument(std::string_view bytes, Steady::time_point arrived,

@@ -135,10 +135,12 @@ TEST_F(CardTrials, DownloadTrialsThatFoundFaults) {
 }
 
 // The trials that found faults, kept as they ran: a card file half written when the line went
-// stayed open and on the card; a hang-up in the detection showed a box for every speed tried.
+// stayed open and on the card; a hang-up in the detection showed a box for every speed tried;
+// a card folder of a tree that could not be entered on a silent line failed without a word.
 TEST_F(CardTrials, UploadTrialsThatFoundFaults) {
     Run(CardTrial::FileUp,
         Fixed({{2, TrialFault::Silence, 1168, false, 0}, {29, TrialFault::HangUp, 12, false, 0}}));
+    Run(CardTrial::TreeUp, Fixed({{21, TrialFault::Silence, 101, false, 0}}));
 }
 
 std::string KindName(const ::testing::TestParamInfo<CardTrial>& info) {
