@@ -47,6 +47,10 @@ protected:
         const auto commands = sim_.Snapshot().commands;
         return std::find(commands.begin(), commands.end(), command) != commands.end();
     }
+    // The connection has ended, and with it the refill of the port's item.
+    bool Quiet() const {
+        return MainRoad::Quiet([&] { return sim_.Snapshot().commands.size(); });
+    }
     // The launcher started anew with the tab sequence `sequence` ("0," Travan first, "4,"
     // Kelmo first); what ran before ends first.
     void Sequence(const char* sequence) {
@@ -99,6 +103,7 @@ TEST_F(CodelistRoad, AListFromTheVk70IsEditedInKelmoAndSentBack) {
     ASSERT_NO_FATAL_FAILURE(StartTravan());
     ASSERT_TRUE(OpenFirst(kInstruments));
     ASSERT_TRUE(WaitUntil([&] { return Sent("CODE/CONF/LIST"); })) << "the driver did not list";
+    ASSERT_TRUE(Quiet());
     ASSERT_TRUE(OpenFirst(kInstruments));
     ASSERT_TRUE(Select(kInstruments, "codelists"));
     OpenSelected();
@@ -164,6 +169,7 @@ TEST_F(CodelistRoad, AListFromTheVk70IsEditedInKelmoAndSentBack) {
     ASSERT_NO_FATAL_FAILURE(StartTravan());
     ASSERT_TRUE(OpenFirst(kInstruments));
     ASSERT_TRUE(WaitUntil([&] { return Sent("CODE/CONF/LIST"); }));
+    ASSERT_TRUE(Quiet());
     ASSERT_TRUE(OpenFirst(kInstruments));
     ASSERT_TRUE(Select(kInstruments, "codelists"));
     OpenSelected();

@@ -44,15 +44,7 @@ protected:
     }
     // Whether the program has sent the simulated instrument nothing new for a second.
     bool Quiet() const {
-        size_t count = sim_.Snapshot().commands.size();
-        int still = 0;
-        return WaitUntil([&] {
-            platform::Sleep(100);
-            const size_t now = sim_.Snapshot().commands.size();
-            still = now == count ? still + 1 : 0;
-            count = now;
-            return still >= 10;
-        });
+        return MainRoad::Quiet([&] { return sim_.Snapshot().commands.size(); });
     }
     bool Sent(const std::string& command) const {
         const auto commands = sim_.Snapshot().commands;

@@ -112,6 +112,20 @@ protected:
     static bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
         return brevant::testing::WaitUntil(done, ms);
     }
+    // Whether the instrument has been sent nothing new for a second (`commands` counts what it
+    // got so far): the connection has ended, and the program has filled the port's item anew,
+    // closed, which an item opened before then does not survive.
+    static bool Quiet(const std::function<size_t()>& commands) {
+        size_t count = commands();
+        int still = 0;
+        return WaitUntil([&] {
+            platform::Sleep(100);
+            const size_t now = commands();
+            still = now == count ? still + 1 : 0;
+            count = now;
+            return still >= 10;
+        });
+    }
 
     // A pane's half of the frame, in the frame's coordinates.
     Rect Pane(Side side) const {

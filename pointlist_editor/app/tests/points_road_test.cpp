@@ -60,6 +60,10 @@ protected:
         const auto commands = sim_.Snapshot().commands;
         return std::find(commands.begin(), commands.end(), command) != commands.end();
     }
+    // The connection has ended, and with it the refill of the port's item.
+    bool Quiet() const {
+        return MainRoad::Quiet([&] { return sim_.Snapshot().commands.size(); });
+    }
 
     instrument_sim::PtyPair pty_;
     instrument_sim::K7Instrument sim_;
@@ -77,6 +81,7 @@ TEST_P(PointsRoad, SavedPointsGoOntoTheVk70sFixedPoints) {
     const auto port = OpenFirst(kInstruments);
     ASSERT_TRUE(port) << "no selection in the instrument pane";
     ASSERT_TRUE(WaitUntil([&] { return Sent("JOB/CONF/LIST"); })) << "the driver did not list";
+    ASSERT_TRUE(Quiet());
     ASSERT_TRUE(OpenFirst(kInstruments));  // opened after the connection
     ASSERT_TRUE(Select(kInstruments, "job group"));
     OpenSelected();
