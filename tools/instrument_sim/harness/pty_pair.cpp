@@ -1,6 +1,7 @@
 #include "tools/instrument_sim/harness/pty_pair.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -101,8 +102,13 @@ size_t PtyPair::PendingForPc() const {
 }
 
 size_t PtyPair::PendingFromPc() const {
+    if (!master_) return 0;
+    // What the PC wrote reaches the master's queue by the kernel's buffer work, a moment later
+    // on a loaded machine; FIONREAD does not see it yet, a poll waits for that work first.
+    pollfd p{master_.get(), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return 0;
     int n = 0;
-    if (!master_ || ::ioctl(master_.get(), FIONREAD, &n) != 0 || n < 0) return 0;
+    if (::ioctl(master_.get(), FIONREAD, &n) != 0 || n < 0) return 0;
     return size_t(n);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -372,6 +373,24 @@ TEST(Harness, TrialClockWaitsForAFarEndThatGotNoProcessor) {
     ASSERT_FALSE(recorder.pieces.empty());
     EXPECT_EQ(recorder.pieces.back(), (std::pair<std::string, uint32_t>{"rate 19200\r", 9600}));
     EXPECT_GT(clock.NowMs(), before);
+}
+
+// What the PC wrote counts as not yet read by the simulator at once, though the kernel moves it
+// to the simulator's side a moment later; once counted, a purge of the PC's port (as a driver
+// purges after ending a half line and waiting) no longer drops it. The trial clock's fixed
+// wait before that purge ends on this count: bytes it missed were lost on a loaded machine.
+TEST(Harness, WhatThePcWroteIsPendingAtOnceAndOutlivesItsPurge) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok()) << pty.Error();
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(port.Write("\r\n"), 2);
+        ASSERT_EQ(pty.PendingFromPc(), 2u) << "write " << i;
+        ASSERT_TRUE(port.Purge(true, true));
+        char got[4] = {};
+        ASSERT_EQ(::read(pty.MasterFd(), got, sizeof got), 2) << "write " << i;
+    }
 }
 
 }  // namespace
