@@ -10,6 +10,7 @@
 
 #include "data_exchange/drivers/driver_host.h"
 #include "data_exchange/drivers/tests/fakes.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 
 namespace travan::testing {
@@ -41,6 +42,24 @@ inline std::string CheckReports(const platform::ScriptedMessageBoxes& boxes, con
     for (size_t i = posts_before; i < posts.size(); ++i)
         if (posts[i].first == WM_INSTRUMENT_SILENT) return {};
     return all.empty() ? "a failed transfer was not reported" : "";
+}
+
+// The PC destination after a run: the old file untouched or the complete new one, never a
+// partial file; `whole` tells whether the new file arrived.
+struct DestinationCheck {
+    bool whole = false;
+    std::string fault;
+};
+inline DestinationCheck CheckDestination(const std::string& path, bool had_old,
+                                         const std::string& old, const std::string& complete) {
+    const auto now = platform::ReadFile(path);
+    DestinationCheck check;
+    check.whole = now && *now == complete;
+    if (had_old && !check.whole && now != old)
+        check.fault = "the old file was changed: " + now.value_or("<gone>");
+    else if (!had_old && now && !check.whole)
+        check.fault = "a partial file: " + *now;
+    return check;
 }
 
 // Only `allowed` in `folder`, and `temporary` (where the transfer keeps its partial files)

@@ -163,11 +163,10 @@ protected:
         kind.running = [&] { return Running(); };
         kind.cancel = [&] { PressCancel(); };
         kind.check = [&](const TrialPlan& plan, const TrialOutcome& outcome) -> std::string {
-            const auto now = platform::ReadFile(destination);
-            const bool whole = now && *now == complete;
-            if (plan.old_destination && !whole && now != old)
-                return "the old file was changed: " + now.value_or("<gone>");
-            if (!plan.old_destination && now && !whole) return "a partial file: " + *now;
+            const auto destination_now =
+                CheckDestination(destination, plan.old_destination, old, complete);
+            if (!destination_now.fault.empty()) return destination_now.fault;
+            const bool whole = destination_now.whole;
             if (Memory(1, "measurements") != Lines("PT", 40)) return "the level's job changed";
             if (std::string left = CheckLeftovers(Pc(), {"job.mdt"}, Temp()); !left.empty())
                 return left;

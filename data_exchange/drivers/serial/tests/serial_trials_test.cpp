@@ -150,11 +150,10 @@ void SerialTrials::Downloads(const PlansFor& plans) {
     kind.running = [&] { return Running(); };
     kind.cancel = [&] { PressCancel(); };
     kind.check = [&](const TrialPlan& plan, const TrialOutcome& outcome) -> std::string {
-        const auto now = platform::ReadFile(destination);
-        const bool whole = now && *now == complete;
-        if (plan.old_destination && !whole && now != old)
-            return "the old file was changed: " + now.value_or("<gone>");
-        if (!plan.old_destination && now && !whole) return "a partial file: " + *now;
+        const auto destination_now =
+            testing::CheckDestination(destination, plan.old_destination, old, complete);
+        if (!destination_now.fault.empty()) return destination_now.fault;
+        const bool whole = destination_now.whole;
         if (Job("measurements") != Lines("PT", 60)) return "the instrument's job changed";
         if (std::string left = testing::CheckLeftovers(Pc(), {"job.txt"}, Temp()); !left.empty())
             return left;
