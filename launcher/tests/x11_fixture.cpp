@@ -110,6 +110,21 @@ bool HasTheFocus(const X11Display& x, WindowId w) {
     return false;
 }
 
+std::string DescribeFocus(const X11Display& x) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(D(x), &focus, &revert);
+    const std::vector<long> active = Property(x, x.Root(), "_NET_ACTIVE_WINDOW");
+    const WindowId held = active.empty() ? 0 : WindowId(active.front());
+    const auto name = [&](WindowId w) {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", w);
+        return std::string(id) + " \"" + x.Title(w) + "\" (pid " + std::to_string(x.ProcessId(w)) +
+               ")";
+    };
+    return "the focus on " + name(focus) + ", the active window " + name(held);
+}
+
 ::testing::AssertionResult StandsAboveTheTool(const X11Display& x, WindowId w, WindowId tool) {
     if (!x.IsShown(w)) return ::testing::AssertionFailure() << "the window is not mapped";
     platform::desktop::Rect r{};

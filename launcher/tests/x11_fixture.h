@@ -200,6 +200,9 @@ inline ::testing::AssertionResult LiesCaptionlessBelowTheTabStrip(const X11Displ
 
 // Whether the keyboard focus is in `w` (on it or on one of its children).
 bool HasTheFocus(const X11Display& x, WindowId w);
+// Where the keyboard focus is and which window the window manager holds active, for a
+// failure's message.
+std::string DescribeFocus(const X11Display& x);
 // Whether window `w` is mapped on the screen (viewable and within the screen's bounds) and
 // stands above the hosted `tool` frame in the stacking order, with or without a window manager;
 // the failure tells the order seen.

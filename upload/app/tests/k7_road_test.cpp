@@ -76,7 +76,8 @@ protected:
         platform::Sleep(300);
         brevant::testing::TypeText(x11_, firmware_);
         Key(XK_Return);
-        ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(files); })) << "the file stayed open";
+        ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(files); }))
+            << "the file stayed open; shown:" << ShownTitles();
         ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, dialog); }));
         if (before_start) before_start();
         Key(XK_Return);  // Start
@@ -119,7 +120,8 @@ TEST_F(K7Road, TheFirmwareChosenInTheDialogIsLoadedOverUsb) {
     ASSERT_NO_FATAL_FAILURE(Look(transfer, "ulmar_road_k7_done"));
     EXPECT_EQ(GetActiveFlag(), 0u);  // the transfer dialog is up
     Key(XK_Return);                  // OK
-    ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(transfer); })) << "OK did nothing";
+    ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(transfer); }))
+        << "OK did nothing; shown:" << ShownTitles();
     EXPECT_TRUE(WaitUntil([&] { return GetActiveFlag() == 1u; }));
 }
 

@@ -38,6 +38,8 @@ using platform::desktop::WindowId;
 
 inline constexpr char kClassName[] = "ulmar Class";
 inline constexpr char kContentSheetTitle[] = "View application software and systems ";
+// The caption of the program's boxes (the power notice, the end of an upload).
+inline constexpr char kBoxTitle[] = "onboard software update";
 
 class UlmarRoad : public brevant::testing::HostingFixture {
 protected:
@@ -139,12 +141,13 @@ protected:
         }
         return found;
     }
-    // The titles of the program's shown windows, for a failure's message.
+    // The titles of the program's shown windows and where the focus is, for a failure's
+    // message.
     std::string ShownTitles() const {
         std::string titles;
         for (WindowId w : x11_.FindByProcess(pid_))
             if (x11_.IsShown(w)) titles += " \"" + x11_.Title(w) + "\"";
-        return titles;
+        return titles + "; " + brevant::testing::DescribeFocus(x11_);
     }
     // A picture of window `w` once it has settled, the keyboard focus given to it.
     void Look(WindowId w, const char* picture) {

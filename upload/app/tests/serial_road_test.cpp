@@ -67,19 +67,22 @@ TEST_F(LoaderRoad, TheComponentChosenInTheFileDialogIsLoadedIntoTheLevel) {
     brevant::testing::Click(x11_, {r.x + r.width * 3 / 4, r.y + 40});
     platform::Sleep(300);
     Key(XK_Return);  // Transfer
-    ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); })) << "Transfer did nothing";
-    // The power question before the upload: Yes.
-    const WindowId notice = WaitForNewWindow({});
-    ASSERT_NE(notice, 0u) << "no power question";
+    ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(dialog); }))
+        << "Transfer did nothing; shown:" << ShownTitles();
+    // The power question before the upload: Yes. The upload's progress window is up by then
+    // too: the boxes are told by their caption.
+    const WindowId notice = WaitForWindow(ulmar::road::kBoxTitle);
+    ASSERT_NE(notice, 0u) << "no power question; shown:" << ShownTitles();
     ASSERT_NO_FATAL_FAILURE(Look(notice, "ulmar_road_serial_power_question"));
     Key(XK_Return);
-    ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(notice); })) << "the question stayed";
+    ASSERT_TRUE(WaitUntil([&] { return !x11_.IsShown(notice); }))
+        << "the question stayed; shown:" << ShownTitles();
     const size_t lines = size_t(std::count(body.begin(), body.end(), '\n'));
     EXPECT_TRUE(WaitUntil([&] { return loader_.FirmwareLines("system").size() == lines; }, 90000))
         << loader_.FirmwareLines("system").size() << " of " << lines << " lines";
     // "all files uploaded successfully", answered with OK.
-    const WindowId done = WaitForNewWindow({notice});
-    ASSERT_NE(done, 0u) << "no success box";
+    const WindowId done = WaitForWindow(ulmar::road::kBoxTitle);
+    ASSERT_NE(done, 0u) << "no success box; shown:" << ShownTitles();
     ASSERT_NO_FATAL_FAILURE(Look(done, "ulmar_road_serial_done"));
     Key(XK_Return);
     EXPECT_TRUE(WaitUntil([&] { return !x11_.IsShown(done); }));

@@ -19,14 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using brevant::testing::Point;
+using ulmar::road::kBoxTitle;
 using ulmar::road::kContentSheetTitle;
 using ulmar::road::Program;
 using ulmar::road::Rect;
 using ulmar::road::WaitUntil;
 using ulmar::road::WindowId;
 using ulmar::test::Family;
-
-constexpr char kBoxTitle[] = "onboard software update";
 
 // Where the wizard's controls lie in its window (546 x 436 with the suite's fonts), from its
 // top left corner.
