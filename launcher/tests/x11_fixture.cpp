@@ -322,6 +322,21 @@ std::optional<Band> FindBand(const X11Display& x, WindowId w, const platform::de
     return band;
 }
 
+int ColoursIn(const X11Display& x, WindowId w, const platform::desktop::Rect& area) {
+    if (area.width <= 0 || area.height <= 0) return 0;
+    XImage* image = XGetImage(D(x), w, area.x, area.y, unsigned(area.width), unsigned(area.height),
+                              AllPlanes, ZPixmap);
+    if (!image) return 0;
+    std::vector<unsigned> seen;
+    for (int y = 0; y < area.height; ++y)
+        for (int column = 0; column < area.width; ++column) {
+            const unsigned pixel = unsigned(XGetPixel(image, column, y)) & 0xFFFFFFu;
+            if (std::find(seen.begin(), seen.end(), pixel) == seen.end()) seen.push_back(pixel);
+        }
+    XDestroyImage(image);
+    return int(seen.size());
+}
+
 std::vector<unsigned> SelectionColours() {
     const QPalette palette = QGuiApplication::palette();
     std::vector<unsigned> out;

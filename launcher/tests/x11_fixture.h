@@ -318,6 +318,9 @@ struct Band {
 // `min_width` pixels wide; nullopt when there is none.
 std::optional<Band> FindBand(const X11Display& x, WindowId w, const platform::desktop::Rect& area,
                              const std::vector<unsigned>& colours, int min_width = 24);
+// How many colours are drawn in `area` of window `w` (window coordinates); 0 when it cannot be
+// read. One colour is an empty piece of a window.
+int ColoursIn(const X11Display& x, WindowId w, const platform::desktop::Rect& area);
 // The colours the test's own application draws selections in (active and inactive): those of
 // the programs it starts, which run with the same style on the same display.
 std::vector<unsigned> SelectionColours();

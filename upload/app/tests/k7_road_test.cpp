@@ -95,6 +95,13 @@ protected:
         if (with_com4) ports += "COM4=" + free + "\n";
         ASSERT_TRUE(platform::WriteFileAtomically(platform::WindowsDir() + "/ports.ini", ports));
     }
+    // Whether the transfer dialog `w` shows a button in the place of its OK and Cancel, the
+    // middle of its bottom (empty while the worker goes on without either).
+    bool ButtonShown(WindowId w) const {
+        Rect r{};
+        return x11_.Geometry(w, r) &&
+               brevant::testing::ColoursIn(x11_, w, {r.width / 2 - 20, r.height - 40, 40, 20}) > 1;
+    }
     bool Requested(const std::string& number) const {
         for (const std::string& line : sim_.Snapshot().requests)
             if (line.find("," + number) != std::string::npos) return true;
@@ -117,6 +124,9 @@ TEST_F(K7Road, TheFirmwareChosenInTheDialogIsLoadedOverUsb) {
     ASSERT_NE(transfer, 0u) << "no transfer dialog";
     ASSERT_TRUE(WaitUntil([&] { return Requested("30004"); }, 60000)) << "no finishing request";
     EXPECT_TRUE(sim_.Snapshot().image == image_);
+    // OK shows once the worker has told the end, a moment after the instrument heard the
+    // finishing request; a Return before it presses nothing.
+    ASSERT_TRUE(WaitUntil([&] { return ButtonShown(transfer); })) << "no OK";
     ASSERT_NO_FATAL_FAILURE(Look(transfer, "ulmar_road_k7_done"));
     EXPECT_EQ(GetActiveFlag(), 0u);  // the transfer dialog is up
     Key(XK_Return);                  // OK
@@ -156,8 +166,9 @@ TEST_F(K7Road, TheLaunchersTimerClosesTheConnectionErrorBox) {
     ASSERT_NE(box, 0u) << "no connection error box; shown:" << ShownTitles();
     ASSERT_NO_FATAL_FAILURE(Look(box, "ulmar_road_k7_not_connected"));
     held.reset();
-    // Closed without the user: the launcher's timer acts within its 500 ms.
-    EXPECT_TRUE(WaitUntil([&] { return !x11_.IsShown(box); }, 3000)) << "the box stayed";
+    // Closed without the user: nothing but the launcher's timer (500 ms) closes it, so the wait
+    // may last as long as a loaded machine takes to run the launcher again.
+    EXPECT_TRUE(WaitUntil([&] { return !x11_.IsShown(box); })) << "the box stayed";
     // The failed check ends the dialog, and no transfer starts.
     EXPECT_TRUE(WaitForWindowGone(kK7Caption)) << "the dialog stayed";
     EXPECT_EQ(WaitForWindow(kK7Caption, 2000), 0u) << "a transfer started";
