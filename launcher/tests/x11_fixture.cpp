@@ -191,7 +191,9 @@ std::function<void(const X11Display&)> Keys(std::vector<Key> keys) {
             return opened != 0;
         },
         10000);
-    if (!opened) return ::testing::AssertionFailure() << what.name << ": no window opened";
+    if (!opened)
+        return ::testing::AssertionFailure()
+               << what.name << ": no window opened; " << DescribeFocus(x);
 
     const ::testing::AssertionResult above = ComesAboveTheTool(x, opened, frame);
     if (!picture.isEmpty()) {
@@ -284,7 +286,11 @@ bool GiveFocus(const X11Display& x, WindowId w) {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(D(x), &focus, &revert);
-    return focus == w;
+    if (focus != w) return false;
+    // A window manager that lags behind may still hand the focus to a window it was asked for
+    // before: the focus holds once the manager names `w` its active window too.
+    const std::vector<long> active = Property(x, x.Root(), "_NET_ACTIVE_WINDOW");
+    return active.empty() || WindowId(active.front()) == w;
 }
 
 void TypeText(const X11Display& x, const std::string& text) {

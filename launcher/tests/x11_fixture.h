@@ -232,7 +232,7 @@ void DragPointer(const X11Display& x, Point from, Point to);
 // the key `held` (a modifier's keysym, 0 for none) held down meanwhile.
 void TapKey(const X11Display& x, unsigned long keysym, unsigned long held = 0);
 // The keyboard focus, as a window manager hands it to the window the user clicks; whether the
-// window has it now.
+// window has it now, and the window manager (if any) holds it its active window.
 bool GiveFocus(const X11Display& x, WindowId w);
 // Types printable ASCII text.
 void TypeText(const X11Display& x, const std::string& text);
