@@ -265,6 +265,7 @@ TEST_F(LauncherTest, InputIsIgnoredWhileTheToolShowsModalUi) {
     Install("travan", "hold-active");
     Install("Ostrin");
     Sequence("0,3,");
+    SetLauncherActiveFlag(0);  // the launcher writes 1 once the tool has started
     CBrevantDlg& dialog = Launch();
     ASSERT_TRUE(WaitUntil([] { return Logged("travan", "inactive"); }));
 
@@ -332,6 +333,7 @@ TEST_F(LauncherTest, ToolThatCrashesWhileInactiveLeavesTheLauncherUsable) {
     Install("travan", "crash-inactive");
     Install("Ostrin");
     Sequence("0,3,");
+    SetLauncherActiveFlag(0);  // the launcher writes 1 once the tool has started
     CBrevantDlg& dialog = Launch();
     ASSERT_TRUE(WaitUntil([] { return Logged("travan", "inactive"); }));
     EXPECT_TRUE(WaitUntil([&] { return !dialog.Host().HasTool(); }));

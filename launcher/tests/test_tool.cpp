@@ -3,8 +3,9 @@
 // it into "<name>.log" in $LAUNCHER_TEST_TOOL_DIR. The words of "<name>.mode" there tell it
 // how to misbehave:
 //   refuse           answers a close with a save prompt that the user cancels ("BeClosed" 0)
-//   hold-active      writes "Active" 0 once shown, as an open modal dialog does
-//   crash-inactive   writes "Active" 0 once shown and crashes a moment later
+//   hold-active      writes "Active" 0 once shown and the launcher has written it 1, as an open
+//                    modal dialog does
+//   crash-inactive   the same, and crashes a moment later
 //   open-connection  opens an "OpenConnection" box once shown
 //   no-window        never shows a window
 //   slow-close       accepts a close but takes 3 s to end
@@ -93,12 +94,18 @@ int main(int argc, char** argv) {
     Log("shown");
 
     if (Mode("hold-active") || Mode("crash-inactive")) {
-        QTimer::singleShot(100, [] {
+        // Once the launcher has written "Active" 1 after starting it (the test leaves the value
+        // 0 until then): written before, the launcher's write would undo it.
+        auto* wait = new QTimer(&window);
+        QObject::connect(wait, &QTimer::timeout, [wait] {
+            if (!IsActiveFlagSet()) return;
+            wait->stop();
             SetLauncherActiveFlag(0);
             Log("inactive");
+            if (Mode("crash-inactive")) QTimer::singleShot(700, [] { std::abort(); });
         });
+        wait->start(20);
     }
-    if (Mode("crash-inactive")) QTimer::singleShot(800, [] { std::abort(); });
     if (Mode("open-connection")) {
         QTimer::singleShot(200, &window, [&window] {
             QMessageBox box(QMessageBox::Warning, "OpenConnection", "The port cannot be opened.",
