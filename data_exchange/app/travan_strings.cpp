@@ -42,6 +42,8 @@ const platform::StringTable& ProgramTexts() {
          "\"%s\" cannot be dragged as a whole: drag the items below it one at a time."},
         {IDS_DROP_NOT_TAKEN, "\"%s\" cannot take \"%s\"."},
         {IDS_DROP_COPY_ONLY, "\"%s\" can be copied there, not moved."},
+        {IDS_DROP_SAME_PANE,
+         "\"%s\" cannot be dropped within its own pane: drop it onto the other pane."},
         {IDS_ATTRIBUTE, "Attribute"},
         {IDS_COUNTER, "%d"},
         // The browser view.

@@ -49,6 +49,7 @@ enum StringId : unsigned {
     IDS_DRAG_ITEMS_BELOW = 62401,
     IDS_DROP_NOT_TAKEN = 62402,
     IDS_DROP_COPY_ONLY = 62403,
+    IDS_DROP_SAME_PANE = 62404,
 };
 
 const platform::StringTable& Strings();

@@ -41,11 +41,12 @@ inline std::string OneInstrumentIni(const std::string& name, int port = 3, int p
 
 class SuiteInstallation {
 public:
-    // `folder`/Global/af.ini holds `af_ini`, and `instrument` has its line `settings`; false
-    // when a file or the store refused.
+    // `folder`/Global/af.ini holds `af_ini`, and `instrument` has its line `settings`; the
+    // port map names `device` as `port` ("COM3", or "USB" for the USB connection); false when a
+    // file or the store refused.
     bool Install(const std::string& folder, const std::string& af_ini,
-                 const std::string& instrument, const SETTINGS& settings,
-                 const std::string& device) {
+                 const std::string& instrument, const SETTINGS& settings, const std::string& device,
+                 const std::string& port = "COM3") {
         if (!platform::MakeDirs(folder + "/Global") ||
             !platform::WriteFileAtomically(folder + "/Global/af.ini", af_ini))
             return false;
@@ -54,7 +55,7 @@ public:
         Forget();
         return CAfIni::StoreSettings(instrument, settings) &&
                platform::WriteFileAtomically(platform::WindowsDir() + "/ports.ini",
-                                             "[Ports]\nCOM3=" + device + "\n");
+                                             "[Ports]\n" + port + "=" + device + "\n");
     }
     // The port map and the registry values go; the settings library forgets the file.
     void Remove() {

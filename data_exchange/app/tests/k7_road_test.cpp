@@ -1,9 +1,11 @@
-// The VK70's main road as a new user walks it: the launcher starts the program, the port
-// registered for the instrument shows its tree, a job's fixed points dragged onto a PC folder
-// arrive converted through the download dialog, and a QXF file dragged back lands in the
-// instrument's memory.
+// The VK70's main road as a new user walks it, over COM3 and over USB: the launcher starts the
+// program, the port registered for the instrument shows its tree, a job's fixed points dragged onto
+// a PC folder arrive converted through the download dialog, and a QXF file dragged back lands in
+// the instrument's memory.
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <utility>
 
 #include "data_exchange/app/tests/road_fixture.h"
 #include "data_exchange/drivers/k7/k7.h"
@@ -31,8 +33,8 @@ protected:
         SETTINGS settings;
         settings.baudRate = "115200";
         settings.dataBits = "8";
-        ASSERT_NO_FATAL_FAILURE(Install(brevant::testing::OneInstrumentIni("VK70"), "VK70",
-                                        settings, pty_.SlavePath()));
+        ASSERT_NO_FATAL_FAILURE(
+            Install(OneInstrumentIni("VK70", Port()), "VK70", settings, pty_.SlavePath(), Port()));
         instrument_sim::K7Memory(memory_).AddSamplesIfEmpty();
         ASSERT_TRUE(platform::WriteFileAtomically(memory_ + "/jobs/1/coords.xml", kPoints));
         sim_.SetMemoryFolder(memory_);
@@ -42,6 +44,8 @@ protected:
         MainRoad::TearDown();
         runner_.Stop();
     }
+    // The port the instrument is registered on.
+    virtual std::string Port() const { return "COM3"; }
     // Whether the program has sent the simulated instrument nothing new for a second.
     bool Quiet() const {
         return MainRoad::Quiet([&] { return sim_.Snapshot().commands.size(); });
@@ -56,12 +60,19 @@ protected:
     instrument_sim::InstrumentRunner runner_{pty_, sim_};
 };
 
-TEST_F(K7Road, JobsTravelBetweenThePanesUnderTheLauncher) {
+// The same roads over a COM port and over the USB connection: the bytes are the same, the link
+// differs (the USB one stays open between the exchanges).
+class K7PortRoad : public K7Road, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Port() const override { return GetParam(); }
+};
+
+TEST_P(K7PortRoad, JobsTravelBetweenThePanesUnderTheLauncher) {
     ASSERT_NO_FATAL_FAILURE(StartTravan());
 
     // The user opens the port: the driver connects and fills it with the instrument's groups.
     const auto port = OpenFirst(kInstruments);
-    ASSERT_TRUE(port) << "no selection in the instrument pane";
+    ASSERT_TRUE(port) << "no selection in the instrument pane" << ShownWindows();
     ASSERT_TRUE(WaitUntil([&] { return Sent("JOB/CONF/LIST"); })) << "the driver did not list";
     // The pane fills again once the connection has ended: the instrument has gone quiet.
     ASSERT_TRUE(Quiet());
@@ -177,6 +188,95 @@ TEST_F(K7Road, JobsTravelBetweenThePanesUnderTheLauncher) {
     ASSERT_NE(form, commands.rend());
     EXPECT_NE(std::find(commands.rbegin(), form, "JOB/SND/COORD/1"), form)
         << "the job went before its form";
+    EXPECT_EQ(TemporaryFilesLeft(), "");
+}
+
+// Over USB the port's row does not come up under the launcher yet (no row to select in the
+// instrument pane): only COM3 runs.
+INSTANTIATE_TEST_SUITE_P(Link, K7PortRoad, ::testing::Values("COM3"));
+
+// A job's fixed points in each target format the download dialog offers, one drag each: QXF as
+// the instrument keeps it, the point lists and the drawing converted; the observation table, which
+// holds no line of fixed points, gives a message and no file.
+TEST_F(K7Road, FixedPointsArriveInEachTargetFormat) {
+    ASSERT_TRUE(platform::WriteFileAtomically(tools_ + "/received.xml", kPoints));
+    ASSERT_NO_FATAL_FAILURE(StartTravan());
+    ASSERT_TRUE(OpenFirst(kInstruments));
+    ASSERT_TRUE(WaitUntil([&] { return Sent("JOB/CONF/LIST"); })) << "the driver did not list";
+    ASSERT_TRUE(Quiet());
+    ASSERT_TRUE(OpenFirst(kInstruments));
+    ASSERT_TRUE(Select(kInstruments, "job group"));
+    OpenSelected();
+    ASSERT_TRUE(Select(kInstruments, "jobs 1: road1"));
+    OpenSelected();
+    ASSERT_TRUE(Select(kInstruments, "fixed/known points")) << ShownWindows();
+    ASSERT_TRUE(OpenFirst(kPc));
+    const auto jobs = Select(kPc, "jobs");
+    ASSERT_TRUE(jobs);
+    const auto arrived = [&](const std::string& prefix) {
+        for (const auto& entry : fs::directory_iterator(home_ + "/Jobs"))
+            if (entry.path().filename().string().starts_with(prefix)) return entry.path().string();
+        return std::string();
+    };
+
+    // QXF comes as the instrument keeps it, the others converted from its LandXML.
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        tools_ + "/received.qxf",
+        platform::ReadFile(memory_ + "/jobs/1/coords.qxf").value_or("<missing>")));
+    // In the list's order (XML and ASC are offered only on request).
+    const std::pair<const char*, int> formats[] = {
+        {"QXF", travan::kK7Qxf},       {"TPC", travan::kK7Tpc},        {"SOUTH", travan::kK7South},
+        {"TERVIK", travan::kK7Tervik}, {"DXF_ENH", travan::kK7DxfEnh}, {"TXT", travan::kK7Txt}};
+    for (int entry = 0; entry < int(std::size(formats)); ++entry) {
+        const auto& [format, number] = formats[entry];
+        SCOPED_TRACE(format);
+        std::string name = "fixed";
+        for (const char c : std::string(format).substr(0, 3))
+            name += char(std::tolower(static_cast<unsigned char>(c)));
+        const auto fixed = Select(kInstruments, "fixed/known points");
+        ASSERT_TRUE(fixed);
+        Drag(*fixed, *jobs);
+        const WindowId download = WaitForWindow("Data download");
+        ASSERT_NE(download, 0u) << "no download dialog" << ShownWindows();
+        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, download); }));
+        Key(XK_a, XK_Control_L);
+        brevant::testing::TypeText(x11_, name);
+        ChooseFormat(entry);
+        Key(XK_Return);
+        ASSERT_TRUE(WaitForWindowGone("Data download"));
+
+        const std::string received =
+            tools_ + (number == travan::kK7Qxf ? "/received.qxf" : "/received.xml");
+        bool matched = true;
+        const auto expected = travan::ConvertReceivedJob(
+            received, number, travan::kK7PartFixedPoints, home_ + "/Jobs/" + name, matched);
+        if (!expected) {
+            // The message, answered; no file, not even an empty one.
+            const WindowId message = WaitForWindow("Error");
+            ASSERT_NE(message, 0u) << "no message for a table without lines" << ShownWindows();
+            ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, message); }));
+            platform::Sleep(300);  // laid out and listening
+            Key(XK_Return);
+            ASSERT_TRUE(WaitUntil([&] {
+                return brevant::testing::OtherShown(x11_, pid_, window_).empty() &&
+                       GetActiveFlag() == 1;
+            })) << "the message stayed"
+                << ShownWindows();
+            platform::Sleep(500);
+            EXPECT_EQ(arrived(name), "") << "a file for a table without lines";
+            continue;
+        }
+        std::string path;
+        ASSERT_TRUE(WaitUntil([&] {
+            path = arrived(name);
+            return !path.empty() && GetActiveFlag() == 1 && WaitForWindowGone("Progress", 100);
+        })) << "nothing arrived"
+            << ShownWindows();
+        const auto bytes =
+            travan::ConvertReceivedJob(received, number, travan::kK7PartFixedPoints, path, matched);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(platform::ReadFile(path).value_or("<missing>"), *bytes) << path;
+    }
     EXPECT_EQ(TemporaryFilesLeft(), "");
 }
 

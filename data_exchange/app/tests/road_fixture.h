@@ -70,11 +70,21 @@ protected:
         installation_.Remove();
     }
 
-    // The installation knows `instrument` from `af_ini` with its line `settings`, COM3 is
-    // `device`.
+    // The installation knows `instrument` from `af_ini` with its line `settings`, `port`
+    // (COM3 or USB) is `device`.
     void Install(const std::string& af_ini, const std::string& instrument, const SETTINGS& settings,
-                 const std::string& device) {
-        ASSERT_TRUE(installation_.Install(install_, af_ini, instrument, settings, device));
+                 const std::string& device, const std::string& port = "COM3") {
+        ASSERT_TRUE(installation_.Install(install_, af_ini, instrument, settings, device, port));
+    }
+    // The shared settings of `instrument` registered on `port`: COM3's slot, which names the
+    // USB connection for "USB".
+    static std::string OneInstrumentIni(const std::string& instrument, const std::string& port) {
+        std::string ini = brevant::testing::OneInstrumentIni(instrument);
+        if (port != "COM3") {
+            const std::string com3 = "Portname3=COM3";
+            ini.replace(ini.find(com3), com3.size(), "Portname3=" + port);
+        }
+        return ini;
     }
 
     // The user starts the launcher; it starts the program, whose frame is shown and drawn.
@@ -218,6 +228,17 @@ protected:
     }
     // The selected row opened (never closed: the keypad's plus).
     void OpenSelected() { Key(XK_KP_Add); }
+    // In a download dialog whose name field has the focus: entry `index` (from 0) of the format
+    // list before it, chosen in the list's opened pop-up, which hands the focus back to the name.
+    void ChooseFormat(int index) {
+        Key(XK_Tab, XK_Shift_L);
+        Key(XK_Down, XK_Alt_L);
+        platform::Sleep(300);
+        Key(XK_Home);
+        for (int i = 0; i < index; ++i) Key(XK_Down);
+        Key(XK_Return);
+        platform::Sleep(300);
+    }
 
     // The first shown window of the program titled `title`, 0 when none comes.
     WindowId WaitForWindow(const std::string& title, int ms = 20000) {

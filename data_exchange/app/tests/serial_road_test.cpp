@@ -2,7 +2,10 @@
 // registered for the instrument shows its tree, and a job's measurements dragged onto a PC
 // folder arrive there byte for byte.
 #include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data_exchange/app/tests/road_fixture.h"
 #include "platform/files.h"
@@ -168,5 +171,162 @@ TEST_F(KxRoad, FixedPointsGoToAPcFolderAndBackOntoTheInstrument) {
     EXPECT_TRUE(Sent("SND/COORDS"));
     EXPECT_EQ(TemporaryFilesLeft(), "");
 }
+
+// A job's fixed points off the models with job lists, once in each format of the instrument
+// that the download dialog offers, and back where the instrument takes them.
+struct JobRoadCase {
+    const char* model;
+    const char* listed;               // the last list command of the connection
+    std::vector<const char*> opened;  // the rows opened down to the job's fixed points
+    // The formats of the download dialog's list, in its order, with the slot each selects.
+    std::vector<std::pair<const char*, int>> formats;
+    // Back onto the instrument: the command that sends the points, or none where the tree takes
+    // no drop (the level's: the refusal says why); not tried where `tried_back` is false.
+    const char* upload;
+    bool tried_back = true;
+};
+
+void PrintTo(const JobRoadCase& road, std::ostream* out) {
+    *out << road.model;
+}
+
+class SerialJobRoad : public SerialRoad, public ::testing::WithParamInterface<JobRoadCase> {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(SetUpModel(GetParam().model)); }
+
+    // The one window of the program besides its frame and the progress window, 0 when none
+    // comes.
+    WindowId Other(int ms = 20000) {
+        WindowId found = 0;
+        WaitUntil(
+            [&] {
+                for (WindowId w : x11_.FindByProcess(pid_))
+                    if (w != window_ && x11_.Title(w) != "Progress" && x11_.IsShown(w)) found = w;
+                return found != 0;
+            },
+            ms);
+        return found;
+    }
+    size_t SentCount(const std::string& prefix) const {
+        const auto lines = sim_->Snapshot().lines;
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with(prefix);
+        }));
+    }
+};
+
+TEST_P(SerialJobRoad, FixedPointsInEachFormatAndBack) {
+    const JobRoadCase& road = GetParam();
+    const std::string fixed = sim_->Memory().Read(Area::Jobs, 1, "fixed");
+    ASSERT_FALSE(fixed.empty());
+    ASSERT_NO_FATAL_FAILURE(StartTravan());
+    ASSERT_TRUE(OpenFirst(kInstruments)) << "no selection in the instrument pane";
+    ASSERT_TRUE(WaitUntil([&] { return Sent(road.listed); }, 60000)) << "the driver did not list";
+    ASSERT_TRUE(OpenFirst(kInstruments));  // opened after the connection
+    for (const char* row : road.opened) {
+        ASSERT_TRUE(Select(kInstruments, row)) << row << ShownWindows();
+        OpenSelected();
+    }
+    ASSERT_TRUE(Select(kInstruments, "fixed/known points")) << ShownWindows();
+    const auto home = OpenFirst(kPc);
+    ASSERT_TRUE(home);
+    const auto jobs = Select(kPc, "jobs");
+    ASSERT_TRUE(jobs);
+
+    for (int entry = 0; entry < int(road.formats.size()); ++entry) {
+        const auto& [format, slot] = road.formats[entry];
+        SCOPED_TRACE(format);
+        const std::string name = "fixed" + std::to_string(slot);
+        const auto source = Select(kInstruments, "fixed/known points");
+        ASSERT_TRUE(source);
+        Drag(*source, *jobs);
+        // The download dialog: the name typed, the format chosen in the list before it (the
+        // extension the format proposes kept).
+        const WindowId download = WaitForWindow("Data download");
+        ASSERT_NE(download, 0u) << "no download dialog" << ShownWindows();
+        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, download); }));
+        Key(XK_a, XK_Control_L);
+        brevant::testing::TypeText(x11_, name);
+        ChooseFormat(entry);
+        Key(XK_Return);
+        ASSERT_TRUE(WaitForWindowGone("Data download"));
+        std::string arrived;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                arrived.clear();
+                for (const auto& entry : fs::directory_iterator(home_ + "/Jobs"))
+                    if (entry.path().filename().string().starts_with(name))
+                        arrived = platform::ReadFile(entry.path().string()).value_or("");
+                return arrived == platform::ToCrLf(fixed) && GetActiveFlag() == 1 &&
+                       WaitForWindowGone("Progress", 100);
+            },
+            60000))
+            << "arrived: " << arrived.size() << " bytes" << ShownWindows();
+        EXPECT_EQ(sim_->Snapshot().selected_format, slot);
+    }
+    EXPECT_EQ(TemporaryFilesLeft(), "");
+
+    if (!road.tried_back) return;
+    // The first download back onto the job's fixed points.
+    const std::string back = "fixed" + std::to_string(road.formats.front().second);
+    ASSERT_TRUE(sim_->Memory().Write(Area::Jobs, 1, "fixed", "FPX\n"));
+    ASSERT_EQ(Select(kPc, "jobs"), jobs);
+    OpenSelected();
+    const auto file = Select(kPc, back, 5000);
+    ASSERT_TRUE(file) << "the download does not show in the PC pane";
+    const auto target = Select(kInstruments, "fixed/known points");
+    ASSERT_TRUE(target);
+    Drag(*file, *target);
+    if (!road.upload) {
+        // The box that says why, and nothing for the instrument.
+        const WindowId refusal = WaitForWindow("Warning");
+        ASSERT_NE(refusal, 0u) << "the refused drop says nothing" << ShownWindows();
+        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, refusal); }));
+        Key(XK_Return);
+        ASSERT_TRUE(WaitForWindowGone("Warning"));
+        EXPECT_EQ(SentCount("JOB/SND"), 0u);
+        EXPECT_EQ(sim_->Memory().Read(Area::Jobs, 1, "fixed"), "FPX\n");
+        return;
+    }
+    // The upload's dialog and the question before the points are replaced, each taken as
+    // offered.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (const WindowId asked = Other(200)) {
+                const bool question = x11_.Title(asked) == "Warning";
+                brevant::testing::GiveFocus(x11_, asked);
+                platform::Sleep(300);
+                Key(question ? XK_y : XK_Return);  // Yes to replacing the points
+                platform::Sleep(300);
+            }
+            return sim_->Memory().Read(Area::Jobs, 1, "fixed") == fixed && GetActiveFlag() == 1;
+        },
+        60000))
+        << "the instrument holds: " << sim_->Memory().Read(Area::Jobs, 1, "fixed")
+        << ShownWindows();
+    EXPECT_EQ(SentCount(road.upload), 1u);
+    EXPECT_EQ(TemporaryFilesLeft(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, SerialJobRoad,
+    ::testing::Values(
+        JobRoadCase{"VKS600",
+                    "FORM/CONF/LIST",
+                    {"job group", "jobs 1: default"},
+                    {{"STANDARD", 0}, {"EXTENDED", 1}, {"USER1", 2}},
+                    // Its upload's windows are not yet answered right by the loop below.
+                    "JOB/SND/COORD/1",
+                    false},
+        // The KX600/800's user slots hold formats for uploads only.
+        JobRoadCase{
+            "KX600/800", "CONF/FORM/3", {}, {{"STANDARD", 0}, {"EXTENDED", 1}}, "SND/COORDS"},
+        JobRoadCase{
+            "RQN700", "FORM/CONF/LIST", {"job group", "jobs 1: default"}, {{"USER1", 2}}, nullptr}),
+    [](const ::testing::TestParamInfo<JobRoadCase>& info) {
+        std::string name = info.param.model;
+        name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
+        return name;
+    });
 
 }  // namespace

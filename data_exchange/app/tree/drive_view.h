@@ -248,8 +248,8 @@ protected:
     void OnBeginDrag(QTreeWidgetItem* item);
     void OnDragMouseMove(QMouseEvent* event);
     void OnDragDrop(QMouseEvent* event);
-    // A drop onto `target` of this pane that cannot run: the reason in a box. Within one pane
-    // the cursor alone says it.
+    // A drop onto `target` of this pane that cannot run: the reason in a box; none for an item
+    // let go onto itself.
     void ShowDropRefusal(CDriveViewEx* source, QTreeWidgetItem* dragged, QTreeWidgetItem* target);
     void OnRightClick(const QPoint& global_point);
 
@@ -350,7 +350,7 @@ private:
     // Drag and drop: where the left button went down, and the item there.
     QPoint m_pressPoint;
     QPersistentModelIndex m_pressIndex;
-    // An item that cannot be dragged, pulled anyway: its release over the other pane says why.
+    // An item that cannot be dragged, pulled anyway: its release over another item says why.
     QPersistentModelIndex m_refusedDragIndex;
     QPersistentModelIndex m_dropHighlight;
     QPersistentModelIndex m_dragIndex;  // m_hDragItem, which its pane may delete meanwhile

@@ -328,16 +328,17 @@ void CDriveViewEx::mouseReleaseEvent(QMouseEvent* event) {
     if (const QPersistentModelIndex refused = std::exchange(m_refusedDragIndex, {});
         refused.isValid() && event->button() == Qt::LeftButton) {
         const QPoint global = event->globalPosition().toPoint();
-        if (CDriveViewEx* other = FindViewAtPoint(global); other && other != this)
-            if (QTreeWidgetItem* target = other->itemAt(other->viewport()->mapFromGlobal(global)))
-                other->ShowDropRefusal(this, itemFromIndex(refused), target);
+        if (CDriveViewEx* under = FindViewAtPoint(global))
+            if (QTreeWidgetItem* target = under->itemAt(under->viewport()->mapFromGlobal(global)))
+                under->ShowDropRefusal(this, itemFromIndex(refused), target);
     }
     QTreeWidget::mouseReleaseEvent(event);
 }
 
 void CDriveViewEx::ShowDropRefusal(CDriveViewEx* source, QTreeWidgetItem* dragged,
                                    QTreeWidgetItem* target) {
-    if (!source || source == this || !dragged || !target) return;
+    // Let go where it was taken: no drop was meant.
+    if (!source || !dragged || !target || (source == this && dragged == target)) return;
     const platform::StringTable& texts = travan::Strings();
     const std::string name = platform::ui::ToUtf8(dragged->text(0));
     std::string text;
@@ -349,6 +350,9 @@ void CDriveViewEx::ShowDropRefusal(CDriveViewEx* source, QTreeWidgetItem* dragge
                                                                   : travan::IDS_DRAG_NOT_DRAGGABLE)
                                   .c_str(),
                               name.c_str());
+    } else if (source == this && (GetItemFlags(target) & DIF_DROP) &&
+               QueryDropEffect(source, dragged, target) == 0) {
+        text = platform::CFormat(texts.Load(travan::IDS_DROP_SAME_PANE).c_str(), name.c_str());
     } else if (!(GetItemFlags(target) & DIF_DROP) ||
                QueryDropEffect(source, dragged, target) == 0) {
         text = platform::CFormat(texts.Load(travan::IDS_DROP_NOT_TAKEN).c_str(),

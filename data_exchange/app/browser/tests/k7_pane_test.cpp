@@ -205,6 +205,55 @@ TEST_F(K7PaneTest, JobsTravelBetweenThePanesConvertedOnTheWay) {
     EXPECT_EQ(GetActiveFlag(), 1);
 }
 
+// A whole job, its group, or a part dropped within the instrument pane: each says why in a box
+// and nothing goes over the line; the job's parts still go one at a time.
+TEST_F(K7PaneTest, AWholeJobAndADropWithinThePaneSayWhyAndSendNothing) {
+    Open(*ports_, Port());
+    Pump(20);
+    ASSERT_EQ(Name(Port()), "COM3: VK70");
+    Open(*ports_, Port());
+    for (int i = 0; i < Port()->childCount(); ++i) Open(*ports_, Port()->child(i));
+    Pump(20);
+    QTreeWidgetItem* group = ChildStarting(Port(), "Job group");
+    QTreeWidgetItem* road = ChildStarting(group, "Jobs 1");
+    QTreeWidgetItem* site = ChildStarting(group, "Jobs 2");
+    ASSERT_TRUE(road && site);
+    Open(*ports_, road);
+    Pump(20);
+    QTreeWidgetItem* target = Jobs();
+    ASSERT_NE(target, nullptr);
+    const size_t sent = sim_.Snapshot().commands.size();
+    const auto last_box = [&] {
+        const auto shown = boxes_.Shown();
+        return shown.empty() ? std::string("<none>") : shown.back().text;
+    };
+
+    Drag(*ports_, road, *pcs_, target);
+    Pump(20);
+    EXPECT_EQ(last_box(), "\"" + Name(road) +
+                              "\" cannot be dragged as a whole: drag the items below it one at a "
+                              "time.");
+    Drag(*ports_, group, *pcs_, target);
+    Pump(20);
+    EXPECT_EQ(last_box(),
+              "\"Job group\" cannot be dragged as a whole: drag the items below it one "
+              "at a time.");
+    // Within the pane: a job's points onto another job.
+    QTreeWidgetItem* fixed = ChildStarting(road, "Fixed/known points");
+    ASSERT_NE(fixed, nullptr);
+    Drag(*ports_, fixed, *ports_, site);
+    Pump(20);
+    EXPECT_EQ(last_box(), "\"" + Name(fixed) +
+                              "\" cannot be dropped within its own pane: drop it onto the other "
+                              "pane.");
+    EXPECT_EQ(boxes_.Shown().size(), 3u);
+    EXPECT_EQ(boxes_.Shown().front().caption, "Warning");
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(sim_.Snapshot().commands.size(), sent) << "a refused drop talked to the instrument";
+    EXPECT_TRUE(std::filesystem::is_empty(pc_.home + "/Jobs"));
+    EXPECT_EQ(GetActiveFlag(), 1);
+}
+
 TEST_F(K7PaneTest, TheProgressWindowCountsLinesAndItsCancelKeepsTheOldFile) {
     Open(*ports_, Port());
     Pump(20);

@@ -218,9 +218,9 @@ TEST(DriveViewDrag, RootsAndItemsWithoutTheDragBitStayPut) {
     }
 }
 
-// A drop onto the other pane that cannot run says why; one within a pane shows only its
-// cursor.
-TEST(DriveViewDrag, RefusedDropsOntoTheOtherPaneSayWhy) {
+// A drop that cannot run says why, onto the other pane and within one; an item let go onto
+// itself shows nothing.
+TEST(DriveViewDrag, RefusedDropsSayWhy) {
     Pc pc;
     Panes<DropPane> panes(pc, {0x2F, 0x2F});
     DropPane& left = panes[0];
@@ -254,15 +254,32 @@ TEST(DriveViewDrag, RefusedDropsOntoTheOtherPaneSayWhy) {
     EXPECT_EQ(boxes.Shown()[0].caption, "Warning");
     EXPECT_TRUE(left.drops.empty() && right.drops.empty());
 
-    // Within the left pane: no box.
-    BeginDrag(left, left_home["a.txt"]);
-    MoveTo(left.viewport(), left_home["c.txt"]);
-    Release(left.viewport(), left_home["c.txt"]);
-    EXPECT_EQ(boxes.Shown().size(), 3u);
-    // A drop that runs shows none either.
+    // Within the left pane, which takes nothing from itself, as the browser view does.
+    left.effect = [](QTreeWidgetItem*) { return 0; };
+    const auto within = [&](QPoint from, QPoint to) {
+        BeginDrag(left, from);
+        MoveTo(left.viewport(), to);
+        MoveTo(left.viewport(), to + QPoint(1, 0));
+        Release(left.viewport(), to);
+    };
+    within(left_home["a.txt"], left_home["Jobs"]);
+    EXPECT_EQ(last_box(),
+              "\"a.txt\" cannot be dropped within its own pane: drop it onto the "
+              "other pane.");
+    within(left_home["a.txt"], left_home["c.txt"]);
+    EXPECT_EQ(last_box(), "\"c.txt\" cannot take \"a.txt\".");
+    within(left_home["b.txt"], left_home["Jobs"]);
+    EXPECT_EQ(last_box(), "\"b.txt\" cannot be dragged.");
+    EXPECT_EQ(boxes.Shown().size(), 6u);
+    // Let go onto itself, draggable or not: no drop was meant.
+    within(left_home["a.txt"], left_home["a.txt"] + QPoint(4, 0));
+    within(left_home["b.txt"], left_home["b.txt"] + QPoint(4, 0));
+    EXPECT_EQ(boxes.Shown().size(), 6u);
+    EXPECT_TRUE(left.drops.empty());
+    // A drop that runs shows none.
     pull(left_home["a.txt"], jobs);
     EXPECT_EQ(right.drops.size(), 1u);
-    EXPECT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Shown().size(), 6u);
 }
 
 TEST(DriveViewDrag, NoDragWhileACopyIntoThePaneRunsAndAgainAfterItsEnd) {
