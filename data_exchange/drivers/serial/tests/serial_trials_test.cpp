@@ -207,7 +207,9 @@ void SerialTrials::Uploads(const PlansFor& plans) {
         if (platform::ReadFile(source).value_or("") != points) return "the source file changed";
         if (std::string left = testing::CheckLeftovers(Pc(), {"points.qxf"}, Temp()); !left.empty())
             return left;
-        const bool failed = driver_.LastResult() != 0;
+        // A transfer stopped before its worker ran (the wake-up failed) has no result of its
+        // own: the last one is the run's before.
+        const bool failed = !outcome.started || driver_.LastResult() != 0;
         if (!failed && now != complete) return "an upload that did not arrive was reported done";
         return testing::CheckReports(boxes_, host_, posts_before, failed,
                                      outcome.cancelled && !outcome.cut);
