@@ -60,8 +60,11 @@ bool ParamsEqualOnLine(const COM_PARAMS& a, const COM_PARAMS& b) {
 int NextByte() {
     LinkState& l = Link();
     if (l.pending_begin < l.pending_end) return l.pending[l.pending_begin++];
-    if (!l.port.IsOpen()) return -1;
+    if (!l.port.IsOpen() || (l.reads_follow_waits && l.queue_taken)) return -1;
     const long n = l.port.ReadQueued(l.pending, sizeof l.pending);
+    // A read that did not fill the buffer took what was queued: on a line that brings a reply
+    // a few bytes at a time another read would find nothing, and costs as much as the wait.
+    l.queue_taken = n < static_cast<long>(sizeof l.pending);
     if (n <= 0) return -1;
     l.pending_begin = 0;
     l.pending_end = static_cast<int>(n);
@@ -103,6 +106,7 @@ void PurgeReceive() {
     LinkState& l = Link();
     l.pending_begin = l.pending_end = 0;
     l.escape_pending = false;
+    l.queue_taken = false;
     if (l.port.IsOpen()) l.port.Purge(true, false);
 }
 
@@ -508,32 +512,54 @@ short COM_Output(const void* bytes, short count) {
     return r;
 }
 
+namespace {
+
+// For the time of one COM_Input: reads of the port come after waits (NextByte).
+class ReadsAfterWaits {
+public:
+    ReadsAfterWaits() { Link().reads_follow_waits = true; }
+    ~ReadsAfterWaits() { Link().reads_follow_waits = false; }
+    ReadsAfterWaits(const ReadsAfterWaits&) = delete;
+    ReadsAfterWaits& operator=(const ReadsAfterWaits&) = delete;
+};
+
+}  // namespace
+
 short COM_Input(char* buffer, short size, short& length) {
     length = 0;
     if (size > 0) buffer[0] = 0;
+    LinkState& l = Link();
     // A new line: the partner of an escape that an abandoned line never got is not taken from
     // this one (it would swallow the acknowledge '@' or the first byte of a reply).
-    Link().escape_pending = false;
-    const long timeout = static_cast<long>(Link().timeout_s) * 1000;
+    l.escape_pending = false;
+    const long timeout = static_cast<long>(l.timeout_s) * 1000;
     const platform::Deadline deadline =
         timeout < 0 ? platform::Deadline::Never() : platform::Deadline(uint64_t(timeout));
-    platform::SerialPort& port = Link().port;
+    platform::SerialPort& port = l.port;
+    const ReadsAfterWaits reads_after_waits;
+    bool last_look = false;
     for (;;) {
         BOOLE complete = GetChars(buffer, length, size);
         if (length >= size) return 3100;
         if (complete) return 0;
+        // Bytes dropped before a line (GetChars stops at each) leave others still to take.
+        if (l.pending_begin < l.pending_end) continue;
         const bool expired = deadline.Expired();
         if (!port.IsOpen()) {
             if (expired) return 3077;
             platform::Sleep(deadline.SliceMs(20));
             continue;
         }
-        // One poll both waits and tells a gone device (unplugged, far end closed), on which no
-        // byte will ever come and waiting would spin; the time-out may be endless. A reply that
-        // comes a few bytes at a time costs a poll and a read for each piece.
-        const platform::Deadline slice(expired ? 0 : deadline.SliceMs(20));
-        if (port.WaitForInput(slice) == platform::InputWait::HungUp) return 3076;
-        if (expired) return 3077;
+        // One poll, until the deadline, both waits and tells a gone device (unplugged, far end
+        // closed), on which no byte will ever come and waiting would spin; the time-out may be
+        // endless. A reply that comes a few bytes at a time costs a poll and a read per piece.
+        const platform::InputWait waited =
+            port.WaitForInput(expired ? platform::Deadline(0) : deadline);
+        l.queue_taken = false;
+        if (waited == platform::InputWait::HungUp) return 3076;
+        // What the last look found is read before the time-out counts.
+        if (expired && (waited != platform::InputWait::Readable || last_look)) return 3077;
+        last_look = expired;
     }
 }
 

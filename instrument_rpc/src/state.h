@@ -29,6 +29,10 @@ struct LinkState {
     uint8_t pending[1024];
     int pending_begin = 0;
     int pending_end = 0;
+    // While COM_Input assembles a line: the last read took all that was queued, so the next
+    // look at the port is a wait, not a read that finds nothing.
+    bool reads_follow_waits = false;
+    bool queue_taken = false;
 };
 
 struct FramingState {

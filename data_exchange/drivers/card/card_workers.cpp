@@ -79,7 +79,7 @@ public:
 
     // Partly written card files that must still go: the ones a walk before could not delete.
     void DropLeftovers() {
-        for (const CardLeftover& left : block_.dropFirst) Drop(left.handle, left.path);
+        for (const CardLeftover& left : block_.dropFirst) DropLeftover(left);
     }
 
 private:
@@ -112,9 +112,21 @@ private:
     // again by the next walk, so that no half file stays on the card under its name, held
     // open against the next upload.
     void Drop(unsigned long handle, const std::string& card_file) {
-        const short closed = FIL_Close(handle);
-        const short deleted = LineGone(closed) ? closed : FIL_Delete(card_file.c_str());
-        if (LineGone(deleted)) block_.leftovers.push_back({handle, card_file});
+        if (LineGone(FIL_Close(handle))) return block_.leftovers.push_back({handle, card_file});
+        if (LineGone(FIL_Delete(card_file.c_str())))
+            block_.leftovers.push_back({handle, card_file, false});
+    }
+    // A later walk's turn at such a file. Only while the instrument still holds it open is the
+    // file under its name the half one: a handle it no longer knows (it restarted, or the card
+    // was changed) leaves whatever carries that name now.
+    void DropLeftover(const CardLeftover& left) {
+        if (left.open) {
+            const short closed = FIL_Close(left.handle);
+            if (LineGone(closed)) return block_.leftovers.push_back(left);
+            if (closed != 0) return;
+        }
+        if (LineGone(FIL_Delete(left.path.c_str())))
+            block_.leftovers.push_back({left.handle, left.path, false});
     }
     void FileStart(uint64_t size) {
         if (block_.dialog)

@@ -28,6 +28,7 @@ enum class CardWork { Upload, Download, Delete };
 struct CardLeftover {
     unsigned long handle = 0;
     std::string path;
+    bool open = true;  // the instrument may still hold it open (else only its delete is owed)
 };
 
 // The block a card worker gets; the worker updates the labels as it walks.

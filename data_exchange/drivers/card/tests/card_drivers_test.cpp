@@ -625,6 +625,34 @@ TEST_F(CardDriverTest, AMissingOrFullCardStopsTheTransferWithItsMessage) {
     EXPECT_NE(Boxes().find("3931"), std::string::npos) << Boxes();
 }
 
+// A card file that the line left half written and open goes with the next walk, but only
+// while the instrument still holds it open: after a change of card, the handle is unknown and
+// the file of that name on the new card is another one, which stays.
+TEST_F(CardDriverTest, AHalfFileLeftOpenGoesWithTheNextWalkOnlyWhileTheInstrumentHoldsIt) {
+    constexpr uint16_t kClose = 7005;
+    PutPc("j.qxf", Bytes(2000));
+    PutPc("k.qxf", Bytes(900, 'k'));
+    OpenAndList();
+    for (const bool card_changed : {false, true}) {
+        SCOPED_TRACE(card_changed ? "the card changed" : "the same card");
+        // The second block and the close of the clean-up get no answer.
+        sim_->Card().FailOn(kWrite, "A:\\j.qxf", 3077, 1);
+        sim_->Card().FailOn(kClose, "A:\\j.qxf", 3077);
+        ASSERT_TRUE(Upload((pc_ / "j.qxf").string(), kPcFile, "Memory card"));
+        EXPECT_EQ(driver_->LastResult(), kCardIncomplete);
+        ASSERT_EQ(OnCard("j.qxf"), Bytes(450));
+        if (card_changed) {
+            sim_->Card().RemoveCard();
+            Put("j.qxf", "another card's file");
+            sim_->Card().InsertCard();
+        }
+        boxes_.Clear();
+        ASSERT_TRUE(Upload((pc_ / "k.qxf").string(), kPcFile, "Memory card"));
+        EXPECT_EQ(OnCard("j.qxf"), card_changed ? "another card's file" : "<missing>");
+        if (!card_changed) EXPECT_EQ(OnCard("k.qxf"), Bytes(900, 'k')) << Boxes();
+    }
+}
+
 TEST_F(CardDriverTest, ExistingFilesAreAskedForAndKeptWhenAnythingFails) {
     Put("A.QXF", "card data");
     Put("N.TXT", "card note");

@@ -207,7 +207,9 @@ void SerialTrials::Uploads(const PlansFor& plans) {
         if (platform::ReadFile(source).value_or("") != points) return "the source file changed";
         if (std::string left = testing::CheckLeftovers(Pc(), {"points.qxf"}, Temp()); !left.empty())
             return left;
-        const bool failed = driver_.LastResult() != 0;
+        // A transfer stopped before its worker ran (the wake-up failed) has no result of its
+        // own: the last one is the run's before.
+        const bool failed = !outcome.started || driver_.LastResult() != 0;
         if (!failed && now != complete) return "an upload that did not arrive was reported done";
         return testing::CheckReports(boxes_, host_, posts_before, failed,
                                      outcome.cancelled && !outcome.cut);
@@ -243,12 +245,16 @@ TEST_F(SerialTrials, UploadCutOrCancelledAnywhere) {
 // emptied the driver's job list, so the next upload onto the job the tree still showed did
 // nothing without a word; a silence left the upload waiting for the instrument for ever; a
 // hang-up in the middle of a line left that half line on the instrument, where the next
-// wake-up joined it and the next upload's commands were stored as points.
+// wake-up joined it and the next upload's commands were stored as points. And two that found
+// a fault of the check: a cut in the wake-up, before the worker ran, was judged by the result
+// of the run before.
 TEST_F(SerialTrials, UploadTrialsThatFoundFaults) {
     Uploads([](uint64_t) {
         return std::vector<TrialPlan>{{1, TrialFault::HangUp, 2269, true, 0},
                                       {3, TrialFault::Silence, 1566, false, 0},
-                                      {7, TrialFault::HangUp, 333, false, 0}};
+                                      {7, TrialFault::HangUp, 333, false, 0},
+                                      {116, TrialFault::Silence, 18, true, 0},
+                                      {126, TrialFault::HangUp, 2, true, 0}};
     });
 }
 
