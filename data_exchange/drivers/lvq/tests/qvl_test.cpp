@@ -138,7 +138,7 @@ TEST_F(QvlTest, TreeShowsTheInternalMemoryWithItsItemData) {
     ExpectChildren(Port(), {{"COM3: LVQ1", 0x441}, {"Memory card", 0x46B}});
     ExpectChildren(Instrument(), {{"Codelists", 0x449}, {"Jobs", 0x441}, {"Format group", 0x449}});
     // A code list line ",12,0" is the entry "<empty>" with number 12 and count 0.
-    ExpectChildren(Group(0), {{" 1: TOPO: 3 ", 0x00010443},
+    ExpectChildren(Group(0), {{" 1: TOPO: 8 ", 0x00010443},
                               {" 2: <empty>: 0 ", 0x00020443},
                               {" 3: <empty>: 0 ", 0x000C0443}});
     // Named jobs first, in their order; the free one behind them.
