@@ -5,128 +5,20 @@
 // no shortcuts, the code itself) and the list saved; Travan sends it back onto the instrument's
 // list, which then carries the change. Every window is worked with the X server's pointer and
 // keys.
-#include <algorithm>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "data_exchange/app/tests/road_fixture.h"
+#include "data_exchange/app/tests/road_instruments.h"
 #include "data_exchange/formats/codelist/codelist_ovix.h"
-#include "tools/instrument_sim/harness/instrument_runner.h"
-#include "tools/instrument_sim/harness/pty_pair.h"
-#include "tools/instrument_sim/k7/k7_instrument.h"
-#include "tools/instrument_sim/k7/k7_memory.h"
-#include "tools/instrument_sim/serial/level_instrument.h"
-#include "tools/instrument_sim/serial/serial_instrument.h"
-#include "tools/instrument_sim/serial/serial_memory.h"
 
 namespace {
 
 using namespace road_test;
-using Area = instrument_sim::SerialMemory::Area;
 
 constexpr char kKelmoClass[] = "Kelmo Class";
-
-// The simulated instrument on the port's far end, whichever protocol it speaks.
-class RoadInstrument {
-public:
-    virtual ~RoadInstrument() = default;
-    // What the program has sent it so far, for telling when the connection has ended.
-    virtual size_t Heard() = 0;
-    virtual bool Sent(const std::string& line) = 0;
-    // Whether the driver has read every list the port's tree shows.
-    virtual bool Listed() = 0;
-    // Its first code list as it holds it.
-    virtual std::string FirstList() = 0;
-};
-
-class K7Side : public RoadInstrument {
-public:
-    K7Side(instrument_sim::PtyPair& pty, const std::string& memory) : memory_(memory) {
-        instrument_sim::K7Memory(memory).AddSamplesIfEmpty();
-        sim_.SetMemoryFolder(memory);
-        runner_.emplace(pty, sim_);
-        runner_->Start();
-    }
-    size_t Heard() override { return sim_.Snapshot().commands.size(); }
-    bool Sent(const std::string& command) override {
-        const auto commands = sim_.Snapshot().commands;
-        return std::find(commands.begin(), commands.end(), command) != commands.end();
-    }
-    bool Listed() override { return Sent("CODE/CONF/LIST"); }
-    std::string FirstList() override {
-        return instrument_sim::K7Memory(memory_)
-            .Read(instrument_sim::K7Memory::Part::Codes, 1, 1)
-            .value_or("");
-    }
-
-private:
-    std::string memory_;
-    instrument_sim::K7Instrument sim_;
-    std::optional<instrument_sim::InstrumentRunner> runner_;  // last: stops first
-};
-
-class SerialSide : public RoadInstrument {
-public:
-    SerialSide(instrument_sim::PtyPair& pty, const std::string& memory,
-               instrument_sim::SerialModel model, std::string last_list)
-        : memory_(memory), sim_(model, memory), last_list_(std::move(last_list)) {
-        sim_.SeedSample();
-        runner_.emplace(pty, sim_);
-        runner_->Start();
-    }
-    size_t Heard() override { return sim_.Snapshot().lines.size(); }
-    bool Sent(const std::string& line) override {
-        const auto lines = sim_.Snapshot().lines;
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    bool Listed() override { return Sent(last_list_); }
-    std::string FirstList() override {
-        return instrument_sim::SerialMemory(memory_).Read(Area::Codes, 1, "data");
-    }
-
-private:
-    std::string memory_;
-    instrument_sim::SerialCommandInstrument sim_;
-    std::string last_list_;
-    std::optional<instrument_sim::InstrumentRunner> runner_;
-};
-
-class LevelSide : public RoadInstrument {
-public:
-    LevelSide(instrument_sim::PtyPair& pty, const std::string& memory)
-        : memory_(memory), level_(memory) {
-        level_.SeedSample();
-        runner_.emplace(pty, level_);
-        runner_->Start();
-    }
-    size_t Heard() override {
-        return level_.Serial().Snapshot().lines.size() + level_.Card().Calls().size();
-    }
-    bool Sent(const std::string& line) override {
-        const auto lines = level_.Serial().Snapshot().lines;
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    // The card is listed last, by remote call.
-    bool Listed() override {
-        const auto calls = level_.Card().Calls();
-        return std::any_of(calls.begin(), calls.end(),
-                           [](const auto& call) { return call.first == 7011; });
-    }
-    std::string FirstList() override {
-        return instrument_sim::SerialMemory(memory_).Read(Area::Codes, 1, "data");
-    }
-
-private:
-    std::string memory_;
-    instrument_sim::LevelInstrument level_;
-    std::optional<instrument_sim::InstrumentRunner> runner_;
-};
-
-using MakeInstrument =
-    std::function<std::unique_ptr<RoadInstrument>(instrument_sim::PtyPair&, const std::string&)>;
 
 // One instrument's road.
 struct ListRoad {
@@ -229,10 +121,6 @@ protected:
         MainRoad::TearDown();
         instrument_.reset();
     }
-    // The connection has ended, and with it the refill of the port's item.
-    bool Quiet() const {
-        return MainRoad::Quiet([&] { return instrument_->Heard(); });
-    }
     // The launcher started anew with the tab sequence `sequence` ("0," Travan first, "4,"
     // Kelmo first); what ran before ends first.
     void Sequence(const char* sequence) {
@@ -242,19 +130,9 @@ protected:
     // Travan shows the instrument's tree down to its list and the PC folder Jobs, opened
     // when `open_jobs`; the list's row and the folder's.
     void ShowBothSides(bool open_jobs, std::optional<Band>& list, std::optional<Band>& jobs) {
-        const size_t before = instrument_->Heard();
         ASSERT_NO_FATAL_FAILURE(StartTravan());
-        ASSERT_TRUE(OpenFirst(kInstruments));
-        ASSERT_TRUE(WaitUntil(
-            [&] { return instrument_->Heard() > before && instrument_->Listed(); }, 60000))
-            << "the driver did not list";
-        ASSERT_TRUE(Quiet());
-        ASSERT_TRUE(OpenFirst(kInstruments));
-        const std::vector<std::string>& path = GetParam().path;
-        for (size_t i = 0; i + 1 < path.size(); ++i) {
-            ASSERT_TRUE(Select(kInstruments, path[i])) << path[i] << ShownWindows();
-            OpenSelected();
-        }
+        ASSERT_NO_FATAL_FAILURE(OpenPort(*instrument_));
+        ASSERT_NO_FATAL_FAILURE(OpenPath(GetParam().path));
         ASSERT_TRUE(OpenFirst(kPc));
         jobs = Select(kPc, "jobs");
         ASSERT_TRUE(jobs);
@@ -262,13 +140,7 @@ protected:
         list = ListRow();
         ASSERT_TRUE(list) << "no list row" << ShownWindows();
     }
-    std::optional<Band> ListRow() {
-        const std::vector<std::string>& path = GetParam().path;
-        if (!path.back().empty()) return Select(kInstruments, path.back());
-        if (path.size() < 2 || !Select(kInstruments, path[path.size() - 2])) return std::nullopt;
-        Key(XK_Down);
-        return SettledSelection(kInstruments);
-    }
+    std::optional<Band> ListRow() { return PathRow(GetParam().path); }
     // The launcher hosts Kelmo; its first sheet (a new list's name) is dismissed.
     void StartKelmo() {
         run_.emplace();
@@ -341,7 +213,7 @@ TEST_P(CodelistRoad, AListFromTheInstrumentIsEditedInKelmoAndSentBack) {
         },
         60000))
         << "no list in " << home_ << "/Jobs" << ShownWindows();
-    ASSERT_TRUE(Quiet());
+    ASSERT_TRUE(Quiet([&] { return instrument_->Heard(); }));
 
     // 2. Kelmo: File Open (Ctrl+O, the path typed), the list's first layer chosen in the tree,
     // its first code's cell typed, Save (Ctrl+S).
