@@ -175,7 +175,8 @@ protected:
         });
         return w;
     }
-    // The database the download made in Jobs from the name `name` typed, "" while none.
+    // The database the download made in Jobs from the name `name` typed (short: the list takes
+    // the file's name, and a template may allow no more than 8 characters), "" while none.
     std::string Downloaded(const std::string& name) const {
         std::string found;
         for (const auto& entry : fs::directory_iterator(home_ + "/Jobs")) {
@@ -202,13 +203,13 @@ TEST_P(CodelistRoad, AListFromTheInstrumentIsEditedInKelmoAndSentBack) {
     ASSERT_NE(download, 0u) << "no download dialog" << ShownWindows();
     ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, download); }));
     Key(XK_a, XK_Control_L);
-    brevant::testing::TypeText(x11_, "fieldcodes");
+    brevant::testing::TypeText(x11_, "fcodes");
     Key(XK_Return);
     ASSERT_TRUE(WaitForWindowGone("Data download"));
     std::string database;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            database = Downloaded("fieldcodes");
+            database = Downloaded("fcodes");
             return !database.empty() && GetActiveFlag() == 1 && WaitForWindowGone("Progress", 100);
         },
         60000))
@@ -260,7 +261,7 @@ TEST_P(CodelistRoad, AListFromTheInstrumentIsEditedInKelmoAndSentBack) {
     // the upload but the progress answered with its default.
     Sequence("0,4,");
     ASSERT_NO_FATAL_FAILURE(ShowBothSides(true, list, jobs));
-    const auto file = Select(kPc, "fieldcodes");
+    const auto file = Select(kPc, "fcodes");
     ASSERT_TRUE(file);
     list = ListRow();
     ASSERT_TRUE(list);
