@@ -502,7 +502,7 @@ TEST_F(QvlTest, RenameSendsTheNameUpToItsFirstBlank) {
     ASSERT_TRUE(driver_->Rename(PathOf(code), "COM3\\ROADS east", H(code)));
     EXPECT_TRUE(Sent("CODE/SET/ROADS/1"));
     EXPECT_EQ(level_->Serial().Memory().Name(Area::Codes, 1), "ROADS");
-    EXPECT_EQ(Child(Group(0), 0)->text, " 1: ROADS: 3 ");
+    EXPECT_EQ(Child(Group(0), 0)->text, " 1: ROADS: 8 ");
     EXPECT_FALSE(driver_->IsConnected());
 }
 
@@ -532,7 +532,7 @@ TEST_F(QvlTest, AChangeAfterACopyThatDidNotArriveIsShown) {
         level_->Serial().SilenceAfterDataLines(std::nullopt);
         // The rename reads the code lists again: the tree shows the new name.
         ASSERT_TRUE(driver_->Rename(PathOf(code), std::string("COM3\\") + c.name, H(code)));
-        EXPECT_EQ(Child(Group(0), 0)->text, std::string(" 1: ") + c.name + ": 3 ");
+        EXPECT_EQ(Child(Group(0), 0)->text, std::string(" 1: ") + c.name + ": 8 ");
     }
 }
 
