@@ -59,32 +59,42 @@ struct SlotRoad {
     const char* name;
     const char* model;  // as the installation registers it
     MakeInstrument make;
-    std::vector<std::string> path;  // from the opened port to the slot's row (OpenPath)
-    bool takes;                     // else it refuses the editor's file
+    std::vector<std::string> path;     // from the opened port to the slot's row (OpenPath)
+    bool takes;                        // else it refuses the editor's file
     std::vector<std::string> windows;  // the titles of the upload's windows, in turn
 };
 
-void PrintTo(const SlotRoad& road, std::ostream* out) { *out << road.name; }
+void PrintTo(const SlotRoad& road, std::ostream* out) {
+    *out << road.name;
+}
 
 const SlotRoad kSlotRoads[] = {
-    {"Vks600", "VKS600",
+    {"Vks600",
+     "VKS600",
      [](instrument_sim::PtyPair& pty, const std::string& memory) {
          return std::make_unique<SerialSide>(pty, memory, instrument_sim::SerialModel::VKS600,
                                              "FORM/CONF/LIST");
      },
-     {"format group", "format files 1"}, true, {"Select a replacement format"}},
-    {"Kx600_800", "KX600/800",
+     {"format group", "format files 1"},
+     true,
+     {"Select a replacement format"}},
+    {"Kx600_800",
+     "KX600/800",
      [](instrument_sim::PtyPair& pty, const std::string& memory) {
          return std::make_unique<SerialSide>(pty, memory, instrument_sim::SerialModel::KX600_800,
                                              "CONF/FORM/3");
      },
-     {"format group", "format files 1"}, false,
+     {"format group", "format files 1"},
+     false,
      {"Select a replacement format", "Communication error"}},
-    {"Lvq", "LVQ",
+    {"Lvq",
+     "LVQ",
      [](instrument_sim::PtyPair& pty, const std::string& memory) {
          return std::make_unique<LevelSide>(pty, memory);
      },
-     {"com3: lvq1", "format group", ""}, true, {"Select a replacement format"}},
+     {"com3: lvq1", "format group", ""},
+     true,
+     {"Select a replacement format"}},
 };
 
 class FormatRoad : public MainRoad {
@@ -122,8 +132,7 @@ protected:
 
 TEST_P(FormatSlotRoad, AFormatOfTheEditorDraggedOntoAFormatSlot) {
     const SlotRoad& road = GetParam();
-    const std::string format =
-        EditorFormat(tools_, u"KRV700_Basic", home_ + "/Jobs/road.frt");
+    const std::string format = EditorFormat(tools_, u"KRV700_Basic", home_ + "/Jobs/road.frt");
     ASSERT_NE(format.find("@t:FRT"), std::string::npos) << format;
     const std::vector<std::string> before = Slots();
     ASSERT_NO_FATAL_FAILURE(StartTravan());
@@ -170,7 +179,8 @@ TEST_P(FormatSlotRoad, AFormatOfTheEditorDraggedOntoAFormatSlot) {
         << "answered " << ::testing::PrintToString(answered) << ShownWindows();
     EXPECT_EQ(answered, road.windows);
     if (!road.takes) {
-        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::OtherShown(x11_, pid_, window_).empty(); }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return brevant::testing::OtherShown(x11_, pid_, window_).empty(); }));
         EXPECT_EQ(Slots(), before) << "a refused format changed a slot";
         EXPECT_FALSE(instrument_->Sent("SND/FORM/1") || instrument_->Sent("SND/FORM/0"));
     }
@@ -208,8 +218,7 @@ TEST_F(FormatCardRoad, FormatsOfTheEditorTravelToTheLevelsCardAndBackByteForByte
     ASSERT_TRUE(port);
     ASSERT_TRUE(Select(kInstruments, "com3: lvq1"));
     EXPECT_TRUE(UnderParent(kInstruments, *port));
-    const std::string changed =
-        EditorFormat(tools_, u"KRV500_Basic", tools_ + "/second.frt");
+    const std::string changed = EditorFormat(tools_, u"KRV500_Basic", tools_ + "/second.frt");
     ASSERT_FALSE(changed.empty());
     ASSERT_NE(changed, on_card);
     ASSERT_NO_FATAL_FAILURE(CardFileThereAndBack(
