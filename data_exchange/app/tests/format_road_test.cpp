@@ -115,10 +115,10 @@ protected:
     // What the instrument's format slots hold, slot by slot.
     std::vector<std::string> Slots() const {
         const instrument_sim::SerialMemory memory(memory_);
-        std::vector<std::string> slots;
+        std::vector<std::string> held;
         for (int slot : memory.Numbers(Area::Formats))
-            slots.push_back(memory.Read(Area::Formats, slot, "data"));
-        return slots;
+            held.push_back(memory.Read(Area::Formats, slot, "data"));
+        return held;
     }
 
     instrument_sim::PtyPair pty_;
@@ -157,8 +157,8 @@ TEST_P(FormatSlotRoad, AFormatOfTheEditorDraggedOntoAFormatSlot) {
     const auto ended = [&] {
         if (GetActiveFlag() != 1) return false;
         if (!road.takes) return answered.size() == road.windows.size();
-        const auto slots = Slots();
-        return std::find(slots.begin(), slots.end(), stored) != slots.end();
+        const auto held = Slots();
+        return std::find(held.begin(), held.end(), stored) != held.end();
     };
     ASSERT_TRUE(WaitUntil(
         [&] {
