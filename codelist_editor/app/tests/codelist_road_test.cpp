@@ -277,7 +277,9 @@ TEST_P(CodelistRoad, AListFromTheInstrumentIsEditedInKelmoAndSentBack) {
             if (arrived()) return true;
             for (WindowId w : brevant::testing::OtherShown(x11_, pid_, window_)) {
                 const std::string title = x11_.Title(w);
-                if (seen.count(w) || title == "Progress" || title == "Code") continue;
+                if (seen.count(w) || title == "Progress" || title == "Code" ||
+                    title == "Sending...")
+                    continue;
                 seen.insert(w);
                 answered.push_back(title);
                 platform::Sleep(300);  // laid out and listening
