@@ -1,7 +1,7 @@
 // The whole program's windows against the simulated stake-out instrument on a pseudo-terminal,
 // through the real USB connection, driven as a user would: opening with the probe, fixed
-// points received and saved, an alignment computed, saved, browsed and sent, a hang-up, and
-// the form switch that closes the device.
+// points received, saved and sent back, an alignment computed, saved, browsed, sent and
+// received back, a hang-up, and the form switch that closes the device.
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<CMainFrame> frame;
 };
 
-TEST_F(EndToEndTest, FixedPointsReceivedAndSavedThenASwitchClosesTheDevice) {
+TEST_F(EndToEndTest, FixedPointsReceivedSavedAndSentBackThenASwitchClosesTheDevice) {
     instrument_folder.Write("points.fpt",
                             "P1,100.000,200.000,10.000,MH\nP2,110.500,205.250,11.000,\n"
                             "P3,1.000,2.000,3.000,TREE\n");
@@ -91,6 +91,19 @@ TEST_F(EndToEndTest, FixedPointsReceivedAndSavedThenASwitchClosesTheDevice) {
               "P1,100.000,200.000,10.000,MH\r\nP2,110.500,205.250,11.000,\r\n"
               "P3,1.000,2.000,3.000,TREE\r\n");
 
+    // The saved points go back to the instrument, which then holds each one as it came.
+    Click(Comm(), V::IDC_SEND);
+    ChooseType(QStringLiteral("Fixed Point"));
+    dialogs.Answer(pc.File("received.fpt"));
+    Click(Comm(), V::IDC_BROWSE);
+    ASSERT_EQ(Find<QListWidget>(Comm(), V::IDC_SEND_LIST)->count(), 3);
+    Click(Comm(), V::IDC_SEND_DATA);
+    instrument.StartUpload(300);
+    ASSERT_TRUE(WaitUntil([&] { return instrument.Snapshot().upload_finished; }, 20000));
+    EXPECT_EQ(platform::ReadFile(instrument_folder.File("uploaded.txt")).value_or("?"),
+              "&P1,100.000,200.000,10.000,MH&\r\n&P2,110.500,205.250,11.000,&\r\n"
+              "&P3,1.000,2.000,3.000,TREE&\r\n");
+
     frame->Command(dorvek::ID_DATA_ALIGNMENT)->trigger();
     EXPECT_FALSE(document.Link().IsConnected());
     EXPECT_TRUE(WaitUntil([&] { return !pty.SlaveOpenElsewhere(); }));
@@ -98,7 +111,7 @@ TEST_F(EndToEndTest, FixedPointsReceivedAndSavedThenASwitchClosesTheDevice) {
     EXPECT_EQ(Received()->count(), 3);  // kept through the switches
 }
 
-TEST_F(EndToEndTest, AnAlignmentComputedSavedBrowsedAndSent) {
+TEST_F(EndToEndTest, AnAlignmentComputedSavedBrowsedSentAndReceivedBack) {
     frame->Command(dorvek::ID_DATA_ALIGNMENT)->trigger();
     CFixPtView* form = frame->AlignmentForm();
     const char* points[][5] = {{"0", "1000", "2000", "0", "0"},
@@ -145,6 +158,19 @@ TEST_F(EndToEndTest, AnAlignmentComputedSavedBrowsedAndSent) {
     EXPECT_TRUE(log->toPlainText().contains(QStringLiteral("Recv: Upload Start")));
     EXPECT_TRUE(log->toPlainText().contains(
         QStringLiteral("Send: $") + QString::fromStdString(lines[0]) + QStringLiteral("$")));
+
+    // The instrument sends the main points it got back; received and saved, they are the file
+    // the editor saved, byte for byte.
+    std::string back;
+    for (const std::string& line : lines) back += line + "\r\n";
+    instrument_folder.Write("back.hln", back);
+    Click(Comm(), V::IDC_RECEIVE);
+    ChooseType(QStringLiteral("Horizental Alighnment"));
+    ASSERT_TRUE(instrument.StartDownload("back.hln", "$", {7, 3, 64}));
+    ASSERT_TRUE(WaitUntil([&] { return Received()->count() == 6; }, 20000)) << Received()->count();
+    dialogs.Answer(pc.File("back.hln"));
+    Click(Comm(), V::IDC_SAVE);
+    EXPECT_EQ(platform::ReadFile(pc.File("back.hln")).value_or("?"), saved);
 }
 
 TEST_F(EndToEndTest, AHangUpKeepsTheWholeRecordsAndDropsThePartialOne) {

@@ -14,7 +14,18 @@ namespace {
 
 using namespace road_test;
 
-const char kLine[] = "ST FP1 1.550\nPT 100 45.6789 89.9876 23.456\n";
+// The level line the simulated card holds.
+const char kLine[] =
+    "PtID Type Reading Distance A B Code\r\n"
+    "@L1 line 0 0 0 0 0\r\n"
+    "A B 1.23456 30.000 0 0 107\r\n"
+    "B F 1.10000 30.000 0 0 107\r\n"
+    "B F 1.09990 30.000 0 0 107\r\n"
+    "A B 1.23440 30.000 0 0 107\r\n"
+    "C F 0.98765 30.000 0 0 107\r\n"
+    "B B 1.45678 30.000 0 0 107\r\n"
+    "B B 1.45690 30.000 0 0 107\r\n"
+    "C F 0.98770 30.000 0 0 107\r\n";
 
 class LevelRoad : public MainRoad {
 protected:
@@ -60,7 +71,7 @@ TEST_F(LevelRoad, AFileTravelsByDragFromTheLevelsCardToAPcFolderAndBack) {
     ASSERT_TRUE(port);
     ASSERT_TRUE(Select(kInstruments, "com3: lvq1"));
     EXPECT_TRUE(UnderParent(kInstruments, *port));
-    const std::string changed = std::string(kLine) + "PT 101 46.0000 90.0000 23.500\n";
+    const std::string changed = std::string(kLine) + "@L2 line 0 0 0 0 0\r\n";
     ASSERT_NO_FATAL_FAILURE(CardFileThereAndBack(
         *port, "JOBS", "LINE1.MDT", kLine, changed, "CODE",
         [&](const std::string& path) { return OnCard(path); }, "lvq_road_tree"));

@@ -240,6 +240,33 @@ protected:
         platform::Sleep(300);
     }
 
+    // The port opened and listed (`listed`, once `heard` has grown), opened again once the
+    // instrument has gone quiet: the connection's end refills the port's item closed.
+    template <typename Instrument>
+    void OpenPort(Instrument& instrument) {
+        const size_t before = instrument.Heard();
+        ASSERT_TRUE(OpenFirst(kInstruments)) << "no selection in the instrument pane";
+        ASSERT_TRUE(
+            WaitUntil([&] { return instrument.Heard() > before && instrument.Listed(); }, 60000))
+            << "the driver did not list";
+        ASSERT_TRUE(Quiet([&] { return instrument.Heard(); }));
+        ASSERT_TRUE(OpenFirst(kInstruments));
+    }
+    // The rows `path` names below the opened port, type-ahead prefixes ("" the row right below
+    // the one before): each but the last opened; the last one selected.
+    void OpenPath(const std::vector<std::string>& path) {
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
+            ASSERT_TRUE(Select(kInstruments, path[i])) << path[i] << ShownWindows();
+            OpenSelected();
+        }
+    }
+    std::optional<Band> PathRow(const std::vector<std::string>& path) {
+        if (!path.back().empty()) return Select(kInstruments, path.back());
+        if (path.size() < 2 || !Select(kInstruments, path[path.size() - 2])) return std::nullopt;
+        Key(XK_Down);
+        return SettledSelection(kInstruments);
+    }
+
     // The first shown window of the program titled `title`, 0 when none comes.
     WindowId WaitForWindow(const std::string& title, int ms = 20000) {
         WindowId w = 0;

@@ -30,7 +30,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             Install(brevant::testing::OneInstrumentIni(model), model, settings, pty_.SlavePath()));
         sim_.emplace(instrument_sim::SerialModelFromName(model).value(), memory_);
-        sim_->Memory().SeedSample();
+        sim_->SeedSample();
         runner_.emplace(pty_, *sim_);
         ASSERT_TRUE(runner_->Start());
     }

@@ -9,11 +9,13 @@
 #include "level_report/app/tests/form_fixture.h"
 #include "level_report/report/report_export_dlg.h"
 #include "outside/report_engine/report.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/testing/fixture.h"
 #include "platform/testing/qt_modal.h"
 #include "platform/testing/run_program.h"
 #include "platform/ui/snapshot.h"
+#include "tools/instrument_sim/serial/level_instrument.h"
 
 namespace {
 
@@ -138,6 +140,31 @@ TEST_F(EndToEnd, ThirdAndFourthOrdersReportThroughTheirTemplate) {
     }
     EXPECT_EQ(reports_, 2);
     EXPECT_EQ(Sqlite("SELECT sStationSt, sStationEn FROM Result_tbl"), "M|N\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The level line the simulated LVQ keeps on its memory card, as Travan fetches it byte for byte
+// (the LVQ road), opened here and reported.
+TEST_F(EndToEnd, ALevelLineFromTheLvqsCardIsReported) {
+    instrument_sim::LevelInstrument level(platform::JoinPath(dir_.path(), "lvq"));
+    level.SeedSample();
+    const std::string line = (level.Card().Root('A') / "JOBS" / "LINE1.MDT").string();
+    const std::string copy = platform::JoinPath(dir_.path(), "LINE1.MDT");
+    ASSERT_TRUE(platform::WriteFileAtomically(copy, platform::ReadFile(line).value_or("")));
+    Open(copy);
+    ClickLine(0);
+    Click(CLunmarkView::IDC_GENERATE);
+    ASSERT_EQ(reports_, 1);
+    for (const auto& box : boxes_.Shown()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(
+        Sqlite("SELECT sStationSt, sStationEn, dDis_Go, dDis_Back, HeightAvg FROM Result_tbl"),
+        "A|C|0.12|0.12|0.603695\n");
+    const std::string text = PdfText();
+    EXPECT_THAT(text, HasSubstr("0.12 km"));
+    EXPECT_THAT(text, HasSubstr("1234 56"));
 }
 
 }  // namespace

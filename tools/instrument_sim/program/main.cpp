@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
             *instrument_sim::SerialModelFromName(options->model), folder);
         serial->SetEndMark(options->end_mark == "CR" ? "\r" : "\r\n");
         serial->SetLine({options->baud, options->two_stop_bits, options->parity, false});
-        serial->Memory().SeedSample();
+        serial->SeedSample();
         std::printf("%s memory: %s\n", options->model.c_str(), folder.c_str());
         instrument = std::move(serial);
     } else if (options->protocol == "k7") {

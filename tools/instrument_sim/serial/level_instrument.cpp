@@ -120,6 +120,20 @@ std::string LevelInstrument::OnIdle(const MasterLine&) {
     return std::exchange(held_, std::string());
 }
 
+// A level line as the level records it on its card: the column heading, the line's mark, then
+// the back and fore readings of its two stations, each read twice.
+constexpr char kSampleLevelLine[] =
+    "PtID Type Reading Distance A B Code\r\n"
+    "@L1 line 0 0 0 0 0\r\n"
+    "A B 1.23456 30.000 0 0 107\r\n"
+    "B F 1.10000 30.000 0 0 107\r\n"
+    "B F 1.09990 30.000 0 0 107\r\n"
+    "A B 1.23440 30.000 0 0 107\r\n"
+    "C F 0.98765 30.000 0 0 107\r\n"
+    "B B 1.45678 30.000 0 0 107\r\n"
+    "B B 1.45690 30.000 0 0 107\r\n"
+    "C F 0.98770 30.000 0 0 107\r\n";
+
 void LevelInstrument::SeedSample() {
     SerialMemory& memory = serial_.Memory();
     const bool empty = memory.Numbers(Area::Codes).empty() && memory.Numbers(Area::Jobs).empty() &&
@@ -136,8 +150,8 @@ void LevelInstrument::SeedSample() {
     if (!fs::is_empty(card, error) || error) return;
     fs::create_directories(card / "JOBS", error);
     fs::create_directories(card / "CODE", error);
-    platform::WriteFileAtomically((card / "JOBS" / "LINE1.MDT").string(),
-                                  "ST FP1 1.550\nPT 100 45.6789 89.9876 23.456\n", nullptr);
+    platform::WriteFileAtomically((card / "JOBS" / "LINE1.MDT").string(), kSampleLevelLine,
+                                  nullptr);
     platform::WriteFileAtomically((card / "README.TXT").string(), "Level memory card\n", nullptr);
 }
 

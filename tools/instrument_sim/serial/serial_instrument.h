@@ -79,6 +79,11 @@ public:
     State Snapshot() const;
     SerialMemory& Memory() { return memory_; }
     SerialModel Model() const { return model_; }
+    // The sample memory, its code list in the form this model sends.
+    void SeedSample() {
+        memory_.SeedSample(JobModel() ? SerialMemory::CodeForm::Exchange
+                                      : SerialMemory::CodeForm::Block);
+    }
 
 private:
     enum class Mode { Idle, Download, List, Upload };

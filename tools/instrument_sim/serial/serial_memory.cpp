@@ -90,12 +90,28 @@ int SerialMemory::NextJobNumber() const {
     return numbers.empty() ? 1 : numbers.back() + 1;
 }
 
-void SerialMemory::SeedSample() {
+// The sample code list as each form holds it: the layer before the codes that name it, which an
+// import needs; a code block has no layers.
+constexpr char kSampleExchangeCodes[] =
+    "#OVIX-TEXT 1\n"
+    "5 version=1 converter=\"Instrument\"\n"
+    "20 name=\"TOPO\" description=\"Topography\" year=2026 month=3 day=2 hour=8 minute=0 "
+    "second=0 class=1\n"
+    "17 number=1 name=\"TOPO\"\n"
+    "21 number=1 code=\"TREE\" description=\"Tree\" kind=112 layer=1 shortcut=0 flags=1\n"
+    "21 number=2 code=\"FENCE\" description=\"Fence\" kind=112 layer=1 shortcut=0 flags=1\n"
+    "21 number=3 code=\"WALL\" description=\"Wall\" kind=112 layer=1 shortcut=0 flags=1\n"
+    "#END\n";
+constexpr char kSampleBlockCodes[] =
+    "41....+    TREE 42....+      12 \n41....+   FENCE \n41....+    WALL \n";
+
+void SerialMemory::SeedSample(CodeForm form) {
     if (!Numbers(Area::Codes).empty() || !Numbers(Area::Jobs).empty() ||
         !Numbers(Area::Formats).empty())
         return;
     SetName(Area::Codes, 1, "TOPO");
-    Write(Area::Codes, 1, "data", "1 TREE\n2 FENCE\n3 WALL\n");
+    Write(Area::Codes, 1, "data",
+          form == CodeForm::Exchange ? kSampleExchangeCodes : kSampleBlockCodes);
     SetName(Area::Codes, 2, "");
     SetName(Area::Jobs, 1, "DEFAULT");
     // Fixed points in the words the instruments take back (easting, northing, height in 0.01 mm).

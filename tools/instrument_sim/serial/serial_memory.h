@@ -38,9 +38,13 @@ public:
     // A first free job number (one above the highest).
     int NextJobNumber() const;
 
+    // How the instrument sends and takes its code lists: an exchange file (the VKS600 and the
+    // levels), or a QXF code block (the KX600/800).
+    enum class CodeForm { Exchange, Block };
     // Fills an empty folder with a small sample memory for trying the suite by hand: two code
-    // lists, two jobs with fixed points and measurements, and four format slots (0 to 3).
-    void SeedSample();
+    // lists (the first in `form`), two jobs with fixed points and measurements, and four format
+    // slots (0 to 3).
+    void SeedSample(CodeForm form = CodeForm::Exchange);
 
 private:
     std::string Dir(Area area, int number) const;

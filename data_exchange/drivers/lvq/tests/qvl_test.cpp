@@ -138,7 +138,7 @@ TEST_F(QvlTest, TreeShowsTheInternalMemoryWithItsItemData) {
     ExpectChildren(Port(), {{"COM3: LVQ1", 0x441}, {"Memory card", 0x46B}});
     ExpectChildren(Instrument(), {{"Codelists", 0x449}, {"Jobs", 0x441}, {"Format group", 0x449}});
     // A code list line ",12,0" is the entry "<empty>" with number 12 and count 0.
-    ExpectChildren(Group(0), {{" 1: TOPO: 3 ", 0x00010443},
+    ExpectChildren(Group(0), {{" 1: TOPO: 8 ", 0x00010443},
                               {" 2: <empty>: 0 ", 0x00020443},
                               {" 3: <empty>: 0 ", 0x000C0443}});
     // Named jobs first, in their order; the free one behind them.
@@ -502,7 +502,7 @@ TEST_F(QvlTest, RenameSendsTheNameUpToItsFirstBlank) {
     ASSERT_TRUE(driver_->Rename(PathOf(code), "COM3\\ROADS east", H(code)));
     EXPECT_TRUE(Sent("CODE/SET/ROADS/1"));
     EXPECT_EQ(level_->Serial().Memory().Name(Area::Codes, 1), "ROADS");
-    EXPECT_EQ(Child(Group(0), 0)->text, " 1: ROADS: 3 ");
+    EXPECT_EQ(Child(Group(0), 0)->text, " 1: ROADS: 8 ");
     EXPECT_FALSE(driver_->IsConnected());
 }
 
@@ -532,7 +532,7 @@ TEST_F(QvlTest, AChangeAfterACopyThatDidNotArriveIsShown) {
         level_->Serial().SilenceAfterDataLines(std::nullopt);
         // The rename reads the code lists again: the tree shows the new name.
         ASSERT_TRUE(driver_->Rename(PathOf(code), std::string("COM3\\") + c.name, H(code)));
-        EXPECT_EQ(Child(Group(0), 0)->text, std::string(" 1: ") + c.name + ": 3 ");
+        EXPECT_EQ(Child(Group(0), 0)->text, std::string(" 1: ") + c.name + ": 8 ");
     }
 }
 

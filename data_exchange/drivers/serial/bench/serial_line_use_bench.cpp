@@ -37,7 +37,7 @@ std::string MeasurementLines(int lines) {
 struct Bench {
     Bench() {
         std::filesystem::create_directories(dir.path() + "/pc");
-        sim.Memory().SeedSample();
+        sim.SeedSample();
         sim.Memory().Write(SerialMemory::Area::Jobs, 1, "measurements", MeasurementLines(kLines));
         runner.SetPacing({true, 8});
         ok = pty.Ok() && mapping.Ok() && runner.Start();

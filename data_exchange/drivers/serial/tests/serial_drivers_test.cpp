@@ -64,7 +64,7 @@ protected:
         std::filesystem::create_directories(dir_.File("memory"));
         std::filesystem::create_directories(dir_.File("pc"));
         sim_ = std::make_unique<SerialCommandInstrument>(model, dir_.File("memory"));
-        sim_->Memory().SeedSample();
+        sim_->SeedSample();
         runner_ = std::make_unique<instrument_sim::InstrumentRunner>(pty_, pauses_.Watch(*sim_));
         ASSERT_TRUE(runner_->Start());
         driver_ = MakeDriver(model);
@@ -153,7 +153,7 @@ TEST_F(SerialDriverTest, Vks600TreeShowsCodesJobsAndFormatsWithTheirItemData) {
     EXPECT_EQ(Port()->data, 0x441u);
     ExpectChildren(Port(), {{"Codelists", 0x449}, {"Job group", 0x441}, {"Format group", 0x449}});
     ExpectChildren(Child(Port(), 0),
-                   {{"Code 1: TOPO: 3 ", 0x00000443}, {"Code 2: <empty>: 0 ", 0x00010443}});
+                   {{"Code 1: TOPO: 8 ", 0x00000443}, {"Code 2: <empty>: 0 ", 0x00010443}});
     ExpectChildren(Child(Port(), 1),
                    {{"Jobs 1: DEFAULT", 0x00010441}, {"Jobs 2: SITE2", 0x00020441}});
     ExpectChildren(Child(Child(Port(), 1), 0), {{"Fixed/known points: 2 Block", 0x00010443},
@@ -385,7 +385,7 @@ TEST_F(SerialDriverTest, CodeUploadsConvertByKindAndSelectTheirFormat) {
         SCOPED_TRACE(c.file);
         host_.upload_choice = 0;  // code number 0: the instrument's code list 1
         ASSERT_TRUE(driver_->Transfer(dir_.File(std::string("pc/") + c.file), 0,
-                                      "COM3: VKS601\\Codelists\\Code 1: TOPO: 3 ", 0x00000443, 0,
+                                      "COM3: VKS601\\Codelists\\Code 1: TOPO: 8 ", 0x00000443, 0,
                                       0));
         WaitForWorker();
         const auto commands = CommandsSince(std::string("CODE/SET/") + c.name + "/1");
@@ -661,7 +661,7 @@ TEST_F(SerialDriverTest, RenamesSendTheNameRulesOrAsk) {
 
     host_.new_name = "Roads";
     Node* code = Child(Child(Port(), 0), 0);
-    ASSERT_TRUE(driver_->Rename("COM3\\Codelists\\Code 1: TOPO: 3 ", "12345", tree_.H(code)));
+    ASSERT_TRUE(driver_->Rename("COM3\\Codelists\\Code 1: TOPO: 8 ", "12345", tree_.H(code)));
     EXPECT_FALSE(Sent("CODE/SET/12345/1"));
     EXPECT_TRUE(Sent("CODE/SET/Roads/1"));
 
@@ -701,7 +701,7 @@ TEST_F(SerialDriverTest, NamingRefusedByTheInstrumentStopsTheOperation) {
          [&] {
              host_.upload_choice = 0;
              return driver_->Transfer(dir_.File("pc/Signs.crf"), 0,
-                                      "COM3: VKS601\\Codelists\\Code 1: TOPO: 3 ", 0x00000443, 0,
+                                      "COM3: VKS601\\Codelists\\Code 1: TOPO: 8 ", 0x00000443, 0,
                                       0);
          },
          "CODE/SND/1", "Invalid source file"},
@@ -820,8 +820,9 @@ TEST_F(SerialDriverTest, KxOverwriteQuestionCancelledAsksForAnotherName) {
 
 TEST_F(SerialDriverTest, FailedCodeListImportKeepsTheOldDatabase) {
     Start(SerialModel::VKS600);
+    // The code list holds plain lines, no exchange file: the import fails.
+    sim_->Memory().Write(Area::Codes, 1, "data", "1 TREE\n2 FENCE\n3 WALL\n");
     ASSERT_NO_FATAL_FAILURE(OpenAndList());
-    // The simulated code list holds plain lines, no exchange file: the import fails.
     dir_.Write("pc/TOPO", "the old database");
     boxes_.Answer(platform::IDYES);  // "File already exists, overwrite it?"
     host_.download_name = "TOPO";
@@ -1195,7 +1196,7 @@ TEST_F(SerialDriverTest, CodeFileOfAnotherKindIsRefusedBeforeTheCodeListIsNamed)
         dir_.Write("pc/Signs.qxf", "41....+     ABC 42....+      12\r\n");  // a QXF code file
     host_.upload_choice = 0;
     EXPECT_FALSE(
-        driver_->Transfer(codes, 0, "COM3: VKS601\\Codelists\\Code 1: TOPO: 3 ", 0x00000443, 0, 0));
+        driver_->Transfer(codes, 0, "COM3: VKS601\\Codelists\\Code 1: TOPO: 8 ", 0x00000443, 0, 0));
     const auto shown = boxes_.Shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().text, "Unknown format\nCode file cannot be recognized ");

@@ -55,7 +55,7 @@ TEST_P(SerialTreeRender, ListsIntoTheInstrumentPane) {
     ASSERT_TRUE(pty.Ok());
     dir.Write("ports.ini", "[Ports]\r\nCOM3=" + pty.SlavePath() + "\r\n");
     instrument_sim::SerialCommandInstrument sim(GetParam().model, dir.File(""));
-    sim.Memory().SeedSample();
+    sim.SeedSample();
     instrument_sim::InstrumentRunner runner(pty, pauses.Watch(sim));
     ASSERT_TRUE(runner.Start());
 

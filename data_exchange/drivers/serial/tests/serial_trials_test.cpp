@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         fs::create_directories(Pc());
         fs::create_directories(Temp());
-        sim_.Memory().SeedSample();
+        sim_.SeedSample();
         sim_.Memory().Write(Area::Jobs, 1, "measurements", Lines("PT", 60));
         ASSERT_TRUE(line_.Ok());
         port_ = tree_.InsertItem(nullptr, "COM3", 0, 0x400);

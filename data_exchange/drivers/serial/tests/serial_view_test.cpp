@@ -69,7 +69,7 @@ TEST(SerialView, MeasurementsDroppedOnAPcFolderArriveByteForByte) {
     platform::MakeDirs(pc.dir.File("memory"));
     instrument_sim::SerialCommandInstrument sim(instrument_sim::SerialModel::VKS600,
                                                 pc.dir.File("memory"));
-    sim.Memory().SeedSample();
+    sim.SeedSample();
     instrument_sim::InstrumentRunner runner(pty, pauses.Watch(sim));
     ASSERT_TRUE(runner.Start());
 

@@ -1,0 +1,124 @@
+#pragma once
+// The simulated instruments the roads run against, behind one face: what the program has sent
+// each, whether its tree is listed, what it holds. Each starts on the far end of the test's
+// pseudo-terminal over a memory folder with its sample, and stops when it goes.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tools/instrument_sim/harness/instrument_runner.h"
+#include "tools/instrument_sim/harness/pty_pair.h"
+#include "tools/instrument_sim/k7/k7_instrument.h"
+#include "tools/instrument_sim/k7/k7_memory.h"
+#include "tools/instrument_sim/serial/level_instrument.h"
+#include "tools/instrument_sim/serial/serial_instrument.h"
+#include "tools/instrument_sim/serial/serial_memory.h"
+
+namespace road_test {
+
+using Area = instrument_sim::SerialMemory::Area;
+
+// The simulated instrument on the port's far end, whichever protocol it speaks.
+class RoadInstrument {
+public:
+    virtual ~RoadInstrument() = default;
+    // What the program has sent it so far, for telling when the connection has ended.
+    virtual size_t Heard() = 0;
+    virtual bool Sent(const std::string& line) = 0;
+    // Whether the driver has read every list the port's tree shows.
+    virtual bool Listed() = 0;
+    // Its first code list as it holds it.
+    virtual std::string FirstList() = 0;
+};
+
+using MakeInstrument =
+    std::function<std::unique_ptr<RoadInstrument>(instrument_sim::PtyPair&, const std::string&)>;
+
+class K7Side : public RoadInstrument {
+public:
+    K7Side(instrument_sim::PtyPair& pty, const std::string& memory) : memory_(memory) {
+        instrument_sim::K7Memory(memory).AddSamplesIfEmpty();
+        sim_.SetMemoryFolder(memory);
+        runner_.emplace(pty, sim_);
+        runner_->Start();
+    }
+    size_t Heard() override { return sim_.Snapshot().commands.size(); }
+    bool Sent(const std::string& command) override {
+        const auto commands = sim_.Snapshot().commands;
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+    }
+    bool Listed() override { return Sent("CODE/CONF/LIST"); }
+    std::string FirstList() override {
+        return instrument_sim::K7Memory(memory_)
+            .Read(instrument_sim::K7Memory::Part::Codes, 1, 1)
+            .value_or("");
+    }
+
+private:
+    std::string memory_;
+    instrument_sim::K7Instrument sim_;
+    std::optional<instrument_sim::InstrumentRunner> runner_;  // last: stops first
+};
+
+class SerialSide : public RoadInstrument {
+public:
+    SerialSide(instrument_sim::PtyPair& pty, const std::string& memory,
+               instrument_sim::SerialModel model, std::string last_list)
+        : memory_(memory), sim_(model, memory), last_list_(std::move(last_list)) {
+        sim_.SeedSample();
+        runner_.emplace(pty, sim_);
+        runner_->Start();
+    }
+    size_t Heard() override { return sim_.Snapshot().lines.size(); }
+    bool Sent(const std::string& line) override {
+        const auto lines = sim_.Snapshot().lines;
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    bool Listed() override { return Sent(last_list_); }
+    std::string FirstList() override {
+        return instrument_sim::SerialMemory(memory_).Read(Area::Codes, 1, "data");
+    }
+
+private:
+    std::string memory_;
+    instrument_sim::SerialCommandInstrument sim_;
+    std::string last_list_;
+    std::optional<instrument_sim::InstrumentRunner> runner_;
+};
+
+class LevelSide : public RoadInstrument {
+public:
+    LevelSide(instrument_sim::PtyPair& pty, const std::string& memory)
+        : memory_(memory), level_(memory) {
+        level_.SeedSample();
+        runner_.emplace(pty, level_);
+        runner_->Start();
+    }
+    size_t Heard() override {
+        return level_.Serial().Snapshot().lines.size() + level_.Card().Calls().size();
+    }
+    bool Sent(const std::string& line) override {
+        const auto lines = level_.Serial().Snapshot().lines;
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    // The card is listed last, by remote call.
+    bool Listed() override {
+        const auto calls = level_.Card().Calls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [](const auto& call) { return call.first == 7011; });
+    }
+    std::string FirstList() override {
+        return instrument_sim::SerialMemory(memory_).Read(Area::Codes, 1, "data");
+    }
+
+    instrument_sim::LevelInstrument& Level() { return level_; }
+
+private:
+    std::string memory_;
+    instrument_sim::LevelInstrument level_;
+    std::optional<instrument_sim::InstrumentRunner> runner_;
+};
+
+}  // namespace road_test
