@@ -62,32 +62,6 @@ private:
     std::optional<instrument_sim::InstrumentRunner> runner_;  // last: stops first
 };
 
-class SerialSide : public RoadInstrument {
-public:
-    SerialSide(instrument_sim::PtyPair& pty, const std::string& memory,
-               instrument_sim::SerialModel model, std::string last_list)
-        : memory_(memory), sim_(model, memory), last_list_(std::move(last_list)) {
-        sim_.SeedSample();
-        runner_.emplace(pty, sim_);
-        runner_->Start();
-    }
-    size_t Heard() override { return sim_.Snapshot().lines.size(); }
-    bool Sent(const std::string& line) override {
-        const auto lines = sim_.Snapshot().lines;
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    bool Listed() override { return Sent(last_list_); }
-    std::string FirstList() override {
-        return instrument_sim::SerialMemory(memory_).Read(Area::Codes, 1, "data");
-    }
-
-private:
-    std::string memory_;
-    instrument_sim::SerialCommandInstrument sim_;
-    std::string last_list_;
-    std::optional<instrument_sim::InstrumentRunner> runner_;
-};
-
 class LevelSide : public RoadInstrument {
 public:
     LevelSide(instrument_sim::PtyPair& pty, const std::string& memory)

@@ -649,7 +649,9 @@ TEST_F(CardDriverTest, AHalfFileLeftOpenGoesWithTheNextWalkOnlyWhileTheInstrumen
         boxes_.Clear();
         ASSERT_TRUE(Upload((pc_ / "k.qxf").string(), kPcFile, "Memory card"));
         EXPECT_EQ(OnCard("j.qxf"), card_changed ? "another card's file" : "<missing>");
-        if (!card_changed) EXPECT_EQ(OnCard("k.qxf"), Bytes(900, 'k')) << Boxes();
+        if (!card_changed) {
+            EXPECT_EQ(OnCard("k.qxf"), Bytes(900, 'k')) << Boxes();
+        }
     }
 }
 
