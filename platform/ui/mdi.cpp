@@ -300,7 +300,7 @@ void MdiChildFrame::FitInArea() {
     QRect placed(pos(), size);
     if (placed.right() >= room.width()) placed.moveRight(room.width() - 1);
     if (placed.bottom() >= room.height()) placed.moveBottom(room.height() - 1);
-    placed.moveTopLeft(placed.topLeft().expandedTo(QPoint(0, 0)));
+    placed.moveTopLeft(QPoint(std::max(placed.x(), 0), std::max(placed.y(), 0)));
     setGeometry(placed);
 }
 

@@ -238,12 +238,13 @@ bool CComSettingsPage::OnInitDialog() {
         table_[0].type = SelectedType();
     } else {
         slot_ = int(stored);
-        // The selected port where the list shows it now.
-        const int shown = port_->findText(FromBytes(StoredPortName(slot_)));
-        if (shown >= 0) slot_ = shown + 1;
     }
+    // The selected slot's port name as stored, and the slot where the list shows that port now.
+    const std::string stored_name = StoredPortName(slot_);
+    if (const int shown = port_->findText(FromBytes(stored_name)); shown >= 0 && stored >= 1)
+        slot_ = shown + 1;
     if (slot_ > port_count_) {
-        std::string name = StoredPortName(slot_);
+        std::string name = stored_name;
         if (name.empty()) name = "空端口";
         std::string first = StoredPortName(1);
         if (first.empty()) first = "COM1";
@@ -251,7 +252,6 @@ bool CComSettingsPage::OnInitDialog() {
         slot_ = 1;
         port_->setCurrentIndex(0);
     } else {
-        const std::string stored_name = StoredPortName(slot_);
         if (stored_name.empty()) {
             port_->setCurrentIndex(-1);
         } else if (stored_name != ToBytes(port_->itemText(slot_ - 1)) &&
