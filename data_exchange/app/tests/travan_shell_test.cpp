@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidgetItem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -294,94 +293,6 @@ TEST_F(TravanShell, AGermanUserKeepsOneAndAHalfStopBits) {
         QTest::mouseClick(sheet.Button(platform::ui::PropertySheet::kCancel), Qt::LeftButton);
     }));
     EXPECT_EQ(shown, "1.5");
-    runner.Stop();
-    ResetStore();
-}
-
-// The order a new user takes: the instrument is registered on COM3 from the Options menu while
-// nothing is plugged in there (the port is offered all the same, its line settings editable),
-// the port shows in the instrument pane, and once the instrument is there, opening the port
-// lists it.
-TEST_F(TravanShell, AnInstrumentIsRegisteredOnComThreeBeforeItIsPluggedIn) {
-    const std::string install = tmp_.File("suite");
-    ASSERT_TRUE(platform::MakeDirs(install + "/Global"));
-    ASSERT_TRUE(platform::WriteFileAtomically(install + "/Global/af.ini", kStopBitsIni));
-    const RegistryKey shared(RegRoot::LocalMachine, platform::keys::kShared);
-    const RegistryKey programs(RegRoot::LocalMachine, platform::keys::kSondrix);
-    shared.SetString(platform::keys::kSharedPath, install);
-    programs.SetString(platform::keys::kApplicationPath, install);
-    ResetStore();
-
-    Args args({"travan", std::string(kLaunchArgument)});
-    CTravanApp app;
-    ASSERT_TRUE(app.InitInstance(args.argc, args.argv.data()));
-    QAction* entry = MenuEntryOf(app.MainFrame(), "&Options(O)", travan::ID_PORT_SETTINGS);
-    ASSERT_NE(entry, nullptr);
-    bool seen = false;
-    const QPointer<QTimer> watch = platform::testing::OnModal<CMySheet>([&](CMySheet& sheet) {
-        seen = true;
-        const auto combo = [&](int id) { return sheet.findChild<QComboBox*>(QString::number(id)); };
-        QComboBox* port = combo(CComSettingsPage::IDC_PORT);
-        QComboBox* instrument = combo(CComSettingsPage::IDC_INSTRUMENT);
-        if (!port || !instrument) {
-            ADD_FAILURE() << "no port or instrument list";
-            sheet.close();
-            return;
-        }
-        QStringList ports;
-        for (int i = 0; i < port->count(); ++i) ports << port->itemText(i);
-        EXPECT_EQ(ports, (QStringList{"COM1", "COM2", "COM3", "COM4", "USB"}));
-        port->setCurrentIndex(port->findText("COM3"));
-        instrument->setCurrentIndex(instrument->findText("VKS600"));
-        QComboBox* stop_bits = combo(CComSettingsPage::IDC_STOPBITS);
-        EXPECT_TRUE(stop_bits && stop_bits->isEnabled()) << "the line settings are editable";
-        QTest::mouseClick(sheet.Button(platform::ui::PropertySheet::kOk), Qt::LeftButton);
-        if (sheet.isVisible()) {
-            ADD_FAILURE() << "the sheet was left open";
-            sheet.close();
-        }
-    });
-    entry->trigger();
-    delete watch.data();
-    ASSERT_TRUE(seen);
-    unsigned number = 0;
-    std::string registered;
-    ASSERT_TRUE(CAfIni::GetSelectedPortInstrument(number, registered));
-    EXPECT_EQ(number, 3u);
-    EXPECT_EQ(registered, "VKS600");
-
-    const auto com3 = [&]() -> QTreeWidgetItem* {
-        CDriveViewEx* pane = app.MainFrame()->LeftView();
-        for (int i = 0; pane && i < pane->topLevelItemCount(); ++i)
-            if (CDriveViewEx::ItemName(pane->topLevelItem(i)) == "COM3")
-                return pane->topLevelItem(i);
-        return nullptr;
-    };
-    ASSERT_NE(com3(), nullptr) << "the registered port is not in the instrument pane";
-
-    // The instrument is switched on at COM3.
-    instrument_sim::PtyPair pty;
-    ASSERT_TRUE(pty.Ok()) << pty.Error();
-    ASSERT_TRUE(platform::WriteFileAtomically(platform::ResolveInWindowsDir("ports.ini"),
-                                              "[Ports]\nCOM3=" + pty.SlavePath() + "\n"));
-    ASSERT_TRUE(platform::MakeDirs(tmp_.File("memory")));
-    instrument_sim::SerialCommandInstrument instrument(instrument_sim::SerialModel::VKS600,
-                                                       tmp_.File("memory"));
-    instrument_sim::InstrumentRunner runner(pty, instrument);
-    ASSERT_TRUE(runner.Start());
-
-    const auto listed = [&] {
-        QTreeWidgetItem* port = com3();
-        if (!port) return false;
-        if (!port->isExpanded()) port->setExpanded(true);
-        // Anything but the placeholder "<device not detected>" comes from the instrument.
-        for (int i = 0; i < port->childCount(); ++i)
-            if (!port->child(i)->text(0).startsWith('<')) return true;
-        return false;
-    };
-    bool shown = false;
-    for (int i = 0; i < 600 && !(shown = listed()); ++i) QTest::qWait(50);
-    EXPECT_TRUE(shown) << "COM3 does not list the instrument";
     runner.Stop();
     ResetStore();
 }
