@@ -6,10 +6,14 @@
 #include "platform/c_locale.h"
 #include "platform/serial_port.h"
 #include "platform/text.h"
+#include "settings/af_ini.h"
+#include "settings/af_ini_detail.h"
 
 namespace {
 
 constexpr std::string_view kDevicePrefix = "\\\\.\\";
+// The ports a PC has built in, offered whether or not a device answers there yet.
+constexpr int kStandardPorts = 4;
 
 // The number of a "COMn" name (1 to 255), else 0.
 int ComNumber(std::string_view name) {
@@ -29,6 +33,23 @@ bool CanOpen(std::string_view name) {
     if (!ComNumber(name) && (name.empty() || name.front() != '/')) return false;
     platform::SerialPort port;
     return port.Open(name);
+}
+
+// The port names of the slots that have an instrument, so that a port the port map no longer
+// names keeps its registration.
+std::vector<std::string> RegisteredPortNames() {
+    std::vector<std::string> names;
+    if (!CAfIni::Initialize()) return names;
+    for (unsigned slot = 1; slot <= selvane::detail::kMaxSlots; ++slot) {
+        std::string port, type;
+        if (!CAfIni::getProfileString(CAfIni::COM_SECTION, selvane::detail::Key("Portname", slot),
+                                      CAfIni::EMPTYSTR, port))
+            break;
+        CAfIni::getProfileString(CAfIni::COM_SECTION, selvane::detail::Key(CAfIni::COMKEY, slot),
+                                 CAfIni::EMPTYSTR, type);
+        if (!type.empty()) names.push_back(port);
+    }
+    return names;
 }
 
 std::vector<PortListEntry>& PortList() {
@@ -51,14 +72,18 @@ int EnumComPorts(const PortListEntry** entries, int refresh) {
         list.reserve(4);
     }
     if (list.empty()) {
+        // Listed whether a device is there or not: an instrument is registered before it is
+        // plugged in, and opening an absent port fails at connect time with its own message.
         std::vector<int> numbers;
+        for (int n = 1; n <= kStandardPorts; ++n) numbers.push_back(n);
         for (const auto& name : platform::MappedPortNames())
+            if (const int n = ComNumber(name)) numbers.push_back(n);
+        for (const auto& name : RegisteredPortNames())
             if (const int n = ComNumber(name)) numbers.push_back(n);
         std::sort(numbers.begin(), numbers.end());
         numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
         for (const int n : numbers) {
             const std::string name = platform::CFormat("COM%d", n);
-            if (!CanOpen(name)) continue;
             list.push_back({n > 9 ? std::string(kDevicePrefix) + name : name, 1});
         }
         list.push_back({"USB", 1});

@@ -1,6 +1,6 @@
 #pragma once
-// Port tests of the settings library: whether a port is free, and the cached list of usable
-// ports that the communication settings page shows.
+// Port tests of the settings library: whether a port is free, and the cached list of the ports
+// that the communication settings page offers.
 #include <string>
 
 #include "settings/export.h"
@@ -18,7 +18,9 @@ struct PortListEntry {
     int flag = 1;
 };
 
-// The ports that were free at the scan, in ascending order, then "USB". The list is built on
-// the first call or when `refresh` is set, and kept for the process otherwise. Returns the
-// number of entries; `*entries` points at the first.
+// The ports an instrument can be registered on, in ascending order, then "USB": COM1 to COM4,
+// every COM port the port map names and every port an instrument is registered on, whether a
+// device is there or not (opening an absent port fails when a program connects). The list is
+// built on the first call or when `refresh` is set, and kept for the process otherwise.
+// Returns the number of entries; `*entries` points at the first.
 SELVANE_API int EnumComPorts(const PortListEntry** entries, int refresh);

@@ -438,4 +438,43 @@ TEST_F(LauncherTest, ProgramHostsItsFirstToolAndRemembersTheSequence) {
     EXPECT_EQ(StoredSequence(), "1,0,");
 }
 
+// Under a window manager, windows a hosted tool opens by other ways than its menus stand above
+// its frame with the keyboard focus: a box a worker thread has the GUI thread show without
+// naming an owner, and the remote-call library's progress window, owned by the window the
+// program gave the library.
+class ToolWindowsUnderTheLauncher : public brevant::testing::HostingFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SetUpTools(PerTest("tool-windows-")));
+        fs::remove(Root() + "/control/travan.log");
+        platform::WriteFileAtomically(Root() + "/control/travan.mode", "worker-box ero-window");
+    }
+    void TearDown() override {
+        TearDownTools({"travan", "Ostrin"});
+        fs::remove(Root() + "/control/travan.mode");
+    }
+};
+
+TEST_F(ToolWindowsUnderTheLauncher, AWorkersBoxAndTheRemoteCallProgressWindowOpenAboveTheTool) {
+    CBrevantDlg& dialog =
+        LaunchOverCopies({{TEST_TOOL, "travan"}, {TEST_TOOL, "Ostrin"}}, "0,3,", {});
+    long pid = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (pid = HostedCopy("travan", nullptr)) != 0; }));
+    const platform::desktop::WindowId frame = dialog.Host().Window();
+    // The keysyms of F2 and F3 (X11/keysym.h), which the tool's frame takes.
+    constexpr unsigned long kF2 = 0xffbf, kF3 = 0xffc0;
+    const brevant::testing::ToolWindow windows[] = {
+        {"worker_box", brevant::testing::Keys({{kF2}})},
+        {"remote_call_progress", brevant::testing::Keys({{kF3}})},
+    };
+    for (const auto& window : windows)
+        EXPECT_TRUE(brevant::testing::OpensAboveTheTool(x11_, pid, frame, window,
+                                                        QString("tool_hosted_") + window.name));
+    EXPECT_TRUE(WaitUntil([] {
+        const auto log = platform::ReadFile(Root() + "/control/travan.log");
+        return log && log->find("worker-box-closed\n") != std::string::npos;
+    })) << "the worker was not answered";
+    dialog.close();
+}
+
 }  // namespace

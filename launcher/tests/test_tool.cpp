@@ -9,20 +9,27 @@
 //   open-connection  opens an "OpenConnection" box once shown
 //   no-window        never shows a window
 //   slow-close       accepts a close but takes 3 s to end
+//   worker-box       on F2 a worker thread has the GUI thread show a box that names no owner
+//   ero-window       on F3 shows the remote-call library's progress window, owned by the window
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "hosting/active_flags.h"
 #include "hosting/ui/program_start.h"
+#include "instrument_rpc/ui/ero_dialog.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/ui/prompt_service.h"
 
 namespace {
 
@@ -64,10 +71,38 @@ protected:
         else
             QApplication::quit();
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F2 && Mode("worker-box")) {
+            // The worker blocks until the box is answered; the GUI thread keeps running.
+            std::thread([] {
+                platform::ui::OnGuiThread(
+                    [] {
+                        QMessageBox box(QMessageBox::Information, "WorkerBox",
+                                        "Asked from a worker.", QMessageBox::Ok);
+                        Log("worker-box");
+                        return box.exec();
+                    },
+                    0);
+                Log("worker-box-closed");
+            }).detach();
+            return;
+        }
+        if (event->key() == Qt::Key_F3 && Mode("ero-window")) {
+            // As the library's StartERO makes it with the window given to COM_UseWindow.
+            ero_ = std::make_unique<garvik_ui::EroDialog>(true, this, [] { Log("ero-abort"); });
+            ero_->SetStaticText(1002, "Initiate Extended Runtime Operation (ERO).");
+            Log("ero-window");
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void mousePressEvent(QMouseEvent* event) override {
         const QPoint p = event->position().toPoint();
         Log("click " + std::to_string(p.x()) + " " + std::to_string(p.y()));
     }
+
+private:
+    std::unique_ptr<garvik_ui::EroDialog> ero_;
 };
 
 }  // namespace
@@ -91,6 +126,7 @@ int main(int argc, char** argv) {
     window.setWindowTitle(QString::fromStdString(g_name));
     window.resize(320, 200);
     window.show();
+    start.SetMainFrame(window);
     Log("shown");
 
     if (Mode("hold-active") || Mode("crash-inactive")) {

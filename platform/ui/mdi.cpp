@@ -284,8 +284,24 @@ void MdiChildFrame::InitialUpdateFrame(bool make_visible) {
         showMaximized();
     } else {
         show();
+        FitInArea();
     }
     if (template_ && template_->main_) template_->main_->MDIActivate(this);
+}
+
+void MdiChildFrame::FitInArea() {
+    const QMdiArea* area = mdiArea();
+    if (!area) return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty()) return;
+    // A frame opens as a window of the default size would on Windows: most of the area, or what
+    // its views ask for, but never past the area; the area's placement is kept where it fits.
+    const QSize size = this->size().expandedTo(room * 3 / 4).boundedTo(room);
+    QRect placed(pos(), size);
+    if (placed.right() >= room.width()) placed.moveRight(room.width() - 1);
+    if (placed.bottom() >= room.height()) placed.moveBottom(room.height() - 1);
+    placed.moveTopLeft(QPoint(std::max(placed.x(), 0), std::max(placed.y(), 0)));
+    setGeometry(placed);
 }
 
 void MdiChildFrame::closeEvent(QCloseEvent* event) {

@@ -166,6 +166,8 @@ public:
     // Gives every view of this frame its initial update, then shows the frame (maximized when
     // its window state asks for it).
     void InitialUpdateFrame(bool make_visible);
+    // Sizes a frame that is not maximized to a usable part of the MDI area, within the area.
+    void FitInArea();
 
 protected:
     virtual bool OnFrameCmdMsg(int /*id*/) { return false; }

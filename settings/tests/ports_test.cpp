@@ -59,26 +59,28 @@ TEST_F(Ports, IsOpenTellsABusyOrMissingPortFromAFreeOne) {
     EXPECT_EQ(CSerialPortUtil::IsOpen(""), 1);
 }
 
-TEST_F(Ports, PortListHoldsTheFreePortsThenUsbAndIsKeptUntilRefreshed) {
+TEST_F(Ports, PortListOffersComOneToFourAndTheMappedPortsThenUsbAndIsKeptUntilRefreshed) {
     Map("COM1", ptys_[0].SlavePath());
     Map("COM2", ptys_[1].SlavePath());
-    Map("COM3", ptys_[2].SlavePath());
     Map("COM12", ptys_[3].SlavePath());
     Map("COM7", dir_.File("no-such-device"));
-    auto busy = std::make_unique<PortHolder>(ptys_[1].SlavePath());
-    ASSERT_TRUE(busy->Held());
+    const PortHolder busy(ptys_[1].SlavePath());
+    ASSERT_TRUE(busy.Held());
 
+    // Held, absent or free alike: a device is looked for when a program connects.
     const PortListEntry* entries = nullptr;
     int count = EnumComPorts(&entries, 1);
-    const std::vector<std::string> first = {"COM1", "COM3", "\\\\.\\COM12", "USB"};
+    const std::vector<std::string> first = {"COM1", "COM2",         "COM3", "COM4",
+                                            "COM7", "\\\\.\\COM12", "USB"};
     EXPECT_EQ(Names(count, entries), first);
 
-    busy.reset();  // COM2 is free now, but the list is kept
+    Map("COM9", ptys_[2].SlavePath());  // the list is kept
     count = EnumComPorts(&entries, 0);
     EXPECT_EQ(Names(count, entries), first);
 
     count = EnumComPorts(&entries, 1);
     EXPECT_EQ(Names(count, entries),
-              (std::vector<std::string>{"COM1", "COM2", "COM3", "\\\\.\\COM12", "USB"}));
-    EXPECT_EQ(CSerialPortUtil::IsOpen(entries[3].name), 0) << "a listed name opens as it stands";
+              (std::vector<std::string>{"COM1", "COM2", "COM3", "COM4", "COM7", "COM9",
+                                        "\\\\.\\COM12", "USB"}));
+    EXPECT_EQ(CSerialPortUtil::IsOpen(entries[6].name), 0) << "a listed name opens as it stands";
 }

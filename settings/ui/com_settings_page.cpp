@@ -28,7 +28,6 @@ namespace {
 
 constexpr char kK7Type[] = "VK70";
 constexpr char kK7Display[] = "VK70/Pell10";
-constexpr char kDevicePrefix[] = "\\\\.\\";
 
 // The type as the list shows it.
 QString ShownType(const std::string& type) {
@@ -73,6 +72,16 @@ std::string StoredPortName(int slot) {
     std::string name;
     CAfIni::getProfileString(CAfIni::COM_SECTION, PortNameKey(slot), CAfIni::EMPTYSTR, name);
     return name;
+}
+
+// The slot whose stored port name is `name`, else 0. Slots are looked at while they have names.
+int StoredSlotOf(const std::string& name) {
+    for (int slot = 1; slot <= 255; ++slot) {
+        const std::string stored = StoredPortName(slot);
+        if (stored.empty()) return 0;
+        if (stored == name) return slot;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -182,7 +191,13 @@ bool CComSettingsPage::OnInitDialog() {
     if (CAfIni::GetMappedSeries(series)) {
         for (int j = 0; j + 1 < port_count_; ++j) {
             table_[size_t(j)].port = j + 1;
-            table_[size_t(j)].type = size_t(j) < series.size() ? series[size_t(j)] : std::string();
+            // A slot keeps the instrument of the port it was stored for, though the list moved.
+            const int stored = StoredSlotOf(ToBytes(port_->itemText(j)));
+            const size_t from = size_t(stored > 0 ? stored - 1 : j);
+            table_[size_t(j)].type =
+                from < series.size() && (stored > 0 || StoredPortName(j + 1).empty())
+                    ? series[from]
+                    : std::string();
         }
     }
     table_.back().port = 99;
@@ -224,8 +239,12 @@ bool CComSettingsPage::OnInitDialog() {
     } else {
         slot_ = int(stored);
     }
+    // The selected slot's port name as stored, and the slot where the list shows that port now.
+    const std::string stored_name = StoredPortName(slot_);
+    if (const int shown = port_->findText(FromBytes(stored_name)); shown >= 0 && stored >= 1)
+        slot_ = shown + 1;
     if (slot_ > port_count_) {
-        std::string name = StoredPortName(slot_);
+        std::string name = stored_name;
         if (name.empty()) name = "空端口";
         std::string first = StoredPortName(1);
         if (first.empty()) first = "COM1";
@@ -233,7 +252,6 @@ bool CComSettingsPage::OnInitDialog() {
         slot_ = 1;
         port_->setCurrentIndex(0);
     } else {
-        const std::string stored_name = StoredPortName(slot_);
         if (stored_name.empty()) {
             port_->setCurrentIndex(-1);
         } else if (stored_name != ToBytes(port_->itemText(slot_ - 1)) &&
@@ -341,13 +359,9 @@ void CComSettingsPage::SelectEndmarks() {
 }
 
 void CComSettingsPage::CheckPortState(int index) {
-    std::string name = index >= 0 ? ToBytes(port_->itemText(index)) : std::string();
-    if (name.size() > 4) name = kDevicePrefix + name;
-    if (name.empty() || CSerialPortUtil::IsOpen(name)) {
-        EnableValues(false);
-        return;
-    }
-    EnableValues(mode_ == 0);
+    // A COM port's settings are the user's to edit whether its device is there yet or not: they
+    // belong to the instrument registered there, not to the device. USB has no line settings.
+    EnableValues(index >= 0 && port_->itemText(index) != "USB" && mode_ == 0);
 }
 
 void CComSettingsPage::OnSelchangePort() {

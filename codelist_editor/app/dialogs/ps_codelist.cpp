@@ -18,6 +18,7 @@
 #include "platform/ui/control_id.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/window_place.h"
 
 namespace kelmo {
 
@@ -142,6 +143,9 @@ CPSCodelist::~CPSCodelist() {
 
 int CPSCodelist::DoModal() {
     SetLauncherActiveFlag(0);
+    // The first sheet comes up with the program, before the launcher has put the frame into its
+    // tab: it goes along with the frame, and so stays over it.
+    const platform::ui::KeepCentredOver over(this, parentWidget());
     return PropertySheet::DoModal();  // OnDestroy writes 1 when the window has gone
 }
 
@@ -149,6 +153,8 @@ bool CPSCodelist::OnInitDialog() {
     ShowHelpButton(false);
     const bool result = PropertySheet::OnInitDialog();
     FitToPages();
+    if (const QWidget* owner = parentWidget(); owner && owner->window()->isVisible())
+        platform::ui::CenterOver(this, owner->window());
     if (m_pObjectManager) {
         const unsigned id = m_pObjectManager->GetCurrentCodelistName().empty()
                                 ? IDS_NEW_CODELIST

@@ -270,6 +270,27 @@ TEST_F(KelmoWindows, NewUserBuildsAListSavesItAndOpensItAgain) {
     EXPECT_EQ(GetActiveFlag(), 1u);
 }
 
+// The list's window opens at a size that shows its panes, within the frame's MDI area, and the
+// first sheet stands over the frame.
+TEST_F(KelmoWindows, TheListWindowOpensAtAUsableSizeAndTheFirstSheetOverTheFrame) {
+    QRect sheet_at, frame_at;
+    OnNextModal([&](QWidget* sheet) {
+        sheet_at = sheet->frameGeometry();
+        frame_at = app_->MainFrame()->frameGeometry();
+        Type(sheet, 1059, "ROADS");
+        Press(sheet, 1);
+    });
+    ASSERT_TRUE(app_->InitFromProfile(DefaultDatabaseServices()));
+    ASSERT_TRUE(WaitUntil([&] { return Tree() && Tree()->topLevelItemCount() == 1; }));
+    EXPECT_TRUE(frame_at.contains(sheet_at.center()));
+    EXPECT_LE((sheet_at.center() - frame_at.center()).manhattanLength(), 40);
+    const QSize room = app_->MainFrame()->MdiArea()->viewport()->size();
+    const QRect shown = Child()->geometry();
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(shown));
+    EXPECT_GE(shown.width(), room.width() * 3 / 4);
+    EXPECT_GE(shown.height(), room.height() * 3 / 4);
+}
+
 TEST_F(KelmoWindows, DeletedCodeLeavesTheTreeAtOnceAfterTheQuestion) {
     StartWithList();
     std::vector<uint32_t> active;

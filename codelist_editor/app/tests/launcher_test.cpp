@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -213,6 +214,27 @@ TEST_F(KelmoUnderTheLauncher, ItsWindowsOpenAboveItsFrame) {
     ASSERT_TRUE(WaitUntil([&] { return !Others(pid).empty(); })) << "no sheet at the start";
     const WindowId sheet = Others(pid).front();
     EXPECT_TRUE(brevant::testing::ComesAboveTheTool(x11_, sheet, frame));
+    // The sheet stands over the frame, near its middle, wherever the launcher has placed it.
+    {
+        platform::desktop::Rect tool{}, over{};
+        const auto centred = [&] {
+            if (!x11_.Geometry(frame, tool) || !x11_.Geometry(sheet, over)) return false;
+            const int dx = (over.x + over.width / 2) - (tool.x + tool.width / 2);
+            const int dy = (over.y + over.height / 2) - (tool.y + tool.height / 2);
+            return over.x >= tool.x && over.y >= tool.y &&
+                   over.x + over.width <= tool.x + tool.width &&
+                   over.y + over.height <= tool.y + tool.height && std::abs(dx) <= 40 &&
+                   std::abs(dy) <= 40;
+        };
+        EXPECT_TRUE(WaitUntil(centred))
+            << "sheet " << over.x << "," << over.y << " " << over.width << "x" << over.height
+            << " frame " << tool.x << "," << tool.y << " " << tool.width << "x" << tool.height;
+        QTest::qWait(300);
+        EXPECT_TRUE(brevant::testing::SaveScreenPicture(
+            {0, 0, DisplayWidth(D(x11_), DefaultScreen(D(x11_))),
+             DisplayHeight(D(x11_), DefaultScreen(D(x11_)))},
+            "kelmo_hosted_new_code"));
+    }
     PressKey(x11_, sheet, XK_Escape);
     ASSERT_TRUE(WaitUntil([&] { return Others(pid).empty(); }));
 

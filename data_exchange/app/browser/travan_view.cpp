@@ -49,7 +49,17 @@ std::string Upper(std::string text) {
     return platform::ToUpperAscii(text);
 }
 
-// The process's port list probed anew.
+// Whether the pane shows a port item for `name`: its device opens, or an instrument is
+// registered on it and no device is there yet (the user plugs it in or starts it later, and
+// expanding the port tells that nothing answers). A port another program holds is not shown.
+bool PortShown(const std::string& name) {
+    if (travan::PortOpensExclusively(name)) return true;
+    std::string instrument = name;  // the instrument registered on the slot of this port name
+    return travan::PortHasNoDevice(name) && CAfIni::GetInstrument(0, instrument) &&
+           !instrument.empty();
+}
+
+// The process's port list made anew.
 std::vector<std::string> ProbedPorts() {
     const travan::PortList* list = nullptr;
     const int count = travan::BuildPortList(&list, true);
@@ -122,7 +132,7 @@ struct CTravanView::CopyRun {
 // ---- construction ------------------------------------------------------------------------
 
 CTravanView::CTravanView(QWidget* parent) : CDriveViewEx(parent) {
-    m_portOpens = [](const std::string& name) { return travan::PortOpensExclusively(name); };
+    m_portOpens = [](const std::string& name) { return PortShown(name); };
 }
 
 CTravanView::~CTravanView() {
@@ -207,7 +217,7 @@ bool CTravanView::AddPortItem(const std::string& port_name, int mode) {
     if (port_name == "USB") {
         if (!item) item = InsertRootSorted(port_name, travan::tree::kImageHardDisk);
     } else {
-        // Held by another program, or gone: the port is not offered.
+        // Held by another program, or gone with nothing registered on it: not offered.
         if (!m_portOpens(port_name)) {
             delete item;
             return false;

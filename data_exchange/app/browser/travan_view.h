@@ -60,8 +60,8 @@ public:
     bool CopyRunning() const { return !m_copies.empty(); }
     QWidget* CopyWindow() const;
 
-    // Where the ports are probed anew at Refresh (BuildPortList unless a test gives another),
-    // and whether a port's device opens (PortOpensExclusively).
+    // Where the ports are listed anew at Refresh (BuildPortList unless a test gives another),
+    // and whether a port gets its item (its device opens, or it is registered and absent).
     void SetPortProbe(std::function<std::vector<std::string>()> probe) {
         m_portProbe = std::move(probe);
     }

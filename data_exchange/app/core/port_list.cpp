@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/serial_port.h"
@@ -14,6 +16,7 @@ namespace travan {
 namespace {
 
 constexpr int kMaxComPort = 255;
+constexpr int kStandardPorts = 4;  // COM1 to COM4, which a PC has built in
 
 PortList& ProcessPortList() {
     static PortList list;
@@ -40,13 +43,15 @@ bool OpensExclusively(const std::string& device) {
 
 }  // namespace
 
-PortList ProbePorts() {
+PortList OfferedPorts() {
+    std::vector<int> numbers;
+    for (int n = 1; n <= kStandardPorts; ++n) numbers.push_back(n);
+    for (const std::string& name : platform::MappedPortNames())
+        if (const int n = ComNumber(name)) numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     PortList ports;
-    // The port map names the devices in ascending port order; unmapped ports have no device.
-    for (const std::string& name : platform::MappedPortNames()) {
-        if (ComNumber(name) == 0) continue;
-        if (PortOpensExclusively(name)) ports.push_back(name);  // closed again at once
-    }
+    for (const int n : numbers) ports.push_back("COM" + std::to_string(n));
     ports.push_back("USB");
     return ports;
 }
@@ -55,9 +60,18 @@ bool PortOpensExclusively(const std::string& port_name) {
     return OpensExclusively(platform::DeviceForPort(port_name));
 }
 
+bool PortHasNoDevice(const std::string& port_name) {
+    const std::string device = platform::DeviceForPort(port_name);
+    if (device.empty()) return true;
+    const int raw = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int err = raw < 0 ? errno : 0;
+    const platform::UniqueFd fd(raw);
+    return err == ENOENT || err == ENODEV || err == ENXIO;
+}
+
 int BuildPortList(const PortList** list, bool refresh) {
     PortList& ports = ProcessPortList();
-    if (ports.empty() || refresh) ports = ProbePorts();
+    if (ports.empty() || refresh) ports = OfferedPorts();
     if (list) *list = &ports;
     return int(ports.size());
 }

@@ -30,7 +30,7 @@ void WritePortMap(const std::string& body) {
     std::fclose(f);
 }
 
-TEST(PortList, ListsTheMappedPortsThatOpenInOrderAndUsbLast) {
+TEST(PortList, ListsComOneToFourAndTheMappedPortsWhetherTheyOpenOrNotAndUsbLast) {
     Pty com2, com7, com12, com255;
     ASSERT_FALSE(com255.slave().empty());
     const platform::testing::PortHolder holder(com7.slave());
@@ -43,21 +43,38 @@ TEST(PortList, ListsTheMappedPortsThatOpenInOrderAndUsbLast) {
     const travan::PortList* list = nullptr;
     const int count = travan::BuildPortList(&list, true);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(*list, (travan::PortList{"COM2", "COM12", "COM255", "USB"}));
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(*list, (travan::PortList{"COM1", "COM2", "COM3", "COM4", "COM7", "COM9", "COM12",
+                                       "COM255", "USB"}));
+    EXPECT_EQ(count, 9);
 
-    // The probe closed every port again: each can be opened now.
-    platform::SerialPort port;
-    EXPECT_TRUE(port.Open("COM2"));
+    // Nothing was opened to list them; whether a port can be used is asked of the port itself.
+    EXPECT_TRUE(travan::PortOpensExclusively("COM2"));
+    EXPECT_FALSE(travan::PortOpensExclusively("COM7"));  // held
+    EXPECT_FALSE(travan::PortOpensExclusively("COM9"));
+    EXPECT_FALSE(travan::PortOpensExclusively("COM1"));  // not mapped
 }
 
-TEST(PortList, TheProbeLeavesTheLineSettingsAlone) {
+TEST(PortList, TellsAPortWithoutADeviceFromOneThatIsHeld) {
+    Pty com3, com4;
+    const platform::testing::PortHolder holder(com4.slave());
+    ASSERT_TRUE(holder.Held());
+    WritePortMap("COM3=" + com3.slave() + "\r\nCOM4=" + com4.slave() +
+                 "\r\nCOM5=/dev/no-such-device\r\n");
+    EXPECT_FALSE(travan::PortHasNoDevice("COM3"));
+    EXPECT_FALSE(travan::PortHasNoDevice("COM4"));
+    EXPECT_TRUE(travan::PortHasNoDevice("COM5"));
+    EXPECT_TRUE(travan::PortHasNoDevice("COM6"));  // not mapped
+    EXPECT_TRUE(travan::PortHasNoDevice("USB"));
+}
+
+TEST(PortList, AnOpenCheckLeavesTheLineSettingsAlone) {
     Pty com1;
     termios before{};
     ASSERT_EQ(::tcgetattr(com1.master(), &before), 0);
     ASSERT_TRUE(before.c_lflag & ECHO);  // a fresh terminal echoes
     WritePortMap("COM1=" + com1.slave() + "\r\n");
-    EXPECT_EQ(travan::ProbePorts(), (travan::PortList{"COM1", "USB"}));
+    EXPECT_TRUE(travan::PortOpensExclusively("COM1"));
+    EXPECT_FALSE(travan::PortHasNoDevice("COM1"));
     termios after{};
     ASSERT_EQ(::tcgetattr(com1.master(), &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -66,28 +83,23 @@ TEST(PortList, TheProbeLeavesTheLineSettingsAlone) {
 }
 
 TEST(PortList, IsKeptUntilARefreshIsAsked) {
-    Pty com3, com4;
+    Pty com3, com5;
     WritePortMap("COM3=" + com3.slave() + "\r\n");
     const travan::PortList* first = nullptr;
-    ASSERT_EQ(travan::BuildPortList(&first, true), 2);
+    ASSERT_EQ(travan::BuildPortList(&first, true), 5);
 
-    WritePortMap("COM3=" + com3.slave() + "\r\nCOM4=" + com4.slave() + "\r\n");
+    WritePortMap("COM3=" + com3.slave() + "\r\nCOM5=" + com5.slave() + "\r\n");
     const travan::PortList* again = nullptr;
-    EXPECT_EQ(travan::BuildPortList(&again, false), 2);
+    EXPECT_EQ(travan::BuildPortList(&again, false), 5);
     EXPECT_EQ(again, first);  // the same process-wide list
-    EXPECT_EQ(travan::BuildPortList(&again, true), 3);
+    EXPECT_EQ(travan::BuildPortList(&again, true), 6);
     EXPECT_EQ(again, first);
-    EXPECT_EQ(*again, (travan::PortList{"COM3", "COM4", "USB"}));
+    EXPECT_EQ(*again, (travan::PortList{"COM1", "COM2", "COM3", "COM4", "COM5", "USB"}));
 }
 
-TEST(PortList, WithNoPortAvailableHoldsOnlyUsb) {
-    Pty com1;
-    const platform::testing::PortHolder holder(com1.slave());
-    ASSERT_TRUE(holder.Held());
-    WritePortMap("COM1=" + com1.slave() + "\r\nCOM5=/dev/no-such-device\r\n");
-    EXPECT_EQ(travan::ProbePorts(), (travan::PortList{"USB"}));
+TEST(PortList, WithAnEmptyPortMapHoldsComOneToFourAndUsb) {
     WritePortMap("");
-    EXPECT_EQ(travan::ProbePorts(), (travan::PortList{"USB"}));
+    EXPECT_EQ(travan::OfferedPorts(), (travan::PortList{"COM1", "COM2", "COM3", "COM4", "USB"}));
 }
 
 }  // namespace

@@ -93,6 +93,17 @@ TEST_F(SerialRoad, MeasurementsDraggedOntoAPcFolderArriveByteForByte) {
     Key(XK_a, XK_Control_L);
     brevant::testing::TypeText(x11_, "site1");
     Key(XK_Return);
+    // The transfer's progress window, which the driver's worker has the GUI thread fill,
+    // stands above the frame while it is up.
+    ::testing::AssertionResult above = ::testing::AssertionFailure() << "no progress window";
+    const bool progress = WaitUntil([&] {
+        for (WindowId w : brevant::testing::OtherShown(x11_, pid_, window_))
+            if (w != download && (above = brevant::testing::StandsAboveTheTool(x11_, w, window_)))
+                return true;
+        return false;
+    });
+    EXPECT_TRUE(progress) << above.message() << ShownWindows();
+    if (progress) EXPECT_TRUE(brevant::testing::SaveScreenPicture(Frame(), "vks600_road_progress"));
     ASSERT_TRUE(WaitForWindowGone("Data download"));
 
     // Arrived once it is complete and the program is idle again.

@@ -126,8 +126,9 @@ TEST_F(TravanShell, StartsShowsItsFrameAndQuitsWhenTheFrameCloses) {
     EXPECT_EQ(platform::AppProfile::Current().KeyPath(),
               std::string("Software\\") + platform::keys::kWizardProfile + "\\Travan");
     ASSERT_NE(app.PortList(), nullptr);
-    EXPECT_EQ(*app.PortList(), travan::PortList{"USB"});
-    EXPECT_EQ(app.PortCount(), 1);
+    // An empty port map: the ports a PC has built in, listed before any device is there.
+    EXPECT_EQ(*app.PortList(), (travan::PortList{"COM1", "COM2", "COM3", "COM4", "USB"}));
+    EXPECT_EQ(app.PortCount(), 5);
     EXPECT_EQ(app.LogSwitch(), 0);
     EXPECT_FALSE(app.TraceLog().IsOpen());
 

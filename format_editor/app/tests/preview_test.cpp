@@ -124,6 +124,13 @@ TEST(CROSMETViewFormatPreview, OpensTitledReadOnlyWithItsToolBarInPlaceOfTheMain
     auto* frame = dynamic_cast<CChildFrmFormatPreview*>(main->MDIGetActive());
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->isMaximized());
+    {  // at a size that shows the text, within the area
+        const QSize room = main->MdiArea()->viewport()->size();
+        const QRect shown = frame->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(shown));
+        EXPECT_GE(shown.width(), room.width() * 3 / 4);
+        EXPECT_GE(shown.height(), room.height() * 3 / 4);
+    }
     EXPECT_EQ(main->GetShownMenu(), 134);
     EXPECT_FALSE(main->ToolBar()->isVisibleTo(main));
     EXPECT_TRUE(frame->ToolBar()->isVisibleTo(main));

@@ -163,6 +163,25 @@ TEST(DocTemplate, ViewsExistBeforeTheDocumentFillsAndUpdateOnceAfter) {
     EXPECT_EQ(f.frame->GetActiveView(), doc->GetViews().front());
 }
 
+// Two line edits ask for little room; the frames open at a usable size all the same, each
+// within the area, the second placed after the first as the area places them.
+TEST(MdiChildFrame, OpensAtAUsableSizeWithinTheArea) {
+    Fixture f;
+    QApplication::processEvents();
+    const QSize room = f.frame->MdiArea()->viewport()->size();
+    ASSERT_GT(room.width(), 400);
+    for (int i = 0; i < 2; ++i) {
+        ui::Document* doc = f.format->OpenDocumentFile("");
+        ASSERT_NE(doc, nullptr);
+        const QRect shown = f.format->GetFrames(doc).front()->geometry();
+        SCOPED_TRACE(i);
+        EXPECT_GE(shown.width(), room.width() * 3 / 4);
+        EXPECT_GE(shown.height(), room.height() * 3 / 4);
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    }
+}
+
 TEST(DocTemplate, OpenNamesTheDocumentAndARefusedOpenLeavesNothing) {
     Fixture f;
     ui::RecentFileList recent(6);

@@ -136,6 +136,9 @@ TEST_F(OstrinUnderTheLauncher, ItsWindowsOpenAboveItsFrame) {
     const brevant::testing::ToolWindow with_list[] = {
         {"save_as", Keys({{XK_f, XK_Alt_L}, {XK_a}})},
         {"print", Keys({{XK_p, XK_Control_L}})},
+        // File: New, Open, Close, Save as (Save is greyed on an unchanged list), then Preview.
+        {"print_preview",
+         Keys({{XK_f, XK_Alt_L}, {XK_Down}, {XK_Down}, {XK_Down}, {XK_Down}, {XK_Return}})},
         {"settings",
          Keys({{XK_f, XK_Alt_L}, {XK_Left}, {XK_Left}, {XK_Left}, {XK_Down}, {XK_Return}})},
         {"columns", Keys({{XK_f, XK_Alt_L},

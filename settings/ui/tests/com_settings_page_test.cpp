@@ -59,7 +59,8 @@ TEST_F(ComSettingsTest, UserMapsAnInstrumentToAPortAndStoresItsDefaults) {
     int result = RunSheet([&] {
         EXPECT_EQ(GetActiveFlag(), 0u);  // the launcher leaves the program alone
         EXPECT_EQ(CAfIni::m_bFirst, 0);
-        EXPECT_EQ(Items(Combo(1039)), (QStringList{"COM1", "COM3", "USB"}));
+        // COM2 and COM4 have no device; they are offered all the same.
+        EXPECT_EQ(Items(Combo(1039)), (QStringList{"COM1", "COM2", "COM3", "COM4", "USB"}));
         EXPECT_EQ(Items(Combo(1036)), (QStringList{"VK70/Pell10", "LVQ", "-None-"}));
         EXPECT_EQ(Combo(1039)->currentText(), "COM1");
         EXPECT_EQ(Combo(1036)->currentText(), "LVQ");
@@ -70,7 +71,7 @@ TEST_F(ComSettingsTest, UserMapsAnInstrumentToAPortAndStoresItsDefaults) {
         Pick(1039, "COM3");  // a slot without an instrument
         EXPECT_EQ(Combo(1036)->currentText(), "-None-");
         EXPECT_FALSE(ValuesEnabled());
-        Pick(1039, "USB");  // always the K7 instrument, never openable
+        Pick(1039, "USB");  // always the K7 instrument, without line settings
         EXPECT_EQ(Combo(1036)->currentText(), "VK70/Pell10");
         EXPECT_FALSE(ValuesEnabled());
 
@@ -85,16 +86,81 @@ TEST_F(ComSettingsTest, UserMapsAnInstrumentToAPortAndStoresItsDefaults) {
     EXPECT_EQ(result, platform::IDOK);
     EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(GetActiveFlag(), 1u);
-    EXPECT_EQ(Value("COM", "Selected"), "2");
+    EXPECT_EQ(Value("COM", "Selected"), "3");
     EXPECT_EQ(Value("COM", "COM1"), "LVQ");
-    EXPECT_EQ(Value("COM", "COM2"), "VK70");
     EXPECT_EQ(Value("COM", "COM3"), "VK70");
-    EXPECT_EQ(Value("COM", "Portname2"), "COM3");
-    EXPECT_EQ(Value("COM", "Portname3"), "USB");
+    EXPECT_EQ(Value("COM", "COM5"), "VK70");
+    EXPECT_EQ(Value("COM", "Portname2"), "COM2");
+    EXPECT_EQ(Value("COM", "Portname3"), "COM3");
+    EXPECT_EQ(Value("COM", "Portname5"), "USB");
     EXPECT_EQ(Value("CURRENTSETTINGS_VK70", "Baudrate"), "115200");
     EXPECT_EQ(Value("CURRENTSETTINGS_VK70", "Parity"), "1");
     EXPECT_EQ(Value("CURRENTSETTINGS_VK70", "Stopbits"), "1");
     EXPECT_EQ(Value("CURRENTSETTINGS_LVQ", "Baudrate"), "4800");
+}
+
+// An instrument registered on COM4, which has no device yet, with its line settings edited;
+// the next sheet shows it there as it was left.
+TEST_F(ComSettingsTest, AnInstrumentIsRegisteredOnAPortWithoutADeviceAndKeptThere) {
+    WriteIni(kDialogIni);
+    page_.SetMode(0);
+    ASSERT_EQ(RunSheet([&] {
+                  Pick(1039, "COM4");
+                  Pick(1036, "VK70/Pell10");
+                  EXPECT_TRUE(ValuesEnabled()) << "the settings of an absent port are editable";
+                  Pick(1029, "9600");
+                  ClickOk();
+              }),
+              platform::IDOK);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_EQ(Value("COM", "Selected"), "4");
+    EXPECT_EQ(Value("COM", "COM4"), "VK70");
+    EXPECT_EQ(Value("COM", "Portname4"), "COM4");
+    EXPECT_EQ(Value("CURRENTSETTINGS_VK70", "Baudrate"), "9600");
+
+    ResetStore();
+    CComSettingsPage again;
+    again.SetMode(0);
+    CMySheet sheet("Communication");
+    sheet.AddPage(&again);
+    Soon([&] {
+        EXPECT_EQ(Control<QComboBox>(&again, 1039)->currentText(), "COM4");
+        EXPECT_EQ(Control<QComboBox>(&again, 1036)->currentText(), "VK70/Pell10");
+        EXPECT_EQ(Control<QComboBox>(&again, 1029)->currentText(), "9600");
+        EXPECT_TRUE(Control<QComboBox>(&again, 1029)->isEnabled());
+        sheet.reject();
+    });
+    sheet.DoModal();
+    EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+// A registration stays with its port when the list moves: COM7, which the port map no longer
+// names, is still offered with its instrument, and a port mapped since (COM5) takes its old
+// place in the list without taking its instrument.
+TEST_F(ComSettingsTest, ARegistrationStaysWithItsPortWhenTheListMoves) {
+    std::string ini = kDialogIni;
+    ini.replace(ini.find("Selected=1"), 10, "Selected=5");
+    const std::string slot2 = "COM2=\nPortname2=COM3\n";
+    ini.replace(ini.find(slot2), slot2.size(),
+                "COM2=\nPortname2=COM2\nCOM3=\nPortname3=COM3\nCOM4=\nPortname4=COM4\n"
+                "COM5=VK70\nPortname5=COM7\nCOM6=VK70\nPortname6=USB\n");
+    WriteIni(ini);
+    const FreePort com5;
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        root_ + "/windows/ports.ini", "[Ports]\nCOM1=" + com1_.path() + "\nCOM3=" + com3_.path() +
+                                          "\nCOM5=" + com5.path() + "\n"));
+    page_.SetMode(0);
+    RunSheet([&] {
+        EXPECT_EQ(Items(Combo(1039)),
+                  (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5", "COM7", "USB"}));
+        EXPECT_EQ(Combo(1039)->currentText(), "COM7");
+        EXPECT_EQ(Combo(1036)->currentText(), "VK70/Pell10");
+        Pick(1039, "COM5");
+        EXPECT_EQ(Combo(1036)->currentText(), "-None-");
+        Pick(1039, "COM1");
+        EXPECT_EQ(Combo(1036)->currentText(), "LVQ");
+    });
+    EXPECT_TRUE(boxes_.Shown().empty()) << ::testing::PrintToString(Texts());
 }
 
 TEST_F(ComSettingsTest, ReadOnlyModeKeepsTheValuesDisabledOnAFreePort) {

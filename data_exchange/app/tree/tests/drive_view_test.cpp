@@ -342,7 +342,7 @@ TEST(DriveView, PortsOpenTheirDeviceAndThoseThatCannotBeOpenedAreLeftOut) {
 
     // A document starts with the application's list.
     const travan::PortList* list = nullptr;
-    ASSERT_EQ(travan::BuildPortList(&list, true), 2);
+    ASSERT_EQ(travan::BuildPortList(&list, true), 6);  // COM1 to COM4, COM7 and USB
     CTravanDoc app_document;
     V app_ports;
     app_ports.SetViewFlags(0x70);
