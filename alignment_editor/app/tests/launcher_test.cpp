@@ -101,10 +101,8 @@ TEST_F(DorvekUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     brevant::testing::ClickTab(*dialog_, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(host.Pid(), "Ostrin"); }));
 
-    const long long ms = MillisecondsFromTab(
-        0, [&] { return hosted("DORVEK"); }, "DORVEK");
-    EXPECT_GE(ms, 0) << "DORVEK did not come back on its tab";
-    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(OpensWithinASecondOfItsTab(
+        0, [&] { return hosted("DORVEK"); }, "DORVEK"));
     dialog_->close();
 }
 
