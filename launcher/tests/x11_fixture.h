@@ -399,6 +399,21 @@ protected:
         return ms;
     }
 
+    // The check of every hosted program's launcher test: its window shows within a second of a
+    // click on its tab (MillisecondsFromTab).
+    ::testing::AssertionResult OpensWithinASecondOfItsTab(int tab,
+                                                          const std::function<bool()>& hosted,
+                                                          const char* name) {
+        const long long ms = MillisecondsFromTab(tab, hosted, name);
+        if (ms < 0)
+            return ::testing::AssertionFailure()
+                   << name << "'s window did not show within 5 s of its tab";
+        if (ms >= 1000)
+            return ::testing::AssertionFailure()
+                   << name << "'s window showed " << ms << " ms after its tab";
+        return ::testing::AssertionSuccess();
+    }
+
     const X11Display x11_;
     platform::ScriptedMessageBoxes boxes_;  // the launcher's own, in this process
     std::string tools_;

@@ -12,10 +12,10 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <algorithm>
-#include <exception>
 
 #include "hosting/active_bracket.h"
 #include "outside/class_extensions/extension_strings.h"
+#include "outside/class_extensions/line_guard.h"
 #include "outside/class_extensions/tree_view_ex.h"
 #include "platform/c_locale.h"
 #include "platform/files.h"
@@ -25,6 +25,7 @@
 
 SUITE_DEFINE_RUNTIME_CLASS(CReportView, nullptr);
 
+using class_extensions_detail::Guarded;
 using platform::ui::FromBytes;
 using platform::ui::FromUtf8;
 using platform::ui::ToBytes;
@@ -50,7 +51,7 @@ public:
         if (role != Qt::DisplayRole) return {};
         CReportViewItem* item = view_->ItemAtLine(index.row());
         QString text;
-        if (item) CReportView::Guarded([&] { text = FromBytes(item->GetText(column)); });
+        if (item) Guarded([&] { text = FromBytes(item->GetText(column)); });
         return text;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -190,16 +191,6 @@ void AddMenuEntries(QMenu* menu, const std::vector<MenuTableItem>& entries,
 }
 
 }  // namespace
-
-template <class F>
-bool CReportView::Guarded(F f) {
-    try {
-        f();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 CReportView::CReportView() {
     AllReportViews().push_back(this);

@@ -148,11 +148,6 @@ private:
     void ShowLineMenu(QPoint pos);
     void FillPropertyView();
     void SelectionChanged();
-    // Runs a line's operation; a failure the line did not report is dropped here, never into
-    // the window system.
-    template <class F>
-    static bool Guarded(F f);
-
     std::vector<Column> columns_;
     std::vector<int> inserted_;  // model column -> column
     std::vector<CReportViewItem*> items_;

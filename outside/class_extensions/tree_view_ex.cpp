@@ -7,10 +7,10 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <exception>
 #include <set>
 
 #include "outside/class_extensions/explorer_view.h"
+#include "outside/class_extensions/line_guard.h"
 #include "outside/class_extensions/report_view.h"
 #include "platform/ui/qt_text.h"
 
@@ -224,11 +224,9 @@ void CTreeViewEx::Build(HTREEITEM parent, const _ITEMDATA* parent_data, const Me
         }
         for (CReportViewItem* item : items) {
             if (!item) continue;
+            // A line that cannot give its text still gets its node, without a text.
             QString text;
-            try {
-                text = FromBytes(item->GetText(0));
-            } catch (const std::exception&) {
-            }
+            class_extensions_detail::Guarded([&] { text = FromBytes(item->GetText(0)); });
             Node* node = AddNode(parent, parent_data, text);
             node->data.pReportViewItem = item;
             node->data.pView = item->GetReportView();

@@ -238,7 +238,7 @@ bool CFileArchivePropSheet::EditFileArchive(IFileArchive* archive) {
         return true;
     });
     // What was typed did not go in: the archive shows what the database holds.
-    if (!stored) MendQuietly(db_, [archive] { archive->Refresh(); });
+    if (!stored) Mend(db_, [archive] { archive->Refresh(); });
     DropService(db_);
     return stored;
 }

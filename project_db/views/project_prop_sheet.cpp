@@ -244,7 +244,7 @@ IProject* CProjectPropSheet::CreateNewProject(int32_t type, IProjects* projects)
         return made;
     } catch (const CDatabaseTaskException& e) {
         // A project whose creation failed after its record was added goes again.
-        if (made) MendQuietly(db_, [made] { made->Erase(); });
+        if (made) Mend(db_, [made] { made->Erase(); });
         DropService(db_);
         Report(e);
         return nullptr;
@@ -338,7 +338,7 @@ bool CProjectPropSheet::EditProject(IProject* project, int page) {
         return true;
     } catch (const CDatabaseTaskException& e) {
         // The project object shows what the database holds, not what was typed.
-        if (record_changed) MendQuietly(db_, [project] { project->Refresh(); });
+        if (record_changed) Mend(db_, [project] { project->Refresh(); });
         DropService(db_);
         Report(e);
         return false;

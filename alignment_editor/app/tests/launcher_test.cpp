@@ -1,9 +1,10 @@
 // The real launcher starts the real program under an X server: module 7 with the launch
 // argument, which the program ignores; its caption-less frame lies over the tab area, within a
 // second of its tab, and a tab switch or the launcher's close ends it without "Active" or
-// "BeClosed" from its side.
+// "BeClosed" from its side, unless a table changed: then the switch asks first.
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,10 +102,71 @@ TEST_F(DorvekUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     brevant::testing::ClickTab(*dialog_, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(host.Pid(), "Ostrin"); }));
 
-    const long long ms = MillisecondsFromTab(
-        0, [&] { return hosted("DORVEK"); }, "DORVEK");
-    EXPECT_GE(ms, 0) << "DORVEK did not come back on its tab";
-    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(OpensWithinASecondOfItsTab(
+        0, [&] { return hosted("DORVEK"); }, "DORVEK"));
+    dialog_->close();
+}
+
+// A tab switch with an intersection point added since the start asks "Save the changed
+// alignment tables?" while "Active" is 0: Cancel keeps the program on its tab with its table,
+// No lets it end and the other tab's tool starts.
+TEST_F(DorvekUnderTheLauncher, ATabSwitchWithAChangedTableAsksFirst) {
+    using brevant::testing::BoxAnswerer;
+    using brevant::testing::TapKey;
+    brevant::ToolHost::Timing timing;
+    timing.close_wait_ms = 20000;
+    dialog_ = std::make_unique<CBrevantDlg>(tools_, nullptr, timing);
+    brevant::testing::ShowLauncher(*dialog_);
+    const auto& host = dialog_->Host();
+    ASSERT_TRUE(WaitUntil([&] { return host.HasTool() && IsCopyOf(host.Pid(), "DORVEK"); }));
+    const long pid = host.Pid();
+    const WindowId frame = host.Window();
+    ASSERT_TRUE(WaitUntil([&] { return x11_.IsShown(frame); }));
+
+    // The alignment form from the Data menu (the focus stays just before its first field); the
+    // point's seven fields (chainage, X, Y, angle, radius, spiral in and out) typed in their tab
+    // order, then past the file box and Open to Add, pressed.
+    ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, frame); }));
+    brevant::testing::Keys({{XK_p, XK_Alt_L}, {XK_Return}})(x11_);
+    WaitUntil([] { return false; }, 1000);
+    TapKey(x11_, XK_Tab);
+    for (const char* value : {"10", "100", "200", "30", "50", "0", "0"}) {
+        brevant::testing::TypeText(x11_, value);
+        TapKey(x11_, XK_Tab);
+    }
+    TapKey(x11_, XK_Tab);
+    TapKey(x11_, XK_Tab);
+    TapKey(x11_, XK_space);
+    WaitUntil([] { return false; }, 1000);
+    EXPECT_TRUE(brevant::testing::OtherShown(x11_, pid, frame).empty())
+        << "a box instead of the added point";
+    const QRect outer = dialog_->frameGeometry();
+    brevant::testing::SaveScreenPicture({outer.x(), outer.y(), outer.width(), outer.height()},
+                                        "launcher_with_dorvek_changed_table");
+
+    // The switch asks; Cancel keeps the program.
+    {
+        BoxAnswerer cancel(pid, frame, XK_Escape);
+        brevant::testing::ClickTab(*dialog_, 1);
+        cancel.Join();
+        EXPECT_TRUE(cancel.Answered()) << "no save question";
+        EXPECT_EQ(cancel.ActiveSeen(), 0);
+    }
+    EXPECT_TRUE(Alive(pid));
+    EXPECT_EQ(dialog_->Tabs()->currentIndex(), 0);
+    EXPECT_EQ(host.Pid(), pid);
+    SetBeClosedFlag(1);
+
+    // No: the program ends without saving.
+    {
+        BoxAnswerer no(pid, frame, XK_n);
+        brevant::testing::ClickTab(*dialog_, 1);
+        no.Join();
+        EXPECT_TRUE(no.Answered()) << "no save question the second time";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(pid); })) << "DORVEK did not end";
+    EXPECT_TRUE(WaitUntil([&] { return host.HasTool() && IsCopyOf(host.Pid(), "Ostrin"); }));
+    EXPECT_EQ(dialog_->Tabs()->currentIndex(), 1);
     dialog_->close();
 }
 

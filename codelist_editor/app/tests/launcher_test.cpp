@@ -266,10 +266,8 @@ TEST_F(KelmoUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
         ClickTab(*dialog_, 1);
         ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog_->Host().Pid(), "Ostrin"); }));
     }
-    const long long ms = MillisecondsFromTab(
-        0, [&] { return HostedKelmo() != 0; }, "KELMO");
-    ASSERT_GE(ms, 0) << "KELMO's window did not come back";
-    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(OpensWithinASecondOfItsTab(
+        0, [&] { return HostedKelmo() != 0; }, "KELMO"));
 }
 
 }  // namespace

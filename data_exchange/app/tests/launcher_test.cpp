@@ -360,10 +360,9 @@ TEST_F(UnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ClickTab(dialog, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "Ostrin"); }));
 
-    const long long ms = MillisecondsFromTab(
-        0, [&] { return HostedTravan() != 0; }, "travan");
-    EXPECT_GE(ms, 0) << "travan did not come back on its tab: " << HostState();
-    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(OpensWithinASecondOfItsTab(
+        0, [&] { return HostedTravan() != 0; }, "travan"))
+        << HostState();
     dialog.close();
 }
 

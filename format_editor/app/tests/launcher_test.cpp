@@ -190,10 +190,8 @@ TEST_F(RosmetUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ClickTab(dialog, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "Ostrin"); }));
 
-    const long long ms = MillisecondsFromTab(
-        0, [&] { return HostedRosmet() != 0; }, "rosmet");
-    EXPECT_GE(ms, 0) << "rosmet did not come back on its tab";
-    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(OpensWithinASecondOfItsTab(
+        0, [&] { return HostedRosmet() != 0; }, "rosmet"));
     dialog.close();
 }
 

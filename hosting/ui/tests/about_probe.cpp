@@ -11,6 +11,8 @@
 #include "settings/ui/about_dlg.h"
 
 int main(int argc, char** argv) {
+    // A program of its own, started by the test: its application is made from its own command
+    // line and runs its own loop, not the test kit's QtApp.
     QApplication app(argc, argv);
     QTimer::singleShot(0, [] {
         CHalvoAboutDlg* dialog = selvane::ui::GetDlg();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "instrument_rpc/ui/ero_dialog.h"
+#include "platform/testing/qt_app.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ void OnAbort() {
 }
 
 TEST(EroDialog, ShownFormKeepsItsTextWhenAbortIsRequested) {
-    int argc = 1;
-    char name[] = "ero_dialog_test";
-    char* argv[] = {name};
-    QApplication app(argc, argv);
+    platform::testing::QtApp("ero_dialog_test");
     garvik_ui::EroDialog shown(true, nullptr, OnAbort);
     EXPECT_TRUE(shown.isVisible());
     EXPECT_EQ(shown.windowTitle(), "TEKVOR");

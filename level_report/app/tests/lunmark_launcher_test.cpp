@@ -176,10 +176,8 @@ TEST_F(LunmarkUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     brevant::testing::ClickTab(*dialog_, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog_->Host().Pid(), "Ostrin"); }));
 
-    const long long ms = MillisecondsFromTab(
-        0, [&] { return HostsTheCopy(); }, "Lunmark");
-    EXPECT_GE(ms, 0) << "Lunmark did not come back on its tab";
-    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(OpensWithinASecondOfItsTab(
+        0, [&] { return HostsTheCopy(); }, "Lunmark"));
     dialog_->close();
 }
 

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,11 @@ std::vector<std::string>& Log() {
 class Named : public CReportViewItem {
 public:
     explicit Named(std::string name) : name_(std::move(name)) {}
-    const char* GetText(int) override { return name_.c_str(); }
+    const char* GetText(int) override {
+        if (gone) throw std::runtime_error("the line's object is gone");
+        return name_.c_str();
+    }
+    bool gone = false;
 
 private:
     std::string name_;
@@ -216,6 +221,20 @@ TEST_F(TreeExplorerTest, TreeLevelsComeFromTheMenuAndTheLines) {
     }
     EXPECT_EQ(tree_->GetItemData(nullptr), nullptr);
     platform::ui::SaveSnapshot(&explorer_, "class_extensions_explorer");
+}
+
+// A line that throws while the tree is built gets its node without a text; the failure
+// stays in the tree, and the other lines and levels are built as before.
+TEST_F(TreeExplorerTest, ALineThatCannotGiveItsTextKeepsItsNodeWithoutOne) {
+    lines_[0]->gone = true;
+    tree_->RedrawTree(0, 0, 0);
+    ASSERT_EQ(tree_->topLevelItemCount(), 5);
+    HTREEITEM north = tree_->topLevelItem(0);
+    EXPECT_EQ(north->text(0), "");
+    EXPECT_EQ(tree_->GetItemData(north)->pReportViewItem, lines_[0].get());
+    EXPECT_EQ(north->childCount(), 3) << "its two pages and its fixed node";
+    EXPECT_NE(Node({"South", "Extras", "Notes"}), nullptr);
+    EXPECT_NE(Node({"two"}), nullptr);
 }
 
 TEST_F(TreeExplorerTest, SelectionSwitchesTheRightPaneUnlessRefused) {

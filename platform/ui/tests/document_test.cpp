@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/testing/qt_app.h"
 #include "platform/ui/document.h"
 
 namespace ui = platform::ui;
@@ -14,11 +15,7 @@ namespace ui = platform::ui;
 namespace {
 
 QApplication& DocApp() {
-    static int argc = 1;
-    static char name[] = "platform_ui_document_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return platform::testing::QtApp("platform_ui_document_tests");
 }
 
 struct UpdateLog {

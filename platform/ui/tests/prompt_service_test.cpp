@@ -12,6 +12,7 @@
 
 #include "platform/event.h"
 #include "platform/prompt.h"
+#include "platform/testing/qt_app.h"
 #include "platform/ui/qt_message_box.h"
 #include "platform/ui/qt_text.h"
 
@@ -20,11 +21,7 @@ namespace ui = platform::ui;
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "platform_ui_prompt_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return platform::testing::QtApp("platform_ui_prompt_tests");
 }
 
 // Runs the GUI thread's events until `done` holds (or 10 s pass, a failure).

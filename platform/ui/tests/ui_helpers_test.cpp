@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "platform/testing/qt_app.h"
 #include "platform/ui/control_id.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/qt_message_box.h"
@@ -20,11 +21,7 @@ namespace ui = platform::ui;
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "platform_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return platform::testing::QtApp("platform_ui_tests");
 }
 
 // A page that records its hooks and refuses where told.

@@ -164,10 +164,8 @@ TEST_F(OstrinUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ASSERT_TRUE(WaitUntil([&] { return HostedOstrin() != 0; }));
     ClickTab(dialog, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "rosmet"); }));
-    const long long ms = MillisecondsFromTab(
-        0, [&] { return HostedOstrin() != 0; }, "Ostrin");
-    ASSERT_GE(ms, 0) << "its window did not show";
-    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(OpensWithinASecondOfItsTab(
+        0, [&] { return HostedOstrin() != 0; }, "Ostrin"));
     dialog.close();
 }
 

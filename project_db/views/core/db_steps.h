@@ -54,15 +54,15 @@ bool Reported(F step) {
     }
 }
 
-// Mends after a failure, with a use of its own; a failure of the mending is dropped, as the
-// first one is reported.
+// Mends after a failure, with a use of its own. A failure of the mending is reported as well:
+// what the window shows may then not be what the database holds.
 template <class F>
-void MendQuietly(IProjDb* db, F mend) {
-    try {
+void Mend(IProjDb* db, F mend) {
+    Reported([&] {
         ServiceUse use(db);
         mend();
-    } catch (const CDatabaseTaskException&) {
-    }
+        return true;
+    });
 }
 
 // Lets go of a service reference and forgets it.

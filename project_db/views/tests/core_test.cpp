@@ -6,12 +6,15 @@
 #include <string>
 
 #include "outside/class_extensions/time_ex.h"
+#include "outside/database_tasks/task_strings.h"
+#include "platform/message_box.h"
 #include "platform/testing/packed.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "project_db/engine/proj_db.h"
 #include "project_db/views/core/archive_cells.h"
 #include "project_db/views/core/assign_rules.h"
+#include "project_db/views/core/db_steps.h"
 #include "project_db/views/core/folder_rules.h"
 #include "project_db/views/core/project_cells.h"
 #include "project_db/views/core/time_zone.h"
@@ -320,6 +323,27 @@ TEST(AssignRules, RoutesPatternsAndRates) {
     EXPECT_EQ(rates[7].value, 10);
     EXPECT_EQ(Strings().Load(rates[7].text_id), "10");
     EXPECT_EQ(Strings().Load(rates.back().text_id), "60");
+}
+
+// A mending step after a failure runs with a use of its own; when it fails too, that is
+// reported as well, not dropped.
+TEST(DbSteps, AMendThatFailsIsReported) {
+    platform::testing::ScopedTempDir dir("merrow-core");
+    platform::testing::ScopedEnv env("SUITE_PROJDB_DIR", dir.path());
+    IProjDb* db = GetIProjDb();
+    ASSERT_TRUE(db->OpenDB(nullptr, nullptr));
+    platform::ScriptedMessageBoxes boxes;
+    int mended = 0;
+    Mend(db, [&] { ++mended; });
+    EXPECT_EQ(mended, 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    Mend(db, [] { Fail(2); });
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].string_id, unsigned(database_tasks::IDS_TASK_REFUSED));
+    EXPECT_TRUE(db->IsOpen());  // the mend's use was given back, the first one stays
+    db->CloseDB();
+    db->Release();
 }
 
 }  // namespace

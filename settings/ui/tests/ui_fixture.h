@@ -13,16 +13,13 @@
 
 #include "hosting/active_flags.h"
 #include "platform/message_box.h"
+#include "platform/testing/qt_app.h"
 #include "platform/ui/control_id.h"
 #include "platform/unique_fd.h"
 #include "settings/tests/store_fixture.h"
 
 inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "settings_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return platform::testing::QtApp("settings_ui_tests");
 }
 
 // Runs `action` once the modal loop that follows is running.

@@ -170,10 +170,8 @@ TEST_F(UlmarUnderTheLauncher, OpensItsWindowWithinASecondOfItsTab) {
     ClickTab(dialog, 1);
     ASSERT_TRUE(WaitUntil([&] { return IsCopyOf(dialog.Host().Pid(), "Ostrin"); }));
 
-    const long long ms = MillisecondsFromTab(
-        0, [&] { return HostedUlmar() != 0; }, "ulmar");
-    EXPECT_GE(ms, 0) << "ulmar did not come back on its tab";
-    EXPECT_LT(ms, 1000);
+    EXPECT_TRUE(OpensWithinASecondOfItsTab(
+        0, [&] { return HostedUlmar() != 0; }, "ulmar"));
     dialog.close();
 }
 

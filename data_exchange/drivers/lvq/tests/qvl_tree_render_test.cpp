@@ -11,6 +11,7 @@
 #include "data_exchange/drivers/lvq/qvl_new.h"
 #include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "platform/message_box.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/snapshot.h"
@@ -21,11 +22,7 @@ namespace travan {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_lvq_tree_render_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_lvq_tree_render_tests");
 }
 
 TEST(QvlTreeRender, ListsIntoTheInstrumentPane) {

@@ -16,6 +16,7 @@
 #include "data_exchange/drivers/serial/tests/serial_fixture.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/testing/qt_app.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/snapshot.h"
@@ -28,11 +29,7 @@ namespace {
 using instrument_sim::SerialModel;
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "travan_serial_tree_render_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return platform::testing::QtApp("travan_serial_tree_render_tests");
 }
 
 using testing::QuickPauses;
