@@ -103,7 +103,9 @@ TEST_F(SerialRoad, MeasurementsDraggedOntoAPcFolderArriveByteForByte) {
         return false;
     });
     EXPECT_TRUE(progress) << above.message() << ShownWindows();
-    if (progress) EXPECT_TRUE(brevant::testing::SaveScreenPicture(Frame(), "vks600_road_progress"));
+    if (progress) {
+        EXPECT_TRUE(brevant::testing::SaveScreenPicture(Frame(), "vks600_road_progress"));
+    }
     ASSERT_TRUE(WaitForWindowGone("Data download"));
 
     // Arrived once it is complete and the program is idle again.
