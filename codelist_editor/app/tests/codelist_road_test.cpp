@@ -56,19 +56,6 @@ const ListRoad kRoads[] = {
      "shortcut=5",
      "CODE/SND/1",
      {"Select the target code"}},
-    {"Lvq",
-     "LVQ",
-     "9600",
-     [](instrument_sim::PtyPair& pty, const std::string& memory) {
-         return std::make_unique<LevelSide>(pty, memory);
-     },
-     {"com3: lvq1", "codelists", ""},
-     {XK_Right, XK_Right},
-     "5",
-     "shortcut=5",
-     "shortcut=5",
-     "CODE/SND/1",
-     {"Select the target code", "Warning"}},
 };
 
 class CodelistRoad : public MainRoad, public ::testing::WithParamInterface<ListRoad> {

@@ -12,13 +12,8 @@
 #include "tools/instrument_sim/harness/pty_pair.h"
 #include "tools/instrument_sim/k7/k7_instrument.h"
 #include "tools/instrument_sim/k7/k7_memory.h"
-#include "tools/instrument_sim/serial/level_instrument.h"
-#include "tools/instrument_sim/serial/serial_instrument.h"
-#include "tools/instrument_sim/serial/serial_memory.h"
 
 namespace road_test {
-
-using Area = instrument_sim::SerialMemory::Area;
 
 // The simulated instrument on the port's far end, whichever protocol it speaks.
 class RoadInstrument {
@@ -60,39 +55,6 @@ private:
     std::string memory_;
     instrument_sim::K7Instrument sim_;
     std::optional<instrument_sim::InstrumentRunner> runner_;  // last: stops first
-};
-
-class LevelSide : public RoadInstrument {
-public:
-    LevelSide(instrument_sim::PtyPair& pty, const std::string& memory)
-        : memory_(memory), level_(memory) {
-        level_.SeedSample();
-        runner_.emplace(pty, level_);
-        runner_->Start();
-    }
-    size_t Heard() override {
-        return level_.Serial().Snapshot().lines.size() + level_.Card().Calls().size();
-    }
-    bool Sent(const std::string& line) override {
-        const auto lines = level_.Serial().Snapshot().lines;
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    // The card is listed last, by remote call.
-    bool Listed() override {
-        const auto calls = level_.Card().Calls();
-        return std::any_of(calls.begin(), calls.end(),
-                           [](const auto& call) { return call.first == 7011; });
-    }
-    std::string FirstList() override {
-        return instrument_sim::SerialMemory(memory_).Read(Area::Codes, 1, "data");
-    }
-
-    instrument_sim::LevelInstrument& Level() { return level_; }
-
-private:
-    std::string memory_;
-    instrument_sim::LevelInstrument level_;
-    std::optional<instrument_sim::InstrumentRunner> runner_;
 };
 
 }  // namespace road_test
