@@ -215,7 +215,9 @@ TEST(Harness, PacedBytesTakeTheirWireTimeEachWay) {
         EXPECT_GE(took, 2 * wire_ms - 2);
         // The answer trickles in, and its last byte comes its own wire time after the echo
         // began (when the first bytes from the PC had arrived), never sooner. A late runner
-        // hands on at once what is due, so the spread of the chunks alone is no measure.
+        // hands on at once what is due, so the spread of the chunks alone is no measure. The
+        // runner records a chunk after the PC may have read it: stopped, it has recorded all.
+        runner.Stop();
         const auto chunks = runner.Recorder().Chunks();
         int64_t answer_start_us = -1, last_us = -1;
         int to_pc_chunks = 0;
