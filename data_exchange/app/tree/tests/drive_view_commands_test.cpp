@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include "data_exchange/app/core/command_ids.h"
@@ -21,11 +22,15 @@ constexpr int kHome = FakePc::kHome;
 
 // Types `text` into the open label edit and ends it with `key` (Enter or Escape).
 void TypeLabel(V& view, const QString& text, Qt::Key key = Qt::Key_Return) {
-    CTreeEdit* edit = view.TreeEdit();
+    const QPointer<CTreeEdit> edit = view.TreeEdit();
     ASSERT_TRUE(edit->isVisible());
     edit->setText(text);
     QTest::keyClick(edit, key);
+    // The tree ends the edit from its event loop, however slow the build; the focus goes back
+    // and what the end posts to the window arrives before the test looks.
+    EXPECT_TRUE(WaitUntil([&] { return !edit || !edit->isVisible(); }));
     Pump(20);
+    QCoreApplication::sendPostedEvents();
 }
 
 // The items of the context menu the user opens with the right button at `point`: text and

@@ -213,15 +213,23 @@ TEST(Harness, PacedBytesTakeTheirWireTimeEachWay) {
         const double took = MsSince(start);
         EXPECT_EQ(back, bytes);
         EXPECT_GE(took, 2 * wire_ms - 2);
-        // The answer trickles in: the bytes to the PC are spread over their own wire time.
+        // The answer trickles in, and its last byte comes its own wire time after the echo
+        // began (when the first bytes from the PC had arrived), never sooner. A late runner
+        // hands on at once what is due, so the spread of the chunks alone is no measure. The
+        // runner records a chunk after the PC may have read it: stopped, it has recorded all.
+        runner.Stop();
         const auto chunks = runner.Recorder().Chunks();
-        int64_t first = -1, last = -1;
+        int64_t answer_start_us = -1, last_us = -1;
+        int to_pc_chunks = 0;
         for (const auto& chunk : chunks) {
+            if (chunk.direction == Direction::FromPc && answer_start_us < 0)
+                answer_start_us = chunk.us;
             if (chunk.direction != Direction::ToPc) continue;
-            if (first < 0) first = chunk.ms;
-            last = chunk.ms;
+            ++to_pc_chunks;
+            last_us = chunk.us;
         }
-        EXPECT_GE(double(last - first), wire_ms - 12);
+        EXPECT_GT(to_pc_chunks, 1);
+        EXPECT_GE(last_us - answer_start_us, int64_t(wire_ms * 1000) - 2);  // stamps in whole us
     }
 }
 
