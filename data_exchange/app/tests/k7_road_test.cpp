@@ -235,15 +235,7 @@ TEST_F(K7Road, FixedPointsArriveInEachTargetFormat) {
             name += char(std::tolower(static_cast<unsigned char>(c)));
         const auto fixed = Select(kInstruments, "fixed/known points");
         ASSERT_TRUE(fixed);
-        Drag(*fixed, *jobs);
-        const WindowId download = WaitForWindow("Data download");
-        ASSERT_NE(download, 0u) << "no download dialog" << ShownWindows();
-        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, download); }));
-        Key(XK_a, XK_Control_L);
-        brevant::testing::TypeText(x11_, name);
-        ChooseFormat(entry);
-        Key(XK_Return);
-        ASSERT_TRUE(WaitForWindowGone("Data download"));
+        ASSERT_NO_FATAL_FAILURE(DownloadInto(*fixed, *jobs, name, entry));
 
         const std::string received =
             tools_ + (number == travan::kK7Qxf ? "/received.qxf" : "/received.xml");

@@ -240,6 +240,21 @@ protected:
         platform::Sleep(300);
     }
 
+    // `source` dragged onto the PC folder `folder` and the download dialog filled: the name
+    // typed over the proposed one, then format `format` of the list (none: the proposed one).
+    void DownloadInto(const Band& source, const Band& folder, const std::string& name,
+                      std::optional<int> format = std::nullopt) {
+        Drag(source, folder);
+        const WindowId download = WaitForWindow("Data download");
+        ASSERT_NE(download, 0u) << "no download dialog" << ShownWindows();
+        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, download); }));
+        Key(XK_a, XK_Control_L);
+        brevant::testing::TypeText(x11_, name);
+        if (format) ChooseFormat(*format);
+        Key(XK_Return);
+        ASSERT_TRUE(WaitForWindowGone("Data download"));
+    }
+
     // The port opened and listed (`listed`, once `heard` has grown), opened again once the
     // instrument has gone quiet: the connection's end refills the port's item closed.
     template <typename Instrument>

@@ -252,17 +252,8 @@ TEST_P(SerialJobRoad, FixedPointsInEachFormatAndBack) {
         const std::string name = "fixed" + std::to_string(slot);
         const auto source = Select(kInstruments, "fixed/known points");
         ASSERT_TRUE(source);
-        Drag(*source, *jobs);
-        // The download dialog: the name typed, the format chosen in the list before it (the
-        // extension the format proposes kept).
-        const WindowId download = WaitForWindow("Data download");
-        ASSERT_NE(download, 0u) << "no download dialog" << ShownWindows();
-        ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, download); }));
-        Key(XK_a, XK_Control_L);
-        brevant::testing::TypeText(x11_, name);
-        ChooseFormat(entry);
-        Key(XK_Return);
-        ASSERT_TRUE(WaitForWindowGone("Data download"));
+        // The name typed, the format chosen in the list (the extension it proposes kept).
+        ASSERT_NO_FATAL_FAILURE(DownloadInto(*source, *jobs, name, entry));
         std::string arrived;
         ASSERT_TRUE(WaitUntil(
             [&] {

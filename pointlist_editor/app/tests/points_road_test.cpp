@@ -217,14 +217,7 @@ TEST_F(OstrinRoad, AVk70DownloadOpensInOstrinAndItsAsciiExportIsRefusedByTheVk70
     ASSERT_TRUE(jobs);
     const auto fixed = Select(kInstruments, "fixed/known points");
     ASSERT_TRUE(fixed);
-    Drag(*fixed, *jobs);
-    const WindowId download = WaitForWindow("Data download");
-    ASSERT_NE(download, 0u) << "no download dialog" << ShownWindows();
-    ASSERT_TRUE(WaitUntil([&] { return brevant::testing::GiveFocus(x11_, download); }));
-    Key(XK_a, XK_Control_L);
-    brevant::testing::TypeText(x11_, "site");
-    Key(XK_Return);
-    ASSERT_TRUE(WaitForWindowGone("Data download"));
+    ASSERT_NO_FATAL_FAILURE(DownloadInto(*fixed, *jobs, "site"));
     const std::string site = home_ + "/Jobs/site.qxf";
     ASSERT_TRUE(WaitUntil([&] {
         return platform::ReadFile(site).value_or("") == platform::ToCrLf(points) &&
